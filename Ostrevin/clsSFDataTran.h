@@ -1,0 +1,15 @@
+#pragma once
+// One data-type translation of a custom smart field, e.g. "varchar(#):" -> "String * #".
+
+#include <QString>
+
+class clsSFDataTran {
+public:
+    QString DataType() const { return m_dataType; }
+    void setDataType(const QString& v) { m_dataType = v; }
+    QString Translation() const { return m_translation; }
+    void setTranslation(const QString& v) { m_translation = v; }
+
+private:
+    QString m_dataType, m_translation;
+};

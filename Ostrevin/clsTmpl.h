@@ -1,0 +1,20 @@
+#pragma once
+// One template: its name, its text and its item file (".qmt").
+
+#include <QString>
+
+class clsTmpl {
+public:
+    QString Name() const { return m_name; }
+    void setName(const QString& v) { m_name = v; }
+    QString FileName() const { return m_fileName; }
+    void setFileName(const QString& v) { m_fileName = v; }
+    QString Text() const { return m_text; }
+    void setText(const QString& v) { m_text = v; }
+
+    // Writes the item file; false when it could not be written.
+    bool Save();
+
+private:
+    QString m_name, m_fileName, m_text;
+};

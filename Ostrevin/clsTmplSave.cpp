@@ -1,0 +1,4 @@
+#include "clsTmpl.h"
+
+// Writing the item file arrives with the template files.
+bool clsTmpl::Save() { return false; }

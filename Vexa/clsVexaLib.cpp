@@ -1,0 +1,11 @@
+#include "clsVexaLib.h"
+
+#include "RuntimeText.h"
+
+#include <QFileInfo>
+
+void clsVexaLib::setFileName(const QString& v) {
+    m_fileName = v;
+    if (!IsBlank(v))
+        m_initDir = QFileInfo(v).path();
+}

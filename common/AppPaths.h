@@ -1,0 +1,12 @@
+#pragma once
+// The program's per-user data folder: where "error.log", "sf.qms", the toolbar
+// layout and the Data, Templates and Code folders live. QUILLMAKER_DATA_DIR
+// overrides it (tests give every run a folder of its own).
+
+#include <QString>
+
+namespace AppPaths {
+QString DataFolder();     // created when missing; no trailing "/"
+QString ErrorLogPath();   // DataFolder() + "/error.log"
+QString PluginFolder();   // where the schema-reader plugins are loaded from
+} // namespace AppPaths

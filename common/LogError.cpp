@@ -1,0 +1,42 @@
+#include "LogError.h"
+
+#include "AppPaths.h"
+#include "Err.h"
+#include "MsgBox.h"
+
+#include <QFile>
+
+QString FormatLogStamp(const QDateTime& when) {
+    const QTime t = when.time();
+    int hour = t.hour() % 12;
+    if (hour == 0)
+        hour = 12;
+    return QStringLiteral("%1/%2/%3 %4:%5:%6%7")
+        .arg(when.date().month(), 2, 10, QLatin1Char('0'))
+        .arg(when.date().day(), 2, 10, QLatin1Char('0'))
+        .arg(when.date().year(), 4, 10, QLatin1Char('0'))
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.second(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour() < 12 ? QLatin1Char('a') : QLatin1Char('p'));
+}
+
+QString FormatLogRecord(const QDateTime& when, const QString& procName, const QString& message) {
+    // Quotes inside are doubled so that the record stays one well-formed field.
+    QString body = FormatLogStamp(when) + u' ' + procName + QStringLiteral(" - ") + message;
+    body.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + body + QStringLiteral("\"\r\n");
+}
+
+void LogError(const QString& procName) {
+    const CurrentErr e = CurrentError();
+    const QString message = QString::number(e.Number) + u'-' + e.Description + QStringLiteral("\r\n");
+    MsgBox(message, vbCritical | vbOKOnly);
+    try {
+        QFile log(AppPaths::ErrorLogPath());
+        if (log.open(QIODevice::Append))
+            log.write(FormatLogRecord(QDateTime::currentDateTime(), procName, message).toUtf8());
+    } catch (...) {
+        // The record is lost; the failure has been shown.
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The one message-box entry point. The program shows a QMessageBox; tests
+// install a responder that answers from a script.
+
+#include <QString>
+#include <functional>
+
+// Buttons, icons and answers with the original runtime's values.
+enum VbMsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+enum VbMsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+inline const QString kProductName = QStringLiteral("Quillmaker");
+
+// Shows a message box; an empty title means the product name.
+int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {});
+
+using MsgBoxResponder = std::function<int(const QString& prompt, int buttons, const QString& title)>;
+// Replaces how message boxes are answered; an empty responder restores the
+// default (a QMessageBox when a widget application runs, else the first button).
+void SetMsgBoxResponder(MsgBoxResponder responder);

@@ -1,0 +1,44 @@
+#include "clsMousePointer.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace {
+int g_active = 0;
+
+Qt::CursorShape ShapeOf(qint32 pointer) {
+    switch (pointer) {
+    case vbHourglass: return Qt::WaitCursor;
+    case vbArrow: return Qt::ArrowCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+} // namespace
+
+clsMousePointer::~clsMousePointer() { RestoreMouse(); }
+
+void clsMousePointer::SetMouse(qint32 pointer) {
+    // A second SetMouse replaces the first: one guard holds one pointer.
+    if (m_set) {
+        if (HaveGui())
+            QGuiApplication::changeOverrideCursor(QCursor(ShapeOf(pointer)));
+        return;
+    }
+    if (HaveGui())
+        QGuiApplication::setOverrideCursor(QCursor(ShapeOf(pointer)));
+    m_set = true;
+    ++g_active;
+}
+
+void clsMousePointer::RestoreMouse() {
+    if (!m_set)
+        return;
+    if (HaveGui())
+        QGuiApplication::restoreOverrideCursor();
+    m_set = false;
+    --g_active;
+}
+
+int clsMousePointer::ActiveCount() { return g_active; }

@@ -1,0 +1,25 @@
+#pragma once
+// The busy-pointer guard. SetMouse shows the given pointer (11, the hourglass)
+// and RestoreMouse puts the previous one back; so does the guard's end, so a
+// procedure that leaves by an exception still gets its pointer back.
+
+#include <QtGlobal>
+
+enum MousePointer : qint32 { vbDefault = 0, vbArrow = 1, vbHourglass = 11 };
+
+class clsMousePointer {
+public:
+    clsMousePointer() = default;
+    ~clsMousePointer();
+    clsMousePointer(const clsMousePointer&) = delete;
+    clsMousePointer& operator=(const clsMousePointer&) = delete;
+
+    void SetMouse(qint32 pointer = vbHourglass);
+    void RestoreMouse();
+
+    // How many guards hold a pointer now (for tests without a screen).
+    static int ActiveCount();
+
+private:
+    bool m_set = false;
+};

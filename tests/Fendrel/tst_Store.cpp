@@ -1,0 +1,170 @@
+#include "Err.h"
+#include "clsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+qint32 ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Err& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+TEST(Store, AnyValueAndSectionRoundTrips) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qmd");
+    const QList<std::array<QString, 3>> rows = {
+        {"VERSION", "TYPE", "Data Object"},
+        {"VEXA", "WHERE", "a = 1\r\nAND b = 'x'\nc"},
+        {"VEXA", "QUOTES", "\"'\"=[x]"},
+        {"VEXA", "BLANKS", "  padded  "},
+        {"VEXA", "EMPTY", ""},
+        {"VEXA", "k=ey[1]", "back\\slash\\n"},
+        {"../lib/x.qol", "1", "Größe – 日本"},
+        {"Orders - Details", "[sec]", "tab\there"},
+        {"[odd]] name\\", "=", "="},
+    };
+    clsStore out;
+    out.StoreFile(path);
+    for (const auto& r : rows)
+        out.WriteValue(r[0], r[1], r[2]);
+    out.SaveStore();
+
+    clsStore in;
+    in.StoreFile(path);
+    in.LoadStore();
+    for (const auto& r : rows)
+        EXPECT_EQ(in.ReadValue(r[0], r[1]), r[2]) << qPrintable(r[1]);
+    EXPECT_EQ(in.ReadValue("VEXA", "missing"), "");
+    EXPECT_EQ(in.ReadValue("missing", "TYPE"), "");
+    // Read back in the written order: a second save gives the same bytes.
+    EXPECT_EQ(in.Serialize(), out.Serialize());
+}
+
+TEST(Store, WrittenOrderIsKeptEvenAcrossSections) {
+    clsStore s;
+    s.WriteValue("A", "1", "x");
+    s.WriteValue("B", "1", "y");
+    s.WriteValue("A", "2", "z");
+    s.WriteValue("A", "1", "x2");
+    EXPECT_EQ(QString::fromUtf8(s.Serialize()), "#Quillmaker store 1\n[A]\n1=x2\n[B]\n1=y\n[A]\n2=z\n");
+}
+
+TEST(Store, LoadReplacesEveryValue) {
+    QTemporaryDir dir;
+    clsStore a;
+    a.StoreFile(dir.filePath("a"));
+    a.WriteValue("S", "only-a", "1");
+    a.SaveStore();
+    clsStore b;
+    b.StoreFile(dir.filePath("b"));
+    b.WriteValue("S", "only-b", "2");
+    b.SaveStore();
+
+    clsStore s;
+    s.StoreFile(dir.filePath("a"));
+    s.LoadStore();
+    s.StoreFile(dir.filePath("b"));
+    s.LoadStore();
+    EXPECT_EQ(s.ReadValue("S", "only-a"), "");
+    EXPECT_EQ(s.ReadValue("S", "only-b"), "2");
+}
+
+TEST(Store, ForeignAndDamagedFiles) {
+    QTemporaryDir dir;
+    struct {
+        QByteArray bytes;
+        qint32 err;   // 0: loads no values without an error
+    } cases[] = {
+        {"", 0},
+        {"[VERSION]\nTYPE=Data Object\n", 0},
+        {"#Quillmaker store 10\n[A]\nk=v\n", 0},
+        {QByteArray("\x00\xff\xfe", 3), 0},
+        {"#Quillmaker store 1\nk=v\n", ErrNo::InvalidFileFormat},
+        {"#Quillmaker store 1\n[A\nk=v\n", ErrNo::InvalidFileFormat},
+        {"#Quillmaker store 1\n[A]\nno equals\n", ErrNo::InvalidFileFormat},
+        {"#Quillmaker store 1\n[A]\nk=bad\\q\n", ErrNo::InvalidFileFormat},
+        {"#Quillmaker store 1\n[A]\nk=dangling\\", ErrNo::InvalidFileFormat},
+    };
+    int n = 0;
+    for (auto& c : cases) {
+        const QString path = dir.filePath(QString::number(n++));
+        WriteBytes(path, c.bytes);
+        clsStore s;
+        s.WriteValue("A", "k", "before");
+        s.StoreFile(path);
+        EXPECT_EQ(ErrorOf([&] { s.LoadStore(); }), c.err) << c.bytes.constData();
+        EXPECT_EQ(s.ReadValue("A", "k"), "");
+    }
+    clsStore s;
+    s.StoreFile(dir.filePath("none"));
+    EXPECT_EQ(ErrorOf([&] { s.LoadStore(); }), ErrNo::FileNotFound);
+}
+
+TEST(Store, FailedSaveLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lib.qol");
+    clsStore s;
+    s.StoreFile(path);
+    s.WriteValue("VERSION", "TYPE", "old");
+    s.SaveStore();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    // A read-only folder refuses the temporary file beside the target.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    clsStore t;
+    t.StoreFile(path);
+    t.WriteValue("VERSION", "TYPE", "new");
+    const qint32 err = ErrorOf([&] { t.SaveStore(); });
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0)   // root writes anywhere
+        EXPECT_EQ(err, ErrNo::PathFileAccess);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    if (err)
+        EXPECT_EQ(f.readAll(), before);
+
+    clsStore u;
+    u.StoreFile(dir.filePath("no/such/folder/x.qol"));
+    EXPECT_EQ(ErrorOf([&] { u.SaveStore(); }), ErrNo::PathNotFound);
+}
+
+TEST(Store, RelativeAndFullPathsAreInverse) {
+    const QString base = "/home/u/Data/lib.qol";
+    struct {
+        const char* path;
+        const char* relative;
+    } cases[] = {
+        {"/home/u/Data/a.qmd", "a.qmd"},
+        {"/home/u/Data/sub/a b.qmd", "sub/a b.qmd"},
+        {"/home/u/a.qmd", "../a.qmd"},
+        {"/home/v/x/a.qmd", "../../v/x/a.qmd"},
+        {"/tmp/other/a.qmd", "/tmp/other/a.qmd"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(clsStore::RelativePath(base, c.path), c.relative);
+        EXPECT_EQ(clsStore::FullPath(base, clsStore::RelativePath(base, c.path)), c.path);
+    }
+    EXPECT_EQ(clsStore::FullPath(base, "sub\\a.qmd"), "/home/u/Data/sub/a.qmd");
+    EXPECT_EQ(clsStore::FullPath(base, "..\\x\\a.qmd"), "/home/u/x/a.qmd");
+    EXPECT_EQ(clsStore::FullPath(base, ""), "");
+}
