@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 qint32 ErrorOf(const std::function<void()>& f) {
@@ -123,25 +124,29 @@ TEST(Store, FailedSaveLeavesTheOldFileWhole) {
     s.StoreFile(path);
     s.WriteValue("VERSION", "TYPE", "old");
     s.SaveStore();
-    const QByteArray before = [&] {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
 
-    // A read-only folder refuses the temporary file beside the target.
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // A file-size limit makes the write fail part-way, even for root.
     clsStore t;
     t.StoreFile(path);
-    t.WriteValue("VERSION", "TYPE", "new");
+    t.WriteValue("VERSION", "TYPE", QString(200000, u'x'));
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const qint32 err = ErrorOf([&] { t.SaveStore(); });
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0)   // root writes anywhere
-        EXPECT_EQ(err, ErrNo::PathFileAccess);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    if (err)
-        EXPECT_EQ(f.readAll(), before);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(err, ErrNo::PathFileAccess);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"lib.qol"}));   // no temporary left
 
     clsStore u;
     u.StoreFile(dir.filePath("no/such/folder/x.qol"));
