@@ -14,7 +14,8 @@ void clsSFDataTranEdit::LoadDataTrans() {
     clsMousePointer mp;
     mp.SetMouse(vbHourglass);
     m_db = std::make_unique<clsSFDatabase>();
-    QSqlQuery rows = m_db->Run(QStringLiteral("SELECT sf_name, sf_help, sf_custom FROM tb_smart_flds ORDER BY rowid"));
+    QSqlQuery rows =
+        m_db->Run(QStringLiteral("SELECT sf_name, sf_help, sf_custom FROM tb_smart_flds ORDER BY rowid"));
     while (rows.next()) {
         // Only custom smart fields have translations to edit; Null is not True.
         const QVariant custom = rows.value(2);
@@ -38,21 +39,26 @@ bool clsSFDataTranEdit::NewDataTrans(const QString& sName) {
         const QString wanted = sName.toCaseFolded();
         while (names.next()) {
             if (names.value(0).toString().toCaseFolded() == wanted) {
-                MsgBox(QStringLiteral("Smart Field '%1' already exists. Please select another name.").arg(sName),
-                       vbOKOnly | vbInformation);
+                MsgBox(
+                    QStringLiteral("Smart Field '%1' already exists. Please select another name.").arg(sName),
+                    vbOKOnly | vbInformation);
                 return false;
             }
         }
     }
 
+    // Both statements or neither: a smart field without its translation rows
+    // would be half made. An empty text binds as '', a null QString as Null.
+    const QString empty = QStringLiteral("");
     {
         clsSFDatabase::Transaction trans(*m_db);
-        m_db->Run(QStringLiteral("INSERT INTO tb_smart_flds ( sf_name, sf_help, sf_custom ) VALUES ( ?, ?, ? )"),
-                  {sName, QString(QLatin1String("")), true});
+        m_db->Run(
+            QStringLiteral("INSERT INTO tb_smart_flds ( sf_name, sf_help, sf_custom ) VALUES ( ?, ?, ? )"),
+            {sName, empty, true});
         m_db->Run(QStringLiteral("INSERT INTO tb_sf_data_trans ( sf_name, sf_data_type, sf_trans ) "
                                  "SELECT ? AS Expr1, tb_data_types.data_type, ? AS Expr2 FROM tb_data_types "
                                  "ORDER BY rowid"),
-                  {sName, QString(QLatin1String(""))});
+                  {sName, empty});
         trans.Commit();
     }
 
@@ -87,7 +93,7 @@ bool clsSFDataTranEdit::SaveDataTrans(const QString& sName) {
         trans.Commit();
         return true;
     } catch (...) {
-        return false;   // rolled back; the dialog tells the user
+        return false; // rolled back; the dialog tells the user
     }
 }
 
@@ -103,6 +109,6 @@ bool clsSFDataTranEdit::DeleteDataTrans(const QString& sName) {
             m_sfs->Remove(sName);
         return true;
     } catch (...) {
-        return false;   // rolled back; the dialog tells the user
+        return false; // rolled back; the dialog tells the user
     }
 }

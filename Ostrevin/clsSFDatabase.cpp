@@ -17,7 +17,9 @@ namespace {
 
 const QString kScriptResource = QStringLiteral(":/Ostrevin/sf.qms.sql");
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+QString Shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 // A connection name of its own for every open database.
 QString NewConnectionName() {
@@ -62,16 +64,19 @@ const char* const kProbes[] = {
 
 } // namespace
 
-QString clsSFDatabase::FilePath() { return AppPaths::DataFolder() + QStringLiteral("/sf.qms"); }
+QString clsSFDatabase::FilePath() {
+    return AppPaths::DataFolder() + QStringLiteral("/sf.qms");
+}
 
 void clsSFDatabase::CreateDelivered(const QString& path) {
     if (QFileInfo::exists(path))
         return;
     QFile resource(kScriptResource);
     if (!resource.open(QIODevice::ReadOnly))
-        Raise(ErrNo::SFFileNotFound,
-              QStringLiteral("The smart-field database '%1' cannot be created: its creation script is missing.")
-                  .arg(Shown(path)));
+        Raise(
+            ErrNo::SFFileNotFound,
+            QStringLiteral("The smart-field database '%1' cannot be created: its creation script is missing.")
+                .arg(Shown(path)));
     const QStringList statements = SplitScript(QString::fromUtf8(resource.readAll()));
 
     // Built beside the target and renamed into place, so that no half-built
@@ -79,8 +84,9 @@ void clsSFDatabase::CreateDelivered(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     QTemporaryFile temp(folder + QStringLiteral("/sf.qms.XXXXXX"));
     if (!QDir().mkpath(folder) || !temp.open())
-        Raise(ErrNo::SFFileNotFound, QStringLiteral("The smart-field database '%1' is missing and cannot be created: %2")
-                                         .arg(Shown(path), temp.errorString()));
+        Raise(ErrNo::SFFileNotFound,
+              QStringLiteral("The smart-field database '%1' is missing and cannot be created: %2")
+                  .arg(Shown(path), temp.errorString()));
     temp.close();
 
     const QString connection = NewConnectionName();
@@ -108,8 +114,9 @@ void clsSFDatabase::CreateDelivered(const QString& path) {
     }
     QSqlDatabase::removeDatabase(connection);
     if (!failure.isEmpty())
-        Raise(ErrNo::SFFileNotFound,
-              QStringLiteral("The smart-field database '%1' cannot be created: %2").arg(Shown(path), failure));
+        Raise(
+            ErrNo::SFFileNotFound,
+            QStringLiteral("The smart-field database '%1' cannot be created: %2").arg(Shown(path), failure));
     // A file that appeared meanwhile wins; ours is then thrown away.
     if (!QFile::rename(temp.fileName(), path) && !QFileInfo::exists(path))
         Raise(ErrNo::SFFileNotFound,
@@ -121,7 +128,8 @@ clsSFDatabase::clsSFDatabase() : m_path(FilePath()), m_connection(NewConnectionN
         CreateDelivered(m_path);
     if (!QFileInfo(m_path).isFile())
         Raise(ErrNo::SFNotADatabase,
-              QStringLiteral("The smart-field database '%1' cannot be read: it is not a file.").arg(Shown(m_path)));
+              QStringLiteral("The smart-field database '%1' cannot be read: it is not a file.")
+                  .arg(Shown(m_path)));
 
     QString failure;
     {
@@ -164,10 +172,11 @@ QSqlQuery clsSFDatabase::Run(const QString& sql, const QVariantList& values) con
     if (!ok) {
         const QSqlError e = q.lastError();
         // SQLite's extended codes for a refused unique or primary key.
-        const bool duplicate = e.nativeErrorCode() == QLatin1String("2067") ||
-                               e.nativeErrorCode() == QLatin1String("1555");
+        const bool duplicate =
+            e.nativeErrorCode() == QLatin1String("2067") || e.nativeErrorCode() == QLatin1String("1555");
         Raise(duplicate ? ErrNo::SFDuplicateValue : ErrNo::SFStatementFailed,
-              QStringLiteral("The smart-field database '%1' refused a change: %2").arg(Shown(m_path), e.text()));
+              QStringLiteral("The smart-field database '%1' refused a change: %2")
+                  .arg(Shown(m_path), e.text()));
     }
     return q;
 }
@@ -175,8 +184,9 @@ QSqlQuery clsSFDatabase::Run(const QString& sql, const QVariantList& values) con
 clsSFDatabase::Transaction::Transaction(const clsSFDatabase& db) : m_db(db) {
     QSqlDatabase conn = QSqlDatabase::database(m_db.m_connection, false);
     if (!conn.transaction())
-        Raise(ErrNo::SFStatementFailed, QStringLiteral("The smart-field database '%1' cannot begin a transaction: %2")
-                                            .arg(Shown(m_db.m_path), conn.lastError().text()));
+        Raise(ErrNo::SFStatementFailed,
+              QStringLiteral("The smart-field database '%1' cannot begin a transaction: %2")
+                  .arg(Shown(m_db.m_path), conn.lastError().text()));
     m_open = true;
 }
 
@@ -193,7 +203,9 @@ void clsSFDatabase::Transaction::Commit() {
     m_open = false;
 }
 
-QString clsSFDatabase::NullToEmpty(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString clsSFDatabase::NullToEmpty(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
 
 bool clsSFDatabase::ToBool(const QVariant& v, const QString& column) {
     if (v.isNull())

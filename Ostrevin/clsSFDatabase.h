@@ -12,12 +12,12 @@
 #include <QVariantList>
 
 namespace ErrNo {
-constexpr qint32 SFObjectNotSet = 91;       // no database open yet
-constexpr qint32 SFInvalidUseOfNull = 94;   // Null where a name or flag is needed
-constexpr qint32 SFStatementFailed = 3000;  // the database refused a statement
-constexpr qint32 SFDuplicateValue = 3022;   // a name or data type that is already stored
-constexpr qint32 SFFileNotFound = 3024;     // sf.qms is missing and cannot be created
-constexpr qint32 SFNotADatabase = 3049;     // sf.qms is unreadable or lacks a table
+constexpr qint32 SFObjectNotSet = 91;      // no database open yet
+constexpr qint32 SFInvalidUseOfNull = 94;  // Null where a name or flag is needed
+constexpr qint32 SFStatementFailed = 3000; // the database refused a statement
+constexpr qint32 SFDuplicateValue = 3022;  // a name or data type that is already stored
+constexpr qint32 SFFileNotFound = 3024;    // sf.qms is missing and cannot be created
+constexpr qint32 SFNotADatabase = 3049;    // sf.qms is unreadable or lacks a table
 } // namespace ErrNo
 
 class clsSF;

@@ -30,7 +30,7 @@ const QString kFile = QStringLiteral("FILE");
 enum Message { NotATemplate, AlreadyInLibrary, NotATemplateContinue, NotFoundContinue, AlreadyExists };
 struct MessageText {
     const char* text;
-    int buttons;   // the questions also name the library
+    int buttons; // vbYesNo for the load questions, which also name the library
 };
 const MessageText kMessages[] = {
     {"'%1' is not a valid Template file.", vbOKOnly},
@@ -49,9 +49,9 @@ int Show(Message m, const QString& arg, const QString& library = {}) {
 
 const QString kTemplateFilter = QStringLiteral("Template (*.qmt)|*.qmt|All Files (*.*)|*.*");
 const QString kLibraryFilter = QStringLiteral("Template Library (*.qtl)|*.qtl|All Files (*.*)|*.*");
-constexpr qint32 kSaveFlags = cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt;   // 0x806
-constexpr qint32 kAddFlags =
-    cdlOFNExplorer | cdlOFNFileMustExist | cdlOFNPathMustExist | cdlOFNAllowMultiselect | cdlOFNHideReadOnly;   // 0x81A04
+constexpr qint32 kSaveFlags = cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt; // 0x806
+constexpr qint32 kAddFlags = cdlOFNExplorer | cdlOFNFileMustExist | cdlOFNPathMustExist |
+                             cdlOFNAllowMultiselect | cdlOFNHideReadOnly; // 0x81A04
 
 void SetUpSave(clsCommonDialog& C, const QString& ext, const QString& title, const QString& fileName,
                const QString& filter, const QString& initDir) {
@@ -139,7 +139,8 @@ void clsTmplLib::InitSF() {
     mp.SetMouse(vbHourglass);
     m_sfs = std::make_shared<colSFs>();
     clsSFDatabase db;
-    QSqlQuery rows = db.Run(QStringLiteral("SELECT sf_name, sf_help, sf_custom FROM tb_smart_flds ORDER BY rowid"));
+    QSqlQuery rows =
+        db.Run(QStringLiteral("SELECT sf_name, sf_help, sf_custom FROM tb_smart_flds ORDER BY rowid"));
     while (rows.next()) {
         auto sf = m_sfs->Add(clsSFDatabase::ToName(rows.value(0), QStringLiteral("sf_name")));
         sf->setHelp(clsSFDatabase::NullToEmpty(rows.value(1)));
@@ -186,11 +187,12 @@ bool clsTmplLib::SaveLib(clsCommonDialog& C) {
         bool result = true;
         if (IsBlank(m_fileName)) {
             SetUpSave(C, QStringLiteral("qtl"), QStringLiteral("Save Template Library - ") + m_name,
-                      DefaultSaveFileName(m_initDir, m_name, QStringLiteral(".qtl")), kLibraryFilter, m_initDir);
+                      DefaultSaveFileName(m_initDir, m_name, QStringLiteral(".qtl")), kLibraryFilter,
+                      m_initDir);
             QString path;
             if (!ShowLibrarySaveDialog(C, QStringLiteral("SaveLib"), path))
                 return false;
-            m_fileName = path;   // InitDir stays until the library file is written
+            m_fileName = path; // InitDir stays until the library file is written
             RepaintDialogParent(C);
             result = !IsBlank(m_fileName);
         }
@@ -210,7 +212,8 @@ bool clsTmplLib::SaveLib(clsCommonDialog& C) {
             st.WriteValue(kLibrary, kName, m_name);
             qint32 n = 0;
             for (const auto& tmpl : *m_tmpls)
-                st.WriteValue(kLibrary, kFile + QString::number(++n), clsStore::RelativePath(m_fileName, tmpl->FileName()));
+                st.WriteValue(kLibrary, kFile + QString::number(++n),
+                              clsStore::RelativePath(m_fileName, tmpl->FileName()));
             st.SaveStore();
             m_initDir = FolderOf(m_fileName);
             m_dirty = false;
@@ -232,7 +235,7 @@ bool clsTmplLib::RenameTmpl(const QString& sName, const QString& sNewName) {
         Raise(ErrNo::InvalidArgument);
     tmpl->setName(sNewName);
     m_tmpls->Remove(sName);
-    m_tmpls->AddObject(tmpl);   // now last in the library's order
+    m_tmpls->AddObject(tmpl); // now last in the library's order
     if (IsBlank(tmpl->FileName()))
         return true;
     tmpl->Save();
@@ -270,7 +273,7 @@ bool clsTmplLib::NewTmpl(const QString& sName) {
 bool clsTmplLib::InitLib(const clsStore* oLibStore) {
     clsMousePointer mp;
     mp.SetMouse(vbHourglass);
-    clsStore item;   // one store, reloaded for every item file
+    clsStore item; // one store, reloaded for every item file
     bool result = oLibStore != nullptr;
     if (oLibStore) {
         for (qint32 n = 1;; ++n) {

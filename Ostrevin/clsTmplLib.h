@@ -27,7 +27,7 @@ public:
     bool Dirty() const { return m_dirty; }
     void setDirty(bool v) { m_dirty = v; }
     QString FileName() const { return m_fileName; }
-    void setFileName(const QString& v);   // also moves InitDir to the file's folder
+    void setFileName(const QString& v); // also moves InitDir to the file's folder
 
     // Rebuilds SFs from the smart-field database.
     void InitSF();

@@ -49,7 +49,9 @@ protected:
         QSqlDatabase::removeDatabase("fixture");
         return rows;
     }
-    qint64 Count(const QString& table) { return Sql("SELECT count(*) FROM " + table).value(0).value(0).toLongLong(); }
+    qint64 Count(const QString& table) {
+        return Sql("SELECT count(*) FROM " + table).value(0).value(0).toLongLong();
+    }
     // Everything stored, for comparing before and after a failed change.
     QList<QVariantList> Snapshot() {
         return Sql("SELECT 'sf', sf_name, sf_help, sf_custom FROM tb_smart_flds "

@@ -12,6 +12,7 @@
 
 namespace {
 
+// clang-format off
 const QStringList kBuiltIn = {
     "%DATA_OBJ_NAME%", "%DATE%", "%USER_NAME%", "%DB_NAME%", "%QUERY_NAME%", "%SP_NAME%", "%TABLE_NAME%",
     "%TABLE_OWNER%", "%SP_OWNER%", "%QRY_OWNER%", "%FLD_COUNT%", "%PK_FLD_COUNT%", "%FK_FLD_COUNT%",
@@ -38,6 +39,7 @@ const QStringList kDataTypes = {
     "dbDate:", "dbDecimal:", "dbDouble:", "dbFloat:", "dbInteger:", "dbLong:", "dbLongBinary:", "dbMemo:",
     "dbNumeric:", "dbSingle:", "dbText:", "dbTime:", "dbTimeStamp:", "dbVarBinary:",
 };
+// clang-format on
 
 QStringList NamesOf(const colSFs& sfs) {
     QStringList out;
@@ -116,7 +118,9 @@ TEST_F(SFDatabase, CustomSmartFieldIsCreatedSavedAndDeleted) {
         ASSERT_TRUE(edit.NewDataTrans(name));
         EXPECT_EQ(Count("tb_smart_flds"), 78);
         EXPECT_EQ(Sql("SELECT count(*) FROM tb_sf_data_trans WHERE sf_name = ? AND sf_trans = ''", {name})
-                      .value(0).value(0).toInt(),
+                      .value(0)
+                      .value(0)
+                      .toInt(),
                   40);
         EXPECT_EQ(Count("tb_data_types"), 40);
 
@@ -182,7 +186,8 @@ TEST_F(SFDatabase, ATakenNameIsRefusedInAnyLetterCase) {
         msgs.shown.clear();
         EXPECT_FALSE(edit.NewDataTrans(name)) << qPrintable(name);
         ASSERT_EQ(msgs.shown.size(), 1);
-        EXPECT_EQ(msgs.shown[0].prompt, QString("Smart Field '%1' already exists. Please select another name.").arg(name));
+        EXPECT_EQ(msgs.shown[0].prompt,
+                  QString("Smart Field '%1' already exists. Please select another name.").arg(name));
         EXPECT_EQ(msgs.shown[0].buttons, vbOKOnly | vbInformation);
     }
     EXPECT_EQ(Snapshot(), before);
@@ -208,8 +213,8 @@ TEST_F(SFDatabase, NewSmartFieldIsAllOrNothing) {
 TEST_F(SFDatabase, FailedSaveChangesNothing) {
     struct Case {
         const char* what;
-        const char* trigger;          // makes the database refuse part-way, or none
-        const char* droppedInMemory;  // a stored data type left without a translation, or none
+        const char* trigger;         // makes the database refuse part-way, or none
+        const char* droppedInMemory; // a stored data type left without a translation, or none
     };
     const Case cases[] = {
         {"database refuses the last row",

@@ -25,7 +25,9 @@ void WriteFile(const QString& path, const QList<std::array<QString, 3>>& rows) {
 }
 
 void WriteTmpl(const QString& path, const QString& name, const QString& text = "body") {
-    WriteFile(path, {{{"VERSION", "TYPE", "Template"}, {"VERSION", "NUMBER", "1.00"}, {"TEMPLATE", "NAME", name},
+    WriteFile(path, {{{"VERSION", "TYPE", "Template"},
+                      {"VERSION", "NUMBER", "1.00"},
+                      {"TEMPLATE", "NAME", name},
                       {"TEMPLATE", "TEXT", text}}});
 }
 
@@ -119,7 +121,7 @@ TEST_F(TmplLib, CancelledSaveWritesAndLogsNothing) {
     clsTmplLib lib;
     lib.setInitDir(Dir());
     lib.Tmpls()->Add("T");
-    clsScriptedCommonDialog C;   // no answers: the user cancels
+    clsScriptedCommonDialog C; // no answers: the user cancels
     EXPECT_FALSE(lib.SaveTmpl(C, "T"));
     EXPECT_EQ(lib.Tmpls()->Item("T")->FileName(), "");
     EXPECT_TRUE(msgs.shown.isEmpty());
@@ -153,7 +155,7 @@ TEST_F(TmplLib, SaveLibStopsAtACancelledItemAndResumesLater) {
     lib.Tmpls()->Add("A");
     lib.Tmpls()->Add("B");
     clsScriptedCommonDialog C;
-    C.Answers = {{P("out/lib.qtl")}, {P("a.qmt")}};   // then B's dialog is cancelled
+    C.Answers = {{P("out/lib.qtl")}, {P("a.qmt")}}; // then B's dialog is cancelled
     QDir().mkpath(P("out"));
     EXPECT_FALSE(lib.SaveLib(C));
     ASSERT_EQ(C.Calls.size(), 3);
@@ -232,7 +234,7 @@ TEST_F(TmplLib, AddTmplOfRefusedFilesOrACancelAddsNothing) {
     QStringList names;
     EXPECT_FALSE(lib.AddTmpl(C, names));
     EXPECT_EQ(names, QStringList({""}));
-    EXPECT_EQ(msgs.shown.size(), 1);   // the blank name is passed over silently
+    EXPECT_EQ(msgs.shown.size(), 1); // the blank name is passed over silently
     EXPECT_FALSE(lib.Dirty());
     EXPECT_FALSE(lib.AddTmpl(C, names));
     EXPECT_EQ(names, QStringList({""}));
@@ -264,7 +266,8 @@ TEST_F(TmplLib, InitLibLoadsListedTemplatesAndAsksAboutTheRest) {
         bool dirty;
         QStringList prompts;
     };
-    const QString notFound = "File '" + P("gone.qmt") + "' is not found. Do you want to continue loading library 'L'?";
+    const QString notFound =
+        "File '" + P("gone.qmt") + "' is not found. Do you want to continue loading library 'L'?";
     const QString invalid =
         "'" + P("bad.qmt") + "' is not a valid Template file. Do you want to continue loading library 'L'?";
     const Case cases[] = {
@@ -294,7 +297,7 @@ TEST_F(TmplLib, InitLibLoadsListedTemplatesAndAsksAboutTheRest) {
         EXPECT_EQ(Prompts(), c.prompts);
         for (const auto& s : msgs.shown)
             EXPECT_EQ(s.buttons, vbYesNo | vbInformation);
-        EXPECT_EQ(lib.SFs()->Count(), 77);   // loaded in every case
+        EXPECT_EQ(lib.SFs()->Count(), 77); // loaded in every case
     }
 }
 
@@ -321,7 +324,7 @@ TEST_F(TmplLib, NamesStayUniqueThroughNewAndRename) {
     lib.Tmpls()->Item("Insert")->setFileName(P("insert.qmt"));
     ASSERT_TRUE(lib.RenameTmpl("Insert", "INSERT"));
     EXPECT_EQ(Open(P("insert.qmt")).ReadValue("TEMPLATE", "NAME"), "INSERT");
-    EXPECT_EQ(lib.Tmpls()->Item(2)->Name(), "INSERT");   // moved to the end
+    EXPECT_EQ(lib.Tmpls()->Item(2)->Name(), "INSERT"); // moved to the end
     EXPECT_FALSE(lib.Dirty());
     EXPECT_FALSE(lib.RemoveTmpl("nothing"));
 }

@@ -6,10 +6,8 @@ TEST(LibraryFileNames, CleanFileNameDropsTheNineForbiddenCharacters) {
     const struct {
         QString in, out;
     } cases[] = {
-        {"Orders", "Orders"},
-        {"a<b>c\\d/e:f\"g?h|i*j", "abcdefghij"},
-        {"Grid: a/b", "Grid ab"},
-        {"it's 100% – größe.v2", "it's 100% – größe.v2"},
+        {"Orders", "Orders"},     {"a<b>c\\d/e:f\"g?h|i*j", "abcdefghij"},
+        {"Grid: a/b", "Grid ab"}, {"it's 100% – größe.v2", "it's 100% – größe.v2"},
         {"<>\\/:\"?|*", ""},
     };
     for (const auto& c : cases)
@@ -22,7 +20,8 @@ TEST(LibraryFileNames, DefaultNameKeepsTheWholePathWithinTheLimit) {
     EXPECT_EQ(DefaultSaveFileName(folder40, name300, ".qmt"), folder40 + "/" + QString(210, 'n') + ".qmt");
     // The name is cut before it is cleaned; the folder is never cleaned.
     EXPECT_EQ(DefaultSaveFileName("/a:b", "x/y", ".qtl"), "/a:b/xy.qtl");
-    EXPECT_EQ(DefaultSaveFileName("/" + QString(299, 'f'), "name", ".qmt"), "/" + QString(299, 'f') + "/.qmt");
+    EXPECT_EQ(DefaultSaveFileName("/" + QString(299, 'f'), "name", ".qmt"),
+              "/" + QString(299, 'f') + "/.qmt");
     EXPECT_EQ(DefaultSaveFileName("", "a/b", ".qmd"), "ab.qmd");
 }
 
