@@ -12,7 +12,8 @@ public:
     QString Text() const { return m_text; }
     void setText(const QString& v) { m_text = v; }
 
-    // Writes the item file; false when it could not be written.
+    // Writes the item file (".qmt") at FileName; true once written. A file
+    // that cannot be written raises the store's error (75, 76).
     bool Save();
 
 private:
