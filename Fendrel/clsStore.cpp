@@ -160,7 +160,10 @@ void clsStore::SaveStore() const {
         Raise(ErrNo::PathNotFound, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(m_file)));
     QSaveFile f(m_file);
     const QByteArray bytes = Serialize();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in
+    // write()'s count: a buffered QSaveFile loses that error on commit and
+    // renames the cut file over the old one.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit())
         Raise(ErrNo::PathFileAccess, QStringLiteral("The file %1 cannot be written: %2")
                                          .arg(QDir::toNativeSeparators(m_file), f.errorString()));
 }

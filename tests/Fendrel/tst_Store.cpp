@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -136,16 +138,46 @@ TEST(Store, FailedSaveLeavesTheOldFileWhole) {
     t.WriteValue("VERSION", "TYPE", "new");
     const qint32 err = ErrorOf([&] { t.SaveStore(); });
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0)   // root writes anywhere
+    if (::geteuid() != 0) {   // root writes anywhere
         EXPECT_EQ(err, ErrNo::PathFileAccess);
+    }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    if (err)
+    if (err) {
         EXPECT_EQ(f.readAll(), before);
+    }
 
     clsStore u;
     u.StoreFile(dir.filePath("no/such/folder/x.qol"));
     EXPECT_EQ(ErrorOf([&] { u.SaveStore(); }), ErrNo::PathNotFound);
+}
+
+TEST(Store, ShortWriteLeavesTheOldFileWhole) {
+    // A size limit cuts the write short the way a full disk does, also for root.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qmd");
+    WriteBytes(path, "#Quillmaker store 1\n[A]\nk=old\n");
+    clsStore t;
+    t.StoreFile(path);
+    t.WriteValue("A", "k", QString(200, u'x'));
+    qint32 err = 0;
+    {
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old;
+        lim.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        err = ErrorOf([&] { t.SaveStore(); });
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(err, ErrNo::PathFileAccess);
+    clsStore back;
+    back.StoreFile(path);
+    back.LoadStore();
+    EXPECT_EQ(back.ReadValue("A", "k"), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.qmd"});
 }
 
 TEST(Store, RelativeAndFullPathsAreInverse) {
