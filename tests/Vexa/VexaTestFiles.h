@@ -56,6 +56,8 @@ inline QList<QPair<QString, QString>> KeysInOrder(const QString& path) {
     QString section;
     const QStringList lines = QString::fromUtf8(ReadBytes(path)).split(u'\n', Qt::SkipEmptyParts);
     for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i] == QLatin1String(clsStore::kEndLine))
+            break;
         if (lines[i].startsWith(u'['))
             section = lines[i].mid(1, lines[i].size() - 2);
         else

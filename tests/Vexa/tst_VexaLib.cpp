@@ -311,6 +311,7 @@ TEST_F(VexaLib, AddVexa) {
     WriteItem(P("in/Blank.qmd"), "   ");
     WriteItem(P("in/Twice.qmd"), "ORDERS");
     WriteBytes(P("in/Foreign.qmd"), "[VERSION]\nTYPE=Data Object\n");
+    WriteBytes(P("in/Cut.qmd"), ReadBytes(P("in/Orders.qmd")).chopped(20));
     struct {
         const char* file;   // "" is a cancel
         const char* added;
@@ -324,6 +325,7 @@ TEST_F(VexaLib, AddVexa) {
         {"in/Blank.qmd", "", nullptr, 0},
         {"in/Twice.qmd", "", "Data Object 'ORDERS' is already in this library.", 0},
         {"in/Missing.qmd", "", nullptr, ErrNo::FileNotFound},
+        {"in/Cut.qmd", "", nullptr, ErrNo::InvalidFileFormat},
         {"", "", nullptr, 0},
     };
     auto lib = NewLib("L");
