@@ -4,11 +4,14 @@
 #include "ScriptedMsgBox.h"
 #include "VexaTestFiles.h"
 #include "clsCommonDialog.h"
+#include "clsMousePointer.h"
 #include "clsVexaLib.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,8 +30,20 @@ private:
     qint32 m_err;
 };
 
+// A window that counts how often it is drawn.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
 class VexaLib : public ::testing::Test {
 protected:
+    // Every operation gives the pointer back, also when it fails.
+    void TearDown() override { EXPECT_EQ(clsMousePointer::ActiveCount(), 0); }
+
     QTemporaryDir dir;
     ScriptedMsgBox box;
     clsScriptedCommonDialog dlg;
@@ -474,4 +489,21 @@ TEST_F(VexaLib, NewRemoveAndRename) {
     EXPECT_TRUE(lib->Dirty());
     EXPECT_EQ(Names(*lib), QStringList{"Details"});
     EXPECT_TRUE(QFileInfo::exists(P("Orders.qmd")));
+}
+
+TEST_F(VexaLib, WindowBelowADialogIsRedrawnAtOnce) {
+    PaintCounter form;
+    form.resize(200, 100);
+    form.show();
+    QCoreApplication::processEvents();
+    clsScriptedCommonDialog onForm(&form);
+    auto lib = NewLib("L");
+    lib->NewVexa("A");
+
+    const int before = form.paints;
+    lib->AddVexa(onForm);   // cancelled
+    EXPECT_GT(form.paints, before);
+    const int afterAdd = form.paints;
+    lib->SaveVexa(onForm, "A");   // cancelled
+    EXPECT_GT(form.paints, afterAdd);
 }
