@@ -1,8 +1,9 @@
 #pragma once
 // A data-object library: its data objects, its ".qol" file and the item
 // files (".qmd") of its data objects. The program lends its common dialog for
-// the operations that ask for a file; the save operations report their own
-// failures, the others raise them to the caller.
+// the operations that ask for a file. The save operations report their own
+// failures and give false; NewVexa and RemoveVexa give false without a word;
+// the others raise their failures to the caller.
 
 #include "colVexas.h"
 
