@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -106,6 +107,7 @@ QByteArray clsStore::Serialize() const {
         }
         text += Escape(e.key, u'=') + u'=' + Escape(e.value, QChar()) + u'\n';
     }
+    text += QLatin1String(kEndLine) + u'\n';
     return text.toUtf8();
 }
 
@@ -115,17 +117,28 @@ void clsStore::Parse(const QByteArray& bytes) {
     if (!bytes.startsWith(signature) ||
         (bytes.size() > signature.size() && bytes[signature.size()] != '\n' && bytes[signature.size()] != '\r'))
         return;   // not a store file: no values
-    const QString text = QString::fromUtf8(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        Raise(ErrNo::InvalidFileFormat,
+              QStringLiteral("The file %1 is damaged (not UTF-8 text).").arg(QDir::toNativeSeparators(m_file)));
     const QStringList lines = text.split(u'\n');
     std::vector<Entry> entries;
     QString section;
     bool haveSection = false;
+    bool ended = false;
     for (qsizetype n = 1; n < lines.size(); ++n) {
         QString line = lines[n];
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;
+        if (ended)   // nothing may follow the end line
+            Damaged(m_file, static_cast<int>(n + 1));
+        if (line == QLatin1String(kEndLine)) {
+            ended = true;
+            continue;
+        }
         if (line.startsWith(u'[')) {
             const qsizetype close = FindUnescaped(line, u']', 1);
             if (close != line.size() - 1 || !Unescape(line, 1, close, section))
@@ -140,6 +153,9 @@ void clsStore::Parse(const QByteArray& bytes) {
         e.section = section;
         entries.push_back(std::move(e));
     }
+    if (!ended)
+        Raise(ErrNo::InvalidFileFormat,
+              QStringLiteral("The file %1 is incomplete.").arg(QDir::toNativeSeparators(m_file)));
     m_entries = std::move(entries);
 }
 
@@ -160,7 +176,10 @@ void clsStore::SaveStore() const {
         Raise(ErrNo::PathNotFound, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(m_file)));
     QSaveFile f(m_file);
     const QByteArray bytes = Serialize();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in
+    // write()'s count: a buffered QSaveFile loses that error on commit and
+    // renames the cut file over the old one.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit())
         Raise(ErrNo::PathFileAccess, QStringLiteral("The file %1 cannot be written: %2")
                                          .arg(QDir::toNativeSeparators(m_file), f.errorString()));
 }

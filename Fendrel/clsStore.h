@@ -20,12 +20,15 @@ constexpr int InvalidFileFormat = 321;
 class clsStore {
 public:
     static constexpr const char* kSignature = "#Quillmaker store 1";
+    // The last line: a file without it was cut short.
+    static constexpr const char* kEndLine = "#end";
 
     void StoreFile(const QString& path) { m_file = path; }
     const QString& File() const { return m_file; }
 
     // Replaces every value by the file's. A file without the signature loads
-    // no values; a missing or unreadable file raises 53/70, a damaged one 321.
+    // no values; a missing or unreadable file raises 53/70, a damaged or
+    // truncated one 321.
     void LoadStore();
     // Writes every value filed so far, in the order written, to a temporary
     // file beside the target and renames it over the target. Raises 75/76.

@@ -1,5 +1,8 @@
 #include "clsVexa.h"
 
+#include "VexaFiles.h"
+#include "clsStore.h"
+
 namespace {
 template <typename Test>
 qint32 CountIf(const colVexaFlds* flds, Test test) {
@@ -38,4 +41,31 @@ qint32 clsVexa::FldCountThisTable(qint32 kind, const QString& sTableName) const 
         return kind == eAllFlds || (kind == ePrimaryKeyFlds && f.PrimaryKey()) ||
                (kind == eForeignKeyFlds && f.ForeignKey());
     });
+}
+
+void clsVexa::WriteItemFile(const QString& path) const {
+    using namespace VexaFiles;
+    clsStore st;
+    st.StoreFile(path);
+    st.WriteValue(kVersionSection, kTypeKey, kItemType);
+    st.WriteValue(kVersionSection, kNumberKey, kVersionNumber);
+    st.WriteValue(kDataObjectSection, kNameKey, m_name);
+    st.WriteValue(kDataObjectSection, kTypeKey, QString::number(static_cast<qint32>(m_vexaType)));
+    st.WriteValue(kWhereSection, kTextKey, m_whereClause);
+    qint32 n = 0;
+    if (m_flds)
+        for (const auto& fld : *m_flds) {
+            const QString section = FieldSection(++n);
+            st.WriteValue(section, kFieldNameKey, fld->Name());
+            for (const auto& k : FieldKeys())
+                st.WriteValue(section, QLatin1String(k.key), k.toText(*fld));
+        }
+    // The store writes beside the old file and renames over it, so nothing is
+    // deleted before the new file is whole.
+    st.SaveStore();
+}
+
+bool clsVexa::Save() {
+    WriteItemFile(m_fileName);
+    return true;
 }

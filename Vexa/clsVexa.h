@@ -30,10 +30,15 @@ public:
     // Fields of one table (names compared lower-cased) of one kind; 0 for an unknown kind.
     qint32 FldCountThisTable(qint32 kind, const QString& sTableName) const;
 
-    // Writes the item file (".qmd"); false when it could not be written.
+    // Writes the item file (".qmd") at FileName, replacing an old one whole;
+    // true once written. A failure is raised and leaves the old file as it was.
     bool Save();
 
 private:
+    friend class clsVexaLib;
+    // The item file's values, in their order, written to `path`.
+    void WriteItemFile(const QString& path) const;
+
     QString m_name;
     eVexaType m_vexaType = eTable;
     QString m_whereClause;

@@ -56,6 +56,7 @@ private:
 // list of paths is a cancel. What each call was shown is kept.
 class clsScriptedCommonDialog : public clsCommonDialog {
 public:
+    using clsCommonDialog::clsCommonDialog;
     struct Shown {
         bool save;
         QString DefaultExt, DialogTitle, FileName, Filter, InitDir;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 qint32 ErrorOf(const std::function<void()>& f) {
@@ -63,7 +64,7 @@ TEST(Store, WrittenOrderIsKeptEvenAcrossSections) {
     s.WriteValue("B", "1", "y");
     s.WriteValue("A", "2", "z");
     s.WriteValue("A", "1", "x2");
-    EXPECT_EQ(QString::fromUtf8(s.Serialize()), "#Quillmaker store 1\n[A]\n1=x2\n[B]\n1=y\n[A]\n2=z\n");
+    EXPECT_EQ(QString::fromUtf8(s.Serialize()), "#Quillmaker store 1\n[A]\n1=x2\n[B]\n1=y\n[A]\n2=z\n#end\n");
 }
 
 TEST(Store, LoadReplacesEveryValue) {
@@ -101,6 +102,11 @@ TEST(Store, ForeignAndDamagedFiles) {
         {"#Quillmaker store 1\n[A]\nno equals\n", ErrNo::InvalidFileFormat},
         {"#Quillmaker store 1\n[A]\nk=bad\\q\n", ErrNo::InvalidFileFormat},
         {"#Quillmaker store 1\n[A]\nk=dangling\\", ErrNo::InvalidFileFormat},
+        {"#Quillmaker store 1\r\n#end\r\n", 0},
+        {"#Quillmaker store 1\n[A]\nk=v\n", ErrNo::InvalidFileFormat},            // cut before the end line
+        {"#Quillmaker store 1\n[A]\nk=v\n#en", ErrNo::InvalidFileFormat},         // cut inside it
+        {"#Quillmaker store 1\n#end\n[A]\nk=v\n", ErrNo::InvalidFileFormat},    // more after it
+        {"#Quillmaker store 1\n[A]\nk=\xc3\n#end\n", ErrNo::InvalidFileFormat},  // not UTF-8
     };
     int n = 0;
     for (auto& c : cases) {
@@ -151,6 +157,34 @@ TEST(Store, FailedSaveLeavesTheOldFileWhole) {
     clsStore u;
     u.StoreFile(dir.filePath("no/such/folder/x.qol"));
     EXPECT_EQ(ErrorOf([&] { u.SaveStore(); }), ErrNo::PathNotFound);
+}
+
+TEST(Store, ShortWriteLeavesTheOldFileWhole) {
+    // A size limit cuts the write short the way a full disk does, also for root.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qmd");
+    WriteBytes(path, "#Quillmaker store 1\n[A]\nk=old\n#end\n");
+    clsStore t;
+    t.StoreFile(path);
+    t.WriteValue("A", "k", QString(200, u'x'));
+    qint32 err = 0;
+    {
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old;
+        lim.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        err = ErrorOf([&] { t.SaveStore(); });
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(err, ErrNo::PathFileAccess);
+    clsStore back;
+    back.StoreFile(path);
+    back.LoadStore();
+    EXPECT_EQ(back.ReadValue("A", "k"), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.qmd"});
 }
 
 TEST(Store, RelativeAndFullPathsAreInverse) {

@@ -70,7 +70,7 @@ TEST_F(TmplLib, TemplateWithLineBreaksAndApostrophesRoundTrips) {
     // The item file holds its four values in order.
     EXPECT_EQ(ReadText(P("item.qmt")),
               "#Quillmaker store 1\n[VERSION]\nTYPE=Template\nNUMBER=1.00\n[TEMPLATE]\nNAME=" + name +
-                  "\nTEXT=-- it's %TABLE_NAME%\\r\\nSELECT '%FLD_NAME%'\\r\\n\\r\\n  trailing  \\r\\n\n");
+                  "\nTEXT=-- it's %TABLE_NAME%\\r\\nSELECT '%FLD_NAME%'\\r\\n\\r\\n  trailing  \\r\\n\n#end\n");
     const clsStore libFile = Open(P("lib.qtl"));
     EXPECT_EQ(libFile.ReadValue("VERSION", "TYPE"), "Template Library");
     EXPECT_EQ(libFile.ReadValue("VERSION", "NUMBER"), "1.00");
