@@ -58,6 +58,8 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     // All three tabs stay in view, however narrow the pane.
     tabMain->setUsesScrollButtons(false);
     tabMain->setElideMode(Qt::ElideRight);
+    // Compact tabs, so that the three captions are read in full at the pane's design width.
+    tabMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
     holderLayout->addWidget(tabMain);
     const char* treeNames[3] = {"tvwVexa", "tvwDB", "tvwTmpl"};
     QTreeWidget* trees[3];

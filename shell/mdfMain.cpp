@@ -130,7 +130,13 @@ qint32 mdfMain::DockSide() const {
 void mdfMain::setDockSide(qint32 side) {
     if (side < 1 || side > 4)
         Raise(380, QStringLiteral("Invalid property value"));
+    // The pane keeps its present size on its new side.
+    const QSize keep = picDock->size();
     addDockWidget(kSides[side - 1], picDock);
+    if (side >= 3)
+        resizeDocks({picDock}, {keep.width()}, Qt::Horizontal);
+    else
+        resizeDocks({picDock}, {keep.height()}, Qt::Vertical);
 }
 
 qint32 mdfMain::DockWidth() const { return Global::PixelsToTwipsX(picDock->width()); }

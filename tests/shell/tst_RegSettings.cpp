@@ -3,6 +3,7 @@
 #include "clsRegSettings.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +94,14 @@ TEST_F(RegSettings, NumbersRoundHalfToEvenAndRefuseWords) {
 }
 
 TEST_F(RegSettings, DecimalsKeepTheirFractionAndValuesNeverFail) {
+    // What the program wrote reads back whatever the user's number format.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    reg.SaveSetting("NormalFont", "Size", QString::number(10.5));
+    reg.SaveSetting("Position", "MainLeft", QString::number(-1234));
+    EXPECT_DOUBLE_EQ(reg.GetDecimal("NormalFont", "Size", "10"), 10.5);
+    EXPECT_EQ(reg.GetNumber("Position", "MainLeft", "0"), -1234);
+    QLocale::setDefault(before);
     reg.SaveSetting("NormalFont", "Size", "10.5");
     EXPECT_DOUBLE_EQ(reg.GetDecimal("NormalFont", "Size", "10"), 10.5);
     reg.SaveSetting("NormalFont", "Size", "big");

@@ -311,3 +311,11 @@ TEST_F(StartUp, ExitIsTheCloseRequest) {
     EXPECT_TRUE(Global::MainForm.isNull());
     EXPECT_EQ(Stored("Position/MainWindowState"), "0");
 }
+
+TEST_F(StartUp, TheFirstPaneHasItsDesignWidth) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Global::MainForm->picDock->width(), 291);
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("Position/DockWidth"), "4365");
+}
