@@ -246,6 +246,12 @@ TEST_F(CommandTableTest, LayoutRoundTrip) {
     EXPECT_EQ(fresh.Band("Standard")->IDs(), bars->Band("Standard")->IDs());
     EXPECT_EQ(fresh.Menu("ID_mnuHelp")->IDs(), bars->Menu("ID_mnuHelp")->IDs());
     EXPECT_EQ(fresh.Menu("ID_mnuHelp")->Item(1)->Caption(), "&Options...");
+    QStringList shown;
+    for (QAction* a : other.menuBar()->actions())
+        if (a->isVisible())
+            shown << a->text();
+    EXPECT_EQ(shown.size(), 7);
+    EXPECT_EQ(other.menuBar()->actions().at(0)->menu(), fresh.Menu("ID_mnuFile")->Widget());
     // A loaded entry follows its tool's state like any other.
     fresh.Tool("ID_Options")->setEnabled(false);
     EXPECT_FALSE(fresh.Menu("ID_mnuHelp")->Item(1)->Action()->isEnabled());

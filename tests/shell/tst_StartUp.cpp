@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSysInfo>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -318,4 +319,13 @@ TEST_F(StartUp, TheFirstPaneHasItsDesignWidth) {
     EXPECT_EQ(Global::MainForm->picDock->width(), 291);
     ASSERT_TRUE(Close());
     EXPECT_EQ(Stored("Position/DockWidth"), "4365");
+}
+
+TEST_F(StartUp, ALockLeftByACrashedCopyDoesNotKeepTheProgramOut) {
+    QFile stale(Global::InstanceLockPath());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("4194000\nQuillmkr\n" + QSysInfo::machineHostName().toLatin1() + "\n");
+    stale.close();
+    EXPECT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_TRUE(box.shown.isEmpty());
 }
