@@ -2,6 +2,8 @@
 #include "Global.h"
 #include "clsLockWindow.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -92,4 +94,15 @@ TEST(LockWindow, ReleasingTheLockFreesTheWindowWhateverTheCount) {
         lock.LockWindow(&a);
     }
     EXPECT_TRUE(a.updatesEnabled());
+}
+
+TEST(General, HighLightTextSelectsTheWholeText) {
+    QLineEdit edit("Orders");
+    HighLightText(&edit);
+    EXPECT_EQ(edit.selectedText(), "Orders");
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.setEditText("/home/u/Data");
+    HighLightText(&combo);
+    EXPECT_EQ(combo.lineEdit()->selectedText(), "/home/u/Data");
 }

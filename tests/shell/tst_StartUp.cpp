@@ -1,3 +1,4 @@
+#include "General.h"
 #include "Global.h"
 #include "MsgBox.h"
 #include "ScriptedMsgBox.h"
@@ -328,4 +329,21 @@ TEST_F(StartUp, ALockLeftByACrashedCopyDoesNotKeepTheProgramOut) {
     stale.close();
     EXPECT_EQ(Global::SubMain(), eStartUp::Running);
     EXPECT_TRUE(box.shown.isEmpty());
+}
+
+TEST_F(StartUp, DialogsArePlacedNearTheFramesCornerOnThePanesSide) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    mdfMain* frame = Global::MainForm;
+    QCoreApplication::processEvents();
+    QWidget dialog;
+    dialog.resize(200, 100);
+    const QRect f = frame->frameGeometry();
+    const int y = f.top() + (f.height() - frame->InnerHeight()) + 10;
+
+    General::PositionForm(&dialog);
+    EXPECT_EQ(dialog.pos(), QPoint(f.left() + 10, y));
+    frame->setDockSide(4);
+    General::PositionForm(&dialog);
+    EXPECT_EQ(dialog.pos(), QPoint(f.left() + f.width() - dialog.frameGeometry().width() - 10, y));
+    EXPECT_EQ(dialog.size(), QSize(200, 100));
 }
