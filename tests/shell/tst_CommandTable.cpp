@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -277,4 +279,23 @@ TEST_F(CommandTableTest, ADamagedLayoutIsRefusedAndChangesNothing) {
         EXPECT_EQ(bars->Menu("ID_mnuFile")->IDs(), before);
     }
     EXPECT_THROW(bars->LoadLayout(dir.path() + "/missing.tbc"), Err);
+}
+
+TEST_F(CommandTableTest, ToolTipOptions) {
+    TREntry* generate = bars->Band("Standard")->Item("ID_GenerateCode");
+    EXPECT_EQ(generate->Action()->toolTip(), "Generate Code");
+    bars->setShowShortcuts(true);
+    EXPECT_EQ(generate->Action()->toolTip(), "Generate Code (Ctrl+G)");
+    EXPECT_EQ(bars->Band("Standard")->Item("ID_CloseAll")->Action()->toolTip(), "Close All Windows");
+
+    frame.show();
+    QWidget* button = bars->ToolBar("Standard")->widgetForAction(generate->Action());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    bars->setShowToolTips(false);
+    QCoreApplication::sendEvent(button, &help);
+    EXPECT_EQ(QToolTip::text(), "");
+    bars->setShowToolTips(true);
+    QCoreApplication::sendEvent(button, &help);
+    EXPECT_EQ(QToolTip::text(), "Generate Code (Ctrl+G)");
+    QToolTip::hideText();
 }
