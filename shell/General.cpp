@@ -1,0 +1,191 @@
+#include "General.h"
+
+#include "Global.h"
+#include "LogError.h"
+#include "mdcCodeGen.h"
+#include "mdfMain.h"
+
+#include <QMdiSubWindow>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+namespace General {
+
+namespace {
+// Characters no name or folder box takes; the slashes depend on the box.
+bool Refused(QChar c, eBoxKind kind) {
+    switch (c.unicode()) {
+    case u'<': case u'>': case u'?': case u'|': case u'*': case u'"': return true;
+    case u'\\': return true;
+    case u'/': return kind == eBoxKind::Name;
+    default: return false;
+    }
+}
+} // namespace
+
+bool CheckName(const QString& text) {
+    try {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            const bool digit = c >= u'0' && c <= u'9';
+            if (!digit && !(i == 0 && c == u'-'))
+                return true;
+        }
+        return false;
+    } catch (...) {
+        LogError(QStringLiteral("CheckName"));
+        return false;
+    }
+}
+
+QString RemoveInvalidCharacters(const QString& text) {
+    QString out;
+    try {
+        static const QString invalid = QStringLiteral("<>\\/:?|*\"");
+        for (QChar c : text)
+            out += invalid.contains(c) ? QChar(u' ') : c;
+    } catch (...) {
+        LogError(QStringLiteral("RemoveInvalidCharacters"));
+    }
+    return out;
+}
+
+QString StripInvalidCharacters(const QString& text, eBoxKind kind) {
+    QString out;
+    try {
+        for (QChar c : text)
+            if (!Refused(c, kind))
+                out += c;
+    } catch (...) {
+        LogError(QStringLiteral("StripInvalidCharacters"));
+    }
+    return out;
+}
+
+void FilterInvalidKey(qint32& keyCode, eBoxKind kind) {
+    if (keyCode > 0 && keyCode <= 0xFFFF && Refused(QChar(char16_t(keyCode)), kind)) {
+        keyCode = 0;
+        QApplication::beep();
+    }
+}
+
+QString StripTabs(const QString& text) {
+    try {
+        QString out = text;
+        out.replace(u'\t', u' ');
+        return out;
+    } catch (...) {
+        LogError(QStringLiteral("StripTabs"));
+        return {};
+    }
+}
+
+QString TrimDir(const QString& path) {
+    try {
+        QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        if (name.size() > 3 && name[name.size() - 4] == u'.')
+            name.chop(4);
+        return name;
+    } catch (...) {
+        LogError(QStringLiteral("TrimDir"));
+        return {};
+    }
+}
+
+QString TrimFileName(const QString& path) {
+    try {
+        const qsizetype at = path.lastIndexOf(u'/');
+        return at < 0 ? QString() : path.left(at);
+    } catch (...) {
+        LogError(QStringLiteral("TrimFileName"));
+        return {};
+    }
+}
+
+QString GetDBName(const QString& nodeKey) {
+    try {
+        if (nodeKey == u"Root")
+            return {};
+        const qsizetype bar = nodeKey.indexOf(u'|');
+        return bar < 0 ? nodeKey : nodeKey.left(bar);
+    } catch (...) {
+        LogError(QStringLiteral("GetDBName"));
+        return {};
+    }
+}
+
+void HighLightText(QWidget* box) {
+    try {
+        QLineEdit* edit = qobject_cast<QLineEdit*>(box);
+        if (auto* combo = qobject_cast<QComboBox*>(box))
+            edit = combo->lineEdit();
+        if (!edit)
+            return;
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            edit->deselect();
+        else
+            edit->selectAll();
+    } catch (...) {
+        LogError(QStringLiteral("HighLightText"));
+    }
+}
+
+void RefreshMain() {
+    if (Global::MainForm)
+        Global::MainForm->repaint();
+}
+
+void CheckMinSize(QWidget* form) {
+    const int minW = Global::TwipsToPixelsX(1000);
+    const int minH = Global::TwipsToPixelsY(1000);
+    if (form->width() < minW)
+        form->resize(minW, form->height());
+    if (form->height() < minH)
+        form->resize(form->width(), minH);
+}
+
+void PositionForm(QWidget* form) {
+    mdfMain* frame = Global::MainForm;
+    if (!frame)
+        return;
+    const QRect outer = frame->frameGeometry();
+    const int L = outer.left(), T = outer.top(), W = outer.width(), H = outer.height();
+    const int S = frame->InnerHeight();
+    const int w = form->frameGeometry().width(), h = form->frameGeometry().height();
+    const int y = T + (H - S) + 10;
+    const int P = frame->picDock->height();
+    if (!Global::WorkspaceDocked) {
+        form->move(L + 10, y);
+        return;
+    }
+    switch (frame->DockSide()) {
+    case 3: form->move(L + 10, y); break;
+    case 1: form->move(L + 10, y - P); break;
+    case 4: form->move(L + W - w - 10, y); break;
+    case 2: form->move(L + W - w - 10, y + P - h); break;
+    default: break;
+    }
+}
+
+} // namespace General
+
+namespace General {
+
+void DockWindow() {
+    mdfMain* frame = Global::MainForm;
+    mdcCodeGen* explorer = Global::Explorer;
+    QMdiSubWindow* window = explorer->Window();
+    if (window->isMinimized() || window->isMaximized())
+        window->showNormal();
+    Global::WorkspaceDocked = true;
+    window->hide();
+    frame->picDock->setWidget(explorer->picHolder);
+    explorer->picHolder->show();
+    frame->picDock->show();
+}
+
+} // namespace General

@@ -1,0 +1,48 @@
+#pragma once
+// Small routines shared all over the program: checking and cleaning names and
+// paths, splitting tree keys, placing and repainting windows. Paths use "/".
+
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+namespace General {
+
+// Which box a typed or pasted character goes to: a name box refuses both
+// slashes; a folder box takes "/", the path separator, and refuses "\".
+enum class eBoxKind { Name, Folder };
+
+// False for "", "-" and texts of digits with an optional leading "-".
+bool CheckName(const QString& text);
+// Each of < > \ / : ? | * and the double quote becomes a blank.
+QString RemoveInvalidCharacters(const QString& text);
+// Drops the characters the box refuses.
+QString StripInvalidCharacters(const QString& text, eBoxKind kind = eBoxKind::Name);
+// Sets the key code to 0 (and beeps) when the box refuses its character.
+void FilterInvalidKey(qint32& keyCode, eBoxKind kind = eBoxKind::Name);
+// Every tab becomes a blank.
+QString StripTabs(const QString& text);
+// The part after the last "/", without an extension of exactly three characters.
+QString TrimDir(const QString& path);
+// The part before the last "/"; "" when there is none.
+QString TrimFileName(const QString& path);
+// The owner of a tree node: the key before its first "|"; "" for "Root".
+QString GetDBName(const QString& nodeKey);
+
+// Selects the whole text of a line edit or editable combo box, unless the left
+// button is down (then the click places the caret).
+void HighLightText(QWidget* box);
+// Repaints the main frame at once.
+void RefreshMain();
+// A window below 1000 twips on either axis is widened or heightened to it.
+void CheckMinSize(QWidget* form);
+// Places a dialog near the main frame's corner on the dock pane's side.
+void PositionForm(QWidget* form);
+
+} // namespace General
+
+namespace General {
+// Moves the explorer's content into the dock pane and shows the pane.
+void DockWindow();
+} // namespace General

@@ -1,0 +1,41 @@
+#pragma once
+// The entries of one menu or band, in order, on the widget that shows them
+// (a QMenu, a QToolBar or the QMenuBar). Positions are 1-based.
+
+#include "TREntry.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TRDunmere;
+
+class TRMenu {
+public:
+    TRMenu(QString id, QWidget* widget, TRDunmere* owner) : m_id(std::move(id)), m_widget(widget), m_owner(owner) {}
+
+    QString ID() const { return m_id; }
+    QWidget* Widget() const { return m_widget; }
+
+    qint32 Count() const { return static_cast<qint32>(m_entries.size()); }
+    // By position, or the first entry of a tool ID; none when absent.
+    TREntry* Item(qint32 index) const;
+    TREntry* Item(const QString& id) const;
+    // Position of the first entry of the ID, 0 when absent.
+    qint32 Index(const QString& id) const;
+    // Inserts a tool of the layer or a "separator" before `position` (at the
+    // end when beyond it), with the tool's caption; raises 5 for an unknown ID.
+    TREntry* Add(const QString& id, qint32 position = 0, const QString& caption = {});
+    void Remove(qint32 index);
+    void Clear();
+    QStringList IDs() const;
+
+private:
+    QString m_id;
+    QWidget* m_widget;
+    TRDunmere* m_owner;
+    std::vector<std::unique_ptr<TREntry>> m_entries;
+};

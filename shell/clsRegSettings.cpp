@@ -1,0 +1,115 @@
+#include "clsRegSettings.h"
+
+#include "Err.h"
+#include "LogError.h"
+#include "MsgBox.h"
+#include "RuntimeText.h"
+
+#include <QSettings>
+
+namespace {
+// The section's unnamed value.
+const QString kDefaultValueKey = QStringLiteral("(Default)");
+} // namespace
+
+void clsRegSettings::setAppName(const QString& name) {
+    const QString trimmed = Trim(name);
+    m_appName = trimmed.isEmpty() ? kProductName : trimmed;
+}
+
+std::unique_ptr<QSettings> clsRegSettings::Open() const {
+    const qsizetype slash = m_appName.indexOf(u'\\');
+    const QString organisation = slash < 0 ? m_appName : m_appName.left(slash);
+    const QString application = slash < 0 ? QString() : m_appName.mid(slash + 1);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation, application);
+}
+
+QString clsRegSettings::KeyPath(const QString& section, const QString& key) {
+    const QString name = key == u"*" ? kDefaultValueKey : key;
+    return section.isEmpty() ? name : section + u'/' + name;
+}
+
+bool clsRegSettings::DeleteSetting(const QString& section, const QString& key) {
+    try {
+        auto settings = Open();
+        if (key.isEmpty())
+            settings->remove(section);
+        else
+            settings->remove(KeyPath(section, key));
+        settings->sync();
+        return settings->status() == QSettings::NoError;
+    } catch (...) {
+        LogError(QStringLiteral("DeleteSetting"));
+        return false;
+    }
+}
+
+QString clsRegSettings::GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
+    try {
+        auto settings = Open();
+        const QVariant v = settings->value(KeyPath(section, key));
+        if (!v.isValid())
+            return defaultValue;
+        // A value that the file holds as a list (an unquoted comma) reads back joined.
+        const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();
+        return text.isEmpty() ? defaultValue : text;
+    } catch (...) {
+        LogError(QStringLiteral("GetSetting"));
+        return defaultValue;
+    }
+}
+
+bool clsRegSettings::SaveSetting(const QString& section, const QString& key, const QString& value) {
+    try {
+        auto settings = Open();
+        settings->setValue(KeyPath(section, key), value);
+        settings->sync();
+        return settings->status() == QSettings::NoError;
+    } catch (...) {
+        LogError(QStringLiteral("SaveSetting"));
+        return false;
+    }
+}
+
+void clsRegSettings::Unconvertible(const QString& section, const QString& key, const QString& text, qint32 number) {
+    Raise(number, Err::StandardDescription(number) + QStringLiteral(" in setting \"%1\"/\"%2\": \"%3\"").arg(section, key, text));
+}
+
+bool clsRegSettings::GetFlag(const QString& section, const QString& key, const QString& defaultValue) {
+    const QString text = GetSetting(section, key, defaultValue);
+    try {
+        return CBool(text);
+    } catch (const Err& e) {
+        Unconvertible(section, key, text, e.Number());
+    }
+}
+
+qint32 clsRegSettings::GetNumber(const QString& section, const QString& key, const QString& defaultValue) {
+    const QString text = GetSetting(section, key, defaultValue);
+    try {
+        // "True" and "False" are no numbers here, though CLng takes them.
+        if (text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+            text.trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            Raise(ErrNo::TypeMismatch);
+        return CLng(text);
+    } catch (const Err& e) {
+        Unconvertible(section, key, text, e.Number());
+    }
+}
+
+double clsRegSettings::GetDecimal(const QString& section, const QString& key, const QString& defaultValue) {
+    const QString text = GetSetting(section, key, defaultValue).trimmed();
+    bool ok = false;
+    double d = text.toDouble(&ok);   // what the program wrote, whatever the locale
+    if (!ok)
+        d = QLocale::system().toDouble(text, &ok);
+    if (!ok)
+        Unconvertible(section, key, text, ErrNo::TypeMismatch);
+    return d;
+}
+
+double clsRegSettings::GetValue(const QString& section, const QString& key, const QString& defaultValue) {
+    return Val(GetSetting(section, key, defaultValue));
+}
+
+QString clsRegSettings::FlagText(bool b) { return CStr(b); }

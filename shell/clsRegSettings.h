@@ -1,0 +1,44 @@
+#pragma once
+// The program's settings: text values in sections, kept per user in an INI
+// file through QSettings. AppName "Trevonic.Quillmaker\Version1" names the
+// organisation before the "\" and the application after it. A failure of the
+// store is no error: GetSetting gives the default, SaveSetting false.
+//
+// Settings are taken in the ways the readers need (flag, number, decimal,
+// value); a text that is no flag or number raises 13 naming the setting, and
+// what happens then is the reader's business.
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class QSettings;
+
+class clsRegSettings {
+public:
+    QString AppName() const { return m_appName; }
+    void setAppName(const QString& name);
+
+    bool DeleteSetting(const QString& section, const QString& key);
+    QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = {});
+    bool SaveSetting(const QString& section, const QString& key, const QString& value);
+
+    // "True"/"False" in any case, or a number (0 off); raises 13 otherwise.
+    bool GetFlag(const QString& section, const QString& key, const QString& defaultValue);
+    // A number rounded to a whole 32-bit number, half to even; raises 13 or 6.
+    qint32 GetNumber(const QString& section, const QString& key, const QString& defaultValue);
+    // A number with its fraction; raises 13.
+    double GetDecimal(const QString& section, const QString& key, const QString& defaultValue);
+    // The number at the start of the text, 0 when there is none; never fails.
+    double GetValue(const QString& section, const QString& key, const QString& defaultValue);
+
+    // Flags are written as "True"/"False", numbers as plain decimal text.
+    static QString FlagText(bool b);
+
+private:
+    std::unique_ptr<QSettings> Open() const;
+    static QString KeyPath(const QString& section, const QString& key);
+    [[noreturn]] static void Unconvertible(const QString& section, const QString& key, const QString& text, qint32 number);
+
+    QString m_appName = QStringLiteral("Quillmaker");
+};

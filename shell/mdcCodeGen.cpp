@@ -1,0 +1,192 @@
+#include "mdcCodeGen.h"
+
+#include "Global.h"
+#include "LogError.h"
+#include "clsRegSettings.h"
+#include "mdfMain.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+void InitShellImages();
+
+namespace {
+struct TabDef {
+    const char* caption;
+    const char* key;
+    const char* toolTip;
+    const char* picture;
+};
+const TabDef kTabs[3] = {
+    {"Data &Objects", "TAB_VEXA", "Data Object Library Browser", "IMG_PROJ"},
+    {"&Databases", "TAB_DB", "Database Browser", "IMG_TAB_DB"},
+    {"Te&mplates", "TAB_TMPL", "Template Library Browser", "IMG_TMPL"},
+};
+
+QTreeWidget* MakeTree(const char* name, QWidget* parent) {
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(QString::fromLatin1(name));
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    return tree;
+}
+
+QIcon TreeImage(const char* name) { return QIcon(QStringLiteral(":/images/%1.svg").arg(QLatin1String(name))); }
+} // namespace
+
+mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
+    InitShellImages();
+    setObjectName(QStringLiteral("mdcCodeGen"));
+    setWindowTitle(QStringLiteral("Workspace"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    picHolder = new QWidget(this);
+    picHolder->setObjectName(QStringLiteral("picHolder"));
+    auto* holderLayout = new QVBoxLayout(picHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    tabMain = new QTabWidget(picHolder);
+    tabMain->setObjectName(QStringLiteral("tabMain"));
+    tabMain->setTabPosition(QTabWidget::South);
+    tabMain->setDocumentMode(true);
+    // All three tabs stay in view, however narrow the pane.
+    tabMain->setUsesScrollButtons(false);
+    tabMain->setElideMode(Qt::ElideRight);
+    // Compact tabs, so that the three captions are read in full at the pane's design width.
+    tabMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
+    holderLayout->addWidget(tabMain);
+    const char* treeNames[3] = {"tvwVexa", "tvwDB", "tvwTmpl"};
+    QTreeWidget* trees[3];
+    for (int i = 0; i < 3; ++i) {
+        fraTab[i] = new QFrame(tabMain);
+        fraTab[i]->setObjectName(QStringLiteral("fraTab%1").arg(i));
+        auto* l = new QVBoxLayout(fraTab[i]);
+        l->setContentsMargins(0, 0, 0, 0);
+        trees[i] = MakeTree(treeNames[i], fraTab[i]);
+        l->addWidget(trees[i]);
+        tabMain->addTab(fraTab[i], TreeImage(kTabs[i].picture), QString::fromUtf8(kTabs[i].caption));
+        tabMain->setTabToolTip(i, QString::fromUtf8(kTabs[i].toolTip));
+        tabMain->tabBar()->setTabData(i, QString::fromLatin1(kTabs[i].key));
+    }
+    tvwVexa = trees[0];
+    tvwDB = trees[1];
+    tvwTmpl = trees[2];
+    outer->addWidget(picHolder);
+    connect(tabMain, &QTabWidget::currentChanged, this, [this] { tabMain_Click(); });
+
+    m_window = frame->mdiArea->addSubWindow(this);
+    m_window->setObjectName(QStringLiteral("mdcCodeGenWindow"));
+    m_window->setWindowIcon(TreeImage("IMG_PROJ"));
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->installEventFilter(this);
+    m_window->hide();
+}
+
+mdcCodeGen::~mdcCodeGen() = default;
+
+void mdcCodeGen::Form_Load() {
+    try {
+        InitTrees();
+        tabMain_Click();
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_Form_Load"));
+    }
+}
+
+void mdcCodeGen::InitTrees() {
+    struct Root {
+        QTreeWidget* tree;
+        const char* text;
+        const char* image;
+    };
+    const Root roots[] = {
+        {tvwDB, "Databases", "IMG_SERVER"},
+        {tvwVexa, "Data Object Libraries", "IMG_PROJS"},
+        {tvwTmpl, "Template Libraries", "IMG_TMPL_LIBS"},
+    };
+    for (const auto& r : roots) {
+        auto* node = new QTreeWidgetItem(r.tree, {QString::fromUtf8(r.text)});
+        node->setData(0, Qt::UserRole, QStringLiteral("Root"));
+        node->setIcon(0, TreeImage(r.image));
+        node->setExpanded(true);
+    }
+}
+
+qint32 mdcCodeGen::SelectedTab() const { return tabMain->currentIndex() + 1; }
+
+void mdcCodeGen::setSelectedTab(qint32 index) {
+    tabMain->setCurrentIndex(index - 1);
+    tabMain_Click();
+}
+
+void mdcCodeGen::tabMain_Click() { ToolBarStatus(); }
+
+void mdcCodeGen::SetSize() {
+    // Positions are kept in twips inside the frame's documents area.
+    auto number = [](const char* key, const QString& def, qint32& out) {
+        try {
+            out = Global::RegSettings->GetNumber(QStringLiteral("Position"), QString::fromLatin1(key), def);
+        } catch (...) {
+            // skipped: the value read so far, or the default, stands
+        }
+    };
+    const QRect area(QPoint(0, 0), m_frame->InnerSize());
+    const qint32 innerW = Global::PixelsToTwipsX(area.width());
+    const qint32 innerH = Global::PixelsToTwipsY(area.height());
+    const qint32 defaultH = innerH - Global::TwipsPerPixelY;
+    qint32 left = 0, top = 0, width = 4365, height = defaultH;
+    number("Left", QStringLiteral("0"), left);
+    number("Top", QStringLiteral("0"), top);
+    number("Width", QStringLiteral("4365"), width);
+    number("Height", QString::number(defaultH), height);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    if (left > innerW && width < innerW)
+        left = innerW - width;
+    if (top > innerH && height < innerH)
+        top = innerH - height;
+    if (width == 0 || height == 0)
+        return;
+    QRect placed(Global::TwipsToPixelsX(left), Global::TwipsToPixelsY(top), Global::TwipsToPixelsX(width),
+                 Global::TwipsToPixelsY(height));
+    // A window wider than the documents area and stored beyond it would be out of reach.
+    if (!area.isEmpty() && !placed.intersects(area))
+        placed = QRect(0, 0, Global::TwipsToPixelsX(4365), Global::TwipsToPixelsY(defaultH));
+    m_window->setGeometry(placed);
+}
+
+void mdcCodeGen::TakeBackHolder() {
+    if (picHolder->parentWidget() != this) {
+        picHolder->setParent(this);
+        layout()->addWidget(picHolder);
+        picHolder->show();
+    }
+}
+
+// The workspace commands of the explorer fill these in.
+qint32 mdcCodeGen::WorkSpaceCheckDirty() { return 0; }
+bool mdcCodeGen::CloseAll() { return true; }
+void mdcCodeGen::OpenWorkSpace(const QString&) {}
+void mdcCodeGen::ClearWorkspace() {}
+void mdcCodeGen::ToolBarStatus() {}
+
+void mdcCodeGen::Unload() {
+    m_unloading = true;
+    m_window->close();
+}
+
+bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && !m_unloading) {
+        // The close box only hides the explorer.
+        event->ignore();
+        m_window->hide();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

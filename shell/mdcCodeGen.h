@@ -1,0 +1,64 @@
+#pragma once
+// The workspace explorer: three trees on three tabs. All of its controls sit
+// on picHolder, which lives in the explorer's own document window while the
+// explorer floats and in the main frame's dock pane while it is docked.
+
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+
+class QFrame;
+class QMdiSubWindow;
+class QTabWidget;
+class QTreeWidget;
+class mdfMain;
+
+class mdcCodeGen : public QWidget {
+    Q_OBJECT
+public:
+    explicit mdcCodeGen(mdfMain* frame);
+    ~mdcCodeGen() override;
+
+    QWidget* picHolder = nullptr;
+    QTabWidget* tabMain = nullptr;
+    QFrame* fraTab[3] = {};
+    QTreeWidget* tvwVexa = nullptr;
+    QTreeWidget* tvwDB = nullptr;
+    QTreeWidget* tvwTmpl = nullptr;
+
+    // The explorer's document window in the frame's documents area.
+    QMdiSubWindow* Window() const { return m_window; }
+
+    void Form_Load();
+    // Places the floating window from the settings; a failing step is skipped.
+    void SetSize();
+    // The selected tab, 1 data objects, 2 databases, 3 templates.
+    qint32 SelectedTab() const;
+    void setSelectedTab(qint32 index);
+    void tabMain_Click();
+
+    // Takes picHolder back from the dock pane.
+    void TakeBackHolder();
+
+    // Workspace steps of start-up and shut-down that the explorer's own
+    // commands complete; until then the workspace is always a new, unchanged one.
+    qint32 WorkSpaceCheckDirty();
+    bool CloseAll();
+    void OpenWorkSpace(const QString& file);
+    void ClearWorkspace();
+    // The explorer's command state.
+    void ToolBarStatus();
+
+    // Unloading at shut-down goes ahead; the close box only hides the window.
+    void Unload();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void InitTrees();
+
+    mdfMain* m_frame;
+    QMdiSubWindow* m_window = nullptr;
+    bool m_unloading = false;
+};

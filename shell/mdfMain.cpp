@@ -1,0 +1,201 @@
+#include "mdfMain.h"
+
+#include "Global.h"
+#include "LogError.h"
+#include "RuntimeText.h"
+#include "Err.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
+#include "clsRegSettings.h"
+#include "mdcCodeGen.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+constexpr Qt::DockWidgetArea kSides[] = {Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea, Qt::LeftDockWidgetArea,
+                                         Qt::RightDockWidgetArea};
+
+// Some of the frame must lie on a screen, enough to grab it by its caption.
+bool OnSomeScreen(const QRect& r) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = r.intersected(screen->availableGeometry());
+        if (seen.width() >= std::min(r.width(), 40) && seen.height() >= std::min(r.height(), 20))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
+    setObjectName(QStringLiteral("mdfMain"));
+    setWindowTitle(QStringLiteral("Trevonic Quillmaker"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/Quillmkr.svg")));
+    resize(Global::TwipsToPixelsX(7065), Global::TwipsToPixelsY(5100));
+
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdiArea);
+
+    tlbCodeGen = new TRDunmere(this);
+    connect(tlbCodeGen, &TRDunmere::ToolClick, this, &mdfMain::tlbCodeGen_ToolClick);
+
+    picDock = new QDockWidget(QStringLiteral("Workspace"), this);
+    picDock->setObjectName(QStringLiteral("picDock"));
+    // Floating is the explorer's own document window, not a loose pane.
+    picDock->setFeatures(QDockWidget::DockWidgetMovable);
+    picDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    addDockWidget(Qt::LeftDockWidgetArea, picDock);
+    picDock->resize(Global::TwipsToPixelsX(4365), Global::TwipsToPixelsY(4770));
+    picDock->hide();
+
+    staMain = new QStatusBar(this);
+    staMain->setObjectName(QStringLiteral("staMain"));
+    staPanel1 = new QLabel(staMain);
+    staMain->addWidget(staPanel1, 1);
+    setStatusBar(staMain);
+
+    tmrPopUp = new QTimer(this);
+    tmrPopUp->setObjectName(QStringLiteral("tmrPopUp"));
+    tmrPopUp->setSingleShot(true);
+    tmrPopUp->setInterval(1);
+}
+
+mdfMain::~mdfMain() = default;
+
+// The recent-files and window lists attach here once they exist.
+void mdfMain::Form_Load() {}
+
+QRect mdfMain::DefaultPlacement() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect s = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const int w = Global::TwipsToPixelsX(9600), h = Global::TwipsToPixelsY(7200);
+    const int left = Global::TwipsToPixelsX(CLng((Global::PixelsToTwipsX(s.width()) - 9600) / 2.0));
+    const int top = Global::TwipsToPixelsY(CLng((Global::PixelsToTwipsY(s.height()) - 7200) / 2.0));
+    return QRect(s.left() + left, s.top() + top, w, h);
+}
+
+void mdfMain::SetSize() {
+    const QRect def = DefaultPlacement();
+    const QString pos = QStringLiteral("Position");
+    qint32 left = Global::PixelsToTwipsX(def.left()), top = Global::PixelsToTwipsY(def.top());
+    qint32 width = 9600, height = 7200, state = 0;
+    auto number = [&](const char* key, qint32& out) {
+        try {
+            out = Global::RegSettings->GetNumber(pos, QString::fromLatin1(key), QString::number(out));
+        } catch (...) {
+            // skipped: the default stands
+        }
+    };
+    number("MainLeft", left);
+    number("MainTop", top);
+    number("MainWidth", width);
+    number("MainHeight", height);
+    number("MainWindowState", state);
+    if (width != 0 && height != 0) {
+        QRect placed(Global::TwipsToPixelsX(left), Global::TwipsToPixelsY(top), Global::TwipsToPixelsX(width),
+                     Global::TwipsToPixelsY(height));
+        if (placed.width() <= 0 || placed.height() <= 0 || !OnSomeScreen(placed))
+            placed = def;
+        move(placed.topLeft());
+        resize(placed.size());
+    }
+    if (state == 2)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+qint32 mdfMain::WindowState() const {
+    if (isMinimized())
+        return 1;
+    if (isMaximized())
+        return 2;
+    return 0;
+}
+
+qint32 mdfMain::DockSide() const {
+    const Qt::DockWidgetArea area = dockWidgetArea(picDock);
+    for (int i = 0; i < 4; ++i)
+        if (kSides[i] == area)
+            return i + 1;
+    return 0;
+}
+
+void mdfMain::setDockSide(qint32 side) {
+    if (side < 1 || side > 4)
+        Raise(380, QStringLiteral("Invalid property value"));
+    // The pane keeps its present size on its new side.
+    const QSize keep = picDock->size();
+    addDockWidget(kSides[side - 1], picDock);
+    if (side >= 3)
+        resizeDocks({picDock}, {keep.width()}, Qt::Horizontal);
+    else
+        resizeDocks({picDock}, {keep.height()}, Qt::Vertical);
+}
+
+qint32 mdfMain::DockWidth() const { return Global::PixelsToTwipsX(picDock->width()); }
+qint32 mdfMain::DockHeight() const { return Global::PixelsToTwipsY(picDock->height()); }
+
+void mdfMain::setDockWidth(qint32 twips) {
+    const int px = Global::TwipsToPixelsX(twips);
+    picDock->resize(px, picDock->height());
+    resizeDocks({picDock}, {px}, Qt::Horizontal);
+}
+
+void mdfMain::setDockHeight(qint32 twips) {
+    const int px = Global::TwipsToPixelsY(twips);
+    picDock->resize(picDock->width(), px);
+    resizeDocks({picDock}, {px}, Qt::Vertical);
+}
+
+QSize mdfMain::InnerSize() const {
+    // The documents area's own size is known before its first showing, its viewport's is not.
+    return mdiArea->contentsRect().size();
+}
+
+int mdfMain::InnerHeight() const { return InnerSize().height(); }
+
+bool mdfMain::MDIForm_QueryUnload() {
+    try {
+        mdcCodeGen* explorer = Global::Explorer;
+        if (!explorer)
+            Raise(91, QStringLiteral("Object variable or With block variable not set"));
+        if (explorer->WorkSpaceCheckDirty() == 2)
+            return false;
+        if (!explorer->CloseAll())
+            return false;
+    } catch (...) {
+        // Closing now would skip the saving of the shut-down: stay open and say why.
+        LogError(QStringLiteral("MDIForm_QueryUnload"));
+        return false;
+    }
+    Global::CloseUp();
+    return true;
+}
+
+void mdfMain::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (MDIForm_QueryUnload()) {
+        m_closing = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void mdfMain::tlbCodeGen_ToolClick(TRTool* tool) {
+    if (Global::IgnoreToolClick)
+        return;
+    // The full dispatcher comes with the commands; Exit is the close request.
+    if (tool->ID() == u"ID_Exit")
+        close();
+}

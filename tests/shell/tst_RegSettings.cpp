@@ -1,0 +1,113 @@
+#include "Err.h"
+#include "ShellFixture.h"
+#include "clsRegSettings.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RegSettings : public ::testing::Test {
+protected:
+    RegSettings() { reg.setAppName("Trevonic.Quillmaker\\Version1"); }
+    TempSurroundings env;
+    clsRegSettings reg;
+};
+
+} // namespace
+
+TEST_F(RegSettings, AbsentSectionGivesTheDefaultAndCreatesNothing) {
+    EXPECT_EQ(reg.GetSetting("Position", "MainLeft", "123"), "123");
+    EXPECT_EQ(reg.GetSetting("Position", "MainLeft"), "");
+    EXPECT_FALSE(QFileInfo::exists(env.SettingsFile()));
+    EXPECT_TRUE(reg.SaveSetting("Position", "MainLeft", "45"));
+    EXPECT_TRUE(QFileInfo::exists(env.SettingsFile()));
+    EXPECT_EQ(env.Ini()->value("Position/MainLeft").toString(), "45");
+}
+
+TEST_F(RegSettings, TextsComeBackUnchangedButEmptyReadsAsTheDefault) {
+    const QString texts[] = {"  blanks at both ends  ", "a, b, c", "\"quoted\"", "@at", "x=y;z", "C:\\dir\\file.qmw",
+                             "/home/u/Data/work.qmw", "Grüße ✓", "line\nbreak", "True"};
+    for (const QString& t : texts) {
+        reg.SaveSetting("Workspace", "Group", t);
+        EXPECT_EQ(reg.GetSetting("Workspace", "Group", "default"), t) << t.toStdString();
+    }
+    reg.SaveSetting("Workspace", "Group", "");
+    EXPECT_EQ(reg.GetSetting("Workspace", "Group", "default"), "default");
+}
+
+TEST_F(RegSettings, StarIsTheSectionsUnnamedValueAndDeleteRemoves) {
+    reg.SaveSetting("MRU", "*", "unnamed");
+    reg.SaveSetting("MRU", "File1", "one");
+    EXPECT_EQ(reg.GetSetting("MRU", "*"), "unnamed");
+    EXPECT_EQ(reg.GetSetting("MRU", "File1"), "one");
+    EXPECT_TRUE(reg.DeleteSetting("MRU", "*"));
+    EXPECT_EQ(reg.GetSetting("MRU", "*", "gone"), "gone");
+    EXPECT_EQ(reg.GetSetting("MRU", "File1"), "one");
+    EXPECT_TRUE(reg.DeleteSetting("MRU", ""));
+    EXPECT_EQ(reg.GetSetting("MRU", "File1", "gone"), "gone");
+}
+
+TEST_F(RegSettings, AppNameIsTrimmedAndEmptyMeansTheProduct) {
+    clsRegSettings r;
+    EXPECT_EQ(r.AppName(), "Quillmaker");
+    r.setAppName("  Trevonic.Quillmaker\\Version1 ");
+    EXPECT_EQ(r.AppName(), "Trevonic.Quillmaker\\Version1");
+    r.setAppName("");
+    EXPECT_EQ(r.AppName(), "Quillmaker");
+}
+
+TEST_F(RegSettings, FlagsTakeWordsAndNumbers) {
+    struct {
+        const char* text;
+        bool value;
+    } cases[] = {{"True", true}, {"false", false}, {"TRUE", true}, {"-1", true}, {"0", false}, {"1", true}, {"2.5", true}};
+    for (auto& c : cases) {
+        reg.SaveSetting("Code", "Window", c.text);
+        EXPECT_EQ(reg.GetFlag("Code", "Window", "0"), c.value) << c.text;
+    }
+    EXPECT_TRUE(reg.GetFlag("Code", "Absent", "-1"));
+    reg.SaveSetting("Code", "Window", "maybe");
+    try {
+        reg.GetFlag("Code", "Window", "-1");
+        FAIL() << "no error";
+    } catch (const Err& e) {
+        EXPECT_EQ(e.Number(), 13);
+        EXPECT_TRUE(e.Description().contains("\"Code\"/\"Window\"")) << e.Description().toStdString();
+    }
+}
+
+TEST_F(RegSettings, NumbersRoundHalfToEvenAndRefuseWords) {
+    struct {
+        const char* text;
+        qint32 value;
+    } cases[] = {{"4365", 4365}, {"-15", -15}, {"2.5", 2}, {"3.5", 4}, {" 12 ", 12}, {"-2147483640", -2147483640}};
+    for (auto& c : cases) {
+        reg.SaveSetting("Position", "DockWidth", c.text);
+        EXPECT_EQ(reg.GetNumber("Position", "DockWidth", "0"), c.value) << c.text;
+    }
+    for (const char* bad : {"abc", "True", "12px", "99999999999"}) {
+        reg.SaveSetting("Position", "DockSide", bad);
+        EXPECT_THROW(reg.GetNumber("Position", "DockSide", "3"), Err) << bad;
+    }
+}
+
+TEST_F(RegSettings, DecimalsKeepTheirFractionAndValuesNeverFail) {
+    // What the program wrote reads back whatever the user's number format.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    reg.SaveSetting("NormalFont", "Size", QString::number(10.5));
+    reg.SaveSetting("Position", "MainLeft", QString::number(-1234));
+    EXPECT_DOUBLE_EQ(reg.GetDecimal("NormalFont", "Size", "10"), 10.5);
+    EXPECT_EQ(reg.GetNumber("Position", "MainLeft", "0"), -1234);
+    QLocale::setDefault(before);
+    reg.SaveSetting("NormalFont", "Size", "10.5");
+    EXPECT_DOUBLE_EQ(reg.GetDecimal("NormalFont", "Size", "10"), 10.5);
+    reg.SaveSetting("NormalFont", "Size", "big");
+    EXPECT_THROW(reg.GetDecimal("NormalFont", "Size", "10"), Err);
+    reg.SaveSetting("Options", "Tab", "3 tabs");
+    EXPECT_EQ(reg.GetValue("Options", "Tab", "2"), 3.0);
+    reg.SaveSetting("Options", "Tab", "none");
+    EXPECT_EQ(reg.GetValue("Options", "Tab", "2"), 0.0);
+}

@@ -1,0 +1,349 @@
+#include "General.h"
+#include "Global.h"
+#include "MsgBox.h"
+#include "ScriptedMsgBox.h"
+#include "ShellFixture.h"
+#include "TRDunmere.h"
+#include "TRMenu.h"
+#include "TRTool.h"
+#include "mdcCodeGen.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLockFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QSysInfo>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using Global::eStartUp;
+
+namespace {
+
+class StartUp : public ::testing::Test {
+protected:
+    ~StartUp() override {
+        if (Global::MainForm)
+            Global::Abandon();
+        Flush();
+    }
+    static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Closes the frame as the user would; true when it closed.
+    static bool Close() {
+        const bool closed = Global::MainForm->close();
+        Flush();
+        return closed;
+    }
+
+    void Store(const QString& key, const QString& value) { env.Ini()->setValue(key, value); }
+    QString Stored(const QString& key) const { return env.Ini()->value(key).toString(); }
+    QStringList Prompts() const {
+        QStringList out;
+        for (const auto& s : box.shown)
+            out << s.prompt;
+        return out;
+    }
+
+    TempSurroundings env;
+    ScriptedMsgBox box;
+};
+
+QRect Centred(int w, int h) {
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    return QRect((s.width() - w) / 2, (s.height() - h) / 2, w, h);
+}
+
+} // namespace
+
+TEST_F(StartUp, FirstStartWithoutSettings) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    mdfMain* frame = Global::MainForm;
+    mdcCodeGen* explorer = Global::Explorer;
+    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+    EXPECT_EQ(frame->windowTitle(), "Trevonic Quillmaker");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(QRect(frame->pos(), frame->size()), Centred(640, 480));
+    EXPECT_TRUE(Global::WorkspaceDocked);
+    EXPECT_TRUE(frame->picDock->isVisible());
+    EXPECT_EQ(frame->DockSide(), 3);
+    EXPECT_EQ(frame->picDock->widget(), explorer->picHolder);
+    EXPECT_FALSE(explorer->Window()->isVisible());
+    EXPECT_EQ(explorer->SelectedTab(), 2);
+    EXPECT_EQ(explorer->tabMain->tabText(0), "Data &Objects");
+    EXPECT_EQ(explorer->tvwDB->topLevelItem(0)->text(0), "Databases");
+    EXPECT_EQ(explorer->tvwVexa->topLevelItem(0)->text(0), "Data Object Libraries");
+    EXPECT_EQ(explorer->tvwTmpl->topLevelItem(0)->data(0, Qt::UserRole).toString(), "Root");
+    EXPECT_TRUE(frame->statusBar()->isVisible());
+    EXPECT_TRUE(frame->tlbCodeGen->ToolBar("Standard")->isVisible());
+    EXPECT_EQ(frame->tlbCodeGen->Tool("ID_Dockable")->State(), 1);
+    EXPECT_FALSE(frame->tlbCodeGen->Tool("ID_MRU1")->Visible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Global::ToolbarLayoutFile, env.DataFolder() + "/Quillmkr.tbc");
+
+    ASSERT_TRUE(Close());
+    EXPECT_TRUE(Global::MainForm.isNull());
+    EXPECT_TRUE(QFileInfo::exists(Global::ToolbarLayoutFile));
+    EXPECT_EQ(Stored("Position/MainWindowState"), "0");
+    EXPECT_EQ(Stored("Position/MainLeft").toInt(), Centred(640, 480).left() * 15);
+    EXPECT_EQ(Stored("Position/MainWidth"), "9600");
+    EXPECT_EQ(Stored("Position/Docked"), "True");
+    EXPECT_EQ(Stored("Position/Dockable"), "1");
+    EXPECT_EQ(Stored("Position/DockSide"), "3");
+    EXPECT_EQ(Stored("Options/Tab"), "2");
+    EXPECT_EQ(Stored("Toolbar/Animations"), "2");
+    EXPECT_EQ(Stored("Toolbar/ToolTips"), "True");
+    EXPECT_EQ(Stored("Toolbar/Icons"), "False");
+    EXPECT_EQ(Stored("Code/Window"), "True");
+    EXPECT_EQ(Stored("Code/Clipboard"), "False");
+    EXPECT_FALSE(env.Ini()->contains("Code/Max"));
+    EXPECT_TRUE(env.Ini()->contains("Workspace/Group"));
+    // The lock went with the program: it can start again.
+    EXPECT_EQ(Global::SubMain(), eStartUp::Running);
+}
+
+TEST_F(StartUp, SecondStartRestoresWhatTheFirstSaved) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    Global::MainForm->move(30, 40);
+    Global::MainForm->resize(700, 500);
+    Global::MainForm->setDockSide(4);
+    Global::MainForm->setDockWidth(300 * 15);
+    Global::Explorer->setSelectedTab(3);
+    Global::MainForm->tlbCodeGen->setLargeIcons(true);
+    Global::MainForm->removeToolBar(Global::MainForm->tlbCodeGen->ToolBar("Edit"));
+    Global::MainForm->addToolBar(Qt::BottomToolBarArea, Global::MainForm->tlbCodeGen->ToolBar("Edit"));
+    Global::MainForm->tlbCodeGen->ToolBar("Edit")->show();
+    Global::OutputFile = true;
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("Position/DockSide"), "4");
+
+    Global::OutputFile = false;
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    mdfMain* frame = Global::MainForm;
+    EXPECT_EQ(frame->pos(), QPoint(30, 40));
+    EXPECT_EQ(frame->size(), QSize(700, 500));
+    EXPECT_EQ(frame->DockSide(), 4);
+    EXPECT_EQ(Global::Explorer->SelectedTab(), 3);
+    EXPECT_TRUE(frame->tlbCodeGen->LargeIcons());
+    EXPECT_EQ(frame->tlbCodeGen->ToolBar("Edit")->iconSize(), QSize(32, 32));
+    EXPECT_EQ(frame->toolBarArea(frame->tlbCodeGen->ToolBar("Edit")), Qt::BottomToolBarArea);
+    EXPECT_TRUE(Global::OutputFile);
+    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+}
+
+TEST_F(StartUp, DockSizeFollowsTheSide) {
+    // A stored width counts for a left or right pane; a height for a top or bottom one.
+    Store("Position/DockSide", "1");
+    Store("Position/DockWidth", "9000");
+    Store("Position/DockHeight", "2400");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Global::MainForm->DockSide(), 1);
+    EXPECT_EQ(Global::MainForm->picDock->height(), 160);
+    EXPECT_NE(Global::MainForm->picDock->width(), 600);
+}
+
+TEST_F(StartUp, AStoredMaximisedStateIsRestoredAndKeepsThePlacement) {
+    Store("Position/MainLeft", "1500");
+    Store("Position/MainTop", "1500");
+    Store("Position/MainWindowState", "2");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_TRUE(Global::MainForm->isMaximized());
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("Position/MainWindowState"), "2");
+    EXPECT_EQ(Stored("Position/MainLeft"), "1500");
+    EXPECT_EQ(Stored("Position/MainTop"), "1500");
+    EXPECT_FALSE(env.Ini()->contains("Position/MainWidth"));
+
+    // A stored 1 (minimised) comes back as a normal window.
+    Store("Position/MainWindowState", "1");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_FALSE(Global::MainForm->isMaximized());
+    EXPECT_FALSE(Global::MainForm->isMinimized());
+    EXPECT_EQ(Global::MainForm->pos(), QPoint(100, 100));
+}
+
+TEST_F(StartUp, MalformedSettingsAreReportedOnceAndTheirDefaultsUsed) {
+    Store("Position/Docked", "perhaps");
+    Store("Position/DockSide", "left");
+    Store("Options/Tab", "7");
+    Store("Code/Max", "many");
+    Store("Toolbar/Icons", "big");
+    Store("NormalFont/Size", "huge");
+    Store("Position/MainLeft", "far");   // placement skips it without a word
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    const QStringList prompts = Prompts();
+    ASSERT_EQ(prompts.size(), 6) << prompts.join('|').toStdString();
+    for (const char* key : {"\"Position\"/\"Docked\"", "\"Position\"/\"DockSide\"", "\"Options\"/\"Tab\"",
+                            "\"Code\"/\"Max\"", "\"Toolbar\"/\"Icons\"", "\"NormalFont\"/\"Size\""})
+        EXPECT_EQ(prompts.filter(key).size(), 1) << key;
+    EXPECT_TRUE(prompts.filter("13-Type mismatch").size() >= 4);
+    EXPECT_TRUE(Global::WorkspaceDocked);
+    EXPECT_EQ(Global::MainForm->DockSide(), 3);
+    EXPECT_EQ(Global::Explorer->SelectedTab(), 2);
+    EXPECT_EQ(Global::MaxCodeWindows, 50);
+    EXPECT_FALSE(Global::MainForm->tlbCodeGen->LargeIcons());
+    EXPECT_EQ(Global::NormalTextFont.pointSizeF(), 10.0);
+    EXPECT_EQ(Global::MainForm->pos(), Centred(640, 480).topLeft());
+    QFile log(env.DataFolder() + "/error.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(" SubMain - "), 6);
+    // Shut-down writes sound values over them.
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("Position/DockSide"), "3");
+    EXPECT_EQ(Stored("Options/Tab"), "2");
+    EXPECT_EQ(Stored("Position/Docked"), "True");
+}
+
+TEST_F(StartUp, NumbersAndFlagsWrittenByEitherWriterReadBack) {
+    Store("Position/Docked", "0");
+    Store("Code/Clipboard", "True");
+    Store("Code/File", "-1");
+    Store("SFFont/Bold", "-1");
+    Store("SFFont/Size", "11.5");
+    Store("SFFont/Color", "255");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+    EXPECT_FALSE(Global::WorkspaceDocked);
+    EXPECT_TRUE(Global::OutputClipboard);
+    EXPECT_TRUE(Global::OutputFile);
+    EXPECT_TRUE(Global::SFTextFont.bold());
+    EXPECT_EQ(Global::SFTextFont.pointSizeF(), 11.5);
+    EXPECT_EQ(Global::ColorOf(Global::SFTextColor), QColor(255, 0, 0));
+    EXPECT_EQ(Global::ColorOf(Global::NormalTextColor), QApplication::palette().color(QPalette::WindowText));
+}
+
+TEST_F(StartUp, PlacementsOffEveryScreenFallBackToTheDefault) {
+    Store("Position/MainLeft", "900000");
+    Store("Position/MainTop", "-900000");
+    Store("Position/Docked", "False");
+    Store("Position/Left", "900000");
+    Store("Position/Width", "900000");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_EQ(QRect(Global::MainForm->pos(), Global::MainForm->size()), Centred(640, 480));
+    QMdiSubWindow* w = Global::Explorer->Window();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(Global::MainForm->picDock->isVisible());
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
+    EXPECT_EQ(w->width(), 291);
+}
+
+TEST_F(StartUp, FloatingExplorerIsPlacedInTheDocumentsArea) {
+    Store("Position/Docked", "False");
+    Store("Position/Left", "1500");
+    Store("Position/Top", "300");
+    Store("Position/Width", "3000");
+    Store("Position/Height", "4500");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    QMdiSubWindow* w = Global::Explorer->Window();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(QRect(w->pos(), w->size()), QRect(100, 20, 200, 300));
+    EXPECT_EQ(w->widget(), Global::Explorer);
+    EXPECT_EQ(Global::Explorer->picHolder->parentWidget(), Global::Explorer);
+    // The close box only hides it.
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(Global::Explorer.isNull());
+    w->show();
+    w->move(150, 30);
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("Position/Docked"), "False");
+    EXPECT_EQ(Stored("Position/Left"), "2250");
+    EXPECT_EQ(Stored("Position/Top"), "450");
+    EXPECT_EQ(Stored("Position/Width"), "3000");
+}
+
+TEST_F(StartUp, TheSecondCopyOnlySaysSoAndEnds) {
+    QLockFile running(Global::InstanceLockPath());
+    ASSERT_TRUE(running.tryLock(0));
+    EXPECT_EQ(Global::SubMain(), eStartUp::AlreadyRunning);
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_EQ(box.shown[0].prompt, "Quillmaker is already running on this computer.");
+    EXPECT_EQ(box.shown[0].buttons, vbInformation | vbOKOnly);
+    EXPECT_EQ(box.shown[0].title, "Quillmaker");
+    EXPECT_TRUE(Global::MainForm.isNull());
+    EXPECT_FALSE(QFileInfo::exists(env.SettingsFile()));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StartUp, AFailingCloseRequestKeepsTheProgramOpen) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    delete Global::Explorer.data();
+    EXPECT_FALSE(Close());
+    ASSERT_FALSE(Global::MainForm.isNull());
+    EXPECT_TRUE(Global::MainForm->isVisible());
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_EQ(box.shown[0].buttons, vbCritical | vbOKOnly);
+    QFile log(env.DataFolder() + "/error.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(" MDIForm_QueryUnload - 91-"));
+    EXPECT_FALSE(env.Ini()->contains("Position/MainWindowState"));
+}
+
+TEST_F(StartUp, ADamagedToolbarLayoutKeepsTheBuiltInOne) {
+    QDir().mkpath(env.DataFolder());
+    QFile tbc(env.DataFolder() + "/Quillmkr.tbc");
+    ASSERT_TRUE(tbc.open(QIODevice::WriteOnly));
+    tbc.write("{ broken");
+    tbc.close();
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].prompt.contains("not a valid toolbar layout file"));
+    EXPECT_EQ(Global::MainForm->tlbCodeGen->Band("Standard")->Count(), 13);
+    ASSERT_TRUE(Close());
+    // Shut-down wrote a sound layout over it.
+    box.shown.clear();
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_TRUE(box.shown.isEmpty());
+}
+
+TEST_F(StartUp, ExitIsTheCloseRequest) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    Global::MainForm->tlbCodeGen->Tool("ID_Exit")->Action()->trigger();
+    Flush();
+    EXPECT_TRUE(Global::MainForm.isNull());
+    EXPECT_EQ(Stored("Position/MainWindowState"), "0");
+}
+
+TEST_F(StartUp, TheFirstPaneHasItsDesignWidth) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Global::MainForm->picDock->width(), 291);
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("Position/DockWidth"), "4365");
+}
+
+TEST_F(StartUp, ALockLeftByACrashedCopyDoesNotKeepTheProgramOut) {
+    QFile stale(Global::InstanceLockPath());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("4194000\nQuillmkr\n" + QSysInfo::machineHostName().toLatin1() + "\n");
+    stale.close();
+    EXPECT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_TRUE(box.shown.isEmpty());
+}
+
+TEST_F(StartUp, DialogsArePlacedNearTheFramesCornerOnThePanesSide) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    mdfMain* frame = Global::MainForm;
+    QCoreApplication::processEvents();
+    QWidget dialog;
+    dialog.resize(200, 100);
+    const QRect f = frame->frameGeometry();
+    const int y = f.top() + (f.height() - frame->InnerHeight()) + 10;
+
+    General::PositionForm(&dialog);
+    EXPECT_EQ(dialog.pos(), QPoint(f.left() + 10, y));
+    frame->setDockSide(4);
+    General::PositionForm(&dialog);
+    EXPECT_EQ(dialog.pos(), QPoint(f.left() + f.width() - dialog.frameGeometry().width() - 10, y));
+    EXPECT_EQ(dialog.size(), QSize(200, 100));
+}
