@@ -80,6 +80,14 @@ std::shared_ptr<JetDatabase> JetDatabase::Open(const QString& path, const QStrin
     return database;
 }
 
+std::shared_ptr<JetDatabase> JetDatabase::FromCatalogue(const QString& name, Catalogue catalogue) {
+    std::shared_ptr<JetDatabase> database(new JetDatabase);
+    database->m_name = name;
+    database->m_catalogue = std::move(catalogue);
+    database->m_open = true;
+    return database;
+}
+
 void JetDatabase::CheckOpen() const {
     if (!m_open)
         Raise(ErrNo::JetObjectClosed, QStringLiteral("Object invalid or no longer set."));

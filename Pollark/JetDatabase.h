@@ -5,6 +5,7 @@
 // read whole when the file opens; the file is not held open afterwards.
 
 #include "JetCollection.h"
+#include "clsDBConn.h"
 #include "JetProperties.h"
 #include "JetQueryDef.h"
 #include "JetRelation.h"
@@ -13,13 +14,25 @@
 #include <QString>
 #include <memory>
 
-class JetDatabase {
+class JetDatabase : public clsDBConn {
 public:
     // Opens the file read-only. Raises 3024 for a missing file, 3044 for a
     // path that is not a file, 3343 for a file that is not an Access
     // database and 3031 when the file carries a database password that
     // `password` does not match.
     static std::shared_ptr<JetDatabase> Open(const QString& path, const QString& password = {});
+
+    // What the catalogue reader fills in.
+    struct Catalogue {
+        QString version;
+        JetCollection<JetTableDef> tableDefs;
+        JetCollection<JetQueryDef> queryDefs;
+        JetCollection<JetRelation> relations;
+        JetProperties properties;
+    };
+    // An open database over a catalogue made in memory, for the cases that
+    // no fixture file holds.
+    static std::shared_ptr<JetDatabase> FromCatalogue(const QString& name, Catalogue catalogue);
 
     // The path the database was opened with.
     QString Name() const;
@@ -30,25 +43,16 @@ public:
     const JetCollection<JetRelation>& Relations() const;
     const JetProperties& Properties() const;
 
-    // After Close every member but IsOpen raises 3420.
-    void Close();
-    bool IsOpen() const { return m_open; }
+    // After Close every member but IsOpen and Connect raises 3420.
+    void Close() override;
+    bool IsOpen() const override { return m_open; }
+    // The file path, for the workspace file.
+    QString Connect() const override { return m_name; }
 
 private:
     JetDatabase() = default;
     void CheckOpen() const;
 
-public:
-    // What the catalogue reader fills in.
-    struct Catalogue {
-        QString version;
-        JetCollection<JetTableDef> tableDefs;
-        JetCollection<JetQueryDef> queryDefs;
-        JetCollection<JetRelation> relations;
-        JetProperties properties;
-    };
-
-private:
     bool m_open = false;
     QString m_name;
     Catalogue m_catalogue;
