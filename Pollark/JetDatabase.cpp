@@ -59,7 +59,10 @@ std::shared_ptr<JetDatabase> JetDatabase::Open(const QString& path, const QStrin
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        Raise(ErrNo::JetFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+        Raise(ErrNo::JetCannotOpen, QStringLiteral("The database engine cannot open the file '%1'. It is already "
+                                                   "opened exclusively by another user, or you need permission "
+                                                   "to view its data.")
+                                        .arg(path));
     const QByteArray header = file.read(0x80);
     file.close();
     const QByteArray magic = header.mid(4, 15);

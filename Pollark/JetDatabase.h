@@ -17,9 +17,9 @@
 class JetDatabase : public clsDBConn {
 public:
     // Opens the file read-only. Raises 3024 for a missing file, 3044 for a
-    // path that is not a file, 3343 for a file that is not an Access
-    // database and 3031 when the file carries a database password that
-    // `password` does not match.
+    // path that is not a file, 3051 for a file it may not read, 3343 for a
+    // file that is not an Access database and 3031 when the file carries a
+    // database password that `password` does not match.
     static std::shared_ptr<JetDatabase> Open(const QString& path, const QString& password = {});
 
     // What the catalogue reader fills in.

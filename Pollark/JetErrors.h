@@ -8,6 +8,7 @@ namespace ErrNo {
 constexpr qint32 JetFileNotFound = 3024;    // could not find file
 constexpr qint32 JetBadPassword = 3031;     // not a valid password
 constexpr qint32 JetInvalidPath = 3044;     // not a valid path
+constexpr qint32 JetCannotOpen = 3051;      // the file cannot be opened
 constexpr qint32 JetItemNotFound = 3265;    // item not found in this collection
 constexpr qint32 JetPropertyNotFound = 3270; // property not found
 constexpr qint32 JetUnrecognizedFormat = 3343; // unrecognized database format

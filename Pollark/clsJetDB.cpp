@@ -445,10 +445,19 @@ bool clsJetDB::Fill(colVexaFlds& flds, FillKind kind) {
         const QString parentType = fld->ParentType();
         const bool fromTable = parentType == kTables || parentType == QLatin1String("SQL Tables");
         const bool fromQuery = parentType == kQueryDefs || parentType == QLatin1String("SQL Stored Procedures");
-        if (kind == FillKind::TableField ? !fromTable
-                                         : (!fromQuery || fld->FieldType() != (kind == FillKind::QueryParam
-                                                                                   ? QLatin1String("Param")
-                                                                                   : QLatin1String("ResultField"))))
+        bool taken = false;
+        switch (kind) {
+        case FillKind::TableField:
+            taken = fromTable;
+            break;
+        case FillKind::QueryParam:
+            taken = fromQuery && fld->FieldType() == QLatin1String("Param");
+            break;
+        case FillKind::QueryField:
+            taken = fromQuery && fld->FieldType() == QLatin1String("ResultField");
+            break;
+        }
+        if (!taken)
             continue;
 
         const int dot = fld->Name().indexOf(QLatin1Char('.'));

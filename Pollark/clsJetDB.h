@@ -55,8 +55,8 @@ private:
     enum class PropsKind { Database, Table, Field, IndexField, Index, Relation, Query, QueryField, Param };
     void ShowProps(PropsKind kind, QTreeWidgetItem* N, clsListView* lvw, QPlainTextEdit* txt);
 
-    // The refresh members' shared walk: `parentTypes` and `fieldType` choose
-    // the items, `fill` refreshes one from its object and field part.
+    // The refresh members' one walk: `kind` chooses the items it takes and
+    // how it refreshes them.
     enum class FillKind { TableField, QueryParam, QueryField };
     bool Fill(colVexaFlds& flds, FillKind kind);
     bool IsForeignKey(const QString& table, const QString& field) const;
