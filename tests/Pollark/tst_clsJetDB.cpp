@@ -379,6 +379,18 @@ TEST(clsJetDB, PropertiesOfTablesFieldsAndIndexes) {
     EXPECT_EQ(p.list.ItemCount(), 0);
     EXPECT_EQ(p.list.ColumnCount(), 2);
 
+    // An object gone from the catalogue leaves the list empty; an index
+    // still shows its "Fields" row.
+    r.tree->Add(r.Node("|Tables|Fruit"), r.Key("|Tables|Fruit|Index|Gone"), "Gone", IMG_INDEX);
+    EXPECT_EQ(Show(r, "|Tables|Fruit|Index|Gone", p), plListSmall);
+    ASSERT_EQ(p.list.ItemCount(), 1);
+    EXPECT_EQ(p.list.ItemText(1), "Fields");
+    EXPECT_EQ(p.list.SubItem(1, 1), "");
+    r.tree->Add(r.Node("|Tables"), r.Key("|Tables|Apples"), "Apples", IMG_TABLE);
+    EXPECT_EQ(Show(r, "|Tables|Apples", p), plListSmall);
+    EXPECT_EQ(p.list.ItemCount(), 0);
+    EXPECT_EQ(p.list.ColumnCount(), 2);
+
     // Categories show nothing.
     for (const QString category : {"|Tables", "|QueryDefs", "|Relations"})
         EXPECT_EQ(Show(r, category, p), plNone);
