@@ -1,0 +1,344 @@
+// The catalogue read from a real Access file, checked against what
+// mdbtools' own tools print for the same file, and the failures of Open.
+
+#include "Err.h"
+#include "JetDatabase.h"
+#include "JetErrors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFruit = QStringLiteral(POLLARK_FIXTURES "/fruit.mdb");
+
+QString Tool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList Lines(const QString& text) {
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::shared_ptr<JetDatabase> Fruit() {
+    static std::shared_ptr<JetDatabase> db = JetDatabase::Open(kFruit);
+    return db;
+}
+
+bool IsSystem(const JetTableDef& t) {
+    return (t.Attributes & static_cast<qint32>(0x80000002u)) != 0;
+}
+
+qint32 ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Err& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(JetDatabase, TablesAreThoseMdbTablesLists) {
+    QSet<QString> all, user;
+    for (const auto& t : Fruit()->TableDefs()) {
+        all << t.Name;
+        if (!IsSystem(t))
+            user << t.Name;
+    }
+    const auto toolAll = Lines(Tool("mdb-tables", {"-S", "-1", kFruit}));
+    const auto toolUser = Lines(Tool("mdb-tables", {"-1", kFruit}));
+    EXPECT_EQ(all, QSet<QString>(toolAll.begin(), toolAll.end()));
+    EXPECT_EQ(user, QSet<QString>(toolUser.begin(), toolUser.end()));
+    EXPECT_EQ(user.size(), 5);
+}
+
+TEST(JetDatabase, ColumnsAndTypesMatchMdbSchema) {
+    // The access backend names Jet's column types; each maps to one type code.
+    const QHash<QString, qint16> codes{{"Boolean", 1}, {"Byte", 2}, {"Integer", 3}, {"Long Integer", 4},
+                                       {"Currency", 5}, {"Single", 6}, {"Double", 7}, {"DateTime", 8},
+                                       {"Binary", 9}, {"Text", 10}, {"OLE", 11}, {"Memo/Hyperlink", 12},
+                                       {"Replication ID", 15}, {"Numeric", 20}};
+    static const QRegularExpression tableLine(QStringLiteral("^CREATE TABLE \\[(.+)\\]$"));
+    static const QRegularExpression columnLine(QStringLiteral("^\\t\\[(.+)\\]\\t+([^(,]+?)(?: \\((\\d+)\\))?,?\\s*$"));
+    QString table;
+    int position = 0, checked = 0;
+    for (const auto& line : Lines(Tool("mdb-schema", {kFruit}))) {
+        if (auto m = tableLine.match(line); m.hasMatch()) {
+            table = m.captured(1);
+            position = 0;
+            continue;
+        }
+        auto m = columnLine.match(line);
+        if (!m.hasMatch())
+            continue;
+        const JetTableDef& t = Fruit()->TableDefs().Item(table);
+        ASSERT_LT(position, t.Fields.Count()) << table.toStdString();
+        const JetField& f = t.Fields.Item(position++);
+        EXPECT_EQ(f.Name, m.captured(1));
+        EXPECT_EQ(f.Type, codes.value(m.captured(2), -1)) << m.captured(2).toStdString();
+        if (!m.captured(3).isEmpty()) {
+            EXPECT_EQ(f.Size, m.captured(3).toInt());
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 15);
+    const JetTableDef& fruit = Fruit()->TableDefs().Item("Fruit");
+    EXPECT_EQ(fruit.Fields.Count(), 11);
+    EXPECT_EQ(fruit.Fields.Item("Fiber").Size, 4);
+    EXPECT_EQ(fruit.Fields.Item("Fruit").Attributes, 0x2 | 0x20);
+    EXPECT_EQ(fruit.Fields.Item("Fiber").Attributes, 0x1 | 0x20);
+}
+
+TEST(JetDatabase, KeysAndIndexesMatchMdbSchema) {
+    QSet<QString> expected, found;
+    static const QRegularExpression indexLine(QStringLiteral("^ALTER TABLE `(.+)` ADD (?:UNIQUE )?INDEX `(.+)` \\((.+)\\);$"));
+    static const QRegularExpression keyLine(QStringLiteral("^ALTER TABLE `(.+)` ADD PRIMARY KEY \\((.+)\\);$"));
+    for (const auto& line : Lines(Tool("mdb-schema", {"--indexes", "--no-relations", kFruit, "mysql"}))) {
+        if (auto m = indexLine.match(line); m.hasMatch()) {
+            expected << m.captured(1) + "|" + m.captured(2) + "|" + m.captured(3).remove('`');
+        } else if (auto k = keyLine.match(line); k.hasMatch()) {
+            expected << k.captured(1) + "|PrimaryKey*|" + k.captured(2).remove('`');
+        }
+    }
+    for (const auto& t : Fruit()->TableDefs()) {
+        if (IsSystem(t))
+            continue;
+        for (const auto& index : t.Indexes) {
+            if (index.Foreign)
+                continue;
+            QStringList fields;
+            for (const auto& f : index.Fields)
+                fields << f.Name;
+            found << t.Name + "|" + (index.Primary ? index.Name + "*" : index.Name) + "|" + fields.join(", ");
+        }
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(expected.size(), 7);
+}
+
+TEST(JetDatabase, RelationsMatchTheRelationshipTableAndMdbSchema) {
+    // mdb-schema prints only the first relation; mdb-export of the system
+    // relationship table gives them all.
+    const auto rows = Lines(Tool("mdb-export", {"-H", "-q", "", kFruit, "MSysRelationships"}));
+    ASSERT_EQ(rows.size(), 4);
+    for (const auto& row : rows) {
+        const QStringList c = row.split(',');
+        ASSERT_EQ(c.size(), 8);
+        const JetRelation& r = Fruit()->Relations().Item(c[0]);
+        EXPECT_EQ(r.Attributes, c[1].toInt());
+        EXPECT_EQ(r.ForeignTable, c[4]);
+        EXPECT_EQ(r.Table, c[6]);
+        ASSERT_EQ(r.Fields.Count(), 1);
+        EXPECT_EQ(r.Fields.Item(0).ForeignName, c[5]);
+        EXPECT_EQ(r.Fields.Item(0).Name, c[7]);
+    }
+    EXPECT_EQ(Fruit()->Relations().Count(), 4);
+
+    static const QRegularExpression fk(QStringLiteral(
+        "^ALTER TABLE `(.+)` ADD CONSTRAINT `.+` FOREIGN KEY \\(`(.+)`\\) REFERENCES `(.+)`\\(`(.+)`\\) ON UPDATE CASCADE ON DELETE CASCADE;$"));
+    int matched = 0;
+    for (const auto& line : Lines(Tool("mdb-schema", {"--no-indexes", "--relations", kFruit, "mysql"}))) {
+        auto m = fk.match(line);
+        if (!m.hasMatch())
+            continue;
+        for (const auto& r : Fruit()->Relations()) {
+            if (r.ForeignTable == m.captured(1) && r.Table == m.captured(3)
+                && r.Fields.Item(0).ForeignName == m.captured(2) && r.Fields.Item(0).Name == m.captured(4)) {
+                EXPECT_TRUE(r.Attributes & 0x100);
+                EXPECT_TRUE(r.Attributes & 0x1000);
+                ++matched;
+            }
+        }
+    }
+    EXPECT_EQ(matched, 1);
+
+    // The referencing side carries an index named after its relation.
+    const JetIndex& foreign = Fruit()->TableDefs().Item("Fruit Salad").Indexes.Item("FruitFruit Salad");
+    EXPECT_TRUE(foreign.Foreign);
+    EXPECT_EQ(foreign.Fields.Item(0).Name, "Fruit");
+    EXPECT_EQ(Fruit()->TableDefs().Item("Fruit").Indexes.Find(".rC"), nullptr);
+}
+
+TEST(JetDatabase, StoredPropertiesMatchMdbProp) {
+    int checked = 0;
+    for (const QString& object : {QStringLiteral("Fruit"), QStringLiteral("Fruit Salad")}) {
+        const JetTableDef& t = Fruit()->TableDefs().Item(object);
+        const JetProperties* current = nullptr;
+        for (const auto& line : Lines(Tool("mdb-prop", {kFruit, object}))) {
+            if (line.startsWith("name: ")) {
+                const QString name = line.mid(6);
+                current = name == "(none)" ? &t.Properties : &t.Fields.Item(name).Properties;
+                continue;
+            }
+            const int colon = line.indexOf(": ");
+            ASSERT_NE(current, nullptr);
+            ASSERT_GT(colon, 0);
+            const QString key = line.mid(1, colon - 1), value = line.mid(colon + 2);
+            const JetProperty* p = current->Find(key);
+            ASSERT_NE(p, nullptr) << key.toStdString();
+            const QString text = p->Value.typeId() == QMetaType::Bool ? (p->Value.toBool() ? "yes" : "no")
+                                                                      : p->Value.toString();
+            EXPECT_EQ(text, value) << key.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    const JetField& f = Fruit()->TableDefs().Item("Fruit").Fields.Item("Fruit");
+    EXPECT_FALSE(f.Required);
+    EXPECT_FALSE(f.AllowZeroLength);
+    // The engine's own properties come first, in a fixed order.
+    EXPECT_EQ(f.Properties.begin()->Name, "Name");
+    EXPECT_EQ(JetProperties::ValueText(f.Properties.Item("Type").Value), "10");
+    EXPECT_EQ(JetProperties::ValueText(f.Properties.Item("Required").Value), "False");
+    EXPECT_EQ(Fruit()->TableDefs().Item("Fruit").Properties.Item("RecordCount").Value.toInt(), 37);
+}
+
+TEST(JetDatabase, QueriesAreThoseMdbQueriesLists) {
+    QSet<QString> names;
+    for (const auto& q : Fruit()->QueryDefs())
+        names << q.Name;
+    const auto listed = Lines(Tool("mdb-queries", {"-L", "-1", kFruit}));
+    EXPECT_EQ(names, QSet<QString>(listed.begin(), listed.end()));
+
+    // mdb-queries drops joins and aliases; every column it prints is in ours.
+    for (const auto& name : listed) {
+        const QString theirs = Tool("mdb-queries", {kFruit, name}).trimmed();
+        const QString ours = Fruit()->QueryDefs().Item(name).SQL;
+        const int from = theirs.indexOf(" FROM ");
+        if (from < 0)
+            continue;
+        for (const auto& column : theirs.mid(7, from - 7).split(QRegularExpression(",(?![^(]*\\))")))
+            EXPECT_TRUE(ours.contains(column.trimmed())) << name.toStdString() << ": " << column.toStdString();
+    }
+}
+
+TEST(JetDatabase, QuerySqlIsRebuiltWithJoinsAndAliases) {
+    const QString crlf = "\r\n";
+    EXPECT_EQ(Fruit()->QueryDefs().Item("In Dried").SQL,
+              "SELECT Fruit.Fruit, IIf([muffin/bread].[fruit] Is Not Null,\"Yes\",\"No\") AS [Bread?]" + crlf
+                  + "FROM Fruit LEFT JOIN [Muffin/Bread] ON Fruit.Fruit = [Muffin/Bread].fruit;" + crlf);
+    EXPECT_EQ(Fruit()->QueryDefs().Item("Exist in Tables").SQL,
+              "SELECT Fruit.Fruit AS [Fruit List], [In Fruit Salad].[Fruit Salad?], [In Veggie Salad].[Veggie Salad?], "
+              "[In Dried].[Bread?], [In Muffin/Bread].[Dried?]" + crlf
+                  + "FROM ((([In Dried] INNER JOIN Fruit ON [In Dried].Fruit = Fruit.Fruit) "
+                    "INNER JOIN [In Veggie Salad] ON Fruit.Fruit = [In Veggie Salad].Fruit) "
+                    "INNER JOIN [In Fruit Salad] ON Fruit.Fruit = [In Fruit Salad].Fruit) "
+                    "INNER JOIN [In Muffin/Bread] ON (Fruit.Fruit = [In Muffin/Bread].Fruit) AND "
+                    "(Fruit.Fruit = [In Muffin/Bread].Fruit);" + crlf);
+    EXPECT_EQ(Fruit()->QueryDefs().Item("~sq_fFruit").SQL, "SELECT DISTINCTROW *" + crlf + "FROM Fruit;" + crlf);
+    EXPECT_EQ(Fruit()->QueryDefs().Item("In Dried").Type, 0);
+}
+
+TEST(JetDatabase, QueryFieldsFollowTheirSources) {
+    const JetQueryDef& exist = Fruit()->QueryDefs().Item("Exist in Tables");
+    QStringList names;
+    for (const auto& f : exist.Fields)
+        names << f.Name;
+    EXPECT_EQ(names, QStringList({"Fruit List", "Fruit Salad?", "Veggie Salad?", "Bread?", "Dried?"}));
+    const JetField& list = exist.Fields.Item("Fruit List");
+    EXPECT_EQ(list.Type, 10);
+    EXPECT_EQ(list.Size, 50);
+    EXPECT_EQ(list.SourceTable, "Fruit");
+    EXPECT_EQ(list.SourceField, "Fruit");
+    // Read through another query, a computed column stays computed.
+    const JetField& salad = exist.Fields.Item("Fruit Salad?");
+    EXPECT_EQ(salad.Type, 10);
+    EXPECT_EQ(salad.SourceTable, "");
+    // Stored column properties are found under the column's expression.
+    EXPECT_EQ(salad.Properties.Item("ColumnWidth").Value.toString(), "1650");
+    EXPECT_EQ(exist.Fields.Item("Fruit List").Properties.Item("ColumnWidth").Value.toString(), "2130");
+    // SELECT * lists the table's fields.
+    EXPECT_EQ(Fruit()->QueryDefs().Item("~sq_fFruit").Fields.Count(), 11);
+    EXPECT_EQ(Fruit()->QueryDefs().Item("~sq_fFruit").Parameters.Count(), 0);
+}
+
+TEST(JetDatabase, NamesAreFoundWithoutRegardToCase) {
+    EXPECT_EQ(Fruit()->TableDefs().Item("FRUIT SALAD").Name, "Fruit Salad");
+    EXPECT_EQ(Fruit()->TableDefs().Item("veggie salad").Fields.Item("FRUIT").Name, "fruit");
+    EXPECT_EQ(Fruit()->QueryDefs().Item("in dried").Name, "In Dried");
+    EXPECT_EQ(Fruit()->Relations().Item("fruitdried").Name, "FruitDried");
+    EXPECT_EQ(ErrorOf([] { Fruit()->TableDefs().Item("Vegetables"); }), ErrNo::JetItemNotFound);
+    EXPECT_EQ(ErrorOf([] { Fruit()->TableDefs().Item("Fruit").Properties.Item("Nope"); }), ErrNo::JetPropertyNotFound);
+}
+
+TEST(JetDatabase, DatabaseProperties) {
+    EXPECT_EQ(Fruit()->Version(), "4.0");
+    EXPECT_EQ(Fruit()->Properties().Item("Name").Value.toString(), kFruit);
+    EXPECT_EQ(Fruit()->Properties().Item("AccessVersion").Value.toString(), "08.50");
+}
+
+TEST(JetDatabase, OpenFailures) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(dir.filePath("none.mdb")); }), ErrNo::JetFileNotFound);
+    EXPECT_EQ(ErrorOf([] { JetDatabase::Open(QString()); }), ErrNo::JetFileNotFound);
+    EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(dir.path()); }), ErrNo::JetInvalidPath);
+
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(write("text.mdb", QByteArray(5000, 'x'))); }), ErrNo::JetUnrecognizedFormat);
+    EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(write("empty.mdb", {})); }), ErrNo::JetUnrecognizedFormat);
+
+    QFile fruit(kFruit);
+    ASSERT_TRUE(fruit.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fruit.readAll();
+    // A Jet header over pages that are not a database.
+    QByteArray header = bytes.left(4096);
+    header.append(QByteArray(8192, '\xff'));
+    EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(write("broken.mdb", header)); }), ErrNo::JetUnrecognizedFormat);
+    EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(write("short.mdb", bytes.left(0x40))); }), ErrNo::JetUnrecognizedFormat);
+}
+
+TEST(JetDatabase, DatabasePasswordIsChecked) {
+    // Sets a Jet 4 database password the way the engine masks it in the header.
+    const quint16 mask[19] = {0x6aba, 0x37ec, 0xd561, 0xfa9c, 0xcffa, 0xe628, 0x272f, 0x608a, 0x0568, 0x367b,
+                              0xe3c9, 0xb1df, 0x654b, 0x4313, 0x3ef3, 0x33b1, 0xf008, 0x5b79, 0x24ae};
+    QFile fruit(kFruit);
+    ASSERT_TRUE(fruit.open(QIODevice::ReadOnly));
+    QByteArray bytes = fruit.readAll();
+    auto* words = reinterpret_cast<uchar*>(bytes.data()) + 0x42;
+    const quint16 dateMask = qFromLittleEndian<quint16>(words + 36) ^ mask[18];
+    const QString secret = "Pear 1";
+    for (int i = 0; i < 18; ++i) {
+        quint16 c = i < secret.size() ? secret.at(i).unicode() : 0;
+        if (i % 2 == 0)
+            c ^= dateMask;
+        qToLittleEndian<quint16>(c ^ mask[i], words + 2 * i);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("locked.mdb");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(path); }), ErrNo::JetBadPassword);
+    EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(path, "pear 1"); }), ErrNo::JetBadPassword);
+    EXPECT_EQ(JetDatabase::Open(path, "Pear 1")->TableDefs().Count(), Fruit()->TableDefs().Count());
+    // A password given for a file without one is ignored.
+    EXPECT_EQ(JetDatabase::Open(kFruit, "anything")->QueryDefs().Count(), 6);
+}
+
+TEST(JetDatabase, ClosedDatabaseRefusesAccess) {
+    auto db = JetDatabase::Open(kFruit);
+    db->Close();
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_EQ(ErrorOf([&] { db->TableDefs(); }), ErrNo::JetObjectClosed);
+    EXPECT_EQ(ErrorOf([&] { db->Name(); }), ErrNo::JetObjectClosed);
+}
