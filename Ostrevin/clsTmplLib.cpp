@@ -170,9 +170,15 @@ bool clsTmplLib::SaveTmpl(clsCommonDialog& C, const QString& sName) {
         }
         if (IsBlank(path))
             return false;
+        // The template takes the path only once its file is written.
+        const QString before = tmpl->FileName();
         tmpl->setFileName(path);
-        if (!tmpl->Save())
-            return false;
+        try {
+            tmpl->Save();
+        } catch (...) {
+            tmpl->setFileName(before);
+            throw;
+        }
         m_initDir = FolderOf(path);
         return true;
     } catch (...) {

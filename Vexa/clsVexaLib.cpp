@@ -1,6 +1,8 @@
 #include "clsVexaLib.h"
 
 #include "Err.h"
+#include "LibraryFileNames.h"
+#include "LibrarySaveDialog.h"
 #include "LogError.h"
 #include "MsgBox.h"
 #include "RuntimeText.h"
@@ -74,12 +76,6 @@ void Prepare(clsCommonDialog& C, const DialogSettings& s, const QString& titleNa
     C.CancelError = s.cancelError;
 }
 
-// The text before the path's last "/" (every path here is a full path).
-QString FolderOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? QString() : path.left(slash);
-}
-
 std::shared_ptr<clsVexa> Lookup(const colVexas& vexas, const QString& sName) {
     auto v = vexas.Item(sName);
     if (!v)
@@ -93,43 +89,6 @@ void clsVexaLib::setFileName(const QString& v) {
     m_fileName = v;
     if (!IsBlank(v))
         m_initDir = FolderOf(v);
-}
-
-QString clsVexaLib::CleanFileName(const QString& text) {
-    static const QString kForbidden = QStringLiteral("<>\\/:\"?|*");
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (!kForbidden.contains(c))
-            out += c;
-    return out;
-}
-
-QString clsVexaLib::DefaultFileName(const QString& name, const QString& ext) const {
-    // Folder, "/", name and extension come to at most 255 characters.
-    QString cut = Left(name, 250 - m_initDir.size());
-    if (!cut.isEmpty() && cut.back().isHighSurrogate())
-        cut.chop(1);   // never half a character
-    return m_initDir + u'/' + CleanFileName(cut + ext);
-}
-
-QString clsVexaLib::AskSavePath(clsCommonDialog& C) {
-    try {
-        C.ShowSave();
-    } catch (const Err& e) {
-        if (e.Number() == ErrNo::CancelError)
-            return QString();
-        if (e.Number() != ErrNo::InvalidArgument)
-            throw;
-    }
-    return C.FileName;
-}
-
-void clsVexaLib::RepaintDialogParent(clsCommonDialog& C) {
-    // A closed dialog can leave its shape on the window below until that window
-    // is drawn again; draw it now rather than at the next idle moment.
-    if (QWidget* w = C.Parent())
-        w->repaint();
 }
 
 QString clsVexaLib::AddVexa(clsCommonDialog& C) {
@@ -189,8 +148,10 @@ bool clsVexaLib::SaveVexa(clsCommonDialog& C, const QString& sName) {
             return false;
         QString file = v->FileName();
         if (IsBlank(file)) {
-            Prepare(C, kSaveItemDialog, v->Name(), DefaultFileName(v->Name(), QStringLiteral(".qmd")), m_initDir);
-            file = AskSavePath(C);
+            Prepare(C, kSaveItemDialog, v->Name(), DefaultSaveFileName(m_initDir, v->Name(), QStringLiteral(".qmd")),
+                    m_initDir);
+            if (!ShowLibrarySaveDialog(C, QStringLiteral("SaveVexa"), file))
+                return false;
             RepaintDialogParent(C);
         }
         if (IsBlank(file))
@@ -276,9 +237,10 @@ bool clsVexaLib::SaveLib(clsCommonDialog& C) {
         if (!IsBlank(m_fileName)) {
             result = true;
         } else {
-            Prepare(C, kSaveLibDialog, m_name, DefaultFileName(m_name, QStringLiteral(".qol")), m_initDir);
+            Prepare(C, kSaveLibDialog, m_name, DefaultSaveFileName(m_initDir, m_name, QStringLiteral(".qol")), m_initDir);
             // Straight into the field: the folder for the dialogs stays until the save is done.
-            m_fileName = AskSavePath(C);
+            if (!ShowLibrarySaveDialog(C, QStringLiteral("SaveLib"), m_fileName))
+                return false;
             RepaintDialogParent(C);
             result = !IsBlank(m_fileName);
         }

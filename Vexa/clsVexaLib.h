@@ -51,16 +51,6 @@ public:
     void setInitDir(const QString& v) { m_initDir = v; }
 
 private:
-    // The text without the characters a file name cannot hold: < > \ / : " ? | *
-    static QString CleanFileName(const QString& text);
-    // The path a save dialog offers first: InitDir, "/", then the cleaned name
-    // and extension, cut so that the whole comes to at most 255 characters.
-    QString DefaultFileName(const QString& name, const QString& ext) const;
-    // Shows the save dialog; the chosen path, or "" on cancel. Other dialog
-    // failures are raised.
-    static QString AskSavePath(clsCommonDialog& C);
-    // Redraws the window that holds the dialog once the dialog has closed.
-    static void RepaintDialogParent(clsCommonDialog& C);
     void WriteLibFile() const;
 
     QString m_name, m_fileName, m_initDir;

@@ -13,7 +13,10 @@ QString CleanFileName(const QString& s) {
 }
 
 QString DefaultSaveFileName(const QString& initDir, const QString& name, const QString& ext) {
-    const QString file = CleanFileName(Left(name, 250 - initDir.size()) + ext);
+    QString cut = Left(name, 250 - initDir.size());
+    if (!cut.isEmpty() && cut.back().isHighSurrogate())
+        cut.chop(1);   // never half a character
+    const QString file = CleanFileName(cut + ext);
     if (initDir.isEmpty())
         return file;
     return initDir + u'/' + file;

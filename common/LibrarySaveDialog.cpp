@@ -28,5 +28,5 @@ bool ShowLibrarySaveDialog(clsCommonDialog& C, const QString& procName, QString&
 
 void RepaintDialogParent(const clsCommonDialog& C) {
     if (QWidget* w = C.Parent())
-        w->window()->repaint();
+        w->repaint();
 }

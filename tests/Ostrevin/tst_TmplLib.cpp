@@ -140,6 +140,8 @@ TEST_F(TmplLib, FailedTemplateWriteIsReported) {
     EXPECT_EQ(msgs.shown[0].buttons & vbCritical, vbCritical);
     EXPECT_TRUE(msgs.shown[0].prompt.startsWith("76-"));
     EXPECT_TRUE(ReadText(AppPaths::ErrorLogPath()).contains("SaveTmpl - 76-"));
+    // The template keeps no path it was never written to, so the next save asks again.
+    EXPECT_EQ(lib.Tmpls()->Item("T")->FileName(), "");
 
     // clsTmpl.Save itself raises instead of answering quietly.
     auto t = lib.Tmpls()->Item("T");
