@@ -78,6 +78,8 @@ bool clsSQLDB::Fill(colVexaFlds& CVexaFlds, FillKind kind) {
         objects.push_back({object, owner});
     }
 
+    if (objects.isEmpty())
+        return true;
     const QString dbName = DBName();
     for (const auto& [object, owner] : objects) {
         const QVector<CatalogRow> rows = ReadColumns(object, kind == FillKind::Params);

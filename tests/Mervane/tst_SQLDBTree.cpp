@@ -1,8 +1,11 @@
 // The database tree of the SQL Server reader, against scripted catalogue answers.
 #include "DBKey.h"
+#include "QtPrint.h"
 #include "Err.h"
 #include "TreeImages.h"
 #include "clsKeyedTree.h"
+#include "clsLockWindow.h"
+#include "clsMousePointer.h"
 #include "clsSQLDB.h"
 #include "clsScriptedConn.h"
 
@@ -195,6 +198,10 @@ TEST_F(SQLDBTree, FailedExpansionCanBeTriedAgain) {
         EXPECT_EQ(e.Number(), ErrNo::OdbcError);
         EXPECT_TRUE(e.Description().contains("permission denied"));
     }
+    // The pointer and the drawing come back on the way out.
+    EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+    EXPECT_EQ(clsLockWindow::Depth(), 0);
+    EXPECT_TRUE(tree.updatesEnabled());
     // Not half a list of fields for good: the placeholder is back.
     ASSERT_EQ(sales->childCount(), 1);
     EXPECT_TRUE(clsKeyedTree::HasPlaceholder(sales));
