@@ -23,7 +23,9 @@ OdbcFixture::OdbcFixture() {
             driver = QString::fromLatin1(p);
     if (!m_dir.isValid() || driver.isEmpty())
         return;
-    const QString inst = QStringLiteral("[QM SQLite3]\nDescription=SQLite3 for the tests\nDriver=%1\n").arg(driver);
+    // DontDLClose keeps the driver loaded to the end, so what it keeps stays reachable.
+    const QString inst =
+        QStringLiteral("[QM SQLite3]\nDescription=SQLite3 for the tests\nDriver=%1\nDontDLClose=1\n").arg(driver);
     const QString ini = QStringLiteral("[qmtest]\nDriver=QM SQLite3\nDatabase=%1\n").arg(DatabasePath());
     if (!WriteText(m_dir.filePath("odbcinst.ini"), inst) || !WriteText(m_dir.filePath("odbc.ini"), ini))
         return;
@@ -38,3 +40,8 @@ QString OdbcFixture::DatabasePath() const { return m_dir.filePath("test.db"); }
 QString OdbcFixture::DriverConnect() const {
     return QStringLiteral("DRIVER={QM SQLite3};Database=%1").arg(DatabasePath());
 }
+
+// Under AddressSanitizer: what the driver manager keeps for the process is
+// told apart (scripts/lsan.supp) only by a full stack, as the fast one stops
+// in the driver, which is gone by the time leaks are looked for.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
