@@ -5,7 +5,9 @@
 // creates it by "Mervane.clsSQLDB" and hands it an open clsSQLConn.
 
 #include "clsDB.h"
+#include "clsKeyedTree.h"
 
+#include <QPointer>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -100,7 +102,7 @@ private:
     void MarkForeignKeys(colVexaFlds& CVexaFlds, const QString& objectName);
 
     std::shared_ptr<clsSQLConn> m_conn;
-    clsKeyedTree* m_tree = nullptr;
+    QPointer<clsKeyedTree> m_tree; // lent; clears itself should the tree go first
     QString m_name;
     QString m_dbName;
     qint32 m_fileType = 0;

@@ -259,6 +259,23 @@ TEST_F(SQLDBTree, CloseDatabaseRemovesOnlyItsOwnNode) {
     EXPECT_NE(tree.Find(kDB + "|Tables|"), nullptr);
 }
 
+TEST_F(SQLDBTree, ClosingAfterTheTreeIsGoneOnlyClosesTheConnection) {
+    auto other = std::make_shared<clsScriptedConn>("gone");
+    other->Load("server7.txt");
+    clsSQLDB reader;
+    reader.setConn(other);
+    reader.setName("gone");
+    {
+        clsKeyedTree shortLived;
+        shortLived.Add(QString(), DBKey::kRootKey, DBKey::kRootText, IMG_SERVER);
+        reader.setDBTreeView(&shortLived);
+        reader.InitTrees();
+    }
+    EXPECT_EQ(reader.DBTreeView(), nullptr);
+    reader.CloseDatabase();
+    EXPECT_FALSE(other->IsOpen());
+}
+
 TEST_F(SQLDBTree, VersionsFromSevenOnTakeTheSevenForms) {
     // A later server reads its n-types by characters and with N'' literals.
     auto later = std::make_shared<clsScriptedConn>("later");
