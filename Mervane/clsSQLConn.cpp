@@ -1,0 +1,3 @@
+#include "clsSQLConn.h"
+
+clsSQLConn::~clsSQLConn() = default;
