@@ -1,9 +1,9 @@
-#include "clsLockWindow.h"
+#include "DrawingLock.h"
 
-int clsLockWindow::s_depth = 0;
-QPointer<QWidget> clsLockWindow::s_locked;
+int DrawingLock::s_depth = 0;
+QPointer<QWidget> DrawingLock::s_locked;
 
-clsLockWindow::clsLockWindow(QWidget* window) {
+DrawingLock::DrawingLock(QWidget* window) {
     if (s_depth == 0 && window) {
         s_locked = window;
         window->setUpdatesEnabled(false);
@@ -11,11 +11,11 @@ clsLockWindow::clsLockWindow(QWidget* window) {
     ++s_depth;
 }
 
-clsLockWindow::~clsLockWindow() {
+DrawingLock::~DrawingLock() {
     if (--s_depth == 0 && s_locked) {
         s_locked->setUpdatesEnabled(true);
         s_locked = nullptr;
     }
 }
 
-int clsLockWindow::Depth() { return s_depth; }
+int DrawingLock::Depth() { return s_depth; }
