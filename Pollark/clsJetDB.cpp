@@ -475,43 +475,51 @@ bool clsJetDB::Fill(colVexaFlds& flds, FillKind kind) {
             return false;
         }
 
+        // The field or parameter is looked up first: one that is gone fails
+        // with its item untouched.
+        const JetField* field = nullptr;
+        const JetParameter* param = nullptr;
+        if (kind == FillKind::TableField)
+            field = &table->Fields.Item(part);
+        else if (kind == FillKind::QueryField)
+            field = &query->Fields.Item(part);
+        else
+            param = &query->Parameters.Item(part);
+
         fld->setFieldName(part);
         fld->setOwner(QString());
         fld->setDBName(m_name);
         fld->setDataSourceName(m_name);
         switch (kind) {
         case FillKind::TableField: {
-            const JetField& field = table->Fields.Item(part);
-            fld->setIdentity((field.Attributes & kAutoIncrField) != 0);
-            fld->setAllowNull(!field.Required);
-            fld->setDataLength(QString::number(field.Size));
-            fld->setDataType(JetNames::DataTypeName(field.Type));
+            fld->setIdentity((field->Attributes & kAutoIncrField) != 0);
+            fld->setAllowNull(!field->Required);
+            fld->setDataLength(QString::number(field->Size));
+            fld->setDataType(JetNames::DataTypeName(field->Type));
             fld->setPrecision(QString());
             fld->setDBScale(QString());
-            fld->setForeignKey(IsForeignKey(table->Name, field.Name));
-            fld->setPrimaryKey(IsPrimaryKey(table->Name, field.Name));
+            fld->setForeignKey(IsForeignKey(table->Name, field->Name));
+            fld->setPrimaryKey(IsPrimaryKey(table->Name, field->Name));
             fld->setTableName(object);
             fld->setQueryName(QString());
             fld->setDirection(QString());
             break;
         }
         case FillKind::QueryField: {
-            const JetField& field = query->Fields.Item(part);
-            fld->setAllowNull(!field.Required);
-            fld->setDataLength(QString::number(field.Size));
-            fld->setDataType(JetNames::DataTypeName(field.Type));
-            fld->setForeignKey(IsForeignKey(field.SourceTable, field.SourceField));
-            fld->setPrimaryKey(IsPrimaryKey(field.SourceTable, field.SourceField));
-            fld->setTableName(field.SourceTable);
+            fld->setAllowNull(!field->Required);
+            fld->setDataLength(QString::number(field->Size));
+            fld->setDataType(JetNames::DataTypeName(field->Type));
+            fld->setForeignKey(IsForeignKey(field->SourceTable, field->SourceField));
+            fld->setPrimaryKey(IsPrimaryKey(field->SourceTable, field->SourceField));
+            fld->setTableName(field->SourceTable);
             fld->setQueryName(object);
             fld->setDirection(kDirectionOutput);
             break;
         }
         case FillKind::QueryParam: {
-            const JetParameter& param = query->Parameters.Item(part);
             fld->setAllowNull(true);
             fld->setDataLength(QString());
-            fld->setDataType(JetNames::DataTypeName(param.Type));
+            fld->setDataType(JetNames::DataTypeName(param->Type));
             fld->setForeignKey(false);
             fld->setPrimaryKey(false);
             fld->setTableName(QString());

@@ -499,10 +499,21 @@ TEST(clsJetDB, FillVexaFldsStopsAtAMissingTable) {
     EXPECT_EQ(box.shown[0].prompt, "Unable to update properties from the database. 'Apples' is not found in '"
                                        + kFruitPath + "'.");
     EXPECT_EQ(box.shown[0].buttons, vbOKOnly | vbInformation);
+    EXPECT_EQ(box.shown[0].title, "Quillmaker");
 
+    // A field the table no longer has fails with its item untouched.
     colVexaFlds missingField;
-    Item(missingField, "Dried.Colour", "Tables");
+    auto colour = Item(missingField, "Dried.Colour", "Tables");
+    colour->setFieldName("Colour (old)");
     EXPECT_EQ(ErrorOf([&] { r.db->FillVexaFlds(missingField); }), ErrNo::JetItemNotFound);
+    EXPECT_EQ(colour->FieldName(), "Colour (old)");
+    EXPECT_EQ(colour->DBName(), "");
+    EXPECT_EQ(colour->DataSourceName(), "");
+    colVexaFlds missingParam;
+    auto who = Item(missingParam, "In Dried.Who", "QueryDefs", "Param");
+    EXPECT_EQ(ErrorOf([&] { r.db->FillVexaParams(missingParam); }), ErrNo::JetItemNotFound);
+    EXPECT_EQ(who->FieldName(), "");
+    EXPECT_EQ(who->Direction(), "");
     colVexaFlds noDot;
     Item(noDot, "Dried", "Tables");
     EXPECT_EQ(ErrorOf([&] { r.db->FillVexaFlds(noDot); }), ErrNo::InvalidArgument);
@@ -552,6 +563,8 @@ TEST(clsJetDB, WhereClauseComesFromTheRelation) {
     Reader r(OpenFruit());
     EXPECT_EQ(r.db->WhereClause("Fruit", "Fruit Salad"), "Fruit.Fruit = Fruit Salad.Fruit");
     EXPECT_EQ(r.db->WhereClause("Fruit Salad", "Fruit"), "");
+    // Tables are matched without regard to case and written as passed.
+    EXPECT_EQ(r.db->WhereClause("fruit", "FRUIT SALAD"), "fruit.Fruit = FRUIT SALAD.Fruit");
     EXPECT_EQ(r.db->WhereClause("Dried", "Veggie Salad"), "");
     Reader m(MadeUp(), "made-up.mdb");
     EXPECT_EQ(m.db->WhereClause("Customers", "Orders"),
