@@ -8,8 +8,8 @@ TEST(LibraryMessage, InformationIconProductTitleAndOnePassOverTheMarkers) {
     ScriptedMsgBox msgs;
     msgs.answers = {vbOK, vbNo};
     EXPECT_EQ(ShowLibraryMessage("Template '%1' is already in this library.", vbOKOnly, "100%2 off"), vbOK);
-    EXPECT_EQ(ShowLibraryMessage("File '%1' is not found. Do you want to continue loading library '%2'?", vbYesNo,
-                                 "/a/%2.qmt", "Lib %1"),
+    EXPECT_EQ(ShowLibraryMessage("File '%1' is not found. Do you want to continue loading library '%2'?",
+                                 vbYesNo, "/a/%2.qmt", "Lib %1"),
               vbNo);
     ASSERT_EQ(msgs.shown.size(), 2);
     // A marker inside a name is left as written.
