@@ -2,6 +2,7 @@
 
 #include "Err.h"
 #include "LibraryFileNames.h"
+#include "LibraryMessage.h"
 #include "LibrarySaveDialog.h"
 #include "LogError.h"
 #include "MsgBox.h"
@@ -41,29 +42,18 @@ const MessageText kMessages[] = {
 };
 
 int Show(Message m, const QString& arg, const QString& library = {}) {
-    const QString pattern = QString::fromLatin1(kMessages[m].text);
-    // One pass, so a "%2" inside a name stays as written.
-    const QString text = kMessages[m].buttons == vbYesNo ? pattern.arg(arg, library) : pattern.arg(arg);
-    return MsgBox(text, kMessages[m].buttons | vbInformation);
+    return ShowLibraryMessage(kMessages[m].text, kMessages[m].buttons, arg, library);
 }
 
-const QString kTemplateFilter = QStringLiteral("Template (*.qmt)|*.qmt|All Files (*.*)|*.*");
-const QString kLibraryFilter = QStringLiteral("Template Library (*.qtl)|*.qtl|All Files (*.*)|*.*");
+// The dialogs the library shows on the lent control.
+constexpr const char* kTemplateFilter = "Template (*.qmt)|*.qmt|All Files (*.*)|*.*";
 constexpr qint32 kSaveFlags = cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt; // 0x806
-constexpr qint32 kAddFlags = cdlOFNExplorer | cdlOFNFileMustExist | cdlOFNPathMustExist |
-                             cdlOFNAllowMultiselect | cdlOFNHideReadOnly; // 0x81A04
-
-void SetUpSave(clsCommonDialog& C, const QString& ext, const QString& title, const QString& fileName,
-               const QString& filter, const QString& initDir) {
-    C.DefaultExt = ext;
-    C.DialogTitle = title;
-    C.FileName = fileName;
-    C.Filter = filter;
-    C.FilterIndex = 1;
-    C.InitDir = initDir;
-    C.Flags = kSaveFlags;
-    C.CancelError = true;
-}
+constexpr LibraryDialog kAddDialog{"qmt", "Add Template", kTemplateFilter,
+                                   cdlOFNExplorer | cdlOFNFileMustExist | cdlOFNPathMustExist |
+                                       cdlOFNAllowMultiselect | cdlOFNHideReadOnly}; // 0x81A04
+constexpr LibraryDialog kSaveItemDialog{"qmt", "Save Template - ", kTemplateFilter, kSaveFlags};
+constexpr LibraryDialog kSaveLibDialog{"qtl", "Save Template Library - ",
+                                       "Template Library (*.qtl)|*.qtl|All Files (*.*)|*.*", kSaveFlags};
 
 } // namespace
 
@@ -78,14 +68,7 @@ bool clsTmplLib::AddTmpl(clsCommonDialog& C, QStringList& sNames) {
     mp.SetMouse(vbHourglass);
     sNames = QStringList{QString()};
 
-    C.DefaultExt = QStringLiteral("qmt");
-    C.DialogTitle = QStringLiteral("Add Template");
-    C.FileName = QString();
-    C.Filter = kTemplateFilter;
-    C.FilterIndex = 1;
-    C.InitDir = m_initDir;
-    C.Flags = kAddFlags;
-    C.CancelError = false;
+    SetUpLibraryOpenDialog(C, kAddDialog, m_initDir);
     mp.RestoreMouse();
     C.ShowOpen();
     const QString chosen = C.FileName;
@@ -159,14 +142,10 @@ bool clsTmplLib::SaveTmpl(clsCommonDialog& C, const QString& sName) {
             return false;
         QString path = tmpl->FileName();
         if (IsBlank(path)) {
-            SetUpSave(C, QStringLiteral("qmt"), QStringLiteral("Save Template - ") + tmpl->Name(),
-                      DefaultSaveFileName(m_initDir, tmpl->Name(), QStringLiteral(".qmt")), kTemplateFilter,
-                      m_initDir);
-            mp.RestoreMouse();
+            SetUpLibrarySaveDialog(C, kSaveItemDialog, m_initDir, tmpl->Name());
             if (!ShowLibrarySaveDialog(C, QStringLiteral("SaveTmpl"), path))
                 return false;
             RepaintDialogParent(C);
-            mp.SetMouse(vbHourglass);
         }
         if (IsBlank(path))
             return false;
@@ -192,9 +171,7 @@ bool clsTmplLib::SaveLib(clsCommonDialog& C) {
     try {
         bool result = true;
         if (IsBlank(m_fileName)) {
-            SetUpSave(C, QStringLiteral("qtl"), QStringLiteral("Save Template Library - ") + m_name,
-                      DefaultSaveFileName(m_initDir, m_name, QStringLiteral(".qtl")), kLibraryFilter,
-                      m_initDir);
+            SetUpLibrarySaveDialog(C, kSaveLibDialog, m_initDir, m_name);
             QString path;
             if (!ShowLibrarySaveDialog(C, QStringLiteral("SaveLib"), path))
                 return false;

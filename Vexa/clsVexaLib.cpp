@@ -2,6 +2,7 @@
 
 #include "Err.h"
 #include "LibraryFileNames.h"
+#include "LibraryMessage.h"
 #include "LibrarySaveDialog.h"
 #include "LogError.h"
 #include "MsgBox.h"
@@ -12,7 +13,6 @@
 #include "clsStore.h"
 
 #include <QFileInfo>
-#include <QWidget>
 #include <vector>
 
 using namespace VexaFiles;
@@ -36,45 +36,21 @@ constexpr Message kMessages[] = {
 };
 
 int Say(Msg id, const QString& what, const QString& library = {}) {
-    for (const auto& m : kMessages) {
-        if (m.id != id)
-            continue;
-        const QString text = QString::fromUtf8(m.text);
-        // One pass over both markers, so a "%2" inside a name stays as it is.
-        const QString prompt = text.contains(QLatin1String("%2")) ? text.arg(what, library) : text.arg(what);
-        return MsgBox(prompt, m.buttons | vbInformation);
-    }
+    for (const auto& m : kMessages)
+        if (m.id == id)
+            return ShowLibraryMessage(m.text, m.buttons, what, library);
     return vbOK;
 }
 
-// What the library sets on the lent dialog before showing it.
-struct DialogSettings {
-    const char* defaultExt;
-    const char* title;   // the name follows for the save dialogs
-    const char* filter;
-    qint32 flags;
-    bool cancelError;
-};
-const char* const kItemFilter = "Data Object (*.qmd)|*.qmd|All Files (*.*)|*.*";
-const DialogSettings kAddDialog{"qmd", "Add Data Object", kItemFilter,
-                                cdlOFNFileMustExist | cdlOFNPathMustExist | cdlOFNHideReadOnly, false};
-const DialogSettings kSaveItemDialog{"qmd", "Save Data Object - ", kItemFilter,
-                                     cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt, true};
-const DialogSettings kSaveLibDialog{"qol", "Save Data Object Library - ",
-                                    "Data Object Library (*.qol)|*.qol|All Files (*.*)|*.*",
-                                    cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt, true};
-
-void Prepare(clsCommonDialog& C, const DialogSettings& s, const QString& titleName, const QString& fileName,
-             const QString& initDir) {
-    C.DefaultExt = QString::fromUtf8(s.defaultExt);
-    C.DialogTitle = QString::fromUtf8(s.title) + titleName;
-    C.FileName = fileName;
-    C.Filter = QString::fromUtf8(s.filter);
-    C.FilterIndex = 1;
-    C.InitDir = initDir;
-    C.Flags = s.flags;
-    C.CancelError = s.cancelError;
-}
+// The dialogs the library shows on the lent control.
+constexpr const char* kItemFilter = "Data Object (*.qmd)|*.qmd|All Files (*.*)|*.*";
+constexpr LibraryDialog kAddDialog{"qmd", "Add Data Object", kItemFilter,
+                                   cdlOFNFileMustExist | cdlOFNPathMustExist | cdlOFNHideReadOnly};
+constexpr LibraryDialog kSaveItemDialog{"qmd", "Save Data Object - ", kItemFilter,
+                                        cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt};
+constexpr LibraryDialog kSaveLibDialog{"qol", "Save Data Object Library - ",
+                                       "Data Object Library (*.qol)|*.qol|All Files (*.*)|*.*",
+                                       cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt};
 
 std::shared_ptr<clsVexa> Lookup(const colVexas& vexas, const QString& sName) {
     auto v = vexas.Item(sName);
@@ -94,7 +70,7 @@ void clsVexaLib::setFileName(const QString& v) {
 QString clsVexaLib::AddVexa(clsCommonDialog& C) {
     clsMousePointer mp;
     mp.SetMouse(vbHourglass);
-    Prepare(C, kAddDialog, QString(), QString(), m_initDir);
+    SetUpLibraryOpenDialog(C, kAddDialog, m_initDir);
     mp.RestoreMouse();
     C.ShowOpen();
     const QString path = C.FileName;
@@ -148,8 +124,7 @@ bool clsVexaLib::SaveVexa(clsCommonDialog& C, const QString& sName) {
             return false;
         QString file = v->FileName();
         if (IsBlank(file)) {
-            Prepare(C, kSaveItemDialog, v->Name(), DefaultSaveFileName(m_initDir, v->Name(), QStringLiteral(".qmd")),
-                    m_initDir);
+            SetUpLibrarySaveDialog(C, kSaveItemDialog, m_initDir, v->Name());
             if (!ShowLibrarySaveDialog(C, QStringLiteral("SaveVexa"), file))
                 return false;
             RepaintDialogParent(C);
@@ -237,7 +212,7 @@ bool clsVexaLib::SaveLib(clsCommonDialog& C) {
         if (!IsBlank(m_fileName)) {
             result = true;
         } else {
-            Prepare(C, kSaveLibDialog, m_name, DefaultSaveFileName(m_initDir, m_name, QStringLiteral(".qol")), m_initDir);
+            SetUpLibrarySaveDialog(C, kSaveLibDialog, m_initDir, m_name);
             // Straight into the field: the folder for the dialogs stays until the save is done.
             if (!ShowLibrarySaveDialog(C, QStringLiteral("SaveLib"), m_fileName))
                 return false;

@@ -1,10 +1,35 @@
 #include "LibrarySaveDialog.h"
 
 #include "Err.h"
+#include "LibraryFileNames.h"
 #include "LogError.h"
 #include "clsCommonDialog.h"
 
 #include <QWidget>
+
+namespace {
+void SetUp(clsCommonDialog& C, const LibraryDialog& d, const QString& title, const QString& fileName,
+           const QString& initDir, bool cancelError) {
+    C.DefaultExt = QString::fromUtf8(d.defaultExt);
+    C.DialogTitle = title;
+    C.FileName = fileName;
+    C.Filter = QString::fromUtf8(d.filter);
+    C.FilterIndex = 1;
+    C.InitDir = initDir;
+    C.Flags = d.flags;
+    C.CancelError = cancelError;
+}
+} // namespace
+
+void SetUpLibraryOpenDialog(clsCommonDialog& C, const LibraryDialog& d, const QString& initDir) {
+    SetUp(C, d, QString::fromUtf8(d.title), QString(), initDir, false);
+}
+
+void SetUpLibrarySaveDialog(clsCommonDialog& C, const LibraryDialog& d, const QString& initDir,
+                            const QString& name) {
+    const QString ext = u'.' + QString::fromUtf8(d.defaultExt);
+    SetUp(C, d, QString::fromUtf8(d.title) + name, DefaultSaveFileName(initDir, name, ext), initDir, true);
+}
 
 bool ShowLibrarySaveDialog(clsCommonDialog& C, const QString& procName, QString& path) {
     try {

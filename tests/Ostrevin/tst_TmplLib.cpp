@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "OstrevinFixture.h"
 #include "clsCommonDialog.h"
+#include "clsMousePointer.h"
 #include "clsStore.h"
 #include "clsTmplLib.h"
 
@@ -42,6 +43,22 @@ QString ReadText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
+
+// Keeps how many busy pointers were up while each dialog showed.
+class BusyRecordingDialog : public clsScriptedCommonDialog {
+public:
+    QList<int> busy;
+
+protected:
+    bool AskOpen(QStringList& chosen) override {
+        busy << clsMousePointer::ActiveCount();
+        return clsScriptedCommonDialog::AskOpen(chosen);
+    }
+    bool AskSave(QString& chosen) override {
+        busy << clsMousePointer::ActiveCount();
+        return clsScriptedCommonDialog::AskSave(chosen);
+    }
+};
 
 } // namespace
 
@@ -209,15 +226,19 @@ TEST_F(TmplLib, AddTmplTakesTheTemplatesAmongTheChosenFiles) {
     EXPECT_FALSE(C.Calls[0].save);
     EXPECT_EQ(C.Calls[0].DialogTitle, "Add Template");
     EXPECT_EQ(C.Calls[0].DefaultExt, "qmt");
+    EXPECT_EQ(C.Calls[0].FileName, "");
     EXPECT_EQ(C.Calls[0].Filter, kTmplFilter);
+    EXPECT_EQ(C.Calls[0].FilterIndex, 1);
     EXPECT_EQ(C.Calls[0].InitDir, "/elsewhere");
     EXPECT_EQ(C.Calls[0].Flags, 0x81A04);
     EXPECT_FALSE(C.Calls[0].CancelError);
 
     EXPECT_EQ(Prompts(), QStringList({"'" + P("vexa.qmt") + "' is not a valid Template file.",
                                       "Template 'EXISTING' is already in this library."}));
-    for (const auto& s : msgs.shown)
+    for (const auto& s : msgs.shown) {
         EXPECT_EQ(s.buttons, vbOKOnly | vbInformation);
+        EXPECT_EQ(s.title, "Quillmaker");
+    }
     EXPECT_EQ(names, QStringList({"", "Good"}));
     ASSERT_EQ(lib.Tmpls()->Count(), 2);
     EXPECT_EQ(lib.Tmpls()->Item("Good")->Text(), "text\r\nhere");
@@ -329,4 +350,26 @@ TEST_F(TmplLib, NamesStayUniqueThroughNewAndRename) {
     EXPECT_EQ(lib.Tmpls()->Item(2)->Name(), "INSERT"); // moved to the end
     EXPECT_FALSE(lib.Dirty());
     EXPECT_FALSE(lib.RemoveTmpl("nothing"));
+}
+
+TEST_F(TmplLib, BusyPointerEndsBeforeTheOpenDialogAndSpansASave) {
+    clsTmplLib lib;
+    lib.setName("Lib");
+    lib.setInitDir(Dir());
+    lib.Tmpls()->Add("A");
+    BusyRecordingDialog add;
+    QStringList names;
+    lib.AddTmpl(add, names); // cancelled
+    EXPECT_EQ(add.busy, QList<int>{0});
+
+    // As for data objects, the save of one template keeps its busy pointer up throughout.
+    BusyRecordingDialog item;
+    lib.SaveTmpl(item, "A"); // cancelled
+    EXPECT_EQ(item.busy, QList<int>{1});
+
+    BusyRecordingDialog all;
+    all.Answers = {{P("lib.qtl")}, {P("a.qmt")}};
+    ASSERT_TRUE(lib.SaveLib(all));
+    EXPECT_EQ(all.busy, QList<int>({0, 2}));
+    EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
 }

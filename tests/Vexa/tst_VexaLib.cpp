@@ -30,6 +30,22 @@ private:
     qint32 m_err;
 };
 
+// Keeps how many busy pointers were up while each dialog showed.
+class BusyRecordingDialog : public clsScriptedCommonDialog {
+public:
+    QList<int> busy;
+
+protected:
+    bool AskOpen(QStringList& chosen) override {
+        busy << clsMousePointer::ActiveCount();
+        return clsScriptedCommonDialog::AskOpen(chosen);
+    }
+    bool AskSave(QString& chosen) override {
+        busy << clsMousePointer::ActiveCount();
+        return clsScriptedCommonDialog::AskSave(chosen);
+    }
+};
+
 // A window that counts how often it is drawn.
 class PaintCounter : public QWidget {
 public:
@@ -506,4 +522,22 @@ TEST_F(VexaLib, WindowBelowADialogIsRedrawnAtOnce) {
     const int afterAdd = form.paints;
     lib->SaveVexa(onForm, "A");   // cancelled
     EXPECT_GT(form.paints, afterAdd);
+}
+
+TEST_F(VexaLib, BusyPointerEndsBeforeTheOpenDialogAndSpansASave) {
+    auto lib = NewLib("Sales");
+    lib->NewVexa("A");
+    BusyRecordingDialog add;
+    lib->AddVexa(add);   // cancelled
+    EXPECT_EQ(add.busy, QList<int>{0});
+
+    BusyRecordingDialog item;
+    lib->SaveVexa(item, "A");   // cancelled
+    EXPECT_EQ(item.busy, QList<int>{1});
+
+    // The library's own dialog comes before its busy pointer; an item's comes inside it.
+    BusyRecordingDialog all;
+    all.Answers = {{P("Sales.qol")}, {P("A.qmd")}};
+    ASSERT_TRUE(lib->SaveLib(all));
+    EXPECT_EQ(all.busy, QList<int>({0, 2}));
 }
