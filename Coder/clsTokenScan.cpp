@@ -1,0 +1,107 @@
+#include "clsTokenScan.h"
+
+#include <algorithm>
+
+clsTokenScan::clsTokenScan(QStringView input, QStringView token) : m_in(input), m_token(token) {
+    m_out.reserve(input.size() + input.size() / 8);
+}
+
+bool clsTokenScan::EqualsCI(QStringView a, QStringView b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype clsTokenScan::FindCI(QStringView hay, qsizetype from, QStringView needle) {
+    const qsizetype n = needle.size();
+    if (n == 0 || from < 0 || from + n > hay.size())
+        return -1;
+    const QChar first = needle[0];
+    // Tokens begin with "%", which has no other case: look for it directly.
+    if (first == u'%') {
+        qsizetype at = from;
+        while ((at = hay.indexOf(first, at)) >= 0 && at + n <= hay.size()) {
+            if (EqualsCI(hay.mid(at, n), needle))
+                return at;
+            ++at;
+        }
+        return -1;
+    }
+    return hay.indexOf(needle, from, Qt::CaseInsensitive);
+}
+
+bool clsTokenScan::Next() {
+    const qsizetype n = m_token.size();
+    // An occurrence the caller kept (it changed the text before it) is found again.
+    m_open = false;
+    if (n == 0) {
+        m_out += m_in.mid(m_i);
+        m_i = m_in.size();
+        return false;
+    }
+    if (m_dirty >= 0) {
+        const qsizetype from = std::max<qsizetype>(0, m_dirty);
+        m_dirty = -1;
+        if (from < m_out.size()) {
+            QString probe = m_out.mid(from);
+            const qsizetype copied = probe.size();
+            probe += m_in.mid(m_i, n - 1);
+            const qsizetype at = FindCI(probe, 0, m_token);
+            if (at >= 0 && at < copied) {
+                m_k = copied - at;
+                m_open = true;
+                return true;
+            }
+        }
+    }
+    const qsizetype at = FindCI(m_in, m_i, m_token);
+    if (at < 0) {
+        m_out += m_in.mid(m_i);
+        m_i = m_in.size();
+        return false;
+    }
+    m_out += m_in.mid(m_i, at - m_i);
+    m_i = at;
+    m_k = 0;
+    m_open = true;
+    return true;
+}
+
+void clsTokenScan::Delete() {
+    m_out.chop(m_k);
+    m_i += m_token.size() - m_k;
+    m_k = 0;
+    m_open = false;
+    m_dirty = std::max<qsizetype>(0, m_out.size() - (m_token.size() - 1));
+}
+
+void clsTokenScan::Take() {
+    m_out.chop(m_k);
+    m_i += m_token.size() - m_k;
+    m_k = 0;
+    m_open = false;
+}
+
+void clsTokenScan::Replace(const QString& value) {
+    m_out.chop(m_k);
+    m_i += m_token.size() - m_k;
+    m_k = 0;
+    m_open = false;
+    m_out += value;
+    // An occurrence that overlaps the value is not taken; only an empty value joins texts.
+    if (value.isEmpty())
+        m_dirty = std::max<qsizetype>(0, m_out.size() - (m_token.size() - 1));
+}
+
+void clsTokenScan::Changed(qsizetype from) {
+    from -= m_token.size() - 1;
+    if (m_dirty < 0 || from < m_dirty)
+        m_dirty = std::max<qsizetype>(0, from);
+}
+
+QString clsTokenScan::Finish() {
+    // An occurrence the caller left alone stays as it stands.
+    m_out += m_in.mid(m_i);
+    m_i = m_in.size();
+    m_k = 0;
+    m_open = false;
+    return std::move(m_out);
+}
