@@ -29,7 +29,7 @@ std::shared_ptr<colSFs> DefaultCatalogue() {
 }
 
 std::shared_ptr<colSFs> CatalogueWithCustom(const QString& name,
-                                            std::initializer_list<std::pair<const char*, const char*>> trans) {
+                                            const std::vector<std::pair<const char*, const char*>>& trans) {
     auto sfs = DefaultCatalogue();
     auto sf = sfs->Add(name);
     sf->setCustom(true);

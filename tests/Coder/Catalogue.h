@@ -17,7 +17,7 @@ const QStringList& DefaultTokens();
 std::shared_ptr<colSFs> DefaultCatalogue();
 // The delivered catalogue followed by one custom smart field with the given translations.
 std::shared_ptr<colSFs> CatalogueWithCustom(const QString& name,
-                                            std::initializer_list<std::pair<const char*, const char*>> trans);
+                                            const std::vector<std::pair<const char*, const char*>>& trans);
 
 struct FldSpec {
     QString name;          // FieldName (and Name)

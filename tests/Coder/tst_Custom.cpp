@@ -7,7 +7,7 @@ namespace {
 struct Case {
     const char* name;
     QString type, length;
-    std::initializer_list<std::pair<const char*, const char*>> trans;
+    std::vector<std::pair<const char*, const char*>> trans;
     QString expected;   // the item for "%VB_TYPE% / %vb_type%"
 };
 
