@@ -68,7 +68,7 @@ void FillCompanions(clsItemText& it, const clsFldLoopWriter::Tokens& tk, clsFldL
 
 class clsFldLoopWriter::Plan : public clsItemText::Watcher, public clsFldLoopWriter::Values {
 public:
-    Plan(const clsFldLoopWriter& w, const QString& body) : m_w(w) {
+    Plan(const clsFldLoopWriter& w, const QString& body) {
         for (QChar c : body)
             if (c.unicode() >= kFirst && c.unicode() <= kLast)
                 return;   // the body already holds such characters
@@ -207,7 +207,6 @@ private:
         return QString(QChar(ushort(kFirst + i)));
     }
 
-    const clsFldLoopWriter& m_w;
     std::vector<QString> m_inners;
     std::vector<std::pair<int, int>> m_slots;
     QHash<int, int> m_index;
