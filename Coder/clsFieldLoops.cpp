@@ -81,13 +81,14 @@ struct AllIndexes {
 };
 } // namespace
 
-QString clsFieldLoops::GenFldLoops(const QString& text, clsGenContext& ctx, qint32 kind) {
+QString clsFieldLoops::GenFldLoops(const QString& text, clsGenContext& ctx, qint32 kind, QString* buffer) {
     const FldKind& k = Kind(kind);
     clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
     return clsLoopBlocks::Expand(text, {k.loop, kEndFor, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
                                      return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
-                                 });
+                                 },
+                                 buffer);
 }
 
 QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind,
@@ -103,7 +104,7 @@ QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& 
                                  });
 }
 
-QString clsFieldLoops::GenParamLoops(const QString& text, clsGenContext& ctx, ParamLoop which) {
+QString clsFieldLoops::GenParamLoops(const QString& text, clsGenContext& ctx, ParamLoop which, QString* buffer) {
     const ParamFamily& pf = Param(which);
     clsFldLoopWriter writer(pf.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
     return clsLoopBlocks::Expand(text, {pf.loop, kEndFor, true},
@@ -119,5 +120,6 @@ QString clsFieldLoops::GenParamLoops(const QString& text, clsGenContext& ctx, Pa
                                              included.push_back({f, n});
                                      }
                                      return writer.Expand(body, included);
-                                 });
+                                 },
+                                 buffer);
 }

@@ -78,36 +78,45 @@ const QSet<QString>& FinalDeletes() {
     return s;
 }
 
-// The known tokens that occur in the text (case-folded): one walk over its "%" signs.
-QSet<QString> PresentTokens(const QString& text, const QSet<QString>& wanted) {
+// The first-pass and final-pass tokens, by length.
+struct KnownTokens {
+    std::vector<std::vector<QString>> byLength;
+    KnownTokens() {
+        auto add = [&](const QString& t) {
+            if (byLength.size() <= size_t(t.size()))
+                byLength.resize(size_t(t.size()) + 1);
+            byLength[size_t(t.size())].push_back(t);
+        };
+        for (auto it = FirstPassTokens().cbegin(); it != FirstPassTokens().cend(); ++it)
+            add(it.key());
+        for (const QString& f : CaseFormats())
+            add(f);
+        for (const QString& f : FinalDeletes())
+            add(f);
+    }
+    static const KnownTokens& Get() {
+        static const KnownTokens k;
+        return k;
+    }
+};
+
+// The known tokens that occur in the text (letter case ignored): one walk over its "%" signs.
+QSet<QString> PresentTokens(QStringView text) {
+    const auto& known = KnownTokens::Get().byLength;
     QSet<QString> present;
     qsizetype i = 0;
     while ((i = text.indexOf(u'%', i)) >= 0) {
         const qsizetype j = text.indexOf(u'%', i + 1);
         if (j < 0)
             break;
-        if (j - i + 1 <= 40) {
-            const QString cand = text.mid(i, j - i + 1).toCaseFolded();
-            if (wanted.contains(cand))
-                present.insert(cand);
-        }
+        const size_t len = size_t(j - i + 1);
+        if (len < known.size())
+            for (const QString& t : known[len])
+                if (clsTokenScan::EqualsCI(text.mid(i, qsizetype(len)), t))
+                    present.insert(t);
         i = j;
     }
     return present;
-}
-
-const QSet<QString>& KnownTokens() {
-    static const QSet<QString> s = [] {
-        QSet<QString> k;
-        for (auto it = FirstPassTokens().cbegin(); it != FirstPassTokens().cend(); ++it)
-            k.insert(it.key().toCaseFolded());
-        for (const QString& f : CaseFormats())
-            k.insert(f.toCaseFolded());
-        for (const QString& f : FinalDeletes())
-            k.insert(f.toCaseFolded());
-        return k;
-    }();
-    return s;
 }
 } // namespace
 
@@ -117,38 +126,45 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
 
-    QString text = oTmpl.Text();
+    // Each step writes a new text; the one before lends its storage to the next.
+    QString text = oTmpl.Text(), spare;
+    auto step = [&](QString next) {
+        if (next.constData() != text.constData())
+            spare = std::exchange(text, std::move(next));
+    };
     clsGenContext ctx(CSFs, oVexa, m_usePlans);
     switch (oVexa.VexaType()) {
     case eTable:
         for (qint32 kind = 0; kind < 3; ++kind)
-            text = clsFieldLoops::GenFldLoops(text, ctx, kind);
-        text = clsTableLoops::GenTableLoops(text, ctx);
+            step(clsFieldLoops::GenFldLoops(text, ctx, kind, &spare));
+        step(clsTableLoops::GenTableLoops(text, ctx, &spare));
         if (!Trim(oVexa.WhereClause()).isEmpty())
-            text = clsWhereClause::GenWhereClauseLoops(text, clsWhereClause::ParseWhereClause(oVexa.WhereClause()));
+            step(clsWhereClause::GenWhereClauseLoops(text, clsWhereClause::ParseWhereClause(oVexa.WhereClause()),
+                                                     &spare));
         break;
     case eQuery:
-        text = clsFieldLoops::GenParamLoops(text, ctx, clsFieldLoops::eQryParam);
-        text = clsFieldLoops::GenParamLoops(text, ctx, clsFieldLoops::eQryRsltCol);
+        step(clsFieldLoops::GenParamLoops(text, ctx, clsFieldLoops::eQryParam, &spare));
+        step(clsFieldLoops::GenParamLoops(text, ctx, clsFieldLoops::eQryRsltCol, &spare));
         break;
     case eStoredProc:
-        text = clsFieldLoops::GenParamLoops(text, ctx, clsFieldLoops::eSPParam);
-        text = clsFieldLoops::GenParamLoops(text, ctx, clsFieldLoops::eSPRsltCol);
+        step(clsFieldLoops::GenParamLoops(text, ctx, clsFieldLoops::eSPParam, &spare));
+        step(clsFieldLoops::GenParamLoops(text, ctx, clsFieldLoops::eSPRsltCol, &spare));
         break;
     }
-    text = FirstPass(std::move(text), CSFs, oVexa);
-    return FinalPass(std::move(text), CSFs);
+    FirstPass(text, spare, CSFs, oVexa);
+    FinalPass(text, spare, CSFs);
+    return text;
 }
 
-QString clsGenCode::FirstPass(QString text, const colSFs& CSFs, const clsVexa& oVexa) const {
+void clsGenCode::FirstPass(QString& text, QString& spare, const colSFs& CSFs, const clsVexa& oVexa) const {
     const auto& tokens = FirstPassTokens();
     const auto& flds = oVexa.VexaFlds();
     FirstPassValues values{oVexa, flds && flds->Count() > 0 ? flds->Item(1).get() : nullptr, *this, QString()};
-    QSet<QString> present = PresentTokens(text, KnownTokens());
+    QSet<QString> present = PresentTokens(text);
     for (const auto& sf : CSFs) {
         const QString name = sf->Name();
         auto it = tokens.constFind(name);   // handled only under its exact name
-        if (it == tokens.constEnd() || !present.contains(name.toCaseFolded()))
+        if (it == tokens.constEnd() || !present.contains(name))
             continue;
         const FirstPassToken& t = *it;
         QString value;
@@ -157,46 +173,52 @@ QString clsGenCode::FirstPass(QString text, const colSFs& CSFs, const clsVexa& o
                 values.date = m_locale.toString(m_today(), QLocale::ShortFormat);
             value = t.value(values);
         }
-        bool joined = false;
-        clsTokenScan scan(text, name);
+        bool mayAddTokens = value.contains(u'%');
+        clsTokenScan scan(text, name, &spare);
         while (scan.Next()) {
             switch (t.action) {
             case faValue: scan.Replace(value); break;
-            case faNameValue: scan.Replace(clsNameFormat::Formatted(value, clsNameFormat::FormatAt(scan.After(), 0))); break;
+            case faNameValue: {
+                const QString v = clsNameFormat::Formatted(value, clsNameFormat::FormatAt(scan.After(), 0));
+                mayAddTokens = mayAddTokens || v.contains(u'%');
+                scan.Replace(v);
+                break;
+            }
             case faPrompt:
                 scan.Delete();
-                if (scan.Rest().startsWith(u"\r\n"))
+                if (scan.Rest().startsWith(u"\r\n")) {
                     scan.Skip(2);
+                    mayAddTokens = true;
+                }
                 break;
             case faDelete: scan.Delete(); break;
             }
-            joined = joined || value.isEmpty();
         }
-        text = scan.Finish();
         // A value holding "%", or text joined where a token was, may bring in a later token.
-        if (joined || value.contains(u'%') || t.action == faNameValue)
-            present = PresentTokens(text, KnownTokens());
+        mayAddTokens = mayAddTokens || scan.JoinedNearPercent();
+        spare = std::exchange(text, scan.Finish());
+        if (mayAddTokens)
+            present = PresentTokens(text);
     }
-    return text;
 }
 
-QString clsGenCode::FinalPass(QString text, const colSFs& CSFs) {
-    QSet<QString> present = PresentTokens(text, KnownTokens());
+void clsGenCode::FinalPass(QString& text, QString& spare, const colSFs& CSFs) {
+    QSet<QString> present = PresentTokens(text);
     for (const auto& sf : CSFs) {
         const QString name = sf->Name();
-        if (!present.contains(name.toCaseFolded()))
+        if (!present.contains(name))
             continue;
+        bool mayAddTokens = false;
         if (CaseFormats().contains(name)) {
-            clsNameFormat::ApplyNameFormat(text, name);
+            mayAddTokens = clsNameFormat::ApplyNameFormat(text, name, &spare);
         } else if (FinalDeletes().contains(name)) {
-            clsTokenScan scan(text, name);
+            clsTokenScan scan(text, name, &spare);
             while (scan.Next())
                 scan.Delete();
-            text = scan.Finish();
-        } else {
-            continue;
+            mayAddTokens = scan.JoinedNearPercent();
+            spare = std::exchange(text, scan.Finish());
         }
-        present = PresentTokens(text, KnownTokens());
+        if (mayAddTokens)
+            present = PresentTokens(text);
     }
-    return text;
 }

@@ -30,8 +30,8 @@ public:
     void setUsePlans(bool on) { m_usePlans = on; }
 
 private:
-    QString FirstPass(QString text, const colSFs& CSFs, const clsVexa& oVexa) const;
-    static QString FinalPass(QString text, const colSFs& CSFs);
+    void FirstPass(QString& text, QString& spare, const colSFs& CSFs, const clsVexa& oVexa) const;
+    static void FinalPass(QString& text, QString& spare, const colSFs& CSFs);
 
     QString m_userName;
     std::function<QDate()> m_today;

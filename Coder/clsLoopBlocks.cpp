@@ -24,8 +24,11 @@ QString clsLoopBlocks::CutBody(QStringView raw) {
     return raw.left(n).toString();
 }
 
-QString clsLoopBlocks::Expand(const QString& text, const Family& family, const ItemWriter& write) {
-    clsTokenScan scan(text, family.loopToken);
+QString clsLoopBlocks::Expand(const QString& text, const Family& family, const ItemWriter& write,
+                              QString* buffer) {
+    if (clsTokenScan::FindCI(text, 0, family.loopToken) < 0)
+        return text;
+    clsTokenScan scan(text, family.loopToken, buffer);
     while (scan.Next()) {
         const QStringView after = scan.After();
         clsFldLoopWriter::Switches sw;

@@ -23,7 +23,9 @@ public:
     // Writes the items of one block from its body (already cut).
     using ItemWriter = std::function<QString(const QString& body, const clsFldLoopWriter::Switches& sw)>;
 
-    static QString Expand(const QString& text, const Family& family, const ItemWriter& write);
+    // The text unchanged (shared) when it holds no loop token of the family.
+    static QString Expand(const QString& text, const Family& family, const ItemWriter& write,
+                          QString* buffer = nullptr);
 
     // The body between the loop token and the end token, cut as a block on lines of its own is.
     static QString CutBody(QStringView raw);

@@ -179,10 +179,11 @@ void clsNameFormat::FixLeadingDigit(QString& text) {
         text.prepend(u'X');
 }
 
-void clsNameFormat::ApplyNameFormat(QString& text, const QString& token) {
+bool clsNameFormat::ApplyNameFormat(QString& text, const QString& token, QString* buffer) {
     if (token.isEmpty())
-        return;
-    clsTokenScan scan(text, token);
+        return false;
+    bool formedNearPercent = false;
+    clsTokenScan scan(text, token, buffer);
     bool formatted = false;   // the current first occurrence has had its word formatted
     while (scan.Next()) {
         if (formatted) {
@@ -240,6 +241,7 @@ void clsNameFormat::ApplyNameFormat(QString& text, const QString& token) {
                 f = w;
             }
             if (f != w) {
+                formedNearPercent = formedNearPercent || w.contains(u'%') || f.contains(u'%');
                 ReplaceAt(out, w, f, ws);
                 scan.Changed(ws - 1);
             }
@@ -248,5 +250,8 @@ void clsNameFormat::ApplyNameFormat(QString& text, const QString& token) {
         formatted = true;
         scan.Changed(scan.At());
     }
-    text = scan.Finish();
+    QString old = std::exchange(text, scan.Finish());
+    if (buffer)
+        *buffer = std::move(old);
+    return formedNearPercent || scan.JoinedNearPercent();
 }

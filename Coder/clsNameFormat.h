@@ -24,8 +24,9 @@ public:
     static QString ReplaceAll(const QString& text, const QString& find, const QString& replacement);
     static QString CompressUnderscores(const QString& text);
     static void FixLeadingDigit(QString& text);
-    // Applies the format token to the word before each of its occurrences and deletes it.
-    static void ApplyNameFormat(QString& text, const QString& token);
+    // Applies the format token to the word before each of its occurrences and
+    // deletes it. True when the changes could have formed another token.
+    static bool ApplyNameFormat(QString& text, const QString& token, QString* buffer = nullptr);
 
     static bool IsFormatToken(QStringView w);
 };

@@ -36,7 +36,7 @@ std::vector<std::pair<QString, QString>> clsTableLoops::TableList(const clsGenCo
     return tables;
 }
 
-QString clsTableLoops::GenTableLoops(const QString& text, clsGenContext& ctx) {
+QString clsTableLoops::GenTableLoops(const QString& text, clsGenContext& ctx, QString* buffer) {
     const auto tables = TableList(ctx);
     return clsLoopBlocks::Expand(
         text, {QStringLiteral("%FOR_EACH_TABLE%"), QStringLiteral("%END_FOR%"), false},
@@ -79,5 +79,6 @@ QString clsTableLoops::GenTableLoops(const QString& text, clsGenContext& ctx) {
                 out += item;
             }
             return out;
-        });
+        },
+        buffer);
 }

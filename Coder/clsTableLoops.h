@@ -13,5 +13,5 @@ public:
     // (name, owner) of each table, in the order of the fields; names that differ
     // only in letter case are one table, under the first spelling.
     static std::vector<std::pair<QString, QString>> TableList(const clsGenContext& ctx);
-    static QString GenTableLoops(const QString& text, clsGenContext& ctx);
+    static QString GenTableLoops(const QString& text, clsGenContext& ctx, QString* buffer = nullptr);
 };

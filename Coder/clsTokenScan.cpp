@@ -2,12 +2,30 @@
 
 #include <algorithm>
 
-clsTokenScan::clsTokenScan(QStringView input, QStringView token) : m_in(input), m_token(token) {
+clsTokenScan::clsTokenScan(QStringView input, QStringView token, QString* buffer) : m_in(input), m_token(token) {
+    if (buffer) {
+        m_out = std::move(*buffer);
+        m_out.resize(0);
+    }
     m_out.reserve(input.size() + input.size() / 8);
 }
 
 bool clsTokenScan::EqualsCI(QStringView a, QStringView b) {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    // ASCII pairs compare directly; anything else by its case folding, as Qt compares.
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x < 128 && y < 128) {
+            if ((x | 0x20) != (y | 0x20) || (x | 0x20) < u'a' || (x | 0x20) > u'z')
+                return false;
+            continue;
+        }
+        return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive) == 0;
+    }
+    return true;
 }
 
 qsizetype clsTokenScan::FindCI(QStringView hay, qsizetype from, QStringView needle) {
@@ -65,11 +83,20 @@ bool clsTokenScan::Next() {
     return true;
 }
 
+void clsTokenScan::NoteJoin() {
+    // A token formed across a join has a "%" on either side of it, close by.
+    constexpr qsizetype kReach = 40;
+    if (!m_joinedNearPercent && QStringView(m_out).right(kReach).contains(u'%') &&
+        m_in.mid(m_i, kReach).contains(u'%'))
+        m_joinedNearPercent = true;
+}
+
 void clsTokenScan::Delete() {
     m_out.chop(m_k);
     m_i += m_token.size() - m_k;
     m_k = 0;
     m_open = false;
+    NoteJoin();
     m_dirty = std::max<qsizetype>(0, m_out.size() - (m_token.size() - 1));
 }
 
@@ -78,6 +105,7 @@ void clsTokenScan::Take() {
     m_i += m_token.size() - m_k;
     m_k = 0;
     m_open = false;
+    NoteJoin();
 }
 
 void clsTokenScan::Replace(const QString& value) {
@@ -85,6 +113,9 @@ void clsTokenScan::Replace(const QString& value) {
     m_i += m_token.size() - m_k;
     m_k = 0;
     m_open = false;
+    // A short value between two "%" may, with them, spell another token.
+    if (value.size() < 40)
+        NoteJoin();
     m_out += value;
     // An occurrence that overlaps the value is not taken; only an empty value joins texts.
     if (value.isEmpty())

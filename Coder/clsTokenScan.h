@@ -11,7 +11,9 @@
 
 class clsTokenScan {
 public:
-    clsTokenScan(QStringView input, QStringView token);
+    // `buffer`, when given, lends its storage to the new text (large texts are
+    // written into storage already in hand rather than into fresh memory).
+    clsTokenScan(QStringView input, QStringView token, QString* buffer = nullptr);
 
     // Finds the next occurrence; false when none is left, and then the rest of
     // the input has been copied out.
@@ -31,6 +33,8 @@ public:
     QString& Out() { return m_out; }        // the copied text; callers may edit it...
     void Changed(qsizetype from);           // ...and say from where it changed
     QString Finish();                       // the whole new text
+    // Whether a removal joined texts that could together hold a token.
+    bool JoinedNearPercent() const { return m_joinedNearPercent; }
 
     // First occurrence of `needle` at or after `from` in `hay`, letter case ignored; -1 when none.
     static qsizetype FindCI(QStringView hay, qsizetype from, QStringView needle);
@@ -44,4 +48,6 @@ private:
     qsizetype m_k = 0;         // characters of the current occurrence already in m_out
     qsizetype m_dirty = -1;    // first copied position that may start a new occurrence
     bool m_open = false;       // an occurrence is current
+    bool m_joinedNearPercent = false;
+    void NoteJoin();
 };

@@ -111,7 +111,8 @@ std::vector<WhereClausePart> clsWhereClause::ParseWhereClause(const QString& tex
     }
 }
 
-QString clsWhereClause::GenWhereClauseLoops(const QString& text, const std::vector<WhereClausePart>& clauses) {
+QString clsWhereClause::GenWhereClauseLoops(const QString& text, const std::vector<WhereClausePart>& clauses,
+                                            QString* buffer) {
     return clsLoopBlocks::Expand(
         text, {QStringLiteral("%FOR_EACH_WHERE_CLAUSE%"), QStringLiteral("%END_FOR%"), false},
         [&](const QString& body, const clsFldLoopWriter::Switches&) {
@@ -139,5 +140,6 @@ QString clsWhereClause::GenWhereClauseLoops(const QString& text, const std::vect
                 out += it.Text();
             }
             return out;
-        });
+        },
+        buffer);
 }

@@ -20,5 +20,6 @@ public:
     // At least one clause, the first with an empty AndOr.
     static std::vector<WhereClausePart> ParseWhereClause(const QString& text);
     // Expands every "%FOR_EACH_WHERE_CLAUSE%" ... "%END_FOR%" block.
-    static QString GenWhereClauseLoops(const QString& text, const std::vector<WhereClausePart>& clauses);
+    static QString GenWhereClauseLoops(const QString& text, const std::vector<WhereClausePart>& clauses,
+                                       QString* buffer = nullptr);
 };
