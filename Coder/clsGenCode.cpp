@@ -100,6 +100,16 @@ struct KnownTokens {
     }
 };
 
+bool IsKnownToken(QStringView t) {
+    const auto& known = KnownTokens::Get().byLength;
+    if (size_t(t.size()) >= known.size())
+        return false;
+    for (const QString& k : known[size_t(t.size())])
+        if (clsTokenScan::EqualsCI(t, k))
+            return true;
+    return false;
+}
+
 // The known tokens that occur in the text (letter case ignored): one walk over its "%" signs.
 QSet<QString> PresentTokens(QStringView text) {
     const auto& known = KnownTokens::Get().byLength;
@@ -175,6 +185,7 @@ void clsGenCode::FirstPass(QString& text, QString& spare, const colSFs& CSFs, co
         }
         bool mayAddTokens = value.contains(u'%');
         clsTokenScan scan(text, name, &spare);
+        scan.setTokenTest(IsKnownToken);
         while (scan.Next()) {
             switch (t.action) {
             case faValue: scan.Replace(value); break;
@@ -210,9 +221,10 @@ void clsGenCode::FinalPass(QString& text, QString& spare, const colSFs& CSFs) {
             continue;
         bool mayAddTokens = false;
         if (CaseFormats().contains(name)) {
-            mayAddTokens = clsNameFormat::ApplyNameFormat(text, name, &spare);
+            mayAddTokens = clsNameFormat::ApplyNameFormat(text, name, &spare, IsKnownToken);
         } else if (FinalDeletes().contains(name)) {
             clsTokenScan scan(text, name, &spare);
+            scan.setTokenTest(IsKnownToken);
             while (scan.Next())
                 scan.Delete();
             mayAddTokens = scan.JoinedNearPercent();

@@ -65,6 +65,27 @@ QString Caption(const QString& w) {
             t[i] = t[i].toUpper();
     return t;
 }
+// The formats that take the whole text before them.
+QString WholeTextFormat(const QString& w, const QString& token) {
+    QString f = w;
+    if (token == kBracket) {
+        if (w.contains(u' '))
+            f = u'[' + w + u']';
+    } else if (token == kClean) {
+        for (QChar& c : f)
+            if (CleanChanges(c))
+                c = c == u'?' ? u'-' : u'_';
+        clsNameFormat::FixLeadingDigit(f);
+    } else if (token == kCompress) {
+        for (QChar& c : f)
+            if (CompressChanges(c))
+                c = u'_';
+        f = clsNameFormat::CompressUnderscores(f);
+        clsNameFormat::FixLeadingDigit(f);
+        f = UpperFirst(f);
+    }
+    return f;
+}
 } // namespace
 
 bool clsNameFormat::IsFormatToken(QStringView w) {
@@ -93,6 +114,12 @@ clsNameFormat::ValueFormat clsNameFormat::FormatAt(QStringView text, qsizetype a
 QString clsNameFormat::Formatted(const QString& value, ValueFormat f) {
     if (f == fmtNone)
         return value;
+    if (!value.contains(u'%')) {
+        // The token's one occurrence follows the value, and the whole value is its word.
+        if (TrimBlanks(value).isEmpty())
+            return value;
+        return WholeTextFormat(value, FormatToken(f));
+    }
     QString t = value + FormatToken(f);
     ApplyNameFormat(t, FormatToken(f));
     return t;
@@ -179,11 +206,13 @@ void clsNameFormat::FixLeadingDigit(QString& text) {
         text.prepend(u'X');
 }
 
-bool clsNameFormat::ApplyNameFormat(QString& text, const QString& token, QString* buffer) {
+bool clsNameFormat::ApplyNameFormat(QString& text, const QString& token, QString* buffer,
+                                    bool (*isToken)(QStringView)) {
     if (token.isEmpty())
         return false;
     bool formedNearPercent = false;
     clsTokenScan scan(text, token, buffer);
+    scan.setTokenTest(isToken);
     bool formatted = false;   // the current first occurrence has had its word formatted
     while (scan.Next()) {
         if (formatted) {
@@ -215,28 +244,10 @@ bool clsNameFormat::ApplyNameFormat(QString& text, const QString& token, QString
                 f = UpperFirst(w);
             } else if (token == kCaption) {
                 f = Caption(w);
-            } else if (token == kBracket) {
+            } else if (token == kBracket || token == kClean || token == kCompress) {
                 w = before.toString();
                 ws = 1;
-                f = w.contains(u' ') ? u'[' + w + u']' : w;
-            } else if (token == kClean) {
-                w = before.toString();
-                ws = 1;
-                f = w;
-                for (QChar& c : f)
-                    if (CleanChanges(c))
-                        c = c == u'?' ? u'-' : u'_';
-                FixLeadingDigit(f);
-            } else if (token == kCompress) {
-                w = before.toString();
-                ws = 1;
-                f = w;
-                for (QChar& c : f)
-                    if (CompressChanges(c))
-                        c = u'_';
-                f = CompressUnderscores(f);
-                FixLeadingDigit(f);
-                f = UpperFirst(f);
+                f = WholeTextFormat(w, token);
             } else {
                 f = w;
             }

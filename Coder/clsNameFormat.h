@@ -26,7 +26,8 @@ public:
     static void FixLeadingDigit(QString& text);
     // Applies the format token to the word before each of its occurrences and
     // deletes it. True when the changes could have formed another token.
-    static bool ApplyNameFormat(QString& text, const QString& token, QString* buffer = nullptr);
+    static bool ApplyNameFormat(QString& text, const QString& token, QString* buffer = nullptr,
+                                bool (*isToken)(QStringView) = nullptr);
 
     static bool IsFormatToken(QStringView w);
 };

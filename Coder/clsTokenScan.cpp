@@ -83,12 +83,25 @@ bool clsTokenScan::Next() {
     return true;
 }
 
-void clsTokenScan::NoteJoin() {
-    // A token formed across a join has a "%" on either side of it, close by.
+void clsTokenScan::NoteJoin(QStringView inserted) {
+    // A token formed across a join runs from the nearest "%" before it to the nearest after it.
     constexpr qsizetype kReach = 40;
-    if (!m_joinedNearPercent && QStringView(m_out).right(kReach).contains(u'%') &&
-        m_in.mid(m_i, kReach).contains(u'%'))
+    if (m_joinedNearPercent)
+        return;
+    const QStringView left = QStringView(m_out).right(kReach);
+    const QStringView right = m_in.mid(m_i, kReach);
+    const qsizetype l = left.lastIndexOf(u'%');
+    const qsizetype r = right.indexOf(u'%');
+    if (l < 0 || r < 0)
+        return;
+    if (!m_isToken || inserted.contains(u'%')) {
         m_joinedNearPercent = true;
+        return;
+    }
+    QString candidate = left.mid(l).toString();
+    candidate += inserted;
+    candidate += right.left(r + 1);
+    m_joinedNearPercent = m_isToken(candidate);
 }
 
 void clsTokenScan::Delete() {
@@ -115,7 +128,7 @@ void clsTokenScan::Replace(const QString& value) {
     m_open = false;
     // A short value between two "%" may, with them, spell another token.
     if (value.size() < 40)
-        NoteJoin();
+        NoteJoin(value);
     m_out += value;
     // An occurrence that overlaps the value is not taken; only an empty value joins texts.
     if (value.isEmpty())

@@ -33,8 +33,10 @@ public:
     QString& Out() { return m_out; }        // the copied text; callers may edit it...
     void Changed(qsizetype from);           // ...and say from where it changed
     QString Finish();                       // the whole new text
-    // Whether a removal joined texts that could together hold a token.
+    // Whether a removal, or a short value put in, joined texts that could
+    // together hold a token: one that `isToken` accepts, when it is given.
     bool JoinedNearPercent() const { return m_joinedNearPercent; }
+    void setTokenTest(bool (*isToken)(QStringView)) { m_isToken = isToken; }
 
     // First occurrence of `needle` at or after `from` in `hay`, letter case ignored; -1 when none.
     static qsizetype FindCI(QStringView hay, qsizetype from, QStringView needle);
@@ -49,5 +51,6 @@ private:
     qsizetype m_dirty = -1;    // first copied position that may start a new occurrence
     bool m_open = false;       // an occurrence is current
     bool m_joinedNearPercent = false;
-    void NoteJoin();
+    bool (*m_isToken)(QStringView) = nullptr;
+    void NoteJoin(QStringView inserted = {});
 };
