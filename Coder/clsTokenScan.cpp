@@ -3,11 +3,13 @@
 #include <algorithm>
 
 clsTokenScan::clsTokenScan(QStringView input, QStringView token, QString* buffer) : m_in(input), m_token(token) {
-    if (buffer) {
+    const qsizetype want = input.size() + input.size() / 8;
+    // Storage too small would be copied on growing: then fresh storage is cheaper.
+    if (buffer && buffer->capacity() >= want) {
         m_out = std::move(*buffer);
         m_out.resize(0);
     }
-    m_out.reserve(input.size() + input.size() / 8);
+    m_out.reserve(want);
 }
 
 bool clsTokenScan::EqualsCI(QStringView a, QStringView b) {
