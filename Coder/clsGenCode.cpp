@@ -110,10 +110,10 @@ bool IsKnownToken(QStringView t) {
     return false;
 }
 
-// The known tokens that occur in the text (letter case ignored): one walk over its "%" signs.
-QSet<QString> PresentTokens(QStringView text) {
+// How often each known token occurs in the text (letter case ignored): one walk over its "%" signs.
+QHash<QString, qsizetype> PresentTokens(QStringView text) {
     const auto& known = KnownTokens::Get().byLength;
-    QSet<QString> present;
+    QHash<QString, qsizetype> present;
     qsizetype i = 0;
     while ((i = text.indexOf(u'%', i)) >= 0) {
         const qsizetype j = text.indexOf(u'%', i + 1);
@@ -123,7 +123,7 @@ QSet<QString> PresentTokens(QStringView text) {
         if (len < known.size())
             for (const QString& t : known[len])
                 if (clsTokenScan::EqualsCI(text.mid(i, qsizetype(len)), t))
-                    present.insert(t);
+                    ++present[t];
         i = j;
     }
     return present;
@@ -170,7 +170,7 @@ void clsGenCode::FirstPass(QString& text, QString& spare, const colSFs& CSFs, co
     const auto& tokens = FirstPassTokens();
     const auto& flds = oVexa.VexaFlds();
     FirstPassValues values{oVexa, flds && flds->Count() > 0 ? flds->Item(1).get() : nullptr, *this, QString()};
-    QSet<QString> present = PresentTokens(text);
+    QHash<QString, qsizetype> present = PresentTokens(text);
     for (const auto& sf : CSFs) {
         const QString name = sf->Name();
         auto it = tokens.constFind(name);   // handled only under its exact name
@@ -186,6 +186,7 @@ void clsGenCode::FirstPass(QString& text, QString& spare, const colSFs& CSFs, co
         bool mayAddTokens = value.contains(u'%');
         clsTokenScan scan(text, name, &spare);
         scan.setTokenTest(IsKnownToken);
+        scan.setExpected(present.value(name));
         while (scan.Next()) {
             switch (t.action) {
             case faValue: scan.Replace(value); break;
@@ -214,7 +215,7 @@ void clsGenCode::FirstPass(QString& text, QString& spare, const colSFs& CSFs, co
 }
 
 void clsGenCode::FinalPass(QString& text, QString& spare, const colSFs& CSFs) {
-    QSet<QString> present = PresentTokens(text);
+    QHash<QString, qsizetype> present = PresentTokens(text);
     for (const auto& sf : CSFs) {
         const QString name = sf->Name();
         if (!present.contains(name))
@@ -225,6 +226,7 @@ void clsGenCode::FinalPass(QString& text, QString& spare, const colSFs& CSFs) {
         } else if (FinalDeletes().contains(name)) {
             clsTokenScan scan(text, name, &spare);
             scan.setTokenTest(IsKnownToken);
+            scan.setExpected(present.value(name));
             while (scan.Next())
                 scan.Delete();
             mayAddTokens = scan.JoinedNearPercent();

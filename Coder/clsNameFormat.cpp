@@ -252,7 +252,9 @@ bool clsNameFormat::ApplyNameFormat(QString& text, const QString& token, QString
                 f = w;
             }
             if (f != w) {
-                formedNearPercent = formedNearPercent || w.contains(u'%') || f.contains(u'%');
+                // Only a "%" in the word, or an "@" that "%CAPTION%" takes out, lets the change spell a token.
+                formedNearPercent = formedNearPercent || w.contains(u'%') || f.contains(u'%') ||
+                                    (token == kCaption && w.contains(u'@'));
                 ReplaceAt(out, w, f, ws);
                 scan.Changed(ws - 1);
             }

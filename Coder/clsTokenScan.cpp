@@ -72,7 +72,9 @@ bool clsTokenScan::Next() {
             }
         }
     }
-    const qsizetype at = FindCI(m_in, m_i, m_token);
+    const qsizetype at = m_expected == 0 ? -1 : FindCI(m_in, m_i, m_token);
+    if (m_expected > 0 && at >= 0)
+        --m_expected;
     if (at < 0) {
         m_out += m_in.mid(m_i);
         m_i = m_in.size();

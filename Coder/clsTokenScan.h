@@ -37,6 +37,9 @@ public:
     // together hold a token: one that `isToken` accepts, when it is given.
     bool JoinedNearPercent() const { return m_joinedNearPercent; }
     void setTokenTest(bool (*isToken)(QStringView)) { m_isToken = isToken; }
+    // The input holds at most this many occurrences: once they are found only
+    // the joins are looked at, and the rest is copied without a search.
+    void setExpected(qsizetype n) { m_expected = n; }
 
     // First occurrence of `needle` at or after `from` in `hay`, letter case ignored; -1 when none.
     static qsizetype FindCI(QStringView hay, qsizetype from, QStringView needle);
@@ -52,5 +55,6 @@ private:
     bool m_open = false;       // an occurrence is current
     bool m_joinedNearPercent = false;
     bool (*m_isToken)(QStringView) = nullptr;
+    qsizetype m_expected = -1;
     void NoteJoin(QStringView inserted = {});
 };
