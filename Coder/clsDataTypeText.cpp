@@ -52,15 +52,22 @@ std::optional<QString> clsDataTypeText::Translation(const clsSF& sf, const QStri
 
 std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFld& fld) {
     const QString dt = fld.DataType();
-    const bool usesLength = kLengthKeys.contains(clsDataTypeText::LookupKey(dt), Qt::CaseInsensitive);
-    // The smart field's name is a key of its catalogue; the length matters only for sized keys.
-    QString key = sf.Name() + QChar(0) + dt;
-    if (usesLength)
-        key += QChar(0) + fld.DataLength();
-    auto it = m_cache.constFind(key);
-    if (it != m_cache.constEnd())
-        return *it;
-    auto t = clsDataTypeText::Translation(sf, dt, fld.DataLength());
-    m_cache.insert(key, t);
+    auto& forSF = m_cache[&sf];
+    auto it = forSF.find(dt);
+    if (it == forSF.end()) {
+        ForType t;
+        t.usesLength = kLengthKeys.contains(clsDataTypeText::LookupKey(dt), Qt::CaseInsensitive);
+        if (!t.usesLength)
+            t.text = clsDataTypeText::Translation(sf, dt, QString());
+        it = forSF.insert(dt, t);
+    }
+    if (!it->usesLength)
+        return it->text;
+    const QString len = fld.DataLength();
+    auto jt = it->byLength.constFind(len);
+    if (jt != it->byLength.constEnd())
+        return *jt;
+    auto t = clsDataTypeText::Translation(sf, dt, len);
+    it->byLength.insert(len, t);
     return t;
 }

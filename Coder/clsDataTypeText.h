@@ -28,5 +28,10 @@ public:
     std::optional<QString> Get(const clsSF& sf, const clsVexaFld& fld);
 
 private:
-    QHash<QString, std::optional<QString>> m_cache;
+    struct ForType {
+        bool usesLength = false;
+        std::optional<QString> text;                          // when the length plays no part
+        QHash<QString, std::optional<QString>> byLength;      // when it does
+    };
+    QHash<const clsSF*, QHash<QString, ForType>> m_cache;
 };

@@ -226,9 +226,19 @@ clsFldLoopWriter::clsFldLoopWriter(const Tokens& tokens, const std::vector<const
 
 clsFldLoopWriter::~clsFldLoopWriter() = default;
 
+namespace {
+// DataType in upper case is "IDENTITY" (ASCII compared directly, anything else upper-cased).
+bool IsIdentityType(const QString& dt) {
+    for (QChar c : dt)
+        if (c.unicode() >= 128)
+            return dt.toUpper() == u"IDENTITY";
+    return dt.size() == 8 && dt.compare(u"IDENTITY", Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 bool clsFldLoopWriter::Excluded(const clsVexaFld& f, const Switches& sw) {
-    return (sw.identity && (f.Identity() || f.DataType().toUpper() == u"IDENTITY")) ||
-           (sw.primaryKey && f.PrimaryKey()) || (sw.foreignKey && f.ForeignKey());
+    return (sw.identity && (f.Identity() || IsIdentityType(f.DataType()))) || (sw.primaryKey && f.PrimaryKey()) ||
+           (sw.foreignKey && f.ForeignKey());
 }
 
 void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool last) const {

@@ -26,9 +26,10 @@ QString clsLoopBlocks::CutBody(QStringView raw) {
 
 QString clsLoopBlocks::Expand(const QString& text, const Family& family, const ItemWriter& write,
                               QString* buffer) {
-    if (clsTokenScan::FindCI(text, 0, family.loopToken) < 0)
+    const qsizetype first = clsTokenScan::FindCI(text, 0, family.loopToken);
+    if (first < 0)
         return text;
-    clsTokenScan scan(text, family.loopToken, buffer);
+    clsTokenScan scan(text, family.loopToken, buffer, first);
     while (scan.Next()) {
         const QStringView after = scan.After();
         clsFldLoopWriter::Switches sw;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-clsTokenScan::clsTokenScan(QStringView input, QStringView token, QString* buffer) : m_in(input), m_token(token) {
+clsTokenScan::clsTokenScan(QStringView input, QStringView token, QString* buffer, qsizetype start)
+    : m_in(input), m_token(token) {
     const qsizetype want = input.size() + input.size() / 8;
     // Storage too small would be copied on growing: then fresh storage is cheaper.
     if (buffer && buffer->capacity() >= want) {
@@ -10,6 +11,10 @@ clsTokenScan::clsTokenScan(QStringView input, QStringView token, QString* buffer
         m_out.resize(0);
     }
     m_out.reserve(want);
+    if (start > 0) {
+        m_i = std::min(start, input.size());
+        m_out += input.left(m_i);
+    }
 }
 
 bool clsTokenScan::EqualsCI(QStringView a, QStringView b) {

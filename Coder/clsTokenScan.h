@@ -13,7 +13,8 @@ class clsTokenScan {
 public:
     // `buffer`, when given, lends its storage to the new text (large texts are
     // written into storage already in hand rather than into fresh memory).
-    clsTokenScan(QStringView input, QStringView token, QString* buffer = nullptr);
+    // `start`: no occurrence begins before it.
+    clsTokenScan(QStringView input, QStringView token, QString* buffer = nullptr, qsizetype start = 0);
 
     // Finds the next occurrence; false when none is left, and then the rest of
     // the input has been copied out.
