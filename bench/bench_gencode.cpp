@@ -323,7 +323,7 @@ void BM_GenCode(benchmark::State& state) {
         benchmark::DoNotOptimize(s.gen.GenCode(*s.sfs, *s.vexa, s.tmpl));
     state.counters["fields"] = double(state.range(0));
     state.counters["out_chars"] = double(got.size());
-    state.counters["ns_per_field"] =
+    state.counters["per_field"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
@@ -332,7 +332,7 @@ void BM_HandWritten(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(Reference(s.flds, s.date));
     state.counters["fields"] = double(state.range(0));
-    state.counters["ns_per_field"] =
+    state.counters["per_field"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
