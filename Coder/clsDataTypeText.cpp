@@ -30,6 +30,10 @@ QString clsDataTypeText::LookupKey(const QString& dataType) {
     return dataType;
 }
 
+bool clsDataTypeText::UsesLength(const QString& dataType) {
+    return kLengthKeys.contains(LookupKey(dataType), Qt::CaseInsensitive);
+}
+
 std::optional<QString> clsDataTypeText::Translation(const clsSF& sf, const QString& dataType,
                                                     const QString& dataLength) {
     const QString key = LookupKey(dataType);
@@ -48,26 +52,4 @@ std::optional<QString> clsDataTypeText::Translation(const clsSF& sf, const QStri
         }
     }
     return std::nullopt;
-}
-
-std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFld& fld) {
-    const QString dt = fld.DataType();
-    auto& forSF = m_cache[&sf];
-    auto it = forSF.find(dt);
-    if (it == forSF.end()) {
-        ForType t;
-        t.usesLength = kLengthKeys.contains(clsDataTypeText::LookupKey(dt), Qt::CaseInsensitive);
-        if (!t.usesLength)
-            t.text = clsDataTypeText::Translation(sf, dt, QString());
-        it = forSF.insert(dt, t);
-    }
-    if (!it->usesLength)
-        return it->text;
-    const QString len = fld.DataLength();
-    auto jt = it->byLength.constFind(len);
-    if (jt != it->byLength.constEnd())
-        return *jt;
-    auto t = clsDataTypeText::Translation(sf, dt, len);
-    it->byLength.insert(len, t);
-    return t;
 }

@@ -3,7 +3,6 @@
 // "%FLD_TYPE%" and its sisters, and the translation a custom smart field takes
 // for the field's data type.
 
-#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -16,22 +15,9 @@ public:
     static QString TypeText(const clsVexaFld& fld);
     // The key a data type is looked up under ("nvarchar" -> "varchar" ...).
     static QString LookupKey(const QString& dataType);
+    // Whether a translation for this data type takes the length in place of "#".
+    static bool UsesLength(const QString& dataType);
     // The custom smart field's text for this data type and length; none when no
     // translation matches (the smart field's name then stays as written).
     static std::optional<QString> Translation(const clsSF& sf, const QString& dataType, const QString& dataLength);
-};
-
-// Translations of one generation, remembered per smart field and data type:
-// thousands of fields share a handful of types.
-class clsTranslationCache {
-public:
-    std::optional<QString> Get(const clsSF& sf, const clsVexaFld& fld);
-
-private:
-    struct ForType {
-        bool usesLength = false;
-        std::optional<QString> text;                          // when the length plays no part
-        QHash<QString, std::optional<QString>> byLength;      // when it does
-    };
-    QHash<const clsSF*, QHash<QString, ForType>> m_cache;
 };

@@ -1,6 +1,7 @@
 #include "clsFldLoopWriter.h"
 
 #include "clsDataTypeText.h"
+#include "clsTranslationCache.h"
 #include "clsItemSteps.h"
 #include "clsItemText.h"
 #include "clsSF.h"

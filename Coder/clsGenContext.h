@@ -3,7 +3,7 @@
 // of each table, the custom smart fields in catalogue order, and the
 // translations already looked up.
 
-#include "clsDataTypeText.h"
+#include "clsTranslationCache.h"
 
 #include <QHash>
 #include <QString>
