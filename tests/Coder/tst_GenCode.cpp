@@ -80,6 +80,12 @@ TEST(GenCode, CatalogueDecidesWhatIsHandled) {
     EXPECT_EQ(Gen("Name%LCASE%%UCASE%", *v, reversed), "NAME");
 }
 
+TEST(GenCode, QueryNamesComeFromTheFirstField) {
+    auto v = MakeVexa({{"p", {}, "int", "4", false, false, false, "Input", "dbo", "Order Query"}}, eQuery);
+    EXPECT_EQ(Gen("%QUERY_NAME%%BRACKET% %SP_NAME%%COMPRESS_NAME% %SP_OWNER% %QRY_OWNER% %QRY_PARAM_COUNT%", *v),
+              "[Order Query] OrderQuery dbo %QRY_OWNER% 1");
+}
+
 TEST(GenCode, DateFollowsLocale) {
     auto v = Orders();
     clsGenCode g;
