@@ -1,0 +1,20 @@
+#pragma once
+// The loops with one item per field: all fields, key fields, the fields of one
+// table, and the parameters and result columns of a query or procedure.
+
+#include "clsFldLoopWriter.h"
+
+#include <QString>
+
+class clsGenContext;
+
+class clsFieldLoops {
+public:
+    // "%FOR_EACH_FLD%", "%FOR_EACH_PK_FLD%", "%FOR_EACH_FK_FLD%" (kind 0, 1, 2).
+    static QString GenFldLoops(const QString& text, clsGenContext& ctx, qint32 kind, QString* buffer = nullptr);
+    // The same three limited to one table ("..._THIS_TABLE%" ... "%END_FOR_THIS_TABLE%").
+    static QString GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind, const QString& table);
+
+    enum ParamLoop { eSPParam, eSPRsltCol, eQryParam, eQryRsltCol };
+    static QString GenParamLoops(const QString& text, clsGenContext& ctx, ParamLoop which, QString* buffer = nullptr);
+};

@@ -1,0 +1,317 @@
+#include "clsFldLoopWriter.h"
+
+#include "clsDataTypeText.h"
+#include "clsTranslationCache.h"
+#include "clsItemSteps.h"
+#include "clsItemText.h"
+#include "clsSF.h"
+#include "clsTokenScan.h"
+#include "clsVexaFld.h"
+
+#include <QHash>
+
+namespace {
+enum Tag { tObject = 4, tOwner = 5, tCustom0 = 6 };
+
+// The values of one member.
+class FieldValues : public clsFldLoopWriter::Values {
+public:
+    FieldValues(const clsFldLoopWriter::Member& m, bool companionIsQuery,
+                const std::vector<const clsSF*>& customs, clsTranslationCache& cache)
+        : m_m(m), m_query(companionIsQuery), m_customs(customs), m_cache(cache) {}
+
+    QString Value(int slot, clsNameFormat::ValueFormat fmt) override {
+        const clsVexaFld& f = *m_m.fld;
+        switch (slot) {
+        case clsFldLoopWriter::sName: return clsNameFormat::Formatted(f.FieldName(), fmt);
+        case clsFldLoopWriter::sType: return clsDataTypeText::TypeText(f);
+        case clsFldLoopWriter::sPos0: return QString::number(m_m.position - 1);
+        case clsFldLoopWriter::sPos1: return QString::number(m_m.position);
+        case clsFldLoopWriter::sObject:
+            return clsNameFormat::Formatted(m_query ? f.QueryName() : f.TableName(), fmt);
+        case clsFldLoopWriter::sOwner: return f.Owner();
+        default: return {};
+        }
+    }
+    std::optional<QString> Custom(int k) override { return m_cache.Get(*m_customs[size_t(k)], *m_m.fld); }
+
+private:
+    const clsFldLoopWriter::Member& m_m;
+    bool m_query;
+    const std::vector<const clsSF*>& m_customs;
+    clsTranslationCache& m_cache;
+};
+
+// Fills the name companion and then the owner companion, leftmost first.
+void FillCompanions(clsItemText& it, const clsFldLoopWriter::Tokens& tk, clsFldLoopWriter::Values& v,
+                    qsizetype& cursor) {
+    if (!tk.nameCompanion.isEmpty()) {
+        const qsizetype q = it.Find(tk.nameCompanion, 0, tObject);
+        if (q >= 0) {
+            const qsizetype end = q + tk.nameCompanion.size();
+            const auto fmt = clsNameFormat::FormatAt(it.Text(), end);
+            if (fmt != clsNameFormat::fmtNone)
+                it.Replace(end, clsNameFormat::FormatToken(fmt).size(), QString(), -1, {&cursor});
+            it.Replace(q, tk.nameCompanion.size(), v.Value(clsFldLoopWriter::sObject, fmt), tObject, {&cursor});
+        }
+    }
+    if (!tk.ownerCompanion.isEmpty()) {
+        const qsizetype q = it.Find(tk.ownerCompanion, 0, tOwner);
+        if (q >= 0)
+            it.Replace(q, tk.ownerCompanion.size(), v.Value(clsFldLoopWriter::sOwner, clsNameFormat::fmtNone), tOwner,
+                       {&cursor});
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The plan: the body filled in once with stand-in characters for the values.
+
+class clsFldLoopWriter::Plan : public clsItemText::Watcher, public clsFldLoopWriter::Values {
+public:
+    Plan(const clsFldLoopWriter& w, const QString& body) {
+        for (QChar c : body)
+            if (c.unicode() >= kFirst && c.unicode() <= kLast)
+                return;   // the body already holds such characters
+        for (const clsSF* sf : w.m_customs) {
+            const QString n = sf->Name();
+            if (n.size() < 2 || !n.startsWith(u'%') || !n.endsWith(u'%') || n.mid(1, n.size() - 2).contains(u'%'))
+                return;   // a custom name could then be found inside a value
+            m_inners.push_back(n.mid(1, n.size() - 2));
+        }
+        for (const QString& t : w.m_tokens.item)
+            m_inners.push_back(t.mid(1, t.size() - 2));
+        for (const QString* t : {&w.m_tokens.nameCompanion, &w.m_tokens.ownerCompanion})
+            if (!t->isEmpty())
+                m_inners.push_back(t->mid(1, t->size() - 2));
+
+        clsItemText it(body);
+        it.setWatcher(this);
+        w.FillItem(it, *this, false, false);
+        if (m_sensitive)
+            return;
+        // Cut the result into literal text and value slots.
+        const QString& t = it.Text();
+        QString lit;
+        for (QChar c : t) {
+            if (c.unicode() >= kFirst && c.unicode() < kFirst + m_slots.size()) {
+                m_segs.push_back({lit, int(c.unicode() - kFirst)});
+                lit.clear();
+            } else {
+                lit += c;
+            }
+        }
+        m_segs.push_back({lit, -1});
+        m_ok = true;
+    }
+
+    bool ok() const { return m_ok; }
+
+    // Writes one item from the plan; false (nothing written) when its values need the steps.
+    bool Emit(QString& out, Values& real) {
+        m_values.resize(m_slots.size());
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            const auto [slot, fmt] = m_slots[i];
+            if (slot >= sCustom0) {
+                auto t = real.Custom(slot - sCustom0);
+                if (!t)
+                    return false;
+                m_values[i] = *t;
+            } else {
+                m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
+            }
+            if (m_values[i].contains(u'%'))
+                return false;
+        }
+        for (const Seg& s : m_segs) {
+            out += s.literal;
+            if (s.slot >= 0)
+                out += m_values[size_t(s.slot)];
+        }
+        return true;
+    }
+
+    // Stand-ins.
+    QString Value(int slot, clsNameFormat::ValueFormat fmt) override { return StandIn(slot, int(fmt)); }
+    std::optional<QString> Custom(int k) override { return StandIn(sCustom0 + k, 0); }
+
+    // After each change: could a value, together with the text around it, be
+    // read as one of the tokens still searched for? Then the result depends on
+    // the values and the plan is not used.
+    void Changed(const QString& t) override {
+        if (m_sensitive)
+            return;
+        for (qsizetype x = 0; x < t.size(); ++x) {
+            if (!IsStandIn(t[x]))
+                continue;
+            const qsizetype l = t.lastIndexOf(u'%', x);
+            const qsizetype r = t.indexOf(u'%', x);
+            if (l < 0 || r < 0) {
+                x = r < 0 ? t.size() : r;
+                continue;
+            }
+            qsizetype first = l + 1, last = r - 1;
+            while (!IsStandIn(t[first]))
+                ++first;
+            while (!IsStandIn(t[last]))
+                --last;
+            const QStringView prefix = QStringView(t).mid(l + 1, first - l - 1);
+            const QStringView suffix = QStringView(t).mid(last + 1, r - last - 1);
+            for (const QString& inner : m_inners)
+                if (inner.size() >= prefix.size() + suffix.size() && inner.startsWith(prefix, Qt::CaseInsensitive) &&
+                    inner.endsWith(suffix, Qt::CaseInsensitive)) {
+                    m_sensitive = true;
+                    return;
+                }
+            x = r;
+        }
+    }
+
+    // A format looked for right after a name: does a value stand where it is read?
+    void CheckFormatAt(const QString& t, qsizetype at) {
+        for (auto f : {clsNameFormat::fmtCompress, clsNameFormat::fmtBracket, clsNameFormat::fmtClean}) {
+            const QString& tok = clsNameFormat::FormatToken(f);
+            for (qsizetype i = 0; i < tok.size() && at + i < t.size(); ++i) {
+                if (IsStandIn(t[at + i])) {
+                    m_sensitive = true;
+                    return;
+                }
+                if (t[at + i] != tok[i])
+                    break;
+            }
+        }
+    }
+
+private:
+    static constexpr ushort kFirst = 0xE000, kLast = 0xF8FF;   // private-use characters
+    struct Seg {
+        QString literal;
+        int slot;
+    };
+    bool IsStandIn(QChar c) const { return c.unicode() >= kFirst && c.unicode() < kFirst + m_slots.size(); }
+    QString StandIn(int slot, int fmt) {
+        const int key = slot * 4 + fmt;
+        auto it = m_index.constFind(key);
+        int i;
+        if (it != m_index.constEnd()) {
+            i = *it;
+        } else {
+            i = int(m_slots.size());
+            if (kFirst + i > kLast) {
+                m_sensitive = true;
+                i = 0;
+            } else {
+                m_slots.push_back({slot, fmt});
+                m_index.insert(key, i);
+            }
+        }
+        return QString(QChar(ushort(kFirst + i)));
+    }
+
+    std::vector<QString> m_inners;
+    std::vector<std::pair<int, int>> m_slots;
+    QHash<int, int> m_index;
+    std::vector<Seg> m_segs;
+    std::vector<QString> m_values;
+    bool m_sensitive = false;
+    bool m_ok = false;
+
+    friend class clsFldLoopWriter;
+};
+
+// ---------------------------------------------------------------------------
+
+clsFldLoopWriter::clsFldLoopWriter(const Tokens& tokens, const std::vector<const clsSF*>& customs,
+                                   clsTranslationCache& cache, bool usePlans)
+    : m_tokens(tokens), m_customs(customs), m_cache(cache), m_usePlans(usePlans) {}
+
+clsFldLoopWriter::~clsFldLoopWriter() = default;
+
+namespace {
+// DataType in upper case is "IDENTITY" (ASCII compared directly, anything else upper-cased).
+bool IsIdentityType(const QString& dt) {
+    for (QChar c : dt)
+        if (c.unicode() >= 128)
+            return dt.toUpper() == u"IDENTITY";
+    return dt.size() == 8 && dt.compare(u"IDENTITY", Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+bool clsFldLoopWriter::Excluded(const clsVexaFld& f, const Switches& sw) {
+    return (sw.identity && (f.Identity() || IsIdentityType(f.DataType()))) || (sw.primaryKey && f.PrimaryKey()) ||
+           (sw.foreignKey && f.ForeignKey());
+}
+
+void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool last) const {
+    Plan* plan = dynamic_cast<Plan*>(&v);
+    bool commaRemoved = false;
+    for (int t = 0; t < 4; ++t) {
+        const QString& tok = m_tokens.item[t];
+        if (last && !commaRemoved) {
+            const qsizetype f = it.Find(tok, 0);
+            commaRemoved = clsItemSteps::RemoveLastComma(it, f < 0 ? 0 : f + tok.size());
+        }
+        qsizetype cursor = 0;
+        for (;;) {
+            qsizetype p = it.Find(tok, cursor, t);
+            if (p < 0)
+                break;
+            if (first)
+                clsItemSteps::RemoveJoiner(it, p, cursor);
+            auto fmt = clsNameFormat::fmtNone;
+            if (t == sName) {
+                if (plan)
+                    plan->CheckFormatAt(it.Text(), p + tok.size());
+                fmt = clsNameFormat::FormatAt(it.Text(), p + tok.size());
+                if (fmt != clsNameFormat::fmtNone)
+                    it.Replace(p + tok.size(), clsNameFormat::FormatToken(fmt).size(), QString(), -1, {&cursor});
+            }
+            const QString value = v.Value(t, fmt);
+            it.Replace(p, tok.size(), value, t, {&cursor});
+            cursor = p + value.size();
+            if (plan && !m_tokens.nameCompanion.isEmpty()) {
+                const qsizetype q = it.Find(m_tokens.nameCompanion, 0, tObject);
+                if (q >= 0)
+                    plan->CheckFormatAt(it.Text(), q + m_tokens.nameCompanion.size());
+            }
+            FillCompanions(it, m_tokens, v, cursor);
+        }
+    }
+    // Custom smart fields, in catalogue order, each where it occurs.
+    for (size_t k = 0; k < m_customs.size(); ++k) {
+        const QString name = m_customs[k]->Name();
+        qsizetype p = it.Find(name, 0);
+        if (p < 0)
+            continue;
+        const auto t = v.Custom(int(k));
+        if (!t)
+            continue;
+        while (p >= 0) {
+            it.Replace(p, name.size(), *t, tCustom0 + int(k));
+            p = it.Find(name, p + t->size());
+        }
+    }
+}
+
+QString clsFldLoopWriter::Expand(const QString& body, const std::vector<Member>& included) {
+    QString out;
+    if (included.empty())
+        return out;
+    out.reserve(body.size() * qsizetype(included.size()) * 3 / 2);
+    std::unique_ptr<Plan> plan;
+    const size_t n = included.size();
+    for (size_t j = 0; j < n; ++j) {
+        const bool first = j == 0, last = j + 1 == n;
+        FieldValues values(included[j], m_tokens.companionIsQuery, m_customs, m_cache);
+        if (!first && !last && m_usePlans) {
+            if (!plan)
+                plan = std::make_unique<Plan>(*this, body);
+            if (plan->ok() && plan->Emit(out, values))
+                continue;
+        }
+        clsItemText it(body);
+        FillItem(it, values, first, last);
+        out += it.Text();
+    }
+    return out;
+}

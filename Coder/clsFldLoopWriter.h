@@ -1,0 +1,67 @@
+#pragma once
+// Writes the items of one field loop block (fields, key fields, fields of one
+// table, parameters, result columns): one copy of the body per included
+// member, its tokens filled in, its custom smart fields translated.
+//
+// The first and the last item go through every step on their own copy. The
+// items between them differ only in their values, so the body is worked out
+// once with stand-ins for the values (a plan) and each item is written from
+// it; a body whose result could depend on the values themselves, and any item
+// whose values hold a "%", take the step-by-step path.
+
+#include "clsNameFormat.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class clsSF;
+class clsVexaFld;
+class clsItemText;
+class clsTranslationCache;
+
+class clsFldLoopWriter {
+public:
+    // What a loop's items are made of.
+    struct Tokens {
+        QString item[4];        // name, type, base-0 position, base-1 position
+        QString nameCompanion;  // "%TABLE_NAME%", "%SP_NAME%" or "%QUERY_NAME%"
+        QString ownerCompanion; // "%TABLE_OWNER%", "%SP_OWNER%" or "%QRY_OWNER%"
+        bool companionIsQuery = false;   // the name companion takes QueryName, else TableName
+    };
+    struct Switches {
+        bool identity = false, primaryKey = false, foreignKey = false;
+    };
+    struct Member {
+        const clsVexaFld* fld;
+        qint32 position;        // what the base-1 position token gives
+    };
+
+    clsFldLoopWriter(const Tokens& tokens, const std::vector<const clsSF*>& customs,
+                     clsTranslationCache& cache, bool usePlans);
+    ~clsFldLoopWriter();
+
+    static bool Excluded(const clsVexaFld& f, const Switches& sw);
+
+    // The items of one block, one after the other.
+    QString Expand(const QString& body, const std::vector<Member>& included);
+
+    // Value slots of an item.
+    enum Slot { sName = 0, sType, sPos0, sPos1, sObject, sOwner, sCustom0 };
+    struct Values {
+        virtual ~Values() = default;
+        virtual QString Value(int slot, clsNameFormat::ValueFormat fmt) = 0;
+        virtual std::optional<QString> Custom(int k) = 0;   // none: no translation
+    };
+
+    // Every step of one item on its own text.
+    void FillItem(clsItemText& it, Values& v, bool first, bool last) const;
+
+private:
+    class Plan;
+    const Tokens& m_tokens;
+    const std::vector<const clsSF*>& m_customs;
+    clsTranslationCache& m_cache;
+    bool m_usePlans;
+};

@@ -1,0 +1,25 @@
+#include "clsGenContext.h"
+
+#include "clsVexa.h"
+#include "colSFs.h"
+
+clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans)
+    : SFs(sfs), Vexa(vexa), UsePlans(usePlans) {
+    const auto& flds = vexa.VexaFlds();
+    if (flds) {
+        Flds.reserve(size_t(flds->Count()));
+        for (const auto& f : *flds) {
+            m_byTable[f->TableName().toLower()].push_back(int(Flds.size()));
+            Flds.push_back(f.get());
+        }
+    }
+    for (const auto& sf : sfs)
+        if (sf->Custom() && !sf->Name().isEmpty())
+            Customs.push_back(sf.get());
+}
+
+const std::vector<int>& clsGenContext::FieldsOfTable(const QString& table) const {
+    static const std::vector<int> none;
+    auto it = m_byTable.constFind(table.toLower());
+    return it == m_byTable.constEnd() ? none : *it;
+}

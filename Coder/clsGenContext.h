@@ -1,0 +1,33 @@
+#pragma once
+// What one generation reads, gathered once: the fields in order, the fields
+// of each table, the custom smart fields in catalogue order, and the
+// translations already looked up.
+
+#include "clsTranslationCache.h"
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+class clsSF;
+class clsVexa;
+class clsVexaFld;
+class colSFs;
+
+class clsGenContext {
+public:
+    clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans);
+
+    const colSFs& SFs;
+    const clsVexa& Vexa;
+    bool UsePlans;
+    std::vector<const clsVexaFld*> Flds;              // collection order
+    std::vector<const clsSF*> Customs;                // custom smart fields, catalogue order
+    clsTranslationCache Translations;
+
+    // Indexes into Flds of the fields of one table (names compared lower-cased).
+    const std::vector<int>& FieldsOfTable(const QString& table) const;
+
+private:
+    QHash<QString, std::vector<int>> m_byTable;
+};

@@ -1,0 +1,52 @@
+#include "clsItemSteps.h"
+
+#include "clsItemText.h"
+#include "clsNameFormat.h"
+#include "clsTokenScan.h"
+
+const QString clsItemSteps::kRemoveLastComma = QStringLiteral("%REMOVE_LAST_COMMA%");
+
+void clsItemSteps::RemoveJoiner(clsItemText& it, qsizetype& p, qsizetype& cursor) {
+    const QString& t = it.Text();
+    qsizetype ws = 0;
+    QString w = clsNameFormat::GetWordBefore(t, ws, p + 1);
+    QString upper = w.toUpper();
+    if (upper != u"AND" && upper != u"OR") {
+        w = clsNameFormat::GetWordBefore(t, ws, p + 1 - w.size());
+        upper = w.toUpper();
+    }
+    qsizetype n = 0;
+    if (upper == u"OR")
+        n = 2;
+    else if (upper == u"AND" || upper == u"AND @")
+        n = 3;
+    if (n == 0)
+        return;
+    qsizetype at = ws - 1;   // 0-based start of the joiner
+    if (at + n < t.size() && t[at + n] == u' ')
+        ++n;
+    else if (at > 0 && t[at - 1] == u' ')
+        --at, ++n;
+    it.Replace(at, n, QString(), -1, {&p, &cursor});
+}
+
+bool clsItemSteps::RemoveLastComma(clsItemText& it, qsizetype from) {
+    const qsizetype marker = clsTokenScan::FindCI(it.Text(), from, kRemoveLastComma);
+    if (marker < 0)
+        return false;
+    return RemoveCommaBefore(it, from, marker);
+}
+
+bool clsItemSteps::RemoveCommaBefore(clsItemText& it, qsizetype from, qsizetype marker) {
+    const QString& t = it.Text();
+    qsizetype c = marker - 1;
+    while (c >= from && c >= 0 && t[c] != u',')
+        --c;
+    if (c < from || c < 0)
+        return false;
+    if (c >= 3 && QStringView(t).mid(c - 3, 5) == u"& \",\"")
+        it.Replace(c - 3, 5, QString(), -1);
+    else
+        it.Replace(c, 1, QString(), -1);
+    return true;
+}

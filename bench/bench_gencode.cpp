@@ -1,0 +1,349 @@
+// Generation speed: a realistic template of about 150 lines with field,
+// key-field, table, per-table and WHERE loops, name formats and a custom
+// smart field, against data objects of 10 to 10,000 fields, beside a writer
+// that produces the same text by hand (the floor no template engine beats).
+#include "Catalogue.h"
+#include "clsGenCode.h"
+#include "clsTmpl.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+const char* kWords[] = {"order_id", "unit_price", "ship_date", "customer_name", "qty", "is_active", "note"};
+struct TypeSpec {
+    const char* type;
+    const char* length;
+    const char* typeText;
+    const char* vbType;
+};
+const TypeSpec kTypes[] = {{"int", "4", "int", "Long"},
+                           {"varchar", "50", "varchar(50)", "String * 50"},
+                           {"bit", "1", "bit", "Boolean"},
+                           {"datetime", "8", "datetime", "Date"},
+                           {"nvarchar", "40", "nvarchar(40)", "String * 40"}};
+
+int TableCount(int n) { return std::clamp(n / 5, 1, 10); }
+
+struct Field {
+    QString name, table;
+    const TypeSpec* type;
+    bool pk, fk, identity;
+};
+
+// Fields spread over the tables in runs; the first of each table is its key.
+std::vector<Field> Fields(int n) {
+    std::vector<Field> flds;
+    const int tables = TableCount(n);
+    const int per = (n + tables - 1) / tables;
+    for (int i = 0; i < n; ++i) {
+        const int t = i / per;
+        flds.push_back({QString("%1_%2").arg(kWords[i % 7]).arg(i), QString("Sales Table %1").arg(t), &kTypes[i % 5],
+                        i % per == 0, i % per != 0 && i % 7 == 3, i == 0});
+    }
+    return flds;
+}
+
+std::shared_ptr<clsVexa> Vexa(const std::vector<Field>& flds) {
+    std::vector<FldSpec> specs;
+    for (const Field& f : flds) {
+        FldSpec s{f.name, f.table, f.type->type, f.type->length, f.pk, f.fk, f.identity};
+        s.owner = "dbo";
+        specs.push_back(s);
+    }
+    auto v = MakeVexa(specs, eTable, "Order Entry", "T0.ID = T1.OrderID\r\nAND T1.ID = T2.LineID\r\nAND T2.Qty >= 1");
+    v->VexaFlds()->Item(1)->setDBName("Shop");
+    return v;
+}
+
+std::shared_ptr<colSFs> Catalogue() {
+    return CatalogueWithCustom(
+        "%VB_TYPE%", {{"int:", "Long"}, {"varchar(#):", "String * #"}, {"bit:", "Boolean"}, {"datetime:", "Date"}});
+}
+
+// Static stretches shared by the template and the hand-written reference.
+const QString kBoiler1 = QStringLiteral(
+    "Option Explicit\n\n"
+    "' Keeps one record in memory; Load fills it, Save writes it back.\n"
+    "Private m_Dirty As Boolean\n"
+    "Private m_IsNew As Boolean\n"
+    "Private m_Conn As ADODB.Connection\n\n"
+    "Private Sub Class_Initialize()\n"
+    "    m_IsNew = True\n"
+    "    m_Dirty = False\n"
+    "End Sub\n\n"
+    "Private Sub Class_Terminate()\n"
+    "    Set m_Conn = Nothing\n"
+    "End Sub\n\n"
+    "Public Property Set Connection(ByVal oConn As ADODB.Connection)\n"
+    "    Set m_Conn = oConn\n"
+    "End Property\n\n"
+    "Public Property Get IsDirty() As Boolean\n"
+    "    IsDirty = m_Dirty\n"
+    "End Property\n\n"
+    "Public Property Get IsNew() As Boolean\n"
+    "    IsNew = m_IsNew\n"
+    "End Property\n\n");
+const QString kBoiler2 = QStringLiteral(
+    "Public Function Save() As Boolean\n"
+    "    On Error GoTo ErrHandler\n"
+    "    Dim cmd As ADODB.Command\n"
+    "    Set cmd = New ADODB.Command\n"
+    "    Set cmd.ActiveConnection = m_Conn\n"
+    "    If m_IsNew Then\n"
+    "        cmd.CommandText = SQL_INSERT\n"
+    "    Else\n"
+    "        cmd.CommandText = SQL_UPDATE & SQL_WHERE\n"
+    "    End If\n"
+    "    cmd.Execute\n"
+    "    m_IsNew = False\n"
+    "    m_Dirty = False\n"
+    "    Save = True\n"
+    "    Exit Function\n"
+    "ErrHandler:\n"
+    "    LogError CLASS_NAME & \".Save\"\n"
+    "    Save = False\n"
+    "End Function\n\n"
+    "Public Function Delete() As Boolean\n"
+    "    On Error GoTo ErrHandler\n"
+    "    m_Conn.Execute \"DELETE FROM \" & TABLE_NAME & \" WHERE \" & SQL_WHERE\n"
+    "    Delete = True\n"
+    "    Exit Function\n"
+    "ErrHandler:\n"
+    "    LogError CLASS_NAME & \".Delete\"\n"
+    "    Delete = False\n"
+    "End Function\n\n"
+    "Private Sub LogError(ByVal sProc As String)\n"
+    "    Dim f As Integer\n"
+    "    f = FreeFile\n"
+    "    Open App.Path & \"\\error.log\" For Append As #f\n"
+    "    Print #f, Now, sProc, Err.Number, Err.Description\n"
+    "    Close #f\n"
+    "End Sub\n\n");
+
+QString Template() {
+    QString t;
+    t += "'------------------------------------------------------------\n"
+         "' %DATA_OBJ_NAME% data class\n"
+         "' Generated %DATE% by %USER_NAME% from %DB_NAME%\n"
+         "' Fields: %FLD_COUNT%, key fields: %PK_FLD_COUNT%, foreign keys: %FK_FLD_COUNT%\n"
+         "'------------------------------------------------------------\n";
+    t += kBoiler1;
+    t += "Private Const CLASS_NAME As String = \"cls%DATA_OBJ_NAME%%COMPRESS_NAME%\"\n"
+         "Private Const TABLE_NAME As String = \"%TABLE_NAME%%BRACKET%\"\n\n"
+         "%FOR_EACH_FLD%\n"
+         "Private m_%FLD_NAME%%COMPRESS_NAME% As %VB_TYPE% ' %FLD_TYPE% #%FLD_POS_BASE_1%\n"
+         "%END_FOR%\n\n"
+         "%FOR_EACH_FLD%\n"
+         "' %FLD_NAME%%CAPTION%\n"
+         "Public Property Get %FLD_NAME%%COMPRESS_NAME%() As %VB_TYPE%\n"
+         "    %FLD_NAME%%COMPRESS_NAME% = m_%FLD_NAME%%COMPRESS_NAME%\n"
+         "End Property\n"
+         "%END_FOR%\n\n"
+         "Private Const SQL_INSERT As String = \"INSERT INTO %TABLE_NAME%%BRACKET% "
+         "(%FOR_EACH_FLD%%EXCLUDE_IDENTITY%%FLD_NAME%, %REMOVE_LAST_COMMA%%END_FOR%) VALUES "
+         "(%FOR_EACH_FLD%%EXCLUDE_IDENTITY%@%FLD_NAME%, %REMOVE_LAST_COMMA%%END_FOR%)\"\n"
+         "Private Const SQL_UPDATE As String = \"UPDATE %TABLE_NAME%%BRACKET% SET "
+         "%FOR_EACH_FLD%%EXCLUDE_IDENTITY%%EXCLUDE_PK_FLDS%%FLD_NAME% = @%FLD_NAME%, %REMOVE_LAST_COMMA%%END_FOR% \"\n"
+         "Private Const SQL_WHERE As String = _\n"
+         "%FOR_EACH_PK_FLD%\n"
+         "    \"AND %PK_FLD_NAME% = @%PK_FLD_NAME%%UCASE% \" & _\n"
+         "%END_FOR%\n"
+         "    \"\"\n"
+         "Private Const SQL_JOIN As String = _\n"
+         "%FOR_EACH_WHERE_CLAUSE%\n"
+         "    \" %WHERE_AND/OR% %WHERE_LEFT_COLUMN% %WHERE_OPERATOR% %WHERE_RIGHT_COLUMN%\" & _\n"
+         "%END_FOR%\n"
+         "    \"\"\n\n"
+         "%FOR_EACH_FK_FLD%\n"
+         "' %FK_FLD_NAME% points into %TABLE_NAME%\n"
+         "%END_FOR%\n\n";
+    t += kBoiler2;
+    t += "' Schema\n"
+         "%FOR_EACH_TABLE%\n"
+         "' ---- %TABLE_NAME% ----\n"
+         "' CREATE TABLE %TABLE_OWNER%.%TABLE_NAME%%BRACKET% (\n"
+         "%FOR_EACH_FLD_THIS_TABLE%\n"
+         "'     %FLD_NAME% %FLD_TYPE%,%REMOVE_LAST_COMMA%\n"
+         "%END_FOR_THIS_TABLE%\n"
+         "' )\n"
+         "%END_FOR%\n"
+         "' End of %DATA_OBJ_NAME%\n";
+    return t.replace("\n", "\r\n");
+}
+
+QString Compress(const QString& name) {   // what "%COMPRESS_NAME%" makes of these names
+    QString out;
+    bool upper = true;
+    for (QChar c : name) {
+        if (c == u'_') {
+            upper = true;
+            continue;
+        }
+        out += upper ? c.toUpper() : c;
+        upper = false;
+    }
+    return out;
+}
+QString Caption(const QString& name) {   // and "%CAPTION%"
+    QString out;
+    bool upper = true;
+    for (QChar c : name) {
+        if (c == u'_') {
+            out += u' ';
+            upper = true;
+            continue;
+        }
+        out += upper ? c.toUpper() : c;
+        upper = false;
+    }
+    return out;
+}
+
+// The same text, written by hand: one walk over the fields, section by section.
+QString Reference(const std::vector<Field>& flds, const QString& date) {
+    const QString n = QString::number(flds.size());
+    int pkCount = 0, fkCount = 0;
+    for (const Field& f : flds) {
+        pkCount += f.pk;
+        fkCount += f.fk;
+    }
+    const QString objName = "Order Entry";
+    QString members, props, insCols, insVals, updSet, where, fks;
+    std::map<QString, QString> tableCols;   // in table order (the names sort as they come)
+    QStringList tableOrder;
+    const Field* lastIns = nullptr;
+    const Field* lastUpd = nullptr;
+    for (const Field& f : flds) {
+        if (!f.identity)
+            lastIns = &f;
+        if (!f.identity && !f.pk)
+            lastUpd = &f;
+    }
+    bool firstPk = true;
+    for (size_t i = 0; i < flds.size(); ++i) {
+        const Field& f = flds[i];
+        const QString c = Compress(f.name);
+        members += "Private m_" + c + " As " + f.type->vbType + " ' " + f.type->typeText + " #" +
+                   QString::number(i + 1) + "\r\n";
+        props += "' " + Caption(f.name) + "\r\nPublic Property Get " + c + "() As " + f.type->vbType + "\r\n    " + c +
+                 " = m_" + c + "\r\nEnd Property\r\n";
+        if (!f.identity) {
+            const bool last = &f == lastIns;
+            insCols += f.name + (last ? " " : ", ");
+            insVals += "@" + f.name + (last ? " " : ", ");
+        }
+        if (!f.identity && !f.pk)
+            updSet += f.name + " = @" + f.name + (&f == lastUpd ? " " : ", ");
+        if (f.pk) {
+            where += QString("    \"") + (firstPk ? "" : "AND ") + f.name + " = @" + f.name.toUpper() + " \" & _\r\n";
+            firstPk = false;
+        }
+        if (f.fk)
+            fks += "' " + f.name + " points into " + f.table + "\r\n";
+        if (!tableCols.count(f.table))
+            tableOrder << f.table;
+        tableCols[f.table] += "'     " + f.name + " " + f.type->typeText + ",\r\n";
+    }
+    const QString table0 = flds.empty() ? QString() : flds[0].table;
+    QString out;
+    out.reserve(members.size() * 6);
+    out += "'------------------------------------------------------------\r\n' " + objName + " data class\r\n' Generated " +
+           date + " by jdoe from Shop\r\n' Fields: " + n + ", key fields: " + QString::number(pkCount) +
+           ", foreign keys: " + QString::number(fkCount) +
+           "\r\n'------------------------------------------------------------\r\n";
+    out += QString(kBoiler1).replace("\n", "\r\n");
+    out += "Private Const CLASS_NAME As String = \"clsOrderEntry\"\r\nPrivate Const TABLE_NAME As String = \"[" + table0 +
+           "]\"\r\n\r\n";
+    out += members;
+    out += "\r\n";
+    out += props;
+    out += "\r\nPrivate Const SQL_INSERT As String = \"INSERT INTO [" + table0 + "] (" + insCols + ") VALUES (" + insVals +
+           ")\"\r\nPrivate Const SQL_UPDATE As String = \"UPDATE [" + table0 + "] SET" + updSet +
+           " \"\r\nPrivate Const SQL_WHERE As String = _\r\n" + where +
+           "    \"\"\r\nPrivate Const SQL_JOIN As String = _\r\n"
+           "    \" T0.ID = T1.OrderID\" & _\r\n    \" AND T1.ID = T2.LineID\" & _\r\n    \" AND T2.Qty >= 1\" & _\r\n"
+           "    \"\"\r\n\r\n";
+    out += fks;
+    out += "\r\n";
+    out += QString(kBoiler2).replace("\n", "\r\n");
+    out += "' Schema\r\n";
+    for (const QString& t : tableOrder) {
+        QString cols = tableCols[t];
+        cols.chop(3);   // the last column loses its comma
+        out += "' ---- " + t + " ----\r\n' CREATE TABLE dbo.[" + t + "] (\r\n" + cols + "\r\n' )\r\n";
+    }
+    out += "' End of " + objName + "\r\n";
+    return out;
+}
+
+struct Setup {
+    std::vector<Field> flds;
+    std::shared_ptr<clsVexa> vexa;
+    std::shared_ptr<colSFs> sfs = Catalogue();
+    clsTmpl tmpl;
+    clsGenCode gen;
+    QString date;
+    explicit Setup(int n) : flds(Fields(n)), vexa(Vexa(flds)) {
+        tmpl.setText(Template());
+        gen.setUserName("jdoe");
+        gen.setClock([] { return QDate(2024, 3, 7); });
+        gen.setLocale(QLocale::c());
+        date = QLocale::c().toString(QDate(2024, 3, 7), QLocale::ShortFormat);
+    }
+};
+
+Setup& SetupFor(int n) {
+    static std::map<int, std::unique_ptr<Setup>> setups;
+    auto& s = setups[n];
+    if (!s)
+        s = std::make_unique<Setup>(n);
+    return *s;
+}
+
+void BM_GenCode(benchmark::State& state) {
+    Setup& s = SetupFor(int(state.range(0)));
+    const QString expected = Reference(s.flds, s.date);
+    const QString got = s.gen.GenCode(*s.sfs, *s.vexa, s.tmpl);
+    if (got != expected) {
+        qsizetype i = 0;
+        while (i < got.size() && i < expected.size() && got[i] == expected[i])
+            ++i;
+        std::fprintf(stderr, "differs at %lld:\n--- got\n%s\n--- expected\n%s\n", static_cast<long long>(i),
+                     qPrintable(got.mid(std::max<qsizetype>(0, i - 200), 400)),
+                     qPrintable(expected.mid(std::max<qsizetype>(0, i - 200), 400)));
+        state.SkipWithError("GenCode and the reference differ");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.gen.GenCode(*s.sfs, *s.vexa, s.tmpl));
+    state.counters["fields"] = double(state.range(0));
+    state.counters["out_chars"] = double(got.size());
+    state.counters["per_field"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_HandWritten(benchmark::State& state) {
+    Setup& s = SetupFor(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Reference(s.flds, s.date));
+    state.counters["fields"] = double(state.range(0));
+    state.counters["per_field"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_GenCode)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandWritten)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

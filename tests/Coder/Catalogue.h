@@ -1,0 +1,33 @@
+#pragma once
+// Test fixtures for the code writer: a catalogue like the delivered one, and
+// data objects built from short descriptions.
+
+#include "clsVexa.h"
+#include "colSFs.h"
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The built-in smart fields in the delivered order.
+const QStringList& DefaultTokens();
+std::shared_ptr<colSFs> DefaultCatalogue();
+// The delivered catalogue followed by one custom smart field with the given translations.
+std::shared_ptr<colSFs> CatalogueWithCustom(const QString& name,
+                                            const std::vector<std::pair<const char*, const char*>>& trans);
+
+struct FldSpec {
+    QString name;          // FieldName (and Name)
+    QString table = {};
+    QString type = {};
+    QString length = {};
+    bool pk = false, fk = false, identity = false;
+    QString direction = {};
+    QString owner = {};
+    QString query = {};
+};
+std::shared_ptr<clsVexa> MakeVexa(const std::vector<FldSpec>& flds, eVexaType type = eTable,
+                                  const QString& name = "Obj", const QString& where = {});

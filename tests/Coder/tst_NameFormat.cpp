@@ -1,0 +1,89 @@
+// Name formats and the word before a position.
+#include "GenHelper.h"
+#include "clsNameFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct FormatCase {
+    QString text;
+    QString token;
+    QString expected;
+};
+
+class ApplyNameFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(ApplyNameFormat, Formats) {
+    QString t = GetParam().text;
+    clsNameFormat::ApplyNameFormat(t, GetParam().token);
+    EXPECT_EQ(t, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplyNameFormat,
+    ::testing::Values(
+        FormatCase{"order-line item%COMPRESS_NAME%", "%COMPRESS_NAME%", "OrderLineItem"},
+        FormatCase{"2nd_value%COMPRESS_NAME%", "%COMPRESS_NAME%", "X2ndValue"},
+        FormatCase{"Unit Price ($)%CLEAN%", "%CLEAN%", "Unit_Price____"},
+        FormatCase{"A-B?C%CLEAN%", "%CLEAN%", "A-B-C"},
+        FormatCase{"9lives%CLEAN%", "%CLEAN%", "X9lives"},
+        FormatCase{"Order Details%BRACKET%", "%BRACKET%", "[Order Details]"},
+        FormatCase{"Orders%BRACKET%", "%BRACKET%", "Orders"},
+        FormatCase{"   %BRACKET%", "%BRACKET%", "   "},
+        FormatCase{"x = first_name%CAPTION%", "%CAPTION%", "x = First Name"},
+        FormatCase{"x = @customer_id%CAPTION%", "%CAPTION%", "x = Customer Id"},
+        FormatCase{"a ___%CAPTION%;", "%CAPTION%", "a ;"},
+        FormatCase{"set @param%UCASE%", "%UCASE%", "set @PARAM"},
+        FormatCase{"%UCASE%rest", "%UCASE%", "rest"},
+        FormatCase{"a.name%CAPITALIZE% b%capitalize%", "%CAPITALIZE%", "a.Name B"},
+        FormatCase{"Name%LCASE%%UCASE%", "%UCASE%", "NAME%LCASE%"},
+        FormatCase{"Name,  %UCASE%", "%UCASE%", "NAME,  "},
+        FormatCase{"Größe%UCASE%", "%UCASE%", "GRÖSSE"},
+        FormatCase{"x Ärger_Öl%CAPTION%", "%CAPTION%", "x Ärger Öl"},
+        FormatCase{"%UC%UCASE%ASE%", "%UCASE%", ""},
+        FormatCase{"Name%CLEAN%", "%UCASE%", "Name%CLEAN%"}));
+
+TEST(NameFormat, CompressUnderscores) {
+    EXPECT_EQ(clsNameFormat::CompressUnderscores("first_name"), "FirstName");
+    EXPECT_EQ(clsNameFormat::CompressUnderscores("a__b"), "AB");
+    EXPECT_EQ(clsNameFormat::CompressUnderscores("x_"), "X");
+    EXPECT_EQ(clsNameFormat::CompressUnderscores(""), "");
+}
+
+TEST(NameFormat, GetWordBefore) {
+    struct {
+        QString text;
+        qsizetype p;
+        QString word;
+        qsizetype start;
+    } cases[] = {
+        {"a AND @", 8, "AND @", 3},
+        {"Name, ", 7, "Name,", 1},
+        {"x%LCASE%", 9, "%LCASE%", 2},
+        {"  \r\n", 5, "\r\n", 3},
+        {"abc", 1, "", 0},
+        {"   ", 4, "", 0},
+        {"x Größe", 8, "Größe", 3},
+        {"a 𝐀b", 6, "𝐀b", 3},
+    };
+    for (const auto& c : cases) {
+        qsizetype ws = -1;
+        EXPECT_EQ(clsNameFormat::GetWordBefore(c.text, ws, c.p), c.word) << c.text.toStdString();
+        EXPECT_EQ(ws, c.start) << c.text.toStdString();
+    }
+}
+
+TEST(NameFormat, ReplaceAtAndReplaceAll) {
+    QString t = "abcdef";
+    clsNameFormat::ReplaceAt(t, u"cd", "XYZ", 3);
+    EXPECT_EQ(t, "abXYZef");
+    clsNameFormat::ReplaceAt(t, u"toolong", "!", 6);
+    EXPECT_EQ(t, "abXYZ!");
+    clsNameFormat::ReplaceAt(t, u"x", "+", 40);
+    EXPECT_EQ(t, "abXYZ!+");
+    EXPECT_EQ(clsNameFormat::ReplaceAll("a-B-b", "b", "_"), "a-_-_");
+    QString d = "7up";
+    clsNameFormat::FixLeadingDigit(d);
+    EXPECT_EQ(d, "X7up");
+}
+} // namespace
