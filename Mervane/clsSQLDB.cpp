@@ -7,7 +7,7 @@
 #include "SQLText.h"
 #include "TreeImages.h"
 #include "clsKeyedTree.h"
-#include "DrawingLock.h"
+#include "clsLockWindow.h"
 #include "clsMousePointer.h"
 #include "clsSQLCatalog.h"
 #include "clsSQLConn.h"
@@ -150,7 +150,7 @@ void clsSQLDB::InitObjs(QTreeWidgetItem* N) {
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
     clsKeyedTree& tree = Tree();
-    DrawingLock lock(tree.parentWidget() ? tree.parentWidget() : &tree);
+    clsLockWindow lock(tree.parentWidget() ? tree.parentWidget() : &tree);
 
     const Place place = PlaceOf(N);
     auto expand = [&](auto fill) { tree.Expand(N, [&] { fill(N); }); };

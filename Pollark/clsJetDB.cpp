@@ -8,7 +8,7 @@
 #include "TreeImages.h"
 #include "clsKeyedTree.h"
 #include "clsListView.h"
-#include "DrawingLock.h"
+#include "clsLockWindow.h"
 #include "clsMousePointer.h"
 #include "colVexaFlds.h"
 
@@ -119,7 +119,7 @@ void clsJetDB::InitObjs(QTreeWidgetItem* N) {
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
     clsKeyedTree& tree = Tree();
-    DrawingLock lock(tree.parentWidget() ? tree.parentWidget() : &tree);
+    clsLockWindow lock(tree.parentWidget() ? tree.parentWidget() : &tree);
 
     using Expander = void (clsJetDB::*)(QTreeWidgetItem*);
     Expander expander = nullptr;

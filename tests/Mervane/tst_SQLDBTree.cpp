@@ -4,7 +4,7 @@
 #include "Err.h"
 #include "TreeImages.h"
 #include "clsKeyedTree.h"
-#include "DrawingLock.h"
+#include "clsLockWindow.h"
 #include "clsMousePointer.h"
 #include "clsSQLDB.h"
 #include "clsScriptedConn.h"
@@ -200,7 +200,7 @@ TEST_F(SQLDBTree, FailedExpansionCanBeTriedAgain) {
     }
     // The pointer and the drawing come back on the way out.
     EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
-    EXPECT_EQ(DrawingLock::Depth(), 0);
+    EXPECT_EQ(clsLockWindow::Depth(), 0);
     EXPECT_TRUE(tree.updatesEnabled());
     // Not half a list of fields for good: the placeholder is back.
     ASSERT_EQ(sales->childCount(), 1);

@@ -1,9 +1,9 @@
-#include "DrawingLock.h"
+#include "clsLockWindow.h"
 
-int DrawingLock::s_depth = 0;
-QPointer<QWidget> DrawingLock::s_locked;
+int clsLockWindow::s_depth = 0;
+QPointer<QWidget> clsLockWindow::s_locked;
 
-DrawingLock::DrawingLock(QWidget* window) {
+clsLockWindow::clsLockWindow(QWidget* window) {
     if (s_depth == 0 && window) {
         s_locked = window;
         window->setUpdatesEnabled(false);
@@ -11,11 +11,11 @@ DrawingLock::DrawingLock(QWidget* window) {
     ++s_depth;
 }
 
-DrawingLock::~DrawingLock() {
+clsLockWindow::~clsLockWindow() {
     if (--s_depth == 0 && s_locked) {
         s_locked->setUpdatesEnabled(true);
         s_locked = nullptr;
     }
 }
 
-int DrawingLock::Depth() { return s_depth; }
+int clsLockWindow::Depth() { return s_depth; }
