@@ -51,6 +51,13 @@ void TRMenu::Remove(qint32 index) {
     m_entries.erase(it);
 }
 
+void TRMenu::Remove(const QString& id) {
+    const qint32 at = Index(id);
+    if (at == 0)
+        Raise(ErrNo::InvalidArgument, QStringLiteral("There is no entry \"%1\" in \"%2\".").arg(id, m_id));
+    Remove(at);
+}
+
 void TRMenu::Clear() {
     while (Count() > 0)
         Remove(Count());

@@ -30,6 +30,8 @@ public:
     // end when beyond it), with the tool's caption; raises 5 for an unknown ID.
     TREntry* Add(const QString& id, qint32 position = 0, const QString& caption = {});
     void Remove(qint32 index);
+    // Removes the first entry of a tool ID (or the first "separator"); raises 5 when there is none.
+    void Remove(const QString& id);
     void Clear();
     QStringList IDs() const;
 

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -164,6 +165,145 @@ TEST_F(CommandTableTest, MenusHoldTheirEntriesInOrder) {
         EXPECT_EQ(bars->Menu(menu)->Count(), n) << menu.toStdString();
     EXPECT_EQ(bars->Menu("ID_mnuHelp")->Item(8)->Caption(), "&About Quillmaker...");
     EXPECT_EQ(bars->Menu("ID_mnuEdit")->Item("ID_Copy")->Action()->text(), "&Copy\tCtrl+C");
+}
+
+// The whole menu table: each menu's caption and its entries with their captions, in order.
+TEST_F(CommandTableTest, EveryMenuWithItsCaptionAndEntries) {
+    struct MenuCase {
+        const char* id;
+        const char* caption;
+        QStringList entries;
+    };
+    const QStringList vexaDataObject = {"ID_NewDataObject &New Data Object...", "ID_AddDataObject Add Da&ta Object..."};
+    const QStringList renameSave = {"ID_Rename &Rename", "-", "ID_Save &Save", "ID_SaveAs Save &As"};
+    const MenuCase cases[] = {
+        {"ID_mnuFile", "&File", EntryList("ID_mnuFile")},   // entries checked above
+        {"ID_mnuAdd", "A&dd", EntryList("ID_mnuAdd")},
+        {"ID_mnuEdit", "&Edit",
+         {"ID_Undo &Undo", "ID_Redo &Redo", "-", "ID_Cut Cu&t", "ID_Copy &Copy", "ID_Paste &Paste", "ID_Delete &Delete",
+          "-", "ID_Find &Find...", "ID_FindNext Find &Next", "ID_FindPrevious Find Pre&vious",
+          "ID_Replace R&eplace...", "-", "ID_SelectAll Select &All"}},
+        {"ID_mnuLibrary", "&Library",
+         {"ID_NewDataObject &New Data Object...", "ID_AddDataObject Add Da&ta Object...",
+          "ID_RemoveDataObject Remo&ve Data Object", "-", "ID_NewTemplate Ne&w Template...",
+          "ID_AddTemplate A&dd Template...", "ID_RemoveTemplate Rem&ove Template"}},
+        {"ID_mnuView", "&View",
+         {"ID_ViewDataObject View &Data Object", "ID_ViewTemplate View &Template", "-",
+          "ID_WorkSpaceExplorer &Workspace Explorer", "-", "ID_Properties &Properties", "-",
+          "ID_RefreshWorkSpace &Refresh Workspace"}},
+        {"ID_mnuTools", "&Tools",
+         {"ID_GenerateCode &Generate Code", "ID_GenerateCodeWizard Generate Code &Wizard", "-",
+          "ID_DataTypeTranslations &Data Type Translations...", "-", "ID_Options &Options..."}},
+        {"ID_mnuWindow", "&Window",
+         {"ID_TileH Tile &Horizontally", "ID_TileV Tile &Vertically", "ID_Arrange &Arrange Icons",
+          "ID_Cascade &Cascade", "ID_CloseAll Cl&ose All", "-", "ID_WIN1 &1", "ID_WIN2 &2", "ID_WIN3 &3",
+          "ID_WIN4 &4", "ID_WIN5 &5", "ID_WIN6 &6", "ID_WIN7 &7", "ID_WIN8 &8", "ID_MoreWindows &More Windows..."}},
+        {"ID_mnuHelp", "&Help",
+         {"ID_Contents &Contents...", "ID_Index &Index...", "ID_WhatsThis What's &This", "-",
+          "ID_Tutorial T&utorial...", "ID_HowToHelp &How-To Help...", "-", "ID_About &About Quillmaker..."}},
+        {"ID_mnuVexa", "Data Objects",
+         QStringList{"ID_GenerateCode &Generate Code", "-"} + vexaDataObject +
+             QStringList{"-", "ID_ViewDataObject View &Data Object", "ID_RemoveDataObject Remo&ve Data Object", "-"} +
+             renameSave +
+             QStringList{"-", "ID_NewDataObjectLibrary New Data O&bject Library...",
+                         "ID_OpenDataObjectLibrary &Open Data Object Library...",
+                         "ID_RemoveDataObjectLibrary Re&move Data Object Library", "-", "ID_Hide &Hide",
+                         "ID_Dockable Doc&kable"}},
+        {"ID_mnuTmpl", "Templates",
+         QStringList{"ID_NewTemplate Ne&w Template...", "ID_AddTemplate A&dd Template...", "-",
+                     "ID_ViewTemplate View &Template", "ID_RemoveTemplate Rem&ove Template", "-"} +
+             renameSave +
+             QStringList{"-", "ID_NewTemplateLibrary New Te&mplate Library...",
+                         "ID_OpenTemplateLibrary Op&en Template Library...",
+                         "ID_RemoveTemplateLibrary Remove Template Li&brary", "-", "ID_Hide &Hide",
+                         "ID_Dockable Doc&kable"}},
+        {"ID_mnuDB", "Database",
+         {"ID_GenerateCode &Generate Code", "-", "ID_Properties &Properties", "-",
+          "ID_OpenAccessDatabase Open &Access Database...", "ID_OpenODBCDatabase Open ODB&C Database...", "-",
+          "ID_RemoveDatabase Remove &Database", "-", "ID_Hide &Hide", "ID_Dockable Doc&kable"}},
+        {"ID_mnuVexaItem", "Data Object Item",
+         QStringList{"ID_GenerateCode &Generate Code", "-", "ID_Promote Pr&omote", "ID_Demote D&emote", "-",
+                     "ID_Delete &Delete", "-", "ID_RemoveDataObject Remo&ve Data Object", "-"} +
+             renameSave + QStringList{"-", "ID_Properties &Properties"}},
+        {"ID_mnuNew", "&New",
+         {"ID_NewDataObject &New Data Object...", "ID_NewDataObjectLibrary New Data O&bject Library...", "-",
+          "ID_NewTemplate Ne&w Template...", "ID_NewTemplateLibrary New Te&mplate Library..."}},
+        {"ID_mnuOpen", "&Open",
+         {"ID_ViewDataObject View &Data Object", "ID_OpenDataObjectLibrary &Open Data Object Library...", "-",
+          "ID_ViewTemplate View &Template", "ID_OpenTemplateLibrary Op&en Template Library...", "-",
+          "ID_OpenAccessDatabase Open &Access Database...", "ID_OpenODBCDatabase Open ODB&C Database..."}},
+        {"ID_mnuRemove", "&Remove", EntryList("ID_mnuRemove")},
+    };
+    QStringList menuTools;
+    for (TRTool* t : bars->Tools())
+        if (t->Style() == CommandTable::eToolStyle::Menu)
+            menuTools << t->ID();
+    QStringList covered;
+    for (const auto& c : cases) {
+        covered << c.id;
+        ASSERT_NE(bars->Menu(c.id), nullptr) << c.id;
+        EXPECT_EQ(bars->Tool(c.id)->Caption(), c.caption) << c.id;
+        if (const TREntry* inBar = bars->Band("MenuBar")->Item(QString(c.id))) {
+            EXPECT_EQ(inBar->Caption(), c.caption) << c.id;
+        }
+        EXPECT_EQ(EntryList(c.id), c.entries) << c.id;
+    }
+    menuTools.sort();
+    covered.sort();
+    EXPECT_EQ(covered, menuTools);
+}
+
+TEST_F(CommandTableTest, CategoriesGroupTheTools) {
+    const std::map<QString, QStringList> categories = {
+        {"File", {"ID_mnuFile", "ID_mnuAdd", "ID_Exit", "ID_NewWorkSpace", "ID_OpenWorkSpace", "ID_SaveWorkSpace",
+                  "ID_SaveWorkSpaceAs", "ID_NewDataObjectLibrary", "ID_ExistDataObjectLibrary",
+                  "ID_OpenDataObjectLibrary", "ID_RemoveDataObjectLibrary", "ID_NewTemplateLibrary",
+                  "ID_ExistTemplateLibrary", "ID_OpenTemplateLibrary", "ID_RemoveTemplateLibrary",
+                  "ID_OpenAccessDatabase", "ID_OpenODBCDatabase", "ID_RemoveDatabase", "ID_RemoveLibrary", "ID_Rename",
+                  "ID_Save", "ID_SaveAs", "ID_Print", "ID_PrintSetup", "ID_MRU1", "ID_MRU2", "ID_MRU3", "ID_MRU4"}},
+        {"Library", {"ID_mnuLibrary", "ID_NewDataObject", "ID_AddDataObject", "ID_RemoveDataObject", "ID_NewTemplate",
+                     "ID_AddTemplate", "ID_RemoveTemplate"}},
+        {"Edit", {"ID_mnuEdit", "ID_Undo", "ID_Redo", "ID_Cut", "ID_Copy", "ID_Paste", "ID_Delete", "ID_Find",
+                  "ID_FindNext", "ID_FindPrevious", "ID_Replace", "ID_SelectAll"}},
+        {"View", {"ID_mnuView", "ID_ViewDataObject", "ID_ViewTemplate", "ID_WorkSpaceExplorer", "ID_Properties",
+                  "ID_RefreshWorkSpace"}},
+        {"Tools", {"ID_mnuTools", "ID_GenerateCode", "ID_GenerateCodeWizard", "ID_DataTypeTranslations", "ID_Options"}},
+        {"Window", {"ID_mnuWindow", "ID_TileH", "ID_TileV", "ID_Arrange", "ID_Cascade", "ID_CloseAll", "ID_WIN1",
+                    "ID_WIN2", "ID_WIN3", "ID_WIN4", "ID_WIN5", "ID_WIN6", "ID_WIN7", "ID_WIN8", "ID_MoreWindows"}},
+        {"Help", {"ID_mnuHelp", "ID_Contents", "ID_Index", "ID_WhatsThis", "ID_Tutorial", "ID_HowToHelp", "ID_About"}},
+        {"General", {"ID_New", "ID_Open", "ID_DDRemove", "ID_Hide", "ID_Dockable", "ID_Promote", "ID_Demote"}},
+        {"PopUps", {"ID_mnuVexa", "ID_mnuDB", "ID_mnuTmpl", "ID_mnuVexaItem", "ID_mnuNew", "ID_mnuOpen",
+                    "ID_mnuRemove"}},
+    };
+    std::map<QString, QStringList> actual;
+    for (TRTool* t : bars->Tools())
+        actual[t->Category()] << t->ID();
+    for (auto& [category, ids] : actual) {
+        QStringList expected = categories.count(category) ? categories.at(category) : QStringList();
+        expected.sort();
+        ids.sort();
+        EXPECT_EQ(ids, expected) << category.toStdString();
+    }
+    EXPECT_EQ(actual.size(), categories.size());
+}
+
+TEST_F(CommandTableTest, EntriesAreRemovedByPositionOrByID) {
+    TRMenu* file = bars->Menu("ID_mnuFile");
+    const qint32 count = file->Count();
+    file->Remove("ID_Rename");
+    EXPECT_EQ(file->Index("ID_Rename"), 0);
+    EXPECT_EQ(file->Count(), count - 1);
+    // The first separator of the menu goes, and the tool's other entries stay.
+    file->Remove("separator");
+    EXPECT_EQ(file->Item(3)->ID(), "ID_mnuAdd");
+    EXPECT_NE(bars->Menu("ID_mnuVexa")->Index("ID_Rename"), 0);
+    try {
+        file->Remove("ID_Rename");
+        ADD_FAILURE() << "no error";
+    } catch (const Err& e) {
+        EXPECT_EQ(e.Number(), 5);
+    }
+    EXPECT_THROW(file->Remove(count + 5), Err);
 }
 
 TEST_F(CommandTableTest, BandsAndTheMenuBar) {

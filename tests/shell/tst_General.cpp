@@ -96,6 +96,26 @@ TEST(LockWindow, ReleasingTheLockFreesTheWindowWhateverTheCount) {
     EXPECT_TRUE(a.updatesEnabled());
 }
 
+TEST(LockWindow, AComponentsGuardNestsInsideTheProgramsLock) {
+    QWidget tree, other;
+    clsLockWindow windowLock;
+    windowLock.LockWindow(&tree);
+    {
+        clsLockWindow guard(&other);   // counts, but the tree stays the one locked window
+        EXPECT_EQ(clsLockWindow::Depth(), 2);
+        EXPECT_TRUE(other.updatesEnabled());
+    }
+    EXPECT_FALSE(tree.updatesEnabled());
+    windowLock.UnLockWindow();
+    EXPECT_TRUE(tree.updatesEnabled());
+    {
+        clsLockWindow guard(&other);
+        EXPECT_FALSE(other.updatesEnabled());
+    }
+    EXPECT_TRUE(other.updatesEnabled());
+    EXPECT_EQ(windowLock.Count(), 0);
+}
+
 TEST(General, HighLightTextSelectsTheWholeText) {
     QLineEdit edit("Orders");
     HighLightText(&edit);

@@ -347,3 +347,23 @@ TEST_F(StartUp, DialogsArePlacedNearTheFramesCornerOnThePanesSide) {
     EXPECT_EQ(dialog.pos(), QPoint(f.left() + f.width() - dialog.frameGeometry().width() - 10, y));
     EXPECT_EQ(dialog.size(), QSize(200, 100));
 }
+
+TEST_F(StartUp, TheStoredWorkspaceIsTakenOnlyWhileReopeningIsOn) {
+    // Off: the stored workspace is not taken, and shut-down stores the new, unnamed one.
+    Store("Workspace/Group", "/home/u/Data/work.qmw");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_TRUE(Global::WorkspaceFile.isEmpty());
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("Workspace/Group"), "");
+
+    // On: the stored workspace is the open one and goes back at shut-down.
+    Store("Options/Open", "-1");
+    Store("Workspace/Group", "/home/u/Data/work.qmw");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_TRUE(Global::ReOpenWorkspace);
+    EXPECT_EQ(Global::WorkspaceFile, "/home/u/Data/work.qmw");
+    EXPECT_TRUE(Global::MainForm->tlbCodeGen->Tool("ID_SaveWorkSpaceAs")->Enabled());
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("Workspace/Group"), "/home/u/Data/work.qmw");
+    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+}
