@@ -147,6 +147,17 @@ void SortByName(std::vector<T>& items) {
     });
 }
 
+// The engine's own properties of a table or query field, first in its list.
+void SetEngineFieldProperties(JetProperties& p, const JetField& field) {
+    p.Set(QStringLiteral("Name"), field.Name);
+    p.Set(QStringLiteral("Type"), field.Type);
+    p.Set(QStringLiteral("Size"), field.Size);
+    p.Set(QStringLiteral("Attributes"), field.Attributes);
+    p.Set(QStringLiteral("OrdinalPosition"), field.OrdinalPosition);
+    p.Set(QStringLiteral("SourceTable"), field.SourceTable);
+    p.Set(QStringLiteral("SourceField"), field.SourceField);
+}
+
 struct ObjectRow {
     qint32 id = 0;
     QString name;
@@ -356,13 +367,7 @@ private:
             field.SourceTable = table.Name;
             field.SourceField = field.Name;
             JetProperties p;
-            p.Set(QStringLiteral("Name"), field.Name);
-            p.Set(QStringLiteral("Type"), field.Type);
-            p.Set(QStringLiteral("Size"), field.Size);
-            p.Set(QStringLiteral("Attributes"), field.Attributes);
-            p.Set(QStringLiteral("OrdinalPosition"), field.OrdinalPosition);
-            p.Set(QStringLiteral("SourceTable"), field.SourceTable);
-            p.Set(QStringLiteral("SourceField"), field.SourceField);
+            SetEngineFieldProperties(p, field);
             p.Set(QStringLiteral("DefaultValue"), QString());
             p.Set(QStringLiteral("ValidationRule"), QString());
             p.Set(QStringLiteral("ValidationText"), QString());
@@ -455,13 +460,7 @@ private:
     void AddQueryField(JetQueryDef& query, JetField field, const QString& storedName) {
         field.OrdinalPosition = static_cast<qint16>(query.Fields.Count());
         JetProperties p;
-        p.Set(QStringLiteral("Name"), field.Name);
-        p.Set(QStringLiteral("Type"), field.Type);
-        p.Set(QStringLiteral("Size"), field.Size);
-        p.Set(QStringLiteral("Attributes"), field.Attributes);
-        p.Set(QStringLiteral("OrdinalPosition"), field.OrdinalPosition);
-        p.Set(QStringLiteral("SourceTable"), field.SourceTable);
-        p.Set(QStringLiteral("SourceField"), field.SourceField);
+        SetEngineFieldProperties(p, field);
         p.Set(QStringLiteral("Required"), field.Required);
         p.Set(QStringLiteral("AllowZeroLength"), field.AllowZeroLength);
         AddStored(p, StoredSet(m_mdb, query.Name, storedName));

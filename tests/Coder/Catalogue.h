@@ -2,6 +2,7 @@
 // Test fixtures for the code writer: a catalogue like the delivered one, and
 // data objects built from short descriptions.
 
+#include "BuiltInSmartFields.h"
 #include "clsVexa.h"
 #include "colSFs.h"
 
@@ -12,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-// The built-in smart fields in the delivered order.
-const QStringList& DefaultTokens();
 std::shared_ptr<colSFs> DefaultCatalogue();
 // The delivered catalogue followed by one custom smart field with the given translations.
 std::shared_ptr<colSFs> CatalogueWithCustom(const QString& name,

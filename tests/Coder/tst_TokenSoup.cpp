@@ -7,7 +7,7 @@
 
 namespace {
 QStringList Pieces() {
-    QStringList p = DefaultTokens();
+    QStringList p = BuiltInSmartFieldNames();
     p << "%VB_TYPE%" << "%vb_type%" << "%fld_name%" << "%Table_Name%" << "%" << "%%" << "%FLD_" << "NAME%"
       << "%TABLE_" << "," << ", " << " " << "  " << "\r\n" << "\t" << "AND " << "or " << "AND @" << "@" << "& \",\""
       << "\"" << "x" << "_" << "Größe" << "(" << ")" << "=" << ">=" << "'" << "id" << "Unit Price";

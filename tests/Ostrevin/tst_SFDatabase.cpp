@@ -7,30 +7,14 @@
 #include "clsSFDatabase.h"
 #include "clsTmplLib.h"
 
+#include "BuiltInSmartFields.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
 // clang-format off
-const QStringList kBuiltIn = {
-    "%DATA_OBJ_NAME%", "%DATE%", "%USER_NAME%", "%DB_NAME%", "%QUERY_NAME%", "%SP_NAME%", "%TABLE_NAME%",
-    "%TABLE_OWNER%", "%SP_OWNER%", "%QRY_OWNER%", "%FLD_COUNT%", "%PK_FLD_COUNT%", "%FK_FLD_COUNT%",
-    "%QRY_PARAM_COUNT%", "%SP_PARAM_COUNT%", "%QRY_RSLT_COL_COUNT%", "%SP_RSLT_COL_COUNT%", "%ORDER_BY_PROMPT%",
-    "%WHERE_PROMPT%", "%FOR_EACH_FLD%", "%FOR_EACH_PK_FLD%", "%FOR_EACH_FK_FLD%", "%FOR_EACH_FLD_THIS_TABLE%",
-    "%FOR_EACH_PK_FLD_THIS_TABLE%", "%FOR_EACH_FK_FLD_THIS_TABLE%", "%FOR_EACH_TABLE%", "%FOR_EACH_SP_PARAM%",
-    "%FOR_EACH_SP_RSLT_COL%", "%FOR_EACH_QRY_PARAM%", "%FOR_EACH_QRY_RSLT_COL%", "%FOR_EACH_WHERE_CLAUSE%",
-    "%FOR_EACH_ORDER_BY_CLAUSE%", "%END_FOR%", "%END_FOR_THIS_TABLE%", "%EXCLUDE_IDENTITY%", "%EXCLUDE_PK_FLDS%",
-    "%EXCLUDE_FK_FLDS%", "%REMOVE_LAST_COMMA%", "%FLD_NAME%", "%FLD_TYPE%", "%FLD_POS_BASE_0%", "%FLD_POS_BASE_1%",
-    "%PK_FLD_NAME%", "%PK_FLD_TYPE%", "%PK_FLD_POS_BASE_0%", "%PK_FLD_POS_BASE_1%", "%FK_FLD_NAME%",
-    "%FK_FLD_TYPE%", "%FK_FLD_POS_BASE_0%", "%FK_FLD_POS_BASE_1%", "%SP_PARAM_NAME%", "%SP_PARAM_TYPE%",
-    "%SP_PARAM_POS_BASE_0%", "%SP_PARAM_POS_BASE_1%", "%SP_RSLT_COL_NAME%", "%SP_RSLT_COL_TYPE%",
-    "%SP_RSLT_COL_POS_BASE_0%", "%SP_RSLT_COL_POS_BASE_1%", "%QRY_PARAM_NAME%", "%QRY_PARAM_TYPE%",
-    "%QRY_PARAM_POS_BASE_0%", "%QRY_PARAM_POS_BASE_1%", "%QRY_RSLT_COL_NAME%", "%QRY_RSLT_COL_TYPE%",
-    "%QRY_RSLT_COL_POS_BASE_0%", "%QRY_RSLT_COL_POS_BASE_1%", "%WHERE_AND/OR%", "%WHERE_LEFT_COLUMN%",
-    "%WHERE_OPERATOR%", "%WHERE_RIGHT_COLUMN%", "%UCASE%", "%LCASE%", "%CAPITALIZE%", "%CAPTION%", "%BRACKET%",
-    "%CLEAN%", "%COMPRESS_NAME%",
-};
 
 const QStringList kDataTypes = {
     "binary(#):", "bit:", "char(#):", "datetime:", "decimal:", "float:", "image:", "int:", "money:", "numeric:",
@@ -65,7 +49,7 @@ TEST_F(SFDatabase, DeliveredCatalogueIsCreatedInTheDataFolder) {
     EXPECT_FALSE(lib.InitLib());
     ASSERT_TRUE(QFileInfo::exists(DbPath()));
 
-    EXPECT_EQ(NamesOf(*lib.SFs()), kBuiltIn);
+    EXPECT_EQ(NamesOf(*lib.SFs()), BuiltInSmartFieldNames());
     for (const auto& sf : *lib.SFs()) {
         EXPECT_FALSE(sf->Custom()) << qPrintable(sf->Name());
         EXPECT_EQ(sf->DataTrans(), nullptr);

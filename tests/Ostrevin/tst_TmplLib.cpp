@@ -1,6 +1,7 @@
 // The template library: item and library files, the dialogs that ask for
 // them, loading with its questions, and the library's own name rules.
 
+#include "BusyRecordingDialog.h"
 #include "AppPaths.h"
 #include "OstrevinFixture.h"
 #include "clsCommonDialog.h"
@@ -44,21 +45,6 @@ QString ReadText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// Keeps how many busy pointers were up while each dialog showed.
-class BusyRecordingDialog : public clsScriptedCommonDialog {
-public:
-    QList<int> busy;
-
-protected:
-    bool AskOpen(QStringList& chosen) override {
-        busy << clsMousePointer::ActiveCount();
-        return clsScriptedCommonDialog::AskOpen(chosen);
-    }
-    bool AskSave(QString& chosen) override {
-        busy << clsMousePointer::ActiveCount();
-        return clsScriptedCommonDialog::AskSave(chosen);
-    }
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The data-object library: its file (".qol"), its dialogs and its messages,
 // through real files in a temporary folder.
+#include "BusyRecordingDialog.h"
 #include "AppPaths.h"
 #include "ScriptedMsgBox.h"
 #include "VexaTestFiles.h"
@@ -30,21 +31,6 @@ private:
     qint32 m_err;
 };
 
-// Keeps how many busy pointers were up while each dialog showed.
-class BusyRecordingDialog : public clsScriptedCommonDialog {
-public:
-    QList<int> busy;
-
-protected:
-    bool AskOpen(QStringList& chosen) override {
-        busy << clsMousePointer::ActiveCount();
-        return clsScriptedCommonDialog::AskOpen(chosen);
-    }
-    bool AskSave(QString& chosen) override {
-        busy << clsMousePointer::ActiveCount();
-        return clsScriptedCommonDialog::AskSave(chosen);
-    }
-};
 
 // A window that counts how often it is drawn.
 class PaintCounter : public QWidget {
