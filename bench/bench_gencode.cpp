@@ -49,13 +49,13 @@ std::vector<Field> Fields(int n) {
 }
 
 std::shared_ptr<clsVexa> Vexa(const std::vector<Field>& flds) {
-    std::vector<FldSpec> specs;
+    std::vector<FldSpec> fields;
     for (const Field& f : flds) {
         FldSpec s{f.name, f.table, f.type->type, f.type->length, f.pk, f.fk, f.identity};
         s.owner = "dbo";
-        specs.push_back(s);
+        fields.push_back(s);
     }
-    auto v = MakeVexa(specs, eTable, "Order Entry", "T0.ID = T1.OrderID\r\nAND T1.ID = T2.LineID\r\nAND T2.Qty >= 1");
+    auto v = MakeVexa(fields, eTable, "Order Entry", "T0.ID = T1.OrderID\r\nAND T1.ID = T2.LineID\r\nAND T2.Qty >= 1");
     v->VexaFlds()->Item(1)->setDBName("Shop");
     return v;
 }
