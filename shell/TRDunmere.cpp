@@ -16,8 +16,12 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QToolBar>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 using CommandTable::eToolStyle;
 
@@ -154,6 +158,11 @@ QAction* TRDunmere::MakeEntryAction(TRTool* tool, const QString& caption, QWidge
         if (tool->Enabled())
             tool->Action()->trigger();
     });
+    if (auto* menu = qobject_cast<QMenu*>(container)) {
+        // Menus say which entry the pointer rests on; bands are watched for it.
+        connect(action, &QAction::hovered, this, [this, tool] { Hover(tool); });
+        connect(menu, &QMenu::aboutToHide, this, &TRDunmere::EndHover, Qt::UniqueConnection);
+    }
     return action;
 }
 
@@ -166,6 +175,8 @@ void TRDunmere::EntryAdded(TRTool* tool, QAction* action, QWidget* container) {
             if (tool->Style() == eToolStyle::DropDown)
                 button->setPopupMode(QToolButton::MenuButtonPopup);
             button->installEventFilter(this);
+            m_buttonTools.insert(button, tool);
+            connect(button, &QObject::destroyed, this, [this, button] { m_buttonTools.remove(button); });
         }
     }
 }
@@ -212,7 +223,40 @@ void TRDunmere::setShowShortcuts(bool on) {
 bool TRDunmere::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && !m_showToolTips)
         return true;
+    if (TRTool* tool = m_buttonTools.value(watched)) {
+        auto* button = static_cast<QToolButton*>(watched);
+        switch (event->type()) {
+        case QEvent::Enter: Hover(tool); break;
+        case QEvent::Leave: EndHover(); break;
+        case QEvent::MouseButtonPress:
+            if (button->popupMode() == QToolButton::MenuButtonPopup && button->isEnabled()) {
+                QStyleOptionToolButton opt;
+                opt.initFrom(button);
+                opt.features = QStyleOptionToolButton::MenuButtonPopup;
+                opt.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+                const QRect arrow =
+                    button->style()->subControlRect(QStyle::CC_ToolButton, &opt, QStyle::SC_ToolButtonMenu, button);
+                if (arrow.contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                    emit ToolDropDown(tool, button->mapToGlobal(QPoint(0, button->height())));
+            }
+            break;
+        default: break;
+        }
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void TRDunmere::Hover(TRTool* tool) {
+    if (m_hovered == tool)
+        return;
+    EndHover();
+    m_hovered = tool;
+    emit ToolEnter(tool);
+}
+
+void TRDunmere::EndHover() {
+    if (TRTool* left = std::exchange(m_hovered, nullptr))
+        emit ToolLeave(left);
 }
 
 void TRDunmere::setRedraw(bool on) {

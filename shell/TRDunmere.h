@@ -67,11 +67,19 @@ public:
 signals:
     // An enabled tool was chosen from a menu or band or by its shortcut.
     void ToolClick(TRTool* tool);
+    // A band's drop-down arrow was pressed; the position is the screen point
+    // below the button, where ShowPopup opens the tool's menu.
+    void ToolDropDown(TRTool* tool, const QPoint& globalPos);
+    // The pointer rests on a tool in a band or menu, and left it again.
+    void ToolEnter(TRTool* tool);
+    void ToolLeave(TRTool* tool);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Hover(TRTool* tool);
+    void EndHover();
     void SyncEntries(TRTool* tool);
     QString ToolTipText(const TRTool* tool) const;
     void RefreshToolTips();
@@ -82,6 +90,8 @@ private:
     std::map<QString, std::unique_ptr<TRMenu>> m_menus;
     std::vector<std::pair<QString, std::unique_ptr<TRMenu>>> m_bands;
     QHash<TRTool*, QList<QAction*>> m_entryActions;
+    QHash<QObject*, TRTool*> m_buttonTools;   // band buttons, for the hover and drop-down events
+    TRTool* m_hovered = nullptr;
     bool m_redraw = true;
     qint32 m_menuAnimation = 2;
     bool m_largeIcons = false;

@@ -4,6 +4,8 @@
 #include "TRTool.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QFile>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -438,4 +440,53 @@ TEST_F(CommandTableTest, ToolTipOptions) {
     QCoreApplication::sendEvent(button, &help);
     EXPECT_EQ(QToolTip::text(), "Generate Code (Ctrl+G)");
     QToolTip::hideText();
+}
+
+TEST_F(CommandTableTest, HoverAndDropDownEventsNameTheirTool) {
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QStringList events;
+    QObject::connect(bars, &TRDunmere::ToolEnter, [&](TRTool* t) { events << "enter " + t->ID(); });
+    QObject::connect(bars, &TRDunmere::ToolLeave, [&](TRTool* t) { events << "leave " + t->ID(); });
+    QPoint dropAt;
+    QObject::connect(bars, &TRDunmere::ToolDropDown, [&](TRTool* t, const QPoint& at) {
+        events << "drop " + t->ID();
+        dropAt = at;
+    });
+
+    QToolBar* standard = bars->ToolBar("Standard");
+    auto buttonOf = [&](const QString& id) {
+        return qobject_cast<QToolButton*>(standard->widgetForAction(bars->Band("Standard")->Item(id)->Action()));
+    };
+    QToolButton* save = buttonOf("ID_SaveWorkSpace");
+    QToolButton* open = buttonOf("ID_Open");
+    ASSERT_TRUE(save && open);
+
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QCoreApplication::sendEvent(save, &enter);
+    QCoreApplication::sendEvent(open, &enter);   // moving on leaves the first
+    QCoreApplication::sendEvent(open, &leave);
+    EXPECT_EQ(events, QStringList({"enter ID_SaveWorkSpace", "leave ID_SaveWorkSpace", "enter ID_Open", "leave ID_Open"}));
+    events.clear();
+
+    // The arrow part of a drop-down button; its menu opens modally, so close it once it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    closer.start(20);
+    QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(open->width() - 3, open->height() / 2));
+    EXPECT_TRUE(events.contains("drop ID_Open"));
+    EXPECT_EQ(dropAt, open->mapToGlobal(QPoint(0, open->height())));
+    events.clear();
+    QTest::mouseClick(save, Qt::LeftButton);   // a plain button has no arrow
+    EXPECT_FALSE(events.join(',').contains("drop"));
+
+    // Menus report the entry the pointer rests on, and its leaving as the menu closes.
+    QAction* entry = bars->Menu("ID_mnuFile")->Item("ID_Exit")->Action();
+    emit entry->hovered();
+    EXPECT_EQ(events.last(), "enter ID_Exit");
+    emit qobject_cast<QMenu*>(bars->Menu("ID_mnuFile")->Widget())->aboutToHide();
+    EXPECT_EQ(events.last(), "leave ID_Exit");
 }
