@@ -17,5 +17,8 @@ public:
     bool Save();
 
 private:
+    friend class clsTmplLib;   // saves to a new path before the template takes it
+    void WriteItemFile(const QString& path) const;
+
     QString m_name, m_fileName, m_text;
 };

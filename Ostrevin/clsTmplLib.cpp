@@ -150,14 +150,8 @@ bool clsTmplLib::SaveTmpl(clsCommonDialog& C, const QString& sName) {
         if (IsBlank(path))
             return false;
         // The template takes the path only once its file is written.
-        const QString before = tmpl->FileName();
+        tmpl->WriteItemFile(path);
         tmpl->setFileName(path);
-        try {
-            tmpl->Save();
-        } catch (...) {
-            tmpl->setFileName(before);
-            throw;
-        }
         m_initDir = FolderOf(path);
         return true;
     } catch (...) {
