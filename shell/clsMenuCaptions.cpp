@@ -1,0 +1,133 @@
+#include "clsMenuCaptions.h"
+
+#include "Err.h"
+#include "LogError.h"
+#include "TRDunmere.h"
+#include "TRMenu.h"
+
+#include <iterator>
+
+// One menu entry: the caption with a name is named + name + after; without
+// one, plain.
+struct clsMenuCaptions::Caption {
+    const char* menu;
+    const char* tool;
+    const char* named;
+    const char* after;
+    const char* plain;
+};
+
+namespace {
+constexpr qsizetype kNameLimit = 35;
+constexpr qsizetype kDBLimit = 45;
+} // namespace
+
+// The three entries that every rename routine writes.
+#define QM_RENAME_SAVE(menu)                                   \
+    {menu, "ID_Rename", "&Rename ", "", "&Rename"},            \
+    {menu, "ID_Save", "&Save ", "", "&Save"},                  \
+    {menu, "ID_SaveAs", "Save ", " &As...", "Save &As..."}
+
+QString clsMenuCaptions::ShortName(const QString& name) {
+    return name.size() > kNameLimit ? name.left(32) + QStringLiteral(" ...") : name;
+}
+
+QString clsMenuCaptions::ShortDBName(const QString& name) {
+    return name.size() > kDBLimit ? name.left(7) + QStringLiteral("...") + name.right(35) : name;
+}
+
+void clsMenuCaptions::Write(const char* procName, const Caption* captions, int count, const QString& name,
+                            bool dbForm) {
+    try {
+        const bool plain = name.trimmed().isEmpty();
+        QString shown = dbForm ? ShortDBName(name) : ShortName(name);
+        shown.replace(u'&', QStringLiteral("&&"));   // an "&" in a name is no access key
+        for (int i = 0; i < count; ++i) {
+            const Caption& c = captions[i];
+            const QString menuId = QString::fromLatin1(c.menu), toolId = QString::fromLatin1(c.tool);
+            TRMenu* menu = m_bars->Menu(menuId);
+            TREntry* entry = menu ? menu->Item(toolId) : nullptr;
+            if (!entry)
+                Raise(ErrNo::InvalidArgument, QStringLiteral("The menu \"%1\" has no entry \"%2\".").arg(menuId, toolId));
+            entry->setCaption(plain ? QString::fromUtf8(c.plain)
+                                    : QString::fromUtf8(c.named) + shown + QString::fromUtf8(c.after));
+        }
+    } catch (...) {
+        LogError(QString::fromLatin1(procName));
+    }
+}
+
+void clsMenuCaptions::ModifyContextMenu(const QString& sNewName) {
+    static const Caption c[] = {QM_RENAME_SAVE("ID_mnuFile")};
+    Write("mdfMain_ModifyContextMenu", c, static_cast<int>(std::size(c)), sNewName, false);
+}
+
+void clsMenuCaptions::ModifyRenameVexaMenu(const QString& sNewName) {
+    static const Caption c[] = {QM_RENAME_SAVE("ID_mnuVexa")};
+    Write("mdfMain_ModifyRenameVexaMenu", c, static_cast<int>(std::size(c)), sNewName, false);
+}
+
+void clsMenuCaptions::ModifyRenameTmplMenu(const QString& sNewName) {
+    static const Caption c[] = {QM_RENAME_SAVE("ID_mnuTmpl")};
+    Write("mdfMain_ModifyRenameTmplMenu", c, static_cast<int>(std::size(c)), sNewName, false);
+}
+
+void clsMenuCaptions::ModifyRenameVexaItemMenu(const QString& sNewName) {
+    static const Caption c[] = {
+        {"ID_mnuVexaItem", "ID_RemoveDataObject", "Remo&ve ", "", "Remo&ve"},
+        QM_RENAME_SAVE("ID_mnuVexaItem"),
+    };
+    Write("mdfMain_ModifyRenameVexaItemMenu", c, static_cast<int>(std::size(c)), sNewName, false);
+}
+
+void clsMenuCaptions::ModifyRemoveVexaLibMenu(const QString& sNewName) {
+    // "Lbrary" is the plain caption as the program has always written it.
+    static const Caption c[] = {
+        {"ID_mnuRemove", "ID_RemoveDataObjectLibrary", "Re&move Data Object Library ", "", "Re&move Data Object Lbrary"},
+        {"ID_mnuVexa", "ID_RemoveDataObjectLibrary", "Re&move Data Object Library ", "", "Re&move Data Object Lbrary"},
+    };
+    Write("mdfMain_ModifyRemoveVexaLibMenu", c, static_cast<int>(std::size(c)), sNewName, false);
+}
+
+void clsMenuCaptions::ModifyRemoveVexaMenu(const QString& sNewName) {
+    static const Caption c[] = {
+        {"ID_mnuVexa", "ID_RemoveDataObject", "Remo&ve Data Object ", "", "Remo&ve Data Object"},
+        {"ID_mnuVexa", "ID_ViewDataObject", "View &Data Object ", "", "View &Data Object"},
+        {"ID_mnuOpen", "ID_ViewDataObject", "View &Data Object ", "", "View &Data Object"},
+        {"ID_mnuView", "ID_ViewDataObject", "&Data Object ", "", "&Data Object"},
+        {"ID_mnuLibrary", "ID_RemoveDataObject", "Remo&ve Data Object ", "", "Remo&ve Data Object"},
+    };
+    Write("mdfMain_ModifyRemoveVexaMenu", c, static_cast<int>(std::size(c)), sNewName, false);
+}
+
+void clsMenuCaptions::ModifyRemoveTmplMenu(const QString& sNewName) {
+    static const Caption c[] = {
+        {"ID_mnuTmpl", "ID_RemoveTemplate", "Rem&ove Template ", "", "Rem&ove Template"},
+        {"ID_mnuTmpl", "ID_ViewTemplate", "View &Template ", "", "View &Template"},
+        {"ID_mnuOpen", "ID_ViewTemplate", "View &Template ", "", "View &Template"},
+        {"ID_mnuView", "ID_ViewTemplate", "&Template ", "", "&Template"},
+        {"ID_mnuLibrary", "ID_RemoveTemplate", "Rem&ove Template ", "", "Rem&ove Template"},
+    };
+    Write("mdfMain_ModifyRemoveTmplMenu", c, static_cast<int>(std::size(c)), sNewName, false);
+}
+
+void clsMenuCaptions::ModifyRemoveTmplLibMenu(const QString& sNewName) {
+    static const Caption c[] = {
+        {"ID_mnuRemove", "ID_RemoveTemplateLibrary", "Remove Template Li&brary ", "", "Remove Template Li&brary"},
+        {"ID_mnuTmpl", "ID_RemoveTemplateLibrary", "Remove Template Li&brary ", "", "Remove Template Li&brary"},
+    };
+    Write("mdfMain_ModifyRemoveTmplLibMenu", c, static_cast<int>(std::size(c)), sNewName, false);
+}
+
+void clsMenuCaptions::ModifyRemoveDBMenu(const QString& sNewName) {
+    static const Caption c[] = {
+        {"ID_mnuRemove", "ID_RemoveDatabase", "Remove &Database ", "", "Remove &Database"},
+        {"ID_mnuDB", "ID_RemoveDatabase", "Remove &Database ", "", "Remove &Database"},
+    };
+    Write("mdfMain_ModifyRemoveDBMenu", c, static_cast<int>(std::size(c)), sNewName, true);
+}
+
+void clsMenuCaptions::ModifyRemoveMenu(bool bIsDB, const QString& sNewName) {
+    static const Caption c[] = {{"ID_mnuFile", "ID_RemoveLibrary", "Re&move ", "", "Re&move"}};
+    Write("mdfMain_ModifyRemoveLibMenu", c, static_cast<int>(std::size(c)), sNewName, bIsDB);
+}

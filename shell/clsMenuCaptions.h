@@ -1,0 +1,41 @@
+#pragma once
+// The captions that name the selected library, item or database ("&Rename "
+// and the name), written into single menu entries of the frame's
+// toolbar-and-menu layer; the same tool elsewhere keeps its own caption. An
+// empty name, or one of blanks, puts the plain captions back. Each routine
+// reports its own failure (an entry a layout has taken away) and returns.
+
+#include <QString>
+
+class TRDunmere;
+
+class clsMenuCaptions {
+public:
+    explicit clsMenuCaptions(TRDunmere* bars) : m_bars(bars) {}
+
+    // File menu: Rename, Save, Save As.
+    void ModifyContextMenu(const QString& sNewName);
+    // The data-object and template trees' pop-ups: Rename, Save, Save As.
+    void ModifyRenameVexaMenu(const QString& sNewName);
+    void ModifyRenameTmplMenu(const QString& sNewName);
+    // The data-object editor's pop-up: Remove Data Object, Rename, Save, Save As.
+    void ModifyRenameVexaItemMenu(const QString& sNewName);
+    void ModifyRemoveVexaLibMenu(const QString& sNewName);
+    void ModifyRemoveVexaMenu(const QString& sNewName);
+    void ModifyRemoveTmplMenu(const QString& sNewName);
+    void ModifyRemoveTmplLibMenu(const QString& sNewName);
+    void ModifyRemoveDBMenu(const QString& sNewName);
+    // File menu's Remove Library; a database's name is shortened as a database key.
+    void ModifyRemoveMenu(bool bIsDB, const QString& sNewName);
+
+    // Above 35 characters: the first 32 and " ...".
+    static QString ShortName(const QString& name);
+    // Above 45 characters: the first 7, "..." and the last 35.
+    static QString ShortDBName(const QString& name);
+
+private:
+    struct Caption;
+    void Write(const char* procName, const Caption* captions, int count, const QString& name, bool dbForm);
+
+    TRDunmere* m_bars;
+};
