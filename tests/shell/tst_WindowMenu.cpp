@@ -125,15 +125,20 @@ TEST_F(WindowMenu, ActivatingMovesAWindowToTheFrontAndEntriesActivateTheirOwnWin
     EXPECT_EQ(bars->Tool("ID_WIN1")->State(), 1);
 }
 
-TEST_F(WindowMenu, AMinimisedEditorIsRestoredWhenChosen) {
+TEST_F(WindowMenu, AMinimisedEditorIsRestoredAMinimisedCodeWindowOnlyActivated) {
     QTextEdit* editor = Open("Customers");
+    QTextEdit* code = Open("Code", clsWindowMenu::eWindowKind::Code);
     Open("Orders");
-    QMdiSubWindow* sub = area->subWindowList().first();
-    sub->showMinimized();
-    ASSERT_TRUE(sub->isMinimized());
-    list.ShowEntry(2);
-    EXPECT_FALSE(sub->isMinimized());
+    QMdiSubWindow* editorSub = area->subWindowList()[0];
+    QMdiSubWindow* codeSub = area->subWindowList()[1];
+    editorSub->showMinimized();
+    codeSub->showMinimized();
+    list.ShowEntry(3);
+    EXPECT_FALSE(editorSub->isMinimized());
     EXPECT_EQ(Active(), editor);
+    list.ShowEntry(2);
+    EXPECT_TRUE(codeSub->isMinimized());
+    EXPECT_EQ(Active(), code);
 }
 
 TEST_F(WindowMenu, TheExplorerGoesThroughItsActivator) {
