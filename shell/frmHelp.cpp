@@ -51,6 +51,7 @@ frmHelp::frmHelp(const QString& windowName, QWidget* owner)
     splitter->addWidget(tabHelp);
     splitter->addWidget(txtPage);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 560});
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(splitter);
 
