@@ -1,0 +1,118 @@
+#include "frmHelp.h"
+
+#include "clsHelp.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+QString Caption(const QString& windowName) {
+    return windowName.isEmpty() ? QStringLiteral("Quillmaker Help")
+                                : QStringLiteral("Quillmaker Help - %1").arg(windowName);
+}
+} // namespace
+
+frmHelp::frmHelp(const QString& windowName, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_windowName(windowName) {
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(Caption(windowName));
+
+    tabHelp = new QTabWidget;
+    lstContents = new QListWidget;
+    lstContents->setObjectName(QStringLiteral("lstContents"));
+    for (const clsHelp::Topic& topic : clsHelp::Topics()) {
+        auto* entry = new QListWidgetItem(topic.Title, lstContents);
+        entry->setData(Qt::UserRole, topic.Context);
+    }
+    tabHelp->addTab(lstContents, QStringLiteral("&Contents"));
+
+    auto* indexPage = new QWidget;
+    txtKeyword = new QLineEdit;
+    txtKeyword->setObjectName(QStringLiteral("txtKeyword"));
+    txtKeyword->setPlaceholderText(QStringLiteral("Type a word to find"));
+    lstIndex = new QListWidget;
+    lstIndex->setObjectName(QStringLiteral("lstIndex"));
+    auto* indexLayout = new QVBoxLayout(indexPage);
+    indexLayout->setContentsMargins(0, 0, 0, 0);
+    indexLayout->addWidget(txtKeyword);
+    indexLayout->addWidget(lstIndex);
+    tabHelp->addTab(indexPage, QStringLiteral("&Index"));
+
+    txtPage = new QTextBrowser;
+    txtPage->setObjectName(QStringLiteral("txtPage"));
+    txtPage->setOpenLinks(false);
+
+    auto* splitter = new QSplitter;
+    splitter->addWidget(tabHelp);
+    splitter->addWidget(txtPage);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 560});
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(splitter);
+
+    // The named windows are smaller than the main one, as their names say.
+    if (windowName == QLatin1String("newsmall"))
+        resize(560, 380);
+    else
+        resize(760, 520);
+
+    auto open = [this](QListWidgetItem* entry) {
+        if (entry)
+            ShowPage(entry->data(Qt::UserRole).toInt());
+    };
+    connect(lstContents, &QListWidget::itemActivated, this, open);
+    connect(lstContents, &QListWidget::itemClicked, this, open);
+    connect(lstIndex, &QListWidget::itemActivated, this, open);
+    connect(lstIndex, &QListWidget::itemClicked, this, open);
+    connect(txtKeyword, &QLineEdit::textChanged, this, &frmHelp::FillIndex);
+    FillIndex(QString());
+}
+
+bool frmHelp::ShowPage(qint32 context) {
+    const QString html = clsHelp::PageHtml(context);
+    if (html.isEmpty()) {
+        m_context = 0;
+        txtPage->setHtml(QStringLiteral("<p>There is no help page for the number %1. "
+                                        "Choose a page from the contents.</p>").arg(context));
+        tabHelp->setCurrentIndex(0);
+        return false;
+    }
+    m_context = context;
+    txtPage->setHtml(html);
+    for (int i = 0; i < lstContents->count(); ++i)
+        if (lstContents->item(i)->data(Qt::UserRole).toInt() == context)
+            lstContents->setCurrentRow(i);
+    return true;
+}
+
+void frmHelp::ShowContentsTab() {
+    tabHelp->setCurrentIndex(0);
+    lstContents->setFocus();
+    if (m_context == 0 && !clsHelp::Topics().isEmpty())
+        ShowPage(clsHelp::Topics().first().Context);
+}
+
+void frmHelp::ShowIndexTab() {
+    tabHelp->setCurrentIndex(1);
+    txtKeyword->setFocus();
+}
+
+void frmHelp::FillIndex(const QString& keyword) {
+    lstIndex->clear();
+    const QString wanted = keyword.trimmed();
+    for (const clsHelp::Topic& topic : clsHelp::Topics()) {
+        const QStringList words = topic.Keywords.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString& word : words) {
+            if (!wanted.isEmpty() && !word.startsWith(wanted, Qt::CaseInsensitive))
+                continue;
+            auto* entry = new QListWidgetItem(QStringLiteral("%1 - %2").arg(word, topic.Title), lstIndex);
+            entry->setData(Qt::UserRole, topic.Context);
+        }
+    }
+    lstIndex->sortItems();
+}

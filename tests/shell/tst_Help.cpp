@@ -1,0 +1,76 @@
+#include "clsHelp.h"
+#include "frmHelp.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Help : public ::testing::Test {
+protected:
+    void TearDown() override { clsHelp::Quit(); }
+    QWidget owner;
+};
+
+TEST_F(Help, EveryNumberTheProgramAsksForHasAPage) {
+    // Menus, name prompts, the welcome screen, the generation dialogs and the
+    // translations dialog open these.
+    const qint32 asked[] = {7010, 7020, 9010, 9020, 10070, 20000, 20020, 20040, 20050,
+                            30000, 30020, 40010, 40020, 40030};
+    for (qint32 context : asked) {
+        EXPECT_FALSE(clsHelp::PageHtml(context).isEmpty()) << context;
+        EXPECT_FALSE(clsHelp::Summary(context).isEmpty()) << context;
+    }
+    EXPECT_TRUE(clsHelp::PageHtml(12345).isEmpty());
+}
+
+TEST_F(Help, AContextOpensItsPageInTheNamedWindow) {
+    frmHelp* proc = clsHelp::ShowContext(&owner, 20050, QStringLiteral("proc"));
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(proc->Context(), 20050);
+    EXPECT_TRUE(proc->txtPage->toPlainText().contains(QStringLiteral("Generating Code")));
+    EXPECT_EQ(proc->lstContents->currentItem()->text(), QStringLiteral("Generating Code"));
+
+    // The same name reuses its window; another name gets a window of its own.
+    EXPECT_EQ(clsHelp::ShowContext(&owner, 20020, QStringLiteral("proc")), proc);
+    EXPECT_EQ(proc->Context(), 20020);
+    frmHelp* small = clsHelp::ShowContext(&owner, 30000, QStringLiteral("newsmall"));
+    EXPECT_NE(small, proc);
+    EXPECT_EQ(proc->Context(), 20020);
+}
+
+TEST_F(Help, AnUnknownNumberSaysSoOnTheContents) {
+    frmHelp* help = clsHelp::ShowContext(&owner, 99999);
+    EXPECT_EQ(help->Context(), 0);
+    EXPECT_EQ(help->tabHelp->currentIndex(), 0);
+    EXPECT_TRUE(help->txtPage->toPlainText().contains(QStringLiteral("no help page for the number 99999")));
+}
+
+TEST_F(Help, ContentsAndIndex) {
+    frmHelp* help = clsHelp::ShowContents(&owner);
+    EXPECT_EQ(help->tabHelp->currentIndex(), 0);
+    EXPECT_EQ(help->lstContents->count(), clsHelp::Topics().size());
+    EXPECT_NE(help->Context(), 0);
+
+    EXPECT_EQ(clsHelp::ShowIndex(&owner), help);
+    EXPECT_EQ(help->tabHelp->currentIndex(), 1);
+    QTest::keyClicks(help->txtKeyword, QStringLiteral("wiz"));
+    ASSERT_EQ(help->lstIndex->count(), 1);
+    QListWidget* index = help->lstIndex;
+    QTest::mouseClick(index->viewport(), Qt::LeftButton, {}, index->visualItemRect(index->item(0)).center());
+    EXPECT_EQ(help->Context(), 40020);
+}
+
+TEST_F(Help, ControlsCarryTheirContextAsWhatsThis) {
+    QWidget box;
+    clsHelp::SetHelpContext(&box, 7010);
+    EXPECT_EQ(clsHelp::HelpContext(&box), 7010);
+    EXPECT_TRUE(box.whatsThis().contains(QStringLiteral("Data Object Name")));
+}
+
+} // namespace
