@@ -12,25 +12,22 @@
 
 #include <QLockFile>
 
-namespace {
-// The one pointer behind App(): set and cleared only by clsApp itself.
-clsApp* g_current = nullptr;
-} // namespace
+clsApp* clsApp::s_current = nullptr;
 
-clsApp::clsApp() : m_before(g_current) {
+clsApp::clsApp() : m_before(s_current) {
     RegisterAllCommands(Commands);
-    g_current = this;
+    s_current = this;
 }
 
 clsApp::~clsApp() {
     Abandon();
-    g_current = m_before;
+    s_current = m_before;
 }
 
 clsApp& App() {
-    if (!g_current)
+    if (!clsApp::s_current)
         Raise(91, QStringLiteral("Object variable or With block variable not set"));
-    return *g_current;
+    return *clsApp::s_current;
 }
 
 void clsApp::ReleaseShared() {

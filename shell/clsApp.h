@@ -88,6 +88,10 @@ public:
     void Abandon();
 
 private:
+    friend clsApp& App();
+    // The state App() gives: the newest clsApp alive. Set and cleared only by
+    // the constructor and destructor.
+    static clsApp* s_current;
     clsApp* m_before;
 };
 

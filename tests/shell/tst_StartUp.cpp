@@ -7,6 +7,8 @@
 #include "TRMenu.h"
 #include "TRTool.h"
 #include "clsApp.h"
+#include "clsGenCode.h"
+#include "colDBs.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
@@ -90,8 +92,14 @@ TEST_F(StartUp, FirstStartWithoutSettings) {
     EXPECT_FALSE(frame->tlbCodeGen->Tool("ID_MRU1")->Visible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(app.ToolbarLayoutFile, env.DataFolder() + "/Quillmkr.tbc");
+    ASSERT_TRUE(app.DBs && app.TmplLibs && app.VexaLibs && app.WindowLock);
+    EXPECT_EQ(app.DBs->Count(), 0);
+    ASSERT_TRUE(app.CodeWriter);
+    EXPECT_FALSE(app.CodeWriter->UserName().isEmpty());
 
     ASSERT_TRUE(Close());
+    // Shut-down released the shared objects.
+    EXPECT_FALSE(app.DBs || app.TmplLibs || app.VexaLibs || app.CodeWriter || app.RegSettings || app.WindowLock);
     EXPECT_TRUE(app.MainForm.isNull());
     EXPECT_TRUE(QFileInfo::exists(app.ToolbarLayoutFile));
     EXPECT_EQ(Stored("Position/MainWindowState"), "0");
