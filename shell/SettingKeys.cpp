@@ -1,10 +1,16 @@
 #include "SettingKeys.h"
 
 #include "AppPaths.h"
+#include "Err.h"
 
 QString SettingKey::Key(int n) const {
     const QString name = QString::fromLatin1(key);
-    return series > 0 ? name + QString::number(n) : name;
+    if (series == 0)
+        return name;
+    // "File0" or "File5" would be read and written quietly, and never by the right reader.
+    if (n < 1 || n > series)
+        Raise(ErrNo::Subscript, QStringLiteral("Setting \"%1\"/\"%2\" has no number %3").arg(Section(), name).arg(n));
+    return name + QString::number(n);
 }
 
 QString SettingKey::Default() const {

@@ -30,7 +30,7 @@ struct SettingKey {
     int series = 0;            // keys numbered 1..series after the key ("File1" … "File4"); 0 for one key
 
     QString Section() const { return QString::fromLatin1(section); }
-    // The key; for a series, the key followed by n.
+    // The key; for a series, the key followed by n (1..series, else 9).
     QString Key(int n = 0) const;
     // The default as the reader passes it; Computed rows have none.
     QString Default() const;

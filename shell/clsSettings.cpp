@@ -9,7 +9,7 @@ namespace {
 void Expect(const SettingKey& row, eSettingKind kind) {
     if (row.kind != kind)
         Raise(ErrNo::InvalidArgument,
-              QStringLiteral("Setting \"%1\"/\"%2\" is not read that way").arg(row.Section(), row.Key()));
+              QStringLiteral("Setting \"%1\"/\"%2\" is not read that way").arg(row.Section(), QString::fromLatin1(row.key)));
 }
 } // namespace
 
@@ -24,11 +24,11 @@ std::shared_ptr<clsRegSettings> clsSettings::Store() const {
 }
 
 template <typename T, typename Read>
-T clsSettings::Reading(const SettingKey& row, int n, T fallback, Read read) {
+T clsSettings::Reading(const SettingKey& row, const QString& key, T fallback, Read read) {
     try {
         return read();
     } catch (...) {
-        const QString id = row.Section() + u'/' + row.Key(n);
+        const QString id = row.Section() + u'/' + key;
         if (!m_reportAs.isEmpty() && !m_reported.contains(id)) {
             m_reported.insert(id);
             LogError(m_reportAs);
@@ -39,31 +39,36 @@ T clsSettings::Reading(const SettingKey& row, int n, T fallback, Read read) {
 
 QString clsSettings::Text(const SettingKey& row, int n) {
     Expect(row, eSettingKind::Text);
-    return Store()->GetSetting(row.Section(), row.Key(n), row.Default());
+    const QString key = row.Key(n);
+    return Store()->GetSetting(row.Section(), key, row.Default());
 }
 
 bool clsSettings::Flag(const SettingKey& row, int n) {
     Expect(row, eSettingKind::Flag);
+    const QString key = row.Key(n);
     const auto store = Store();
-    return Reading(row, n, CBool(row.Default()), [&] { return store->GetFlag(row.Section(), row.Key(n), row.Default()); });
+    return Reading(row, key, CBool(row.Default()), [&] { return store->GetFlag(row.Section(), key, row.Default()); });
 }
 
 qint32 clsSettings::Number(const SettingKey& row, int n) {
     Expect(row, eSettingKind::Number);
+    const QString key = row.Key(n);
     const auto store = Store();
-    return Reading(row, n, CLng(row.Default()), [&] { return store->GetNumber(row.Section(), row.Key(n), row.Default()); });
+    return Reading(row, key, CLng(row.Default()), [&] { return store->GetNumber(row.Section(), key, row.Default()); });
 }
 
 qint32 clsSettings::Number(const SettingKey& row, const QString& defaultText) {
     Expect(row, eSettingKind::Number);
+    const QString key = row.Key();
     const auto store = Store();
-    return Reading(row, 0, CLng(defaultText), [&] { return store->GetNumber(row.Section(), row.Key(), defaultText); });
+    return Reading(row, key, CLng(defaultText), [&] { return store->GetNumber(row.Section(), key, defaultText); });
 }
 
 double clsSettings::Decimal(const SettingKey& row) {
     Expect(row, eSettingKind::Decimal);
+    const QString key = row.Key();
     const auto store = Store();
-    return Reading(row, 0, Val(row.Default()), [&] { return store->GetDecimal(row.Section(), row.Key(), row.Default()); });
+    return Reading(row, key, Val(row.Default()), [&] { return store->GetDecimal(row.Section(), key, row.Default()); });
 }
 
 double clsSettings::Value(const SettingKey& row) {
@@ -74,13 +79,14 @@ double clsSettings::Value(const SettingKey& row) {
 qint32 clsSettings::Choice(const SettingKey& row, qint32 last) {
     if (row.kind != eSettingKind::Value)
         Expect(row, eSettingKind::Number);
+    const QString key = row.Key();
     const auto store = Store();
-    return Reading(row, 0, CLng(row.Default()), [&] {
-        const qint32 n = row.kind == eSettingKind::Value ? CLng(store->GetValue(row.Section(), row.Key(), row.Default()))
-                                                          : store->GetNumber(row.Section(), row.Key(), row.Default());
+    return Reading(row, key, CLng(row.Default()), [&] {
+        const qint32 n = row.kind == eSettingKind::Value ? CLng(store->GetValue(row.Section(), key, row.Default()))
+                                                          : store->GetNumber(row.Section(), key, row.Default());
         if (n < 1 || n > last)
             Raise(380, QStringLiteral("Invalid property value in setting \"%1\"/\"%2\": %3")
-                           .arg(row.Section(), row.Key())
+                           .arg(row.Section(), key)
                            .arg(n));
         return n;
     });

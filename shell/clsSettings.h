@@ -37,7 +37,7 @@ public:
 private:
     std::shared_ptr<clsRegSettings> Store() const;
     template <typename T, typename Read>
-    T Reading(const SettingKey& row, int n, T fallback, Read read);
+    T Reading(const SettingKey& row, const QString& key, T fallback, Read read);
 
     std::weak_ptr<clsRegSettings> m_store;
     QString m_reportAs;

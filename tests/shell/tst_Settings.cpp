@@ -87,8 +87,10 @@ TEST_F(SettingsTable, WritersStoreTheTablesKeysAndAReleasedStoreIsAnError) {
     EXPECT_EQ(env.Ini()->value("MRU/File2").toString(), "/home/u/work.qmw");
     EXPECT_FALSE(settings.Flag(Settings::Code::Window));
 
-    // A row is read only in its own way.
+    // A row is read only in its own way, a numbered one only by its numbers.
     EXPECT_EQ(Number([&] { settings.Flag(Settings::Code::Max); }), 5);
+    EXPECT_EQ(Number([&] { settings.Text(Settings::MRU::File); }), 9);
+    EXPECT_EQ(Number([&] { settings.SaveNumber(Settings::MRU::Type, 1, 5); }), 9);
     store.reset();
     EXPECT_EQ(Number([&] { settings.SaveFlag(Settings::Code::Window, true); }), 91);
     EXPECT_EQ(Number([&] { settings.Flag(Settings::Code::Window); }), 91);
