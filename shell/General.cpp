@@ -1,6 +1,7 @@
 #include "General.h"
 
 #include "Global.h"
+#include "clsApp.h"
 #include "LogError.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
@@ -135,8 +136,8 @@ void HighLightText(QWidget* box) {
 }
 
 void RefreshMain() {
-    if (Global::MainForm)
-        Global::MainForm->repaint();
+    if (mdfMain* frame = App().MainForm)
+        frame->repaint();
 }
 
 void CheckMinSize(QWidget* form) {
@@ -149,7 +150,7 @@ void CheckMinSize(QWidget* form) {
 }
 
 void PositionForm(QWidget* form) {
-    mdfMain* frame = Global::MainForm;
+    mdfMain* frame = App().MainForm;
     if (!frame)
         return;
     const QRect outer = frame->frameGeometry();
@@ -158,7 +159,7 @@ void PositionForm(QWidget* form) {
     const int w = form->frameGeometry().width(), h = form->frameGeometry().height();
     const int y = T + (H - S) + 10;
     const int P = frame->picDock->height();
-    if (!Global::WorkspaceDocked) {
+    if (!App().WorkspaceDocked) {
         form->move(L + 10, y);
         return;
     }
@@ -176,12 +177,12 @@ void PositionForm(QWidget* form) {
 namespace General {
 
 void DockWindow() {
-    mdfMain* frame = Global::MainForm;
-    mdcCodeGen* explorer = Global::Explorer;
+    mdfMain* frame = App().MainForm;
+    mdcCodeGen* explorer = App().Explorer;
     QMdiSubWindow* window = explorer->Window();
     if (window->isMinimized() || window->isMaximized())
         window->showNormal();
-    Global::WorkspaceDocked = true;
+    App().WorkspaceDocked = true;
     window->hide();
     frame->picDock->setWidget(explorer->picHolder);
     explorer->picHolder->show();

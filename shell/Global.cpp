@@ -6,12 +6,17 @@
 #include "LogError.h"
 #include "MsgBox.h"
 #include "RuntimeText.h"
+#include "SettingKeys.h"
 #include "TRDunmere.h"
 #include "TRMenu.h"
 #include "TRTool.h"
+#include "clsApp.h"
+#include "clsGenCode.h"
 #include "clsLockWindow.h"
 #include "clsMousePointer.h"
 #include "clsRegSettings.h"
+#include "clsSettings.h"
+#include "colDBs.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 #include "mdcCodeGen.h"
@@ -26,70 +31,38 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QScreen>
-#include <QSet>
 #include <QStandardPaths>
 #include <QStyle>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace Global {
 
 namespace {
 
-std::unique_ptr<QLockFile> g_instanceLock;
-// Settings already reported during this start, so that each is reported once.
-QSet<QString> g_reported;
-
-const QString kOptions = QStringLiteral("Options");
-const QString kPosition = QStringLiteral("Position");
-const QString kToolbar = QStringLiteral("Toolbar");
-const QString kCode = QStringLiteral("Code");
-
-// Takes a setting as its step needs it. One that cannot be taken so is
-// reported once, and the step goes on with the default.
-template <typename T, typename Read>
-T Reading(const QString& section, const QString& key, T fallback, Read read) {
-    try {
-        return read();
-    } catch (...) {
-        const QString id = section + u'/' + key;
-        if (!g_reported.contains(id)) {
-            g_reported.insert(id);
-            LogError(QStringLiteral("SubMain"));
-        }
-        return fallback;
-    }
-}
-
-bool Flag(const QString& section, const QString& key, const QString& def) {
-    return Reading(section, key, CBool(def), [&] { return RegSettings->GetFlag(section, key, def); });
-}
-
-qint32 Number(const QString& section, const QString& key, const QString& def) {
-    return Reading(section, key, CLng(def), [&] { return RegSettings->GetNumber(section, key, def); });
-}
-
-// A whole number in 1..last, or 380 naming the setting.
-qint32 Choice(const QString& section, const QString& key, qint32 def, qint32 last, bool byValue) {
-    return Reading(section, key, def, [&] {
-        const QString d = QString::number(def);
-        const qint32 n = byValue ? CLng(RegSettings->GetValue(section, key, d)) : RegSettings->GetNumber(section, key, d);
-        if (n < 1 || n > last)
-            Raise(380, QStringLiteral("Invalid property value in setting \"%1\"/\"%2\": %3").arg(section, key).arg(n));
-        return n;
-    });
-}
-
-QFont ReadFont(const QString& section) {
-    QFont font(Reading(section, QStringLiteral("Name"), QStringLiteral("Courier New"),
-                       [&] { return RegSettings->GetSetting(section, QStringLiteral("Name"), QStringLiteral("Courier New")); }));
+QFont ReadFont(clsSettings& settings, const FontKeys& keys) {
+    QFont font(settings.Text(keys.Name));
     font.setStyleHint(QFont::TypeWriter);
-    font.setBold(Flag(section, QStringLiteral("Bold"), QStringLiteral("0")));
-    font.setItalic(Flag(section, QStringLiteral("Italic"), QStringLiteral("0")));
-    font.setStrikeOut(Flag(section, QStringLiteral("StrikeThrough"), QStringLiteral("0")));
-    font.setUnderline(Flag(section, QStringLiteral("Underline"), QStringLiteral("0")));
-    const double size = Reading(section, QStringLiteral("Size"), 10.0,
-                                [&] { return RegSettings->GetDecimal(section, QStringLiteral("Size"), QStringLiteral("10")); });
+    font.setBold(settings.Flag(keys.Bold));
+    font.setItalic(settings.Flag(keys.Italic));
+    font.setStrikeOut(settings.Flag(keys.StrikeThrough));
+    font.setUnderline(settings.Flag(keys.Underline));
+    const double size = settings.Decimal(keys.Size);
     font.setPointSizeF(size > 0 ? size : 10.0);
     return font;
+}
+
+// The user's login name, for the code writer's "%USER_NAME%".
+QString UserName() {
+    for (const char* var : {"USER", "LOGNAME"}) {
+        const QString name = qEnvironmentVariable(var);
+        if (!name.isEmpty())
+            return name;
+    }
+    if (const passwd* pw = getpwuid(getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return {};
 }
 
 // Start-up steps whose windows come later.
@@ -100,8 +73,9 @@ void ShowFirstTip() {}
 
 // The File menu's bar before the recent files, which a loaded layout may lack.
 void EnsureRecentFilesBar() {
-    TRTool* mru1 = MainForm->tlbCodeGen->Tool(QStringLiteral("ID_MRU1"));
-    TRMenu* file = MainForm->tlbCodeGen->Menu(QStringLiteral("ID_mnuFile"));
+    TRDunmere* bars = App().MainForm->tlbCodeGen;
+    TRTool* mru1 = bars->Tool(QStringLiteral("ID_MRU1"));
+    TRMenu* file = bars->Menu(QStringLiteral("ID_mnuFile"));
     const qint32 at = file->Index(QStringLiteral("ID_MRU1"));
     if (mru1->Visible() && at > 0) {
         const TREntry* before = file->Item(at - 1);
@@ -115,21 +89,6 @@ void DefaultPointers() {
         QGuiApplication::restoreOverrideCursor();
 }
 
-}  // namespace
-
-void Abandon() {
-    if (Explorer)
-        delete Explorer.data();
-    if (MainForm)
-        delete MainForm.data();
-    TmplLibs.reset();
-    VexaLibs.reset();
-    RegSettings.reset();
-    WindowLock.reset();
-    g_instanceLock.reset();
-}
-
-namespace {
 // Makes sure the frame's layout has placed the documents area.
 void LayOut(mdfMain* frame) {
     if (QLayout* l = frame->layout())
@@ -138,10 +97,10 @@ void LayOut(mdfMain* frame) {
 
 } // namespace
 
-int TwipsToPixelsX(double twips) { return CLng(twips / TwipsPerPixelX); }
-int TwipsToPixelsY(double twips) { return CLng(twips / TwipsPerPixelY); }
-qint32 PixelsToTwipsX(int pixels) { return pixels * TwipsPerPixelX; }
-qint32 PixelsToTwipsY(int pixels) { return pixels * TwipsPerPixelY; }
+int TwipsToPixelsX(double twips) { return CLng(twips / App().TwipsPerPixelX); }
+int TwipsToPixelsY(double twips) { return CLng(twips / App().TwipsPerPixelY); }
+qint32 PixelsToTwipsX(int pixels) { return pixels * App().TwipsPerPixelX; }
+qint32 PixelsToTwipsY(int pixels) { return pixels * App().TwipsPerPixelY; }
 
 QColor ColorOf(qint32 stored) {
     const quint32 v = static_cast<quint32>(stored);
@@ -165,47 +124,49 @@ QString InstanceLockPath() {
     return folder + QStringLiteral("/Quillmaker.lock");
 }
 
-void LoadSettings() {
+void LoadSettings(clsSettings& settings) {
+    clsApp& app = App();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
     const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-    TwipsPerPixelX = std::max(1, CLng(1440.0 / dpiX));
-    TwipsPerPixelY = std::max(1, CLng(1440.0 / dpiY));
+    app.TwipsPerPixelX = std::max(1, CLng(1440.0 / dpiX));
+    app.TwipsPerPixelY = std::max(1, CLng(1440.0 / dpiY));
 
-    WindowLock = std::make_shared<clsLockWindow>();
-    TmplLibs = std::make_shared<colTmplLibs>();
-    VexaLibs = std::make_shared<colVexaLibs>();
-    // The open databases, the code writer, the recent-files and window lists, the drag outline
-    // and the tips join the shared objects here as they are built.
+    app.WindowLock = std::make_shared<clsLockWindow>();
+    app.DBs = std::make_shared<colDBs>();
+    app.TmplLibs = std::make_shared<colTmplLibs>();
+    app.VexaLibs = std::make_shared<colVexaLibs>();
+    app.CodeWriter = std::make_shared<clsGenCode>();
+    app.CodeWriter->setUserName(UserName());
+    // MRUList, WindowMenu, DragOutline and TipList are created here, in this order.
 
-    ReOpenWorkspace = Flag(kOptions, QStringLiteral("Open"), QStringLiteral("0"));
-    SFTextFont = ReadFont(QStringLiteral("SFFont"));
-    SFTextColor = Number(QStringLiteral("SFFont"), QStringLiteral("Color"), QString::number(0x800000));
-    NormalTextFont = ReadFont(QStringLiteral("NormalFont"));
-    NormalTextColor = Number(QStringLiteral("NormalFont"), QStringLiteral("Color"),
-                             QString::number(static_cast<qint32>(0x80000008u)));
+    app.ReOpenWorkspace = settings.Flag(Settings::Options::Open);
+    app.SFTextFont = ReadFont(settings, Settings::SFFont);
+    app.SFTextColor = settings.Number(Settings::SFFont.Color);
+    app.NormalTextFont = ReadFont(settings, Settings::NormalFont);
+    app.NormalTextColor = settings.Number(Settings::NormalFont.Color);
 
-    const QString folder = AppPaths::DataFolder();
-    WorkspaceDir = RegSettings->GetSetting(kOptions, QStringLiteral("Data"), folder + QStringLiteral("/Data"));
-    VexaDir = RegSettings->GetSetting(kOptions, QStringLiteral("Data"), folder + QStringLiteral("/Data"));
-    TmplDir = RegSettings->GetSetting(kOptions, QStringLiteral("Template"), folder + QStringLiteral("/Templates"));
-    AccessDir = folder;
-    CodeDir = RegSettings->GetSetting(kOptions, QStringLiteral("Code"), folder + QStringLiteral("/Code"));
+    app.WorkspaceDir = settings.Text(Settings::Options::Data);
+    app.VexaDir = settings.Text(Settings::Options::Data);
+    app.TmplDir = settings.Text(Settings::Options::Template);
+    app.AccessDir = AppPaths::DataFolder();
+    app.CodeDir = settings.Text(Settings::Options::Code);
 
-    OutputWindow = Flag(kCode, QStringLiteral("Window"), QStringLiteral("-1"));
-    OutputClipboard = Flag(kCode, QStringLiteral("Clipboard"), QStringLiteral("0"));
-    OutputFile = Flag(kCode, QStringLiteral("File"), QStringLiteral("0"));
-    MaxCodeWindows = Number(kCode, QStringLiteral("Max"), QStringLiteral("50"));
+    app.OutputWindow = settings.Flag(Settings::Code::Window);
+    app.OutputClipboard = settings.Flag(Settings::Code::Clipboard);
+    app.OutputFile = settings.Flag(Settings::Code::File);
+    app.MaxCodeWindows = settings.Number(Settings::Code::Max);
 
-    HelpFile = folder + QStringLiteral("/Help/Quillmkr.hlp");
-    // The find engine joins here with the editors.
+    app.HelpFile = AppPaths::DataFolder() + QStringLiteral("/Help/Quillmkr.hlp");
+    // Finder is created here.
 
     const QStyle* style = QApplication::style();
-    ScrollBarAllowance = (style->pixelMetric(QStyle::PM_ScrollBarExtent) + 6) * TwipsPerPixelX;
-    CaptionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    app.ScrollBarAllowance = (style->pixelMetric(QStyle::PM_ScrollBarExtent) + 6) * app.TwipsPerPixelX;
+    app.CaptionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 eStartUp SubMain() {
+    clsApp& app = App();
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
 
@@ -215,79 +176,82 @@ eStartUp SubMain() {
         MsgBox(kProductName + QStringLiteral(" is already running on this computer."), vbInformation | vbOKOnly);
         return eStartUp::AlreadyRunning;
     }
-    g_instanceLock = std::move(lock);
-    g_reported.clear();
-    WorkspaceFile.clear();
-    WorkspaceDirty = false;
+    app.InstanceLock = std::move(lock);
+    app.WorkspaceFile.clear();
+    app.WorkspaceDirty = false;
 
     try {
-        RegSettings = std::make_shared<clsRegSettings>();
-        RegSettings->setAppName(QStringLiteral("Trevonic.") + kProductName + QStringLiteral("\\Version1"));
-        LoadSettings();
+        app.RegSettings = std::make_shared<clsRegSettings>();
+        app.RegSettings->setAppName(QStringLiteral("Trevonic.") + kProductName + QStringLiteral("\\Version1"));
+        // A setting that cannot be taken is reported once, and its default used.
+        clsSettings settings(app.RegSettings, QStringLiteral("SubMain"));
+        LoadSettings(settings);
 
-        MainForm = new mdfMain();
-        MainForm->Form_Load();
+        app.MainForm = new mdfMain();
+        mdfMain* frame = app.MainForm;
+        frame->Form_Load();
         clsMousePointer framePointer;
         framePointer.SetMouse(vbHourglass);
 
-        WorkspaceDocked = Flag(kPosition, QStringLiteral("Docked"), QStringLiteral("-1"));
-        IgnoreToolClick = true;
-        MainForm->tlbCodeGen->Tool(QStringLiteral("ID_Dockable"))
-            ->setState(Number(kPosition, QStringLiteral("Dockable"), QStringLiteral("1")) != 0 ? 1 : 0);
-        IgnoreToolClick = false;
-        const qint32 dockSide = Choice(kPosition, QStringLiteral("DockSide"), 3, 4, false);
-        const qint32 dockWidth = Number(kPosition, QStringLiteral("DockWidth"), QStringLiteral("0"));
-        const qint32 dockHeight = Number(kPosition, QStringLiteral("DockHeight"), QStringLiteral("0"));
+        app.WorkspaceDocked = settings.Flag(Settings::Position::Docked);
+        app.IgnoreToolClick = true;
+        frame->tlbCodeGen->Tool(QStringLiteral("ID_Dockable"))
+            ->setState(settings.Number(Settings::Position::Dockable) != 0 ? 1 : 0);
+        app.IgnoreToolClick = false;
+        const qint32 dockSide = settings.Choice(Settings::Position::DockSide, 4);
+        const qint32 dockWidth = settings.Number(Settings::Position::DockWidth);
+        const qint32 dockHeight = settings.Number(Settings::Position::DockHeight);
 
-        Explorer = new mdcCodeGen(MainForm);
-        Explorer->Form_Load();
+        app.Explorer = new mdcCodeGen(frame);
+        mdcCodeGen* explorer = app.Explorer;
+        explorer->Form_Load();
 
-        MainForm->setDockSide(dockSide);
+        frame->setDockSide(dockSide);
         if (dockWidth != 0 && (dockSide == 3 || dockSide == 4))
-            MainForm->setDockWidth(dockWidth);
+            frame->setDockWidth(dockWidth);
         if (dockHeight != 0 && (dockSide == 1 || dockSide == 2))
-            MainForm->setDockHeight(dockHeight);
+            frame->setDockHeight(dockHeight);
 
-        MainForm->SetSize();
+        frame->SetSize();
 
-        ToolbarLayoutFile = AppPaths::DataFolder() + QStringLiteral("/Quillmkr.tbc");
-        if (QFileInfo::exists(ToolbarLayoutFile)) {
+        app.ToolbarLayoutFile = AppPaths::DataFolder() + QStringLiteral("/Quillmkr.tbc");
+        if (QFileInfo::exists(app.ToolbarLayoutFile)) {
             try {
-                MainForm->tlbCodeGen->LoadLayout(ToolbarLayoutFile);
+                frame->tlbCodeGen->LoadLayout(app.ToolbarLayoutFile);
             } catch (...) {
                 // A damaged layout file keeps the built-in layout; shut-down writes a sound one.
                 LogError(QStringLiteral("SubMain"));
             }
         }
 
-        TRDunmere* bars = MainForm->tlbCodeGen;
-        bars->setMenuAnimation(Number(kToolbar, QStringLiteral("Animations"), QStringLiteral("2")));
-        bars->setLargeIcons(Flag(kToolbar, QStringLiteral("Icons"), QStringLiteral("0")));
-        bars->setShowShortcuts(Flag(kToolbar, QStringLiteral("Shortcuts"), QStringLiteral("0")));
-        bars->setShowToolTips(Flag(kToolbar, QStringLiteral("ToolTips"), QStringLiteral("-1")));
+        TRDunmere* bars = frame->tlbCodeGen;
+        bars->setMenuAnimation(settings.Number(Settings::Toolbar::Animations));
+        bars->setLargeIcons(settings.Flag(Settings::Toolbar::Icons));
+        bars->setShowShortcuts(settings.Flag(Settings::Toolbar::Shortcuts));
+        bars->setShowToolTips(settings.Flag(Settings::Toolbar::ToolTips));
 
-        LayOut(MainForm);
-        Explorer->SetSize();
-        Explorer->setSelectedTab(Choice(kOptions, QStringLiteral("Tab"), 2, 3, true));
+        LayOut(frame);
+        explorer->SetSize();
+        explorer->setSelectedTab(settings.Choice(Settings::Options::Tab, 3));
 
-        if (WorkspaceDocked) {
+        if (app.WorkspaceDocked) {
             General::DockWindow();
-            MainForm->show();
+            frame->show();
         } else {
-            MainForm->show();
-            Explorer->Window()->show();
+            frame->show();
+            explorer->Window()->show();
         }
 
-        if (ReOpenWorkspace) {
-            WorkspaceFile = RegSettings->GetSetting(QStringLiteral("Workspace"), QStringLiteral("Group"), QString());
-            if (!IsBlank(WorkspaceFile)) {
-                Explorer->OpenWorkSpace(WorkspaceFile);
+        if (app.ReOpenWorkspace) {
+            app.WorkspaceFile = settings.Text(Settings::Workspace::Group);
+            if (!IsBlank(app.WorkspaceFile)) {
+                explorer->OpenWorkSpace(app.WorkspaceFile);
                 bars->Tool(QStringLiteral("ID_SaveWorkSpaceAs"))->setEnabled(true);
             } else {
-                Explorer->ClearWorkspace();
+                explorer->ClearWorkspace();
             }
         } else {
-            Explorer->ClearWorkspace();
+            explorer->ClearWorkspace();
         }
 
         EnsureRecentFilesBar();
@@ -296,23 +260,20 @@ eStartUp SubMain() {
         pointer.RestoreMouse();
         DefaultPointers();
 
-        const double welcome = Reading(QStringLiteral("TIPS"), QStringLiteral("Welcome"), 1.0, [] {
-            return RegSettings->GetDecimal(QStringLiteral("TIPS"), QStringLiteral("Welcome"), QStringLiteral("1"));
-        });
-        if (welcome == 1.0) {
+        if (settings.Decimal(Settings::Tips::Welcome) == 1.0) {
             ShowWelcome();
             bars->setRedraw(false);
             bars->setRedraw(true);
         }
-        if (!(ReOpenWorkspace && !IsBlank(WorkspaceFile)))
+        if (!(app.ReOpenWorkspace && !IsBlank(app.WorkspaceFile)))
             ShowFirstTip();
 
         DefaultPointers();
         return eStartUp::Running;
     } catch (...) {
-        IgnoreToolClick = false;
+        app.IgnoreToolClick = false;
         LogError(QStringLiteral("SubMain"));
-        Abandon();
+        app.Abandon();
         DefaultPointers();
         return eStartUp::Failed;
     }
@@ -327,15 +288,11 @@ void CloseUp() {
             LogError(QStringLiteral("CloseUp"));
         }
     };
-    mdfMain* frame = MainForm;
-    mdcCodeGen* explorer = Explorer;
-    auto save = [](const QString& section, const char* key, const QString& value) {
-        if (!RegSettings)
-            Raise(91, QStringLiteral("Object variable or With block variable not set"));
-        RegSettings->SaveSetting(section, QString::fromLatin1(key), value);
-    };
-    auto flag = [](bool b) { return clsRegSettings::FlagText(b); };
-    auto num = [](qint64 n) { return QString::number(n); };
+    clsApp& app = App();
+    mdfMain* frame = app.MainForm;
+    mdcCodeGen* explorer = app.Explorer;
+    clsSettings settings(app.RegSettings, QString());
+    namespace Position = Settings::Position;
 
     // The help system needs no goodbye: it keeps no window of its own.
     step([&] {
@@ -344,45 +301,45 @@ void CloseUp() {
             if (w != explorer->Window())
                 w->close();
     });
-    step([&] { save(kPosition, "MainWindowState", num(frame->WindowState())); });
-    step([&] { frame->tlbCodeGen->SaveLayout(ToolbarLayoutFile); });
+    step([&] { settings.SaveNumber(Position::MainWindowState, frame->WindowState()); });
+    step([&] { frame->tlbCodeGen->SaveLayout(app.ToolbarLayoutFile); });
     step([&] {
-        TRDunmere* bars = frame->tlbCodeGen;
-        save(kToolbar, "Animations", num(bars->MenuAnimation()));
-        save(kToolbar, "Icons", flag(bars->LargeIcons()));
-        save(kToolbar, "Shortcuts", flag(bars->ShowShortcuts()));
-        save(kToolbar, "ToolTips", flag(bars->ShowToolTips()));
+        const TRDunmere* bars = frame->tlbCodeGen;
+        settings.SaveNumber(Settings::Toolbar::Animations, bars->MenuAnimation());
+        settings.SaveFlag(Settings::Toolbar::Icons, bars->LargeIcons());
+        settings.SaveFlag(Settings::Toolbar::Shortcuts, bars->ShowShortcuts());
+        settings.SaveFlag(Settings::Toolbar::ToolTips, bars->ShowToolTips());
     });
     step([&] {
         if (frame->WindowState() == 0) {
-            save(kPosition, "MainLeft", num(PixelsToTwipsX(frame->x())));
-            save(kPosition, "MainTop", num(PixelsToTwipsY(frame->y())));
-            save(kPosition, "MainWidth", num(PixelsToTwipsX(frame->width())));
-            save(kPosition, "MainHeight", num(PixelsToTwipsY(frame->height())));
+            settings.SaveNumber(Position::MainLeft, PixelsToTwipsX(frame->x()));
+            settings.SaveNumber(Position::MainTop, PixelsToTwipsY(frame->y()));
+            settings.SaveNumber(Position::MainWidth, PixelsToTwipsX(frame->width()));
+            settings.SaveNumber(Position::MainHeight, PixelsToTwipsY(frame->height()));
         }
     });
-    step([&] { save(QStringLiteral("Workspace"), "Group", WorkspaceFile); });
+    step([&] { settings.SaveText(Settings::Workspace::Group, app.WorkspaceFile); });
     step([&] {
-        save(kPosition, "Docked", flag(WorkspaceDocked));
-        save(kPosition, "Dockable", num(frame->tlbCodeGen->Tool(QStringLiteral("ID_Dockable"))->State()));
-        save(kPosition, "DockSide", num(frame->DockSide()));
-        save(kPosition, "DockWidth", num(frame->DockWidth()));
-        save(kPosition, "DockHeight", num(frame->DockHeight()));
+        settings.SaveFlag(Position::Docked, app.WorkspaceDocked);
+        settings.SaveNumber(Position::Dockable, frame->tlbCodeGen->Tool(QStringLiteral("ID_Dockable"))->State());
+        settings.SaveNumber(Position::DockSide, frame->DockSide());
+        settings.SaveNumber(Position::DockWidth, frame->DockWidth());
+        settings.SaveNumber(Position::DockHeight, frame->DockHeight());
     });
     step([&] {
         const QMdiSubWindow* w = explorer->Window();
         if (!w->isMinimized() && !w->isMaximized()) {
-            save(kPosition, "Left", num(PixelsToTwipsX(w->x())));
-            save(kPosition, "Top", num(PixelsToTwipsY(w->y())));
-            save(kPosition, "Width", num(PixelsToTwipsX(w->width())));
-            save(kPosition, "Height", num(PixelsToTwipsY(w->height())));
+            settings.SaveNumber(Position::Left, PixelsToTwipsX(w->x()));
+            settings.SaveNumber(Position::Top, PixelsToTwipsY(w->y()));
+            settings.SaveNumber(Position::Width, PixelsToTwipsX(w->width()));
+            settings.SaveNumber(Position::Height, PixelsToTwipsY(w->height()));
         }
     });
-    step([&] { save(kOptions, "Tab", num(explorer->SelectedTab())); });
+    step([&] { settings.SaveNumber(Settings::Options::Tab, explorer->SelectedTab()); });
     step([&] {
-        save(kCode, "Window", flag(OutputWindow));
-        save(kCode, "Clipboard", flag(OutputClipboard));
-        save(kCode, "File", flag(OutputFile));
+        settings.SaveFlag(Settings::Code::Window, app.OutputWindow);
+        settings.SaveFlag(Settings::Code::Clipboard, app.OutputClipboard);
+        settings.SaveFlag(Settings::Code::File, app.OutputFile);
     });
     step([&] {
         explorer->Unload();
@@ -390,17 +347,12 @@ void CloseUp() {
             if (w != frame && w->isVisible())
                 w->close();
     });
-    step([&] {
-        TmplLibs.reset();
-        VexaLibs.reset();
-        RegSettings.reset();
-        WindowLock.reset();
-    });
+    step([&] { app.ReleaseShared(); });
     step([&] {
         if (explorer)
             explorer->deleteLater();
         frame->deleteLater();
-        g_instanceLock.reset();
+        app.InstanceLock.reset();
     });
 }
 

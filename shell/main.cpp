@@ -1,6 +1,7 @@
 // Quillmaker: the program starts in Global::SubMain and ends in Global::CloseUp.
 #include "Global.h"
 #include "MsgBox.h"
+#include "clsApp.h"
 
 #include <QApplication>
 
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
     QApplication::setOrganizationName(QStringLiteral("Trevonic"));
+    // The program's state lives as long as the event loop, and goes before the application object.
+    clsApp state;
     switch (Global::SubMain()) {
     case Global::eStartUp::Running: return QApplication::exec();
     case Global::eStartUp::AlreadyRunning: return 0;

@@ -1,6 +1,10 @@
 #include "mdcCodeGen.h"
 
 #include "Global.h"
+#include "RuntimeText.h"
+#include "SettingKeys.h"
+#include "clsApp.h"
+#include "clsSettings.h"
 #include "LogError.h"
 #include "clsRegSettings.h"
 #include "mdfMain.h"
@@ -128,23 +132,17 @@ void mdcCodeGen::setSelectedTab(qint32 index) {
 void mdcCodeGen::tabMain_Click() { ToolBarStatus(); }
 
 void mdcCodeGen::SetSize() {
-    // Positions are kept in twips inside the frame's documents area.
-    auto number = [](const char* key, const QString& def, qint32& out) {
-        try {
-            out = Global::RegSettings->GetNumber(QStringLiteral("Position"), QString::fromLatin1(key), def);
-        } catch (...) {
-            // skipped: the value read so far, or the default, stands
-        }
-    };
+    // Positions are kept in twips inside the frame's documents area; a
+    // setting that is no number leaves its default, without a report.
+    clsSettings settings(App().RegSettings, QString());
     const QRect area(QPoint(0, 0), m_frame->InnerSize());
     const qint32 innerW = Global::PixelsToTwipsX(area.width());
     const qint32 innerH = Global::PixelsToTwipsY(area.height());
-    const qint32 defaultH = innerH - Global::TwipsPerPixelY;
-    qint32 left = 0, top = 0, width = 4365, height = defaultH;
-    number("Left", QStringLiteral("0"), left);
-    number("Top", QStringLiteral("0"), top);
-    number("Width", QStringLiteral("4365"), width);
-    number("Height", QString::number(defaultH), height);
+    const qint32 defaultH = innerH - App().TwipsPerPixelY;
+    qint32 left = settings.Number(Settings::Position::Left);
+    qint32 top = settings.Number(Settings::Position::Top);
+    qint32 width = settings.Number(Settings::Position::Width);
+    qint32 height = settings.Number(Settings::Position::Height, QString::number(defaultH));
     left = std::max(left, 0);
     top = std::max(top, 0);
     if (left > innerW && width < innerW)
@@ -157,7 +155,7 @@ void mdcCodeGen::SetSize() {
                  Global::TwipsToPixelsY(height));
     // A window wider than the documents area and stored beyond it would be out of reach.
     if (!area.isEmpty() && !placed.intersects(area))
-        placed = QRect(0, 0, Global::TwipsToPixelsX(4365), Global::TwipsToPixelsY(defaultH));
+        placed = QRect(0, 0, Global::TwipsToPixelsX(CLng(Settings::Position::Width.Default())), Global::TwipsToPixelsY(defaultH));
     m_window->setGeometry(placed);
 }
 
@@ -170,6 +168,7 @@ void mdcCodeGen::TakeBackHolder() {
 }
 
 // The workspace commands of the explorer fill these in.
+void mdcCodeGen::ShowWorkSpace() {}
 qint32 mdcCodeGen::WorkSpaceCheckDirty() { return 0; }
 bool mdcCodeGen::CloseAll() { return true; }
 void mdcCodeGen::OpenWorkSpace(const QString&) {}

@@ -42,6 +42,8 @@ public:
 
     // Workspace steps of start-up and shut-down that the explorer's own
     // commands complete; until then the workspace is always a new, unchanged one.
+    // Shows the explorer where it belongs (dock pane or window) and gives it the focus.
+    void ShowWorkSpace();
     qint32 WorkSpaceCheckDirty();
     bool CloseAll();
     void OpenWorkSpace(const QString& file);

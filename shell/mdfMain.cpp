@@ -1,6 +1,10 @@
 #include "mdfMain.h"
 
 #include "Global.h"
+#include "SettingKeys.h"
+#include "clsApp.h"
+#include "clsCommandRegistry.h"
+#include "clsSettings.h"
 #include "LogError.h"
 #include "RuntimeText.h"
 #include "Err.h"
@@ -84,21 +88,14 @@ QRect mdfMain::DefaultPlacement() const {
 
 void mdfMain::SetSize() {
     const QRect def = DefaultPlacement();
-    const QString pos = QStringLiteral("Position");
-    qint32 left = Global::PixelsToTwipsX(def.left()), top = Global::PixelsToTwipsY(def.top());
-    qint32 width = 9600, height = 7200, state = 0;
-    auto number = [&](const char* key, qint32& out) {
-        try {
-            out = Global::RegSettings->GetNumber(pos, QString::fromLatin1(key), QString::number(out));
-        } catch (...) {
-            // skipped: the default stands
-        }
-    };
-    number("MainLeft", left);
-    number("MainTop", top);
-    number("MainWidth", width);
-    number("MainHeight", height);
-    number("MainWindowState", state);
+    // A setting that is no number leaves its default, without a report.
+    clsSettings settings(App().RegSettings, QString());
+    namespace Position = Settings::Position;
+    const qint32 left = settings.Number(Position::MainLeft, QString::number(Global::PixelsToTwipsX(def.left())));
+    const qint32 top = settings.Number(Position::MainTop, QString::number(Global::PixelsToTwipsY(def.top())));
+    const qint32 width = settings.Number(Position::MainWidth);
+    const qint32 height = settings.Number(Position::MainHeight);
+    const qint32 state = settings.Number(Position::MainWindowState);
     if (width != 0 && height != 0) {
         QRect placed(Global::TwipsToPixelsX(left), Global::TwipsToPixelsY(top), Global::TwipsToPixelsX(width),
                      Global::TwipsToPixelsY(height));
@@ -163,7 +160,7 @@ int mdfMain::InnerHeight() const { return InnerSize().height(); }
 
 bool mdfMain::MDIForm_QueryUnload() {
     try {
-        mdcCodeGen* explorer = Global::Explorer;
+        mdcCodeGen* explorer = App().Explorer;
         if (!explorer)
             Raise(91, QStringLiteral("Object variable or With block variable not set"));
         if (explorer->WorkSpaceCheckDirty() == 2)
@@ -193,9 +190,32 @@ void mdfMain::closeEvent(QCloseEvent* event) {
 }
 
 void mdfMain::tlbCodeGen_ToolClick(TRTool* tool) {
-    if (Global::IgnoreToolClick)
-        return;
-    // The full dispatcher comes with the commands; Exit is the close request.
-    if (tool->ID() == u"ID_Exit")
-        close();
+    const QString id = tool->ID();
+    try {
+        clsApp& app = App();
+        if (!app.IgnoreToolClick) {
+            staPanel1->setText(tool->Description());
+            if (const CommandRow* row = app.Commands.Row(id)) {
+                CommandContext context{tool, clsFocus::Current()};
+                if (row->Focus == eFocusRule::ExplorerGuard) {
+                    // Commands that need the explorer show it first when the focus is nowhere or on the frame.
+                    const eFocusWindow w = context.Focus.Window;
+                    if ((w == eFocusWindow::None || w == eFocusWindow::Main) && app.Explorer) {
+                        app.Explorer->ShowWorkSpace();
+                        context.Focus = clsFocus::Current();
+                    }
+                }
+                row->Handler(context);
+            }
+        }
+    } catch (...) {
+        LogError(QStringLiteral("mdfMain_tlbCodeGen_ToolClick"));
+    }
+    // A menu-bar header keeps its description while its menu is open.
+    try {
+        if (!App().Commands.IsMenuBarHeader(id))
+            staPanel1->clear();
+    } catch (...) {
+        staPanel1->clear();
+    }
 }

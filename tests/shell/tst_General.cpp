@@ -1,5 +1,6 @@
 #include "General.h"
 #include "Global.h"
+#include "clsApp.h"
 #include "clsLockWindow.h"
 
 #include <QComboBox>
@@ -55,7 +56,8 @@ TEST(General, PathsAndKeys) {
 }
 
 TEST(General, CheckMinSizeGrowsSmallWindows) {
-    Global::TwipsPerPixelX = Global::TwipsPerPixelY = 15;
+    clsApp app;
+    app.TwipsPerPixelX = app.TwipsPerPixelY = 15;
     struct {
         QSize before, after;
     } cases[] = {{{33, 33}, {67, 67}}, {{67, 53}, {67, 67}}, {{100, 80}, {100, 80}}};

@@ -6,6 +6,9 @@
 #include "TRDunmere.h"
 #include "TRMenu.h"
 #include "TRTool.h"
+#include "clsApp.h"
+#include "clsGenCode.h"
+#include "colDBs.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
@@ -32,15 +35,14 @@ namespace {
 class StartUp : public ::testing::Test {
 protected:
     ~StartUp() override {
-        if (Global::MainForm)
-            Global::Abandon();
+        app.Abandon();
         Flush();
     }
     static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     // Closes the frame as the user would; true when it closed.
     static bool Close() {
-        const bool closed = Global::MainForm->close();
+        const bool closed = App().MainForm->close();
         Flush();
         return closed;
     }
@@ -56,6 +58,7 @@ protected:
 
     TempSurroundings env;
     ScriptedMsgBox box;
+    clsApp app;   // the program's state, fresh for every test
 };
 
 QRect Centred(int w, int h) {
@@ -67,13 +70,13 @@ QRect Centred(int w, int h) {
 
 TEST_F(StartUp, FirstStartWithoutSettings) {
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    mdfMain* frame = Global::MainForm;
-    mdcCodeGen* explorer = Global::Explorer;
+    mdfMain* frame = app.MainForm;
+    mdcCodeGen* explorer = app.Explorer;
     EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
     EXPECT_EQ(frame->windowTitle(), "Trevonic Quillmaker");
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(QRect(frame->pos(), frame->size()), Centred(640, 480));
-    EXPECT_TRUE(Global::WorkspaceDocked);
+    EXPECT_TRUE(app.WorkspaceDocked);
     EXPECT_TRUE(frame->picDock->isVisible());
     EXPECT_EQ(frame->DockSide(), 3);
     EXPECT_EQ(frame->picDock->widget(), explorer->picHolder);
@@ -88,11 +91,17 @@ TEST_F(StartUp, FirstStartWithoutSettings) {
     EXPECT_EQ(frame->tlbCodeGen->Tool("ID_Dockable")->State(), 1);
     EXPECT_FALSE(frame->tlbCodeGen->Tool("ID_MRU1")->Visible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(Global::ToolbarLayoutFile, env.DataFolder() + "/Quillmkr.tbc");
+    EXPECT_EQ(app.ToolbarLayoutFile, env.DataFolder() + "/Quillmkr.tbc");
+    ASSERT_TRUE(app.DBs && app.TmplLibs && app.VexaLibs && app.WindowLock);
+    EXPECT_EQ(app.DBs->Count(), 0);
+    ASSERT_TRUE(app.CodeWriter);
+    EXPECT_FALSE(app.CodeWriter->UserName().isEmpty());
 
     ASSERT_TRUE(Close());
-    EXPECT_TRUE(Global::MainForm.isNull());
-    EXPECT_TRUE(QFileInfo::exists(Global::ToolbarLayoutFile));
+    // Shut-down released the shared objects.
+    EXPECT_FALSE(app.DBs || app.TmplLibs || app.VexaLibs || app.CodeWriter || app.RegSettings || app.WindowLock);
+    EXPECT_TRUE(app.MainForm.isNull());
+    EXPECT_TRUE(QFileInfo::exists(app.ToolbarLayoutFile));
     EXPECT_EQ(Stored("Position/MainWindowState"), "0");
     EXPECT_EQ(Stored("Position/MainLeft").toInt(), Centred(640, 480).left() * 15);
     EXPECT_EQ(Stored("Position/MainWidth"), "9600");
@@ -113,30 +122,30 @@ TEST_F(StartUp, FirstStartWithoutSettings) {
 
 TEST_F(StartUp, SecondStartRestoresWhatTheFirstSaved) {
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    Global::MainForm->move(30, 40);
-    Global::MainForm->resize(700, 500);
-    Global::MainForm->setDockSide(4);
-    Global::MainForm->setDockWidth(300 * 15);
-    Global::Explorer->setSelectedTab(3);
-    Global::MainForm->tlbCodeGen->setLargeIcons(true);
-    Global::MainForm->removeToolBar(Global::MainForm->tlbCodeGen->ToolBar("Edit"));
-    Global::MainForm->addToolBar(Qt::BottomToolBarArea, Global::MainForm->tlbCodeGen->ToolBar("Edit"));
-    Global::MainForm->tlbCodeGen->ToolBar("Edit")->show();
-    Global::OutputFile = true;
+    app.MainForm->move(30, 40);
+    app.MainForm->resize(700, 500);
+    app.MainForm->setDockSide(4);
+    app.MainForm->setDockWidth(300 * 15);
+    app.Explorer->setSelectedTab(3);
+    app.MainForm->tlbCodeGen->setLargeIcons(true);
+    app.MainForm->removeToolBar(app.MainForm->tlbCodeGen->ToolBar("Edit"));
+    app.MainForm->addToolBar(Qt::BottomToolBarArea, app.MainForm->tlbCodeGen->ToolBar("Edit"));
+    app.MainForm->tlbCodeGen->ToolBar("Edit")->show();
+    app.OutputFile = true;
     ASSERT_TRUE(Close());
     EXPECT_EQ(Stored("Position/DockSide"), "4");
 
-    Global::OutputFile = false;
+    app.OutputFile = false;
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    mdfMain* frame = Global::MainForm;
+    mdfMain* frame = app.MainForm;
     EXPECT_EQ(frame->pos(), QPoint(30, 40));
     EXPECT_EQ(frame->size(), QSize(700, 500));
     EXPECT_EQ(frame->DockSide(), 4);
-    EXPECT_EQ(Global::Explorer->SelectedTab(), 3);
+    EXPECT_EQ(app.Explorer->SelectedTab(), 3);
     EXPECT_TRUE(frame->tlbCodeGen->LargeIcons());
     EXPECT_EQ(frame->tlbCodeGen->ToolBar("Edit")->iconSize(), QSize(32, 32));
     EXPECT_EQ(frame->toolBarArea(frame->tlbCodeGen->ToolBar("Edit")), Qt::BottomToolBarArea);
-    EXPECT_TRUE(Global::OutputFile);
+    EXPECT_TRUE(app.OutputFile);
     EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
 }
 
@@ -147,9 +156,9 @@ TEST_F(StartUp, DockSizeFollowsTheSide) {
     Store("Position/DockHeight", "2400");
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Global::MainForm->DockSide(), 1);
-    EXPECT_EQ(Global::MainForm->picDock->height(), 160);
-    EXPECT_NE(Global::MainForm->picDock->width(), 600);
+    EXPECT_EQ(app.MainForm->DockSide(), 1);
+    EXPECT_EQ(app.MainForm->picDock->height(), 160);
+    EXPECT_NE(app.MainForm->picDock->width(), 600);
 }
 
 TEST_F(StartUp, AStoredMaximisedStateIsRestoredAndKeepsThePlacement) {
@@ -157,7 +166,7 @@ TEST_F(StartUp, AStoredMaximisedStateIsRestoredAndKeepsThePlacement) {
     Store("Position/MainTop", "1500");
     Store("Position/MainWindowState", "2");
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    EXPECT_TRUE(Global::MainForm->isMaximized());
+    EXPECT_TRUE(app.MainForm->isMaximized());
     ASSERT_TRUE(Close());
     EXPECT_EQ(Stored("Position/MainWindowState"), "2");
     EXPECT_EQ(Stored("Position/MainLeft"), "1500");
@@ -167,9 +176,9 @@ TEST_F(StartUp, AStoredMaximisedStateIsRestoredAndKeepsThePlacement) {
     // A stored 1 (minimised) comes back as a normal window.
     Store("Position/MainWindowState", "1");
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    EXPECT_FALSE(Global::MainForm->isMaximized());
-    EXPECT_FALSE(Global::MainForm->isMinimized());
-    EXPECT_EQ(Global::MainForm->pos(), QPoint(100, 100));
+    EXPECT_FALSE(app.MainForm->isMaximized());
+    EXPECT_FALSE(app.MainForm->isMinimized());
+    EXPECT_EQ(app.MainForm->pos(), QPoint(100, 100));
 }
 
 TEST_F(StartUp, MalformedSettingsAreReportedOnceAndTheirDefaultsUsed) {
@@ -187,13 +196,13 @@ TEST_F(StartUp, MalformedSettingsAreReportedOnceAndTheirDefaultsUsed) {
                             "\"Code\"/\"Max\"", "\"Toolbar\"/\"Icons\"", "\"NormalFont\"/\"Size\""})
         EXPECT_EQ(prompts.filter(key).size(), 1) << key;
     EXPECT_TRUE(prompts.filter("13-Type mismatch").size() >= 4);
-    EXPECT_TRUE(Global::WorkspaceDocked);
-    EXPECT_EQ(Global::MainForm->DockSide(), 3);
-    EXPECT_EQ(Global::Explorer->SelectedTab(), 2);
-    EXPECT_EQ(Global::MaxCodeWindows, 50);
-    EXPECT_FALSE(Global::MainForm->tlbCodeGen->LargeIcons());
-    EXPECT_EQ(Global::NormalTextFont.pointSizeF(), 10.0);
-    EXPECT_EQ(Global::MainForm->pos(), Centred(640, 480).topLeft());
+    EXPECT_TRUE(app.WorkspaceDocked);
+    EXPECT_EQ(app.MainForm->DockSide(), 3);
+    EXPECT_EQ(app.Explorer->SelectedTab(), 2);
+    EXPECT_EQ(app.MaxCodeWindows, 50);
+    EXPECT_FALSE(app.MainForm->tlbCodeGen->LargeIcons());
+    EXPECT_EQ(app.NormalTextFont.pointSizeF(), 10.0);
+    EXPECT_EQ(app.MainForm->pos(), Centred(640, 480).topLeft());
     QFile log(env.DataFolder() + "/error.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(log.readAll()).count(" SubMain - "), 6);
@@ -213,13 +222,13 @@ TEST_F(StartUp, NumbersAndFlagsWrittenByEitherWriterReadBack) {
     Store("SFFont/Color", "255");
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
     EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
-    EXPECT_FALSE(Global::WorkspaceDocked);
-    EXPECT_TRUE(Global::OutputClipboard);
-    EXPECT_TRUE(Global::OutputFile);
-    EXPECT_TRUE(Global::SFTextFont.bold());
-    EXPECT_EQ(Global::SFTextFont.pointSizeF(), 11.5);
-    EXPECT_EQ(Global::ColorOf(Global::SFTextColor), QColor(255, 0, 0));
-    EXPECT_EQ(Global::ColorOf(Global::NormalTextColor), QApplication::palette().color(QPalette::WindowText));
+    EXPECT_FALSE(app.WorkspaceDocked);
+    EXPECT_TRUE(app.OutputClipboard);
+    EXPECT_TRUE(app.OutputFile);
+    EXPECT_TRUE(app.SFTextFont.bold());
+    EXPECT_EQ(app.SFTextFont.pointSizeF(), 11.5);
+    EXPECT_EQ(Global::ColorOf(app.SFTextColor), QColor(255, 0, 0));
+    EXPECT_EQ(Global::ColorOf(app.NormalTextColor), QApplication::palette().color(QPalette::WindowText));
 }
 
 TEST_F(StartUp, PlacementsOffEveryScreenFallBackToTheDefault) {
@@ -229,10 +238,10 @@ TEST_F(StartUp, PlacementsOffEveryScreenFallBackToTheDefault) {
     Store("Position/Left", "900000");
     Store("Position/Width", "900000");
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    EXPECT_EQ(QRect(Global::MainForm->pos(), Global::MainForm->size()), Centred(640, 480));
-    QMdiSubWindow* w = Global::Explorer->Window();
+    EXPECT_EQ(QRect(app.MainForm->pos(), app.MainForm->size()), Centred(640, 480));
+    QMdiSubWindow* w = app.Explorer->Window();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(Global::MainForm->picDock->isVisible());
+    EXPECT_FALSE(app.MainForm->picDock->isVisible());
     EXPECT_EQ(w->pos(), QPoint(0, 0));
     EXPECT_EQ(w->width(), 291);
 }
@@ -244,15 +253,15 @@ TEST_F(StartUp, FloatingExplorerIsPlacedInTheDocumentsArea) {
     Store("Position/Width", "3000");
     Store("Position/Height", "4500");
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    QMdiSubWindow* w = Global::Explorer->Window();
+    QMdiSubWindow* w = app.Explorer->Window();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(QRect(w->pos(), w->size()), QRect(100, 20, 200, 300));
-    EXPECT_EQ(w->widget(), Global::Explorer);
-    EXPECT_EQ(Global::Explorer->picHolder->parentWidget(), Global::Explorer);
+    EXPECT_EQ(w->widget(), app.Explorer);
+    EXPECT_EQ(app.Explorer->picHolder->parentWidget(), app.Explorer);
     // The close box only hides it.
     w->close();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(Global::Explorer.isNull());
+    EXPECT_FALSE(app.Explorer.isNull());
     w->show();
     w->move(150, 30);
     ASSERT_TRUE(Close());
@@ -270,17 +279,17 @@ TEST_F(StartUp, TheSecondCopyOnlySaysSoAndEnds) {
     EXPECT_EQ(box.shown[0].prompt, "Quillmaker is already running on this computer.");
     EXPECT_EQ(box.shown[0].buttons, vbInformation | vbOKOnly);
     EXPECT_EQ(box.shown[0].title, "Quillmaker");
-    EXPECT_TRUE(Global::MainForm.isNull());
+    EXPECT_TRUE(app.MainForm.isNull());
     EXPECT_FALSE(QFileInfo::exists(env.SettingsFile()));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(StartUp, AFailingCloseRequestKeepsTheProgramOpen) {
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    delete Global::Explorer.data();
+    delete app.Explorer.data();
     EXPECT_FALSE(Close());
-    ASSERT_FALSE(Global::MainForm.isNull());
-    EXPECT_TRUE(Global::MainForm->isVisible());
+    ASSERT_FALSE(app.MainForm.isNull());
+    EXPECT_TRUE(app.MainForm->isVisible());
     ASSERT_EQ(box.shown.size(), 1);
     EXPECT_EQ(box.shown[0].buttons, vbCritical | vbOKOnly);
     QFile log(env.DataFolder() + "/error.log");
@@ -298,7 +307,7 @@ TEST_F(StartUp, ADamagedToolbarLayoutKeepsTheBuiltInOne) {
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
     ASSERT_EQ(box.shown.size(), 1);
     EXPECT_TRUE(box.shown[0].prompt.contains("not a valid toolbar layout file"));
-    EXPECT_EQ(Global::MainForm->tlbCodeGen->Band("Standard")->Count(), 13);
+    EXPECT_EQ(app.MainForm->tlbCodeGen->Band("Standard")->Count(), 13);
     ASSERT_TRUE(Close());
     // Shut-down wrote a sound layout over it.
     box.shown.clear();
@@ -308,16 +317,16 @@ TEST_F(StartUp, ADamagedToolbarLayoutKeepsTheBuiltInOne) {
 
 TEST_F(StartUp, ExitIsTheCloseRequest) {
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    Global::MainForm->tlbCodeGen->Tool("ID_Exit")->Action()->trigger();
+    app.MainForm->tlbCodeGen->Tool("ID_Exit")->Action()->trigger();
     Flush();
-    EXPECT_TRUE(Global::MainForm.isNull());
+    EXPECT_TRUE(app.MainForm.isNull());
     EXPECT_EQ(Stored("Position/MainWindowState"), "0");
 }
 
 TEST_F(StartUp, TheFirstPaneHasItsDesignWidth) {
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Global::MainForm->picDock->width(), 291);
+    EXPECT_EQ(app.MainForm->picDock->width(), 291);
     ASSERT_TRUE(Close());
     EXPECT_EQ(Stored("Position/DockWidth"), "4365");
 }
@@ -333,7 +342,7 @@ TEST_F(StartUp, ALockLeftByACrashedCopyDoesNotKeepTheProgramOut) {
 
 TEST_F(StartUp, DialogsArePlacedNearTheFramesCornerOnThePanesSide) {
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    mdfMain* frame = Global::MainForm;
+    mdfMain* frame = app.MainForm;
     QCoreApplication::processEvents();
     QWidget dialog;
     dialog.resize(200, 100);
@@ -352,7 +361,7 @@ TEST_F(StartUp, TheStoredWorkspaceIsTakenOnlyWhileReopeningIsOn) {
     // Off: the stored workspace is not taken, and shut-down stores the new, unnamed one.
     Store("Workspace/Group", "/home/u/Data/work.qmw");
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    EXPECT_TRUE(Global::WorkspaceFile.isEmpty());
+    EXPECT_TRUE(app.WorkspaceFile.isEmpty());
     ASSERT_TRUE(Close());
     EXPECT_EQ(Stored("Workspace/Group"), "");
 
@@ -360,9 +369,9 @@ TEST_F(StartUp, TheStoredWorkspaceIsTakenOnlyWhileReopeningIsOn) {
     Store("Options/Open", "-1");
     Store("Workspace/Group", "/home/u/Data/work.qmw");
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
-    EXPECT_TRUE(Global::ReOpenWorkspace);
-    EXPECT_EQ(Global::WorkspaceFile, "/home/u/Data/work.qmw");
-    EXPECT_TRUE(Global::MainForm->tlbCodeGen->Tool("ID_SaveWorkSpaceAs")->Enabled());
+    EXPECT_TRUE(app.ReOpenWorkspace);
+    EXPECT_EQ(app.WorkspaceFile, "/home/u/Data/work.qmw");
+    EXPECT_TRUE(app.MainForm->tlbCodeGen->Tool("ID_SaveWorkSpaceAs")->Enabled());
     ASSERT_TRUE(Close());
     EXPECT_EQ(Stored("Workspace/Group"), "/home/u/Data/work.qmw");
     EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();

@@ -1,0 +1,51 @@
+#include "clsApp.h"
+
+#include "Err.h"
+#include "clsGenCode.h"
+#include "clsLockWindow.h"
+#include "clsRegSettings.h"
+#include "colDBs.h"
+#include "colTmplLibs.h"
+#include "colVexaLibs.h"
+#include "mdcCodeGen.h"
+#include "mdfMain.h"
+
+#include <QLockFile>
+
+clsApp* clsApp::s_current = nullptr;
+
+clsApp::clsApp() : m_before(s_current) {
+    RegisterAllCommands(Commands);
+    s_current = this;
+}
+
+clsApp::~clsApp() {
+    Abandon();
+    s_current = m_before;
+}
+
+clsApp& App() {
+    if (!clsApp::s_current)
+        Raise(91, QStringLiteral("Object variable or With block variable not set"));
+    return *clsApp::s_current;
+}
+
+void clsApp::ReleaseShared() {
+    DBs.reset();
+    TmplLibs.reset();
+    VexaLibs.reset();
+    CodeWriter.reset();
+    // Finder, MRUList (writes the recent files through RegSettings), WindowMenu and DragOutline go here.
+    RegSettings.reset();
+    // TipList goes here.
+    WindowLock.reset();
+}
+
+void clsApp::Abandon() {
+    if (Explorer)
+        delete Explorer.data();
+    if (MainForm)
+        delete MainForm.data();
+    ReleaseShared();
+    InstanceLock.reset();
+}

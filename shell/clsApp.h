@@ -1,0 +1,99 @@
+#pragma once
+// The program's state: the shared objects made at start-up and released at
+// shut-down, the two windows that live in between, the workspace state, the
+// flags, the folders, the copies of settings and the screen metrics. main()
+// creates the one instance and owns it; everything else reaches it through
+// App(). A test makes a fresh one for itself.
+
+#include "clsCommandRegistry.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class QLockFile;
+class clsGenCode;
+class clsLockWindow;
+class clsRegSettings;
+class colDBs;
+class colTmplLibs;
+class colVexaLibs;
+class mdcCodeGen;
+class mdfMain;
+
+class clsApp {
+public:
+    // Becomes the state App() gives until it is destroyed (then the one made
+    // before it, if any, is the state again).
+    clsApp();
+    // Frees whatever is left: windows first, then the shared objects.
+    ~clsApp();
+    clsApp(const clsApp&) = delete;
+    clsApp& operator=(const clsApp&) = delete;
+
+    // Shared objects, created by start-up and released only by shut-down.
+    std::shared_ptr<clsRegSettings> RegSettings;
+    std::shared_ptr<clsLockWindow> WindowLock;
+    std::shared_ptr<colDBs> DBs;               // the open schema readers, by database key
+    std::shared_ptr<colTmplLibs> TmplLibs;
+    std::shared_ptr<colVexaLibs> VexaLibs;
+    std::shared_ptr<clsGenCode> CodeWriter;    // its UserName is set at creation
+    // Still to join, each with its subsystem: MRUList (clsMRU), WindowMenu
+    // (clsWindowMenu), DragOutline (clsDrawRect), TipList (clsTip) and Finder
+    // (clsFind). ReleaseShared() names their place in the release order.
+
+    // The two windows that live from start-up to shut-down.
+    QPointer<mdfMain> MainForm;
+    QPointer<mdcCodeGen> Explorer;
+
+    // Workspace state.
+    QString WorkspaceFile;          // full path; empty for a new workspace
+    bool WorkspaceDirty = false;    // its list of libraries and databases changed
+    bool WorkspaceDocked = false;   // the explorer shows in the dock pane
+
+    // Flags.
+    bool CancelClose = false;       // an editor refused a program-driven close
+    bool IgnoreToolClick = false;   // the dispatcher ignores clicks
+    bool Generating = false;        // the generation wizard's loop runs
+    qint16 PopUpMenuKind = 0;       // the tree that asked for its context menu: 1, 2, 3
+
+    // Folders first offered by the dialogs.
+    QString WorkspaceDir, VexaDir, TmplDir, AccessDir, CodeDir;
+
+    // Copies of settings.
+    bool ReOpenWorkspace = false;
+    QFont NormalTextFont, SFTextFont;
+    qint32 NormalTextColor = 0, SFTextColor = 0;   // colour numbers as stored
+    bool OutputWindow = true, OutputClipboard = false, OutputFile = false;
+    qint32 MaxCodeWindows = 50;
+    QString ToolbarLayoutFile;
+    QString HelpFile;
+
+    // Screen metrics.
+    qint32 TwipsPerPixelX = 15, TwipsPerPixelY = 15;
+    qint32 ScrollBarAllowance = 0;   // twips
+    qint32 CaptionHeight = 0;        // pixels
+
+    // Every command of the menus and bars, with its routing.
+    clsCommandRegistry Commands;
+
+    // Keeps a second copy of the program out while held.
+    std::unique_ptr<QLockFile> InstanceLock;
+
+    // Releases the shared objects in shut-down's order.
+    void ReleaseShared();
+    // Deletes the two windows and releases everything start-up made, saving nothing.
+    void Abandon();
+
+private:
+    friend clsApp& App();
+    // The state App() gives: the newest clsApp alive. Set and cleared only by
+    // the constructor and destructor.
+    static clsApp* s_current;
+    clsApp* m_before;
+};
+
+// The program's state; raises 91 when there is none.
+clsApp& App();

@@ -1,0 +1,58 @@
+#include "clsFocus.h"
+
+#include "clsApp.h"
+#include "mdcCodeGen.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QTreeWidget>
+
+namespace {
+eFocusWindow WindowOf(QWidget* control, QWidget*& document) {
+    const mdfMain* frame = App().MainForm;
+    const mdcCodeGen* explorer = App().Explorer;
+    if (frame && control == frame->picDock)
+        return eFocusWindow::Explorer;
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        if (explorer && (w == explorer || w == explorer->picHolder))
+            return eFocusWindow::Explorer;
+        // Document windows are told by their class, so that this needs none of them.
+        const std::pair<const char*, eFocusWindow> kinds[] = {
+            {"mdcVexa", eFocusWindow::Vexa}, {"mdcTmpl", eFocusWindow::Tmpl}, {"mdcCode", eFocusWindow::Code}};
+        for (const auto& [name, kind] : kinds)
+            if (w->inherits(name)) {
+                document = w;
+                return kind;
+            }
+        if (w == frame)
+            return eFocusWindow::Main;
+    }
+    return eFocusWindow::Other;
+}
+
+eNodeKind KindOf(const QTreeWidgetItem* node) {
+    if (!node)
+        return eNodeKind::None;
+    if (!node->parent())
+        return eNodeKind::Root;
+    return node->parent()->parent() ? eNodeKind::Item : eNodeKind::Library;
+}
+} // namespace
+
+clsFocus clsFocus::Current() {
+    clsFocus f;
+    f.ActiveControl = QApplication::focusWidget();
+    if (f.ActiveControl)
+        f.Window = WindowOf(f.ActiveControl, f.Document);
+    if (const mdcCodeGen* explorer = App().Explorer) {
+        f.Tab = explorer->SelectedTab();
+        QTreeWidget* trees[] = {explorer->tvwVexa, explorer->tvwDB, explorer->tvwTmpl};
+        if (f.Tab >= 1 && f.Tab <= 3) {
+            f.Tree = trees[f.Tab - 1];
+            f.Node = f.Tree->currentItem();
+            f.NodeKind = KindOf(f.Node);
+        }
+    }
+    return f;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Where the keyboard focus stands when a command arrives: the active control,
+// the kind of window it belongs to and, for the explorer, the selected tab and
+// the kind of its tree's selected node. The dispatcher and the commands decide
+// their target from it.
+
+#include <QtGlobal>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// The window of the active control. The dock pane itself counts as the
+// explorer, its title and close button as the main frame.
+enum class eFocusWindow { None, Main, Explorer, Vexa, Tmpl, Code, Other };
+
+// The selected node of the explorer tab's tree.
+enum class eNodeKind { None, Root, Library, Item };
+
+class clsFocus {
+public:
+    // The focus as the application has it now.
+    static clsFocus Current();
+
+    QWidget* ActiveControl = nullptr;
+    eFocusWindow Window = eFocusWindow::None;
+    // The document window (mdcVexa, mdcTmpl, mdcCode) for those kinds.
+    QWidget* Document = nullptr;
+
+    // The explorer's selected tab (1 data objects, 2 databases, 3 templates;
+    // 0 without an explorer), that tab's tree and its selected node.
+    qint32 Tab = 0;
+    QTreeWidget* Tree = nullptr;
+    QTreeWidgetItem* Node = nullptr;
+    eNodeKind NodeKind = eNodeKind::None;
+
+    bool ExplorerFocus() const { return Window == eFocusWindow::Explorer; }
+    // A data-object, template or generated-code window.
+    bool EditorFocus() const {
+        return Window == eFocusWindow::Vexa || Window == eFocusWindow::Tmpl || Window == eFocusWindow::Code;
+    }
+};
