@@ -1,0 +1,54 @@
+#include "clsPrintJob.h"
+
+#include "Err.h"
+
+#include <QPrinter>
+
+namespace {
+[[noreturn]] void RaisePrinterError(const QPrinter& printer) {
+    QString why = QStringLiteral("Printer error");
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        why += printer.outputFileName().isEmpty()
+                   ? QStringLiteral(": no printer is installed and no PDF file was chosen")
+                   : QStringLiteral(": cannot write the file \"%1\"").arg(printer.outputFileName());
+    } else if (!printer.printerName().isEmpty()) {
+        why += QStringLiteral(": \"%1\" does not take the document").arg(printer.printerName());
+    }
+    Raise(ErrNo::PrinterError, why);
+}
+} // namespace
+
+clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer) {
+    if (!m_painter.begin(&m_printer))
+        RaisePrinterError(m_printer);
+}
+
+clsPrintJob::~clsPrintJob() {
+    if (!m_ended) {
+        m_printer.abort();
+        if (m_painter.isActive())
+            m_painter.end();
+    }
+}
+
+int clsPrintJob::CopiesToDraw() const {
+    return m_printer.supportsMultipleCopies() ? 1 : qMax(1, m_printer.copyCount());
+}
+
+void clsPrintJob::NewPage() {
+    if (!m_printer.newPage())
+        RaisePrinterError(m_printer);
+    m_fresh = false;
+}
+
+void clsPrintJob::StartPrintout() {
+    if (!m_fresh)
+        NewPage();
+    m_fresh = false;
+}
+
+void clsPrintJob::End() {
+    m_ended = true;
+    if (!m_painter.end())
+        RaisePrinterError(m_printer);
+}
