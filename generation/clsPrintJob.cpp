@@ -19,6 +19,10 @@ namespace {
 } // namespace
 
 clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer) {
+    // Started without a file, the PDF printer stays active for good and
+    // refuses every later setting: ask it only for what it can do.
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty())
+        RaisePrinterError(m_printer);
     if (!m_painter.begin(&m_printer))
         RaisePrinterError(m_printer);
 }

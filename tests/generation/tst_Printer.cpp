@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
+#include "colVexaLibs.h"
 #include <QTimer>
 
 namespace {
@@ -62,4 +64,20 @@ TEST(Printer, DialogOpensWithOneCopyAndTheChoiceStays) {
     EXPECT_TRUE(printer.ShowPrinter(QStringLiteral("t"), true, selection));
     EXPECT_TRUE(selection);
     EXPECT_EQ(printer.Printer().printRange(), QPrinter::AllPages);
+}
+
+TEST(Printer, WithoutAPrinterOrAFileAPrintSaysWhy) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    auto libs = std::make_shared<colVexaLibs>();
+    libs->Add(QStringLiteral("Sales"))->Vexas()->Add(QStringLiteral("Orders"));
+    clsPrinter printer;   // as the program starts: nothing chosen yet
+    ScriptedMsgBox msgs;
+    Print::Services services;
+    services.Printer = &printer;
+    services.VexaLibs = libs;
+    Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].prompt,
+              QStringLiteral("482-Printer error: no printer is installed and no PDF file was chosen\r\n"));
 }

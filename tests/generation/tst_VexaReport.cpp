@@ -244,7 +244,11 @@ TEST_F(VexaReport, FailuresAreReported) {
         QString lib, vexa, path, number;
     };
     const QList<Case> cases = {
-        {QStringLiteral("Sales"), QStringLiteral("Orders"), QStringLiteral("/no/such/folder/x.pdf"), QStringLiteral("482-")},
+        {QStringLiteral("Sales"), QStringLiteral("Orders"), QStringLiteral("/no/such/folder/x.pdf"),
+         QStringLiteral("482-Printer error: cannot write the file \"/no/such/folder/x.pdf\"")},
+        // No printer installed and no file chosen yet.
+        {QStringLiteral("Sales"), QStringLiteral("Orders"), QString(),
+         QStringLiteral("482-Printer error: no printer is installed and no PDF file was chosen")},
         {QStringLiteral("Sales"), QStringLiteral("Missing"), PdfPath(), QStringLiteral("91-")},
         {QStringLiteral("Closed"), QStringLiteral("Orders"), PdfPath(), QStringLiteral("91-")},
     };
@@ -256,6 +260,13 @@ TEST_F(VexaReport, FailuresAreReported) {
         Print::PrintVexa(services, c.lib, c.vexa, false);
         ASSERT_EQ(msgs.shown.size(), 1);
         EXPECT_TRUE(msgs.shown[0].prompt.startsWith(c.number)) << msgs.shown[0].prompt.toStdString();
-        EXPECT_FALSE(QFile::exists(c.path));
+        EXPECT_FALSE(!c.path.isEmpty() && QFile::exists(c.path));
     }
+    // The printer is not left stuck: the next print goes through.
+    msgs.shown.clear();
+    PrintTo(PdfPath());
+    EXPECT_EQ(printer.Printer().outputFileName(), PdfPath());
+    Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
+    EXPECT_EQ(Pages().size(), 1);
+    EXPECT_TRUE(msgs.shown.isEmpty());
 }
