@@ -25,14 +25,15 @@ namespace Print {
 
 namespace {
 
-constexpr qint32 ObjectNotSet = 91;   // the runtime's "object variable not set"
+constexpr qint32 ObjectNotSet = 91; // the runtime's "object variable not set"
 
 [[noreturn]] void RaiseMissing(const QString& what, const QString& name) {
     Raise(ObjectNotSet, QStringLiteral("%1 '%2' is not open").arg(what, name));
 }
 
 // The print dialog, without the busy pointer; false on Cancel.
-bool AskPrinter(const Services& s, clsMousePointer& busy, const QString& title, bool canSelect, bool& selection) {
+bool AskPrinter(const Services& s, clsMousePointer& busy, const QString& title, bool canSelect,
+                bool& selection) {
     busy.RestoreMouse();
     const bool ok = s.Printer->ShowPrinter(title, canSelect, selection);
     busy.SetMouse();
@@ -54,8 +55,7 @@ struct Batch {
 // Prints in the batch's job, or in a job of its own when there is none.
 using PrintOne = std::function<void(const QString& libName, const QString& itemName, clsPrintJob* job)>;
 
-template <typename Draw>
-void InJob(const Services& s, clsPrintJob* batch, Draw draw) {
+template <typename Draw> void InJob(const Services& s, clsPrintJob* batch, Draw draw) {
     if (batch) {
         draw(*batch);
         return;
@@ -65,8 +65,8 @@ void InJob(const Services& s, clsPrintJob* batch, Draw draw) {
     job.End();
 }
 
-void PrintBatch(const Services& s, const Batch& b, const QList<LibraryItems>& libs, const QTreeWidget* explorerTree,
-                const PrintOne& printOne) {
+void PrintBatch(const Services& s, const Batch& b, const QList<LibraryItems>& libs,
+                const QTreeWidget* explorerTree, const PrintOne& printOne) {
     clsMousePointer busy;
     busy.SetMouse();
     try {
@@ -153,8 +153,8 @@ void PrintVexaIn(const Services& s, const QString& libName, const QString& vexaN
 
         if (showDialog) {
             bool selection = false;
-            if (!AskPrinter(s, busy, QStringLiteral("Print ") + libName + QStringLiteral(" - ") + vexaName, false,
-                            selection))
+            if (!AskPrinter(s, busy, QStringLiteral("Print ") + libName + QStringLiteral(" - ") + vexaName,
+                            false, selection))
                 return;
         }
         InJob(s, batch, [&](clsPrintJob& job) { clsVexaReport(libName, vexaName).Print(job, *flds, where); });
@@ -194,15 +194,17 @@ void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplN
         }
 
         bool selection = false;
-        if (showDialog && !AskPrinter(s, busy, QStringLiteral("Print ") + libName + QStringLiteral(" - ") + tmplName,
-                                      selected.hasSelection(), selection))
+        if (showDialog &&
+            !AskPrinter(s, busy, QStringLiteral("Print ") + libName + QStringLiteral(" - ") + tmplName,
+                        selected.hasSelection(), selection))
             return;
 
-        const auto copy = selection ? PrintText::SelectionCopy(selected)
-                                    : PrintText::HeadedCopy(*doc, {PrintText::DateTimeLine(QDateTime::currentDateTime()),
-                                                                   QStringLiteral("Template Library: ") + libName,
-                                                                   QStringLiteral("Template: ") + tmplName, QString(),
-                                                                   QString()});
+        const auto copy = selection
+                              ? PrintText::SelectionCopy(selected)
+                              : PrintText::HeadedCopy(
+                                    *doc, {PrintText::DateTimeLine(QDateTime::currentDateTime()),
+                                           QStringLiteral("Template Library: ") + libName,
+                                           QStringLiteral("Template: ") + tmplName, QString(), QString()});
         InJob(s, batch, [&](clsPrintJob& job) { PrintText::PrintDocument(*copy, job); });
     } catch (...) {
         LogError(QStringLiteral("PrintTmpl"));
@@ -227,11 +229,11 @@ void PrintCode(const Services& s, QTextEdit& txtCode, const QString& caption) {
         bool selection = false;
         if (!AskPrinter(s, busy, QStringLiteral("Print ") + caption, selected.hasSelection(), selection))
             return;
-        const auto copy =
-            selection ? PrintText::SelectionCopy(selected)
-                      : PrintText::HeadedCopy(*txtCode.document(),
-                                              {PrintText::DateTimeLine(QDateTime::currentDateTime()), caption,
-                                               QString(), QString()});
+        const auto copy = selection
+                              ? PrintText::SelectionCopy(selected)
+                              : PrintText::HeadedCopy(*txtCode.document(),
+                                                      {PrintText::DateTimeLine(QDateTime::currentDateTime()),
+                                                       caption, QString(), QString()});
         InJob(s, nullptr, [&](clsPrintJob& job) { PrintText::PrintDocument(*copy, job); });
     } catch (...) {
         LogError(QStringLiteral("PrintCode"));
@@ -249,9 +251,11 @@ void PrintVexas(const Services& s, const QTreeWidget* tvwVexa) {
         }
     }
     PrintBatch(s,
-               {QStringLiteral("Print Data Objects"), QStringLiteral("Data Object Libraries"), IMG_PROJS, IMG_PROJ,
-                IMG_BOBJ, QStringLiteral("PrintVexas")},
-               libs, tvwVexa, [&s](const QString& lib, const QString& item, clsPrintJob* job) { PrintVexaIn(s, lib, item, false, job); });
+               {QStringLiteral("Print Data Objects"), QStringLiteral("Data Object Libraries"), IMG_PROJS,
+                IMG_PROJ, IMG_BOBJ, QStringLiteral("PrintVexas")},
+               libs, tvwVexa, [&s](const QString& lib, const QString& item, clsPrintJob* job) {
+                   PrintVexaIn(s, lib, item, false, job);
+               });
 }
 
 void PrintTmpls(const Services& s, const QTreeWidget* tvwTmpl) {
@@ -265,9 +269,11 @@ void PrintTmpls(const Services& s, const QTreeWidget* tvwTmpl) {
         }
     }
     PrintBatch(s,
-               {QStringLiteral("Print Templates"), QStringLiteral("Template Libraries"), IMG_TMPL_LIBS, IMG_TMPL_LIB,
-                IMG_TMPL_EDIT, QStringLiteral("PrintTmpls")},
-               libs, tvwTmpl, [&s](const QString& lib, const QString& item, clsPrintJob* job) { PrintTmplIn(s, lib, item, false, job); });
+               {QStringLiteral("Print Templates"), QStringLiteral("Template Libraries"), IMG_TMPL_LIBS,
+                IMG_TMPL_LIB, IMG_TMPL_EDIT, QStringLiteral("PrintTmpls")},
+               libs, tvwTmpl, [&s](const QString& lib, const QString& item, clsPrintJob* job) {
+                   PrintTmplIn(s, lib, item, false, job);
+               });
 }
 
 } // namespace Print

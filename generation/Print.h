@@ -44,7 +44,8 @@ struct Services {
     // The first open editor window of an item (library name and item name,
     // exact), or nothing.
     std::function<QTextEdit*(const QString& libName, const QString& tmplName)> FindTmplWindow;
-    std::function<std::optional<VexaWindowData>(const QString& libName, const QString& vexaName)> FindVexaWindow;
+    std::function<std::optional<VexaWindowData>(const QString& libName, const QString& vexaName)>
+        FindVexaWindow;
     // Shows the selection dialog modally; exec() when empty.
     std::function<void(dlgSelPrint&)> ShowModal;
 };

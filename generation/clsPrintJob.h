@@ -10,7 +10,7 @@
 class QPrinter;
 
 namespace ErrNo {
-constexpr qint32 PrinterError = 482;   // printer error
+constexpr qint32 PrinterError = 482; // printer error
 } // namespace ErrNo
 
 class clsPrintJob {
@@ -38,5 +38,5 @@ private:
     QPrinter& m_printer;
     QPainter m_painter;
     bool m_ended = false;
-    bool m_fresh = true;   // still on the first page, nothing drawn
+    bool m_fresh = true; // still on the first page, nothing drawn
 };

@@ -1,16 +1,18 @@
 #include "clsPrinter.h"
 
-#include <QPushButton>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 clsPrinter::clsPrinter(QWidget* parent)
     : m_parent(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 
 clsPrinter::~clsPrinter() = default;
 
-bool clsPrinter::PrintSetup() { return AskSetup(*m_printer); }
+bool clsPrinter::PrintSetup() {
+    return AskSetup(*m_printer);
+}
 
 bool clsPrinter::ShowPrinter(const QString& title, bool canSelect, bool& selection) {
     selection = false;

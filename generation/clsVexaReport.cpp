@@ -9,9 +9,13 @@
 #include <QRegularExpression>
 
 namespace {
-QString Flag(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString Flag(bool b) {
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 // A number as the print statement writes it: a blank holds the place of the sign.
-QString Number(qint32 n) { return n < 0 ? QString::number(n) : u' ' + QString::number(n); }
+QString Number(qint32 n) {
+    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
+}
 // The value column: 17 character widths from the left edge.
 constexpr int ValueColumn = 17;
 } // namespace
@@ -128,7 +132,7 @@ void clsVexaReport::PrintField(const clsVexaFld& fld) {
     bool first = true;
     for (const Line& line : FieldLines(fld)) {
         QFont caption = m_font;
-        caption.setUnderline(first);   // only "Name:" is underlined
+        caption.setUnderline(first); // only "Name:" is underlined
         const double baseline = m_y + QFontMetricsF(m_font, m_printer).ascent();
         p.setFont(caption);
         p.drawText(QPointF(0, baseline), line.caption);

@@ -70,7 +70,8 @@ QTreeWidgetItem* dlgSelPrint::AddRoot(const QString& text, int image) {
     return root;
 }
 
-void dlgSelPrint::AddLibrary(const QString& libName, const QStringList& itemNames, int libImage, int itemImage) {
+void dlgSelPrint::AddLibrary(const QString& libName, const QStringList& itemNames, int libImage,
+                             int itemImage) {
     QTreeWidgetItem* root = tvwSelect->Find(kRoot);
     QTreeWidgetItem* lib = AddCheckable(root, libName, libName, libImage);
     tvwSelect->setSorted(root, true);
@@ -115,7 +116,9 @@ bool dlgSelPrint::HasCheckedItems(const QTreeWidget* tree) {
     return false;
 }
 
-void dlgSelPrint::UpdateOK() { cmdAct[0]->setEnabled(HasCheckedItems(tvwSelect)); }
+void dlgSelPrint::UpdateOK() {
+    cmdAct[0]->setEnabled(HasCheckedItems(tvwSelect));
+}
 
 void dlgSelPrint::tvwSelect_NodeCheck(QTreeWidgetItem* node) {
     CheckChildren(node);

@@ -48,9 +48,10 @@ private:
     void cmdAct_Click(int index);
     void tvwSelect_NodeCheck(QTreeWidgetItem* node);
     void tvwSelect_DblClick();
-    QTreeWidgetItem* AddCheckable(QTreeWidgetItem* parent, const QString& key, const QString& text, int image);
+    QTreeWidgetItem* AddCheckable(QTreeWidgetItem* parent, const QString& key, const QString& text,
+                                  int image);
 
     clsPrinter& m_printer;
     bool m_dlgCancel = true;
-    bool m_checking = false;   // marks being given below a node
+    bool m_checking = false; // marks being given below a node
 };

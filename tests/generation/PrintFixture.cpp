@@ -31,7 +31,9 @@ PrintFixture::PrintFixture() {
     PrintTo(PdfPath());
 }
 
-QString PrintFixture::PdfPath(const QString& name) const { return dir.filePath(name); }
+QString PrintFixture::PdfPath(const QString& name) const {
+    return dir.filePath(name);
+}
 
 void PrintFixture::PrintTo(const QString& path) {
     QPrinter& p = printer.Printer();
@@ -44,7 +46,9 @@ QStringList PrintFixture::Pages(const QString& path, Read how) const {
     if (!QFile::exists(path))
         return {};
     QProcess run;
-    run.start(QStringLiteral("pdftotext"), {how == Read::Raw ? QStringLiteral("-raw") : QStringLiteral("-layout"), path, QStringLiteral("-")});
+    run.start(
+        QStringLiteral("pdftotext"),
+        {how == Read::Raw ? QStringLiteral("-raw") : QStringLiteral("-layout"), path, QStringLiteral("-")});
     EXPECT_TRUE(run.waitForFinished(30000));
     QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
@@ -52,4 +56,13 @@ QStringList PrintFixture::Pages(const QString& path, Read how) const {
     return pages;
 }
 
-int Occurrences(const QString& text, const QString& needle) { return static_cast<int>(text.count(needle)); }
+QString PdfFonts(const QString& path) {
+    QProcess run;
+    run.start(QStringLiteral("pdffonts"), {path});
+    EXPECT_TRUE(run.waitForFinished(30000));
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+int Occurrences(const QString& text, const QString& needle) {
+    return static_cast<int>(text.count(needle));
+}

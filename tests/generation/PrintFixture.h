@@ -22,12 +22,12 @@ public:
     struct Shown {
         QString title;
         bool canSelect;
-        int copies;   // what the dialog opened with
+        int copies; // what the dialog opened with
     };
-    std::deque<Answer> answers;   // none left: Cancel
+    std::deque<Answer> answers; // none left: Cancel
     QList<Shown> shown;
     int setups = 0;
-    std::deque<bool> setupAnswers;   // none left: Cancel
+    std::deque<bool> setupAnswers; // none left: Cancel
 
 protected:
     bool AskPrint(QPrinter& printer, const QString& title, bool canSelect, bool& selection) override;
@@ -54,5 +54,7 @@ protected:
     Print::Services services;
 };
 
+// The fonts the PDF file uses, as pdffonts lists them.
+QString PdfFonts(const QString& path);
 // How often `needle` occurs in `text`.
 int Occurrences(const QString& text, const QString& needle);

@@ -25,10 +25,10 @@ struct Editor {
         c.setPosition(17, QTextCursor::KeepAnchor);
         c.mergeCharFormat(sf);
         c.setPosition(23);
-        c.insertText(QStringLiteral("dbo."));   // an edit, so there is something to undo
+        c.insertText(QStringLiteral("dbo.")); // an edit, so there is something to undo
         QTextCursor sel = box.textCursor();
         sel.setPosition(0);
-        sel.setPosition(6, QTextCursor::KeepAnchor);   // "Select"
+        sel.setPosition(6, QTextCursor::KeepAnchor); // "Select"
         box.setTextCursor(sel);
     }
     struct State {
@@ -67,7 +67,8 @@ protected:
 TEST(HeadedCopy, BoldHeaderInFrontAndTheTextKeepsItsFormatting) {
     Editor e;
     const QString before = e.box.toHtml();
-    const auto copy = PrintText::HeadedCopy(*e.box.document(), {QStringLiteral("one"), QStringLiteral("two"), QString(), QString()});
+    const auto copy = PrintText::HeadedCopy(
+        *e.box.document(), {QStringLiteral("one"), QStringLiteral("two"), QString(), QString()});
     EXPECT_EQ(e.box.toHtml(), before);
     ASSERT_TRUE(copy->toPlainText().startsWith(QStringLiteral("one\ntwo\n\n\nSelect %FLD_NAME% From dbo.")));
     for (int i = 0; i < 2; ++i) {
@@ -97,7 +98,7 @@ TEST_F(PrintTmplTest, OpenWindowPrintsWithTheHeaderAndIsLeftAsItWas) {
         ASSERT_EQ(pages.size(), 1);
         const QStringList lines = Lines(pages[0]);
         ASSERT_GE(lines.size(), 7);
-        EXPECT_TRUE(lines[0].endsWith(u'M'));   // the date and time line
+        EXPECT_TRUE(lines[0].endsWith(u'M')); // the date and time line
         EXPECT_EQ(lines[1], QStringLiteral("Template Library: Lib"));
         EXPECT_EQ(lines[2], QStringLiteral("Template: Open"));
         EXPECT_EQ(lines[3], QString());
@@ -130,6 +131,7 @@ TEST_F(PrintTmplTest, SelectionChosenInTheDialogPrintsOnlyTheSelection) {
     const QStringList pages = Pages();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].trimmed(), QStringLiteral("Select"));
+    EXPECT_FALSE(PdfFonts(PdfPath()).contains(QStringLiteral("Bold")));
     EXPECT_TRUE(editor.Now() == before);
 }
 
@@ -137,7 +139,7 @@ TEST_F(PrintTmplTest, WithoutASelectionTheDialogOffersNoneAndCancelPrintsNothing
     QTextCursor c = editor.box.textCursor();
     c.clearSelection();
     editor.box.setTextCursor(c);
-    Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Open"), true);   // no answer: Cancel
+    Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Open"), true); // no answer: Cancel
     ASSERT_EQ(printer.shown.size(), 1);
     EXPECT_FALSE(printer.shown[0].canSelect);
     EXPECT_FALSE(QFile::exists(PdfPath()));
@@ -160,6 +162,7 @@ TEST_F(PrintTmplTest, TemplateNotOpenPrintsTheLibraryTextColouredAsInTheEditor) 
     EXPECT_EQ(lines[2], QStringLiteral("Template: Insert"));
     EXPECT_EQ(lines[5], QStringLiteral("Insert Into %TABLE_NAME%"));
     EXPECT_EQ(lines[6], QStringLiteral("Values (%FOR_EACH_FLD%)"));
+    EXPECT_TRUE(PdfFonts(PdfPath()).contains(QStringLiteral("Bold")));   // the header
     EXPECT_TRUE(printer.shown.isEmpty());
 }
 
@@ -167,7 +170,10 @@ TEST_F(PrintTmplTest, LongTextRunsOverSeveralPages) {
     QStringList text;
     for (int i = 1; i <= 200; ++i)
         text << QStringLiteral("line %1 %TABLE_NAME%").arg(i, 3, 10, QLatin1Char('0'));
-    services.TmplLibs->Item(QStringLiteral("Lib"))->Tmpls()->Item(QStringLiteral("Insert"))->setText(text.join(u'\n'));
+    services.TmplLibs->Item(QStringLiteral("Lib"))
+        ->Tmpls()
+        ->Item(QStringLiteral("Insert"))
+        ->setText(text.join(u'\n'));
     Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Insert"), false);
     const QStringList pages = Pages();
     ASSERT_GE(pages.size(), 3);
@@ -192,7 +198,7 @@ TEST_F(PrintTmplTest, GeneratedCodePrintsUnderTheWindowCaption) {
     EXPECT_FALSE(code.document()->isModified());
 
     QFile::remove(PdfPath());
-    Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert"));   // Cancel
+    Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert")); // Cancel
     EXPECT_FALSE(QFile::exists(PdfPath()));
     EXPECT_TRUE(msgs.shown.isEmpty());
 }

@@ -1,11 +1,11 @@
 // The shared printer and its dialogs.
 #include "PrintFixture.h"
+#include "colVexaLibs.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include "colVexaLibs.h"
 #include <QTimer>
 
 namespace {
@@ -38,12 +38,14 @@ TEST(Printer, TheSystemDialogsOfferPrintingToAPdfFile) {
     printer.Printer().setCopyCount(3);
     bool selection = true;
     bool shown = false;
-    const DialogLook print = LookAndCancel([&] { shown = printer.ShowPrinter(QStringLiteral("Print Lib - T"), true, selection); });
+    const DialogLook print =
+        LookAndCancel([&] { shown = printer.ShowPrinter(QStringLiteral("Print Lib - T"), true, selection); });
     EXPECT_FALSE(shown);
     EXPECT_FALSE(selection);
     EXPECT_EQ(print.title, QStringLiteral("Print Lib - T"));
-    EXPECT_TRUE(print.printers.contains(QStringLiteral("Print to File (PDF)"))) << print.printers.join(u',').toStdString();
-    EXPECT_EQ(printer.Printer().copyCount(), 3);   // Cancel keeps what was chosen before
+    EXPECT_TRUE(print.printers.contains(QStringLiteral("Print to File (PDF)")))
+        << print.printers.join(u',').toStdString();
+    EXPECT_EQ(printer.Printer().copyCount(), 3); // Cancel keeps what was chosen before
 
     const DialogLook setup = LookAndCancel([&] { EXPECT_FALSE(printer.PrintSetup()); });
     EXPECT_EQ(setup.title, QStringLiteral("Print Setup"));
@@ -56,7 +58,7 @@ TEST(Printer, DialogOpensWithOneCopyAndTheChoiceStays) {
     printer.answers.push_back({true, 2, true});
     bool selection = false;
     EXPECT_TRUE(printer.ShowPrinter(QStringLiteral("t"), false, selection));
-    EXPECT_FALSE(selection);   // not offered, not taken
+    EXPECT_FALSE(selection); // not offered, not taken
     EXPECT_EQ(printer.shown[0].copies, 1);
     EXPECT_EQ(printer.Printer().copyCount(), 2);
 
@@ -71,7 +73,7 @@ TEST(Printer, WithoutAPrinterOrAFileAPrintSaysWhy) {
         GTEST_SKIP() << "a printer is installed here";
     auto libs = std::make_shared<colVexaLibs>();
     libs->Add(QStringLiteral("Sales"))->Vexas()->Add(QStringLiteral("Orders"));
-    clsPrinter printer;   // as the program starts: nothing chosen yet
+    clsPrinter printer; // as the program starts: nothing chosen yet
     ScriptedMsgBox msgs;
     Print::Services services;
     services.Printer = &printer;

@@ -83,7 +83,7 @@ TEST_F(SelPrint, TreeShowsEveryLibrarySortedUnderTheRoot) {
 TEST_F(SelPrint, MarksGoDownToEveryNodeBelowAndOKFollowsTheCheckedItems) {
     Run([](dlgSelPrint& dlg) {
         Check(dlg, QStringLiteral("Empty"));
-        EXPECT_FALSE(OK(dlg));   // a library without items checks nothing to print
+        EXPECT_FALSE(OK(dlg)); // a library without items checks nothing to print
         Check(dlg, QStringLiteral("Zeta"));
         EXPECT_EQ(Checked(dlg), (QStringList{"Empty", "Zeta", "Zeta|a1", "Zeta|b2"}));
         EXPECT_TRUE(OK(dlg));
@@ -154,12 +154,13 @@ TEST_F(SelPrint, ExplorerSelectionIsPreselected) {
                 EXPECT_EQ(OK(dlg), c.ok);
                 if (!c.selected.isEmpty() && c.selected != QLatin1String("Root")) {
                     EXPECT_EQ(clsKeyedTree::Key(dlg.tvwSelect->currentItem()), c.selected);
-                    EXPECT_TRUE(dlg.tvwSelect->currentItem()->isExpanded() || dlg.IsItemNode(dlg.tvwSelect->currentItem()));
+                    EXPECT_TRUE(dlg.tvwSelect->currentItem()->isExpanded() ||
+                                dlg.IsItemNode(dlg.tvwSelect->currentItem()));
                 }
             },
             c.selected);
     }
-    EXPECT_FALSE(QFile::exists(PdfPath()));   // never confirmed
+    EXPECT_FALSE(QFile::exists(PdfPath())); // never confirmed
 }
 
 TEST_F(SelPrint, CheckedItemsPrintInOneJobInLibraryOrder) {
@@ -180,12 +181,13 @@ TEST_F(SelPrint, CheckedItemsPrintInOneJobInLibraryOrder) {
         EXPECT_TRUE(pages[i].contains(order[i] + QStringLiteral("_fld"))) << i;
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Page - 1"))) << i;
     }
-    EXPECT_TRUE(printer.shown.isEmpty());   // no print dialog per item
+    EXPECT_TRUE(printer.shown.isEmpty()); // no print dialog per item
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
 TEST_F(SelPrint, AFailingItemLeavesTheOthersPrinted) {
-    services.FindVexaWindow = [](const QString&, const QString& vexa) -> std::optional<Print::VexaWindowData> {
+    services.FindVexaWindow = [](const QString&,
+                                 const QString& vexa) -> std::optional<Print::VexaWindowData> {
         if (vexa == QLatin1String("a1"))
             throw Err(13, QStringLiteral("Type mismatch"));
         return std::nullopt;
@@ -221,7 +223,7 @@ TEST_F(SelPrint, CancelEscapeOrCloseBoxPrintNothing) {
 
 TEST_F(SelPrint, SetupOpensThePrinterSetupAndTheSelectionStaysOpen) {
     Run([this](dlgSelPrint& dlg) {
-        QTest::mouseClick(dlg.cmdAct[2], Qt::LeftButton);   // cancelled
+        QTest::mouseClick(dlg.cmdAct[2], Qt::LeftButton); // cancelled
         EXPECT_EQ(printer.setups, 1);
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(dlg.cmdAct[2]->text(), QStringLiteral("&Setup..."));
@@ -240,7 +242,9 @@ TEST_F(SelPrint, PreselectionMissingFromTheDialogIsReported) {
 TEST_F(SelPrint, TemplatesPrintWithTheirSmartFieldsInOneJob) {
     services.TmplLibs = std::make_shared<colTmplLibs>();
     auto lib = services.TmplLibs->Add(QStringLiteral("Web"));
-    lib->Tmpls()->Add(QStringLiteral("Select"))->setText(QStringLiteral("SELECT %FLD_NAME% FROM %TABLE_NAME%"));
+    lib->Tmpls()
+        ->Add(QStringLiteral("Select"))
+        ->setText(QStringLiteral("SELECT %FLD_NAME% FROM %TABLE_NAME%"));
     lib->Tmpls()->Add(QStringLiteral("Delete"))->setText(QStringLiteral("DELETE FROM %TABLE_NAME%"));
     clsKeyedTree tmplTree;
     services.ShowModal = [](dlgSelPrint& dlg) {

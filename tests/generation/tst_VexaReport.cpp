@@ -20,8 +20,9 @@ std::shared_ptr<colVexaLibs> LibsWith(int fields, const QString& where) {
 }
 
 bool HasLine(const QString& page, const QString& caption, const QString& value) {
-    const QRegularExpression re(u'^' + QRegularExpression::escape(caption.trimmed()) + QStringLiteral("\\s+") +
-                                    QRegularExpression::escape(value) + QStringLiteral("\\s*$"),
+    const QRegularExpression re(u'^' + QRegularExpression::escape(caption.trimmed()) +
+                                    QStringLiteral("\\s+") + QRegularExpression::escape(value) +
+                                    QStringLiteral("\\s*$"),
                                 QRegularExpression::MultilineOption);
     return re.match(page).hasMatch();
 }
@@ -38,7 +39,7 @@ struct PageCase {
     int fields;
     QString where;
     int pages;
-    int wherePage;   // 0: no WHERE section
+    int wherePage; // 0: no WHERE section
     bool footers;
 };
 
@@ -75,7 +76,8 @@ TEST_F(VexaReport, FieldsGoThreeToAPageAndTheWhereClauseFollowsTheLastField) {
         for (int i = 1; i <= c.fields; ++i) {
             const int page = (i - 1) / 3;
             EXPECT_TRUE(HasLine(pages[page], QStringLiteral("Name:"), QStringLiteral("Fld%1").arg(i))) << i;
-            EXPECT_TRUE(HasLine(pages[page], QStringLiteral("Data Type:  "), QStringLiteral("type%1").arg(i))) << i;
+            EXPECT_TRUE(HasLine(pages[page], QStringLiteral("Data Type:  "), QStringLiteral("type%1").arg(i)))
+                << i;
         }
         if (c.wherePage) {
             const QString& page = pages[c.wherePage - 1];
@@ -85,7 +87,8 @@ TEST_F(VexaReport, FieldsGoThreeToAPageAndTheWhereClauseFollowsTheLastField) {
             }
             for (const QString& line : c.where.split(QStringLiteral("\r\n")))
                 EXPECT_GT(page.indexOf(line), at) << line.toStdString();
-            EXPECT_GT(page.indexOf(QStringLiteral("Page - ")), page.lastIndexOf(c.where.split(QStringLiteral("\r\n")).last()));
+            EXPECT_GT(page.indexOf(QStringLiteral("Page - ")),
+                      page.lastIndexOf(c.where.split(QStringLiteral("\r\n")).last()));
         }
     }
     EXPECT_TRUE(msgs.shown.isEmpty());
@@ -93,8 +96,11 @@ TEST_F(VexaReport, FieldsGoThreeToAPageAndTheWhereClauseFollowsTheLastField) {
 
 TEST_F(VexaReport, EveryPropertyPrintsWithItsCaption) {
     services.VexaLibs = LibsWith(0, QString());
-    auto f = services.VexaLibs->Item(QStringLiteral("Sales"))->Vexas()->Item(QStringLiteral("Orders"))->VexaFlds()->Add(
-        QStringLiteral("OrderID"));
+    auto f = services.VexaLibs->Item(QStringLiteral("Sales"))
+                 ->Vexas()
+                 ->Item(QStringLiteral("Orders"))
+                 ->VexaFlds()
+                 ->Add(QStringLiteral("OrderID"));
     f->setAllowNull(true);
     f->setDataLength(QStringLiteral("4"));
     f->setDataType(QStringLiteral("int"));
@@ -152,6 +158,7 @@ TEST_F(VexaReport, HeaderCarriesTheDateAndTime) {
     const QStringList pages = Pages();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(before) || pages[0].contains(after)) << pages[0].toStdString();
+    EXPECT_TRUE(PdfFonts(PdfPath()).contains(QStringLiteral("Bold")));
 }
 
 TEST_F(VexaReport, ClauseTooTallForThePageMovesToTheNext) {
@@ -164,7 +171,8 @@ TEST_F(VexaReport, ClauseTooTallForThePageMovesToTheNext) {
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Page - 1")));
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Where Clause")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Data Object: Orders")));
-    EXPECT_LT(pages[1].indexOf(QStringLiteral("Where Clause")), pages[1].indexOf(QStringLiteral("cond01 = 1")));
+    EXPECT_LT(pages[1].indexOf(QStringLiteral("Where Clause")),
+              pages[1].indexOf(QStringLiteral("cond01 = 1")));
     EXPECT_LT(pages[1].indexOf(QStringLiteral("cond30 = 1")), pages[1].indexOf(QStringLiteral("Page - 2")));
 }
 
@@ -194,7 +202,8 @@ TEST_F(VexaReport, OpenEditorWindowGivesFieldsAndWhereText) {
     auto flds = std::make_shared<colVexaFlds>();
     flds->Add(QStringLiteral("Unsaved"));
     QStringList asked;
-    services.FindVexaWindow = [&](const QString& lib, const QString& vexa) -> std::optional<Print::VexaWindowData> {
+    services.FindVexaWindow = [&](const QString& lib,
+                                  const QString& vexa) -> std::optional<Print::VexaWindowData> {
         asked << lib + u'|' + vexa;
         return Print::VexaWindowData{flds, QStringLiteral("shown = 2")};
     };
@@ -222,7 +231,7 @@ TEST_F(VexaReport, DialogCopiesStayOnThePrinterAndCancelPrintsNothing) {
     EXPECT_EQ(printer.shown[0].title, QStringLiteral("Print Sales - Orders"));
     EXPECT_FALSE(printer.shown[0].canSelect);
     EXPECT_EQ(printer.shown[0].copies, 1);
-    EXPECT_EQ(Pages().size(), 2);   // a PDF file gets each copy drawn
+    EXPECT_EQ(Pages().size(), 2); // a PDF file gets each copy drawn
 
     // Without the dialog: the copies chosen last.
     PrintTo(PdfPath(QStringLiteral("again.pdf")));
