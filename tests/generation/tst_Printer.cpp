@@ -17,16 +17,24 @@ struct DialogLook {
 };
 DialogLook LookAndCancel(const std::function<void()>& open) {
     DialogLook look;
-    QTimer::singleShot(0, [&] {
+    int tries = 0;
+    std::function<void()> look_at = [&] {
         auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dlg)
+        if (!dlg) {
+            // Not up yet: look again; never leave a dialog waiting for a user.
+            if (++tries < 200)
+                QTimer::singleShot(10, look_at);
+            else if (auto* any = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                any->reject();
             return;
+        }
         look.title = dlg->windowTitle();
         for (auto* box : dlg->findChildren<QComboBox*>())
             for (int i = 0; i < box->count(); ++i)
                 look.printers << box->itemText(i);
         dlg->reject();
-    });
+    };
+    QTimer::singleShot(0, look_at);
     open();
     return look;
 }

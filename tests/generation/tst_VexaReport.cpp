@@ -279,3 +279,4 @@ TEST_F(VexaReport, FailuresAreReported) {
     EXPECT_EQ(Pages().size(), 1);
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
+
