@@ -115,7 +115,8 @@ void PrintBatch(const Services& s, const Batch& b, const QList<LibraryItems>& li
         if (checked.isEmpty())
             return;
         // One job for the whole batch: a PDF file holds every item, and an
-        // item that fails is logged and leaves the others printed.
+        // item that fails is logged and leaves the others printed; a
+        // printer that fails ends the batch.
         clsPrintJob job(s.Printer->Printer());
         for (const auto& [lib, item] : checked)
             printOne(lib, item, &job);
@@ -159,6 +160,9 @@ void PrintVexaIn(const Services& s, const QString& libName, const QString& vexaN
         }
         InJob(s, batch, [&](clsPrintJob& job) { clsVexaReport(libName, vexaName).Print(job, *flds, where); });
     } catch (...) {
+        // A printer that fails stops the whole batch, which reports it once.
+        if (batch && CurrentError().Number == ErrNo::PrinterError)
+            throw;
         LogError(QStringLiteral("PrintVexa"));
     }
 }
@@ -207,6 +211,9 @@ void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplN
                                            QStringLiteral("Template: ") + tmplName, QString(), QString()});
         InJob(s, batch, [&](clsPrintJob& job) { PrintText::PrintDocument(*copy, job); });
     } catch (...) {
+        // A printer that fails stops the whole batch, which reports it once.
+        if (batch && CurrentError().Number == ErrNo::PrinterError)
+            throw;
         LogError(QStringLiteral("PrintTmpl"));
     }
 }

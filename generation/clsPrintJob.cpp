@@ -2,6 +2,7 @@
 
 #include "Err.h"
 
+#include <QFile>
 #include <QPrinter>
 
 namespace {
@@ -18,40 +19,46 @@ namespace {
 }
 } // namespace
 
-clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer) {
+clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer) {}
+
+clsPrintJob::~clsPrintJob() {
+    if (!m_started || m_ended)
+        return;
+    m_printer.abort();
+    m_painter.end();
+    if (m_printer.outputFormat() == QPrinter::PdfFormat)
+        QFile::remove(m_printer.outputFileName());
+}
+
+void clsPrintJob::Start() {
     // Started without a file, the PDF printer stays active for good and
     // refuses every later setting: ask it only for what it can do.
     if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty())
         RaisePrinterError(m_printer);
     if (!m_painter.begin(&m_printer))
         RaisePrinterError(m_printer);
-}
-
-clsPrintJob::~clsPrintJob() {
-    if (!m_ended) {
-        m_printer.abort();
-        if (m_painter.isActive())
-            m_painter.end();
-    }
+    m_started = true;
 }
 
 int clsPrintJob::CopiesToDraw() const {
     return m_printer.supportsMultipleCopies() ? 1 : qMax(1, m_printer.copyCount());
 }
 
+void clsPrintJob::StartPrintout() {
+    if (!m_started)
+        Start();
+    else
+        NewPage();
+}
+
 void clsPrintJob::NewPage() {
     if (!m_printer.newPage())
         RaisePrinterError(m_printer);
-    m_fresh = false;
-}
-
-void clsPrintJob::StartPrintout() {
-    if (!m_fresh)
-        NewPage();
-    m_fresh = false;
 }
 
 void clsPrintJob::End() {
+    if (!m_started || m_ended)
+        return;
     m_ended = true;
     if (!m_painter.end())
         RaisePrinterError(m_printer);

@@ -53,9 +53,7 @@ void clsVexaReport::Print(clsPrintJob& job, const colVexaFlds& flds, const QStri
     QPrinter& printer = job.Printer();
     m_printer = &printer;
     m_job = &job;
-    QPainter& p = job.Painter();
-    p.setFont(m_font);
-    const QFontMetricsF fm(p.font(), &printer);
+    const QFontMetricsF fm(m_font, &printer);
     m_lineHeight = fm.lineSpacing();
     m_column = ValueColumn * fm.horizontalAdvance(QLatin1Char('X'));
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);

@@ -162,7 +162,7 @@ TEST_F(PrintTmplTest, TemplateNotOpenPrintsTheLibraryTextColouredAsInTheEditor) 
     EXPECT_EQ(lines[2], QStringLiteral("Template: Insert"));
     EXPECT_EQ(lines[5], QStringLiteral("Insert Into %TABLE_NAME%"));
     EXPECT_EQ(lines[6], QStringLiteral("Values (%FOR_EACH_FLD%)"));
-    EXPECT_TRUE(PdfFonts(PdfPath()).contains(QStringLiteral("Bold")));   // the header
+    EXPECT_TRUE(PdfFonts(PdfPath()).contains(QStringLiteral("Bold"))); // the header
     EXPECT_TRUE(printer.shown.isEmpty());
 }
 

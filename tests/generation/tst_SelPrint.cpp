@@ -203,6 +203,29 @@ TEST_F(SelPrint, AFailingItemLeavesTheOthersPrinted) {
     EXPECT_TRUE(msgs.shown[0].prompt.startsWith(QStringLiteral("13-")));
 }
 
+TEST_F(SelPrint, BatchInWhichNothingCouldBePrintedSendsNoEmptyPage) {
+    // Every checked item is open in a window that could not build its fields.
+    services.FindVexaWindow = [](const QString&, const QString&) -> std::optional<Print::VexaWindowData> {
+        return Print::VexaWindowData{};
+    };
+    Run([](dlgSelPrint& dlg) {
+        Check(dlg, QStringLiteral("Zeta"));
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    EXPECT_FALSE(QFile::exists(PdfPath()));
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(SelPrint, FailingPrinterStopsTheBatchWithOneMessage) {
+    PrintTo(QStringLiteral("/no/such/folder/batch.pdf"));
+    Run([](dlgSelPrint& dlg) {
+        Check(dlg, QStringLiteral("Root"));
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].prompt.startsWith(QStringLiteral("482-Printer error")));
+}
+
 TEST_F(SelPrint, CancelEscapeOrCloseBoxPrintNothing) {
     const QList<std::function<void(dlgSelPrint&)>> ways = {
         [](dlgSelPrint& dlg) { QTest::mouseClick(dlg.cmdAct[1], Qt::LeftButton); },

@@ -279,4 +279,3 @@ TEST_F(VexaReport, FailuresAreReported) {
     EXPECT_EQ(Pages().size(), 1);
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
-
