@@ -1,0 +1,286 @@
+#include "Print.h"
+
+#include "Err.h"
+#include "General.h"
+#include "LogError.h"
+#include "PrintText.h"
+#include "TreeImages.h"
+#include "clsKeyedTree.h"
+#include "clsMousePointer.h"
+#include "clsPrintJob.h"
+#include "clsPrinter.h"
+#include "clsVexaReport.h"
+#include "colTmplLibs.h"
+#include "colVexaLibs.h"
+#include "dlgSelPrint.h"
+
+#include <QList>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace Print {
+
+namespace {
+
+constexpr qint32 ObjectNotSet = 91; // the runtime's "object variable not set"
+
+[[noreturn]] void RaiseMissing(const QString& what, const QString& name) {
+    Raise(ObjectNotSet, QStringLiteral("%1 '%2' is not open").arg(what, name));
+}
+
+// The print dialog, without the busy pointer; false on Cancel.
+bool AskPrinter(const Services& s, clsMousePointer& busy, const QString& title, bool canSelect,
+                bool& selection) {
+    busy.RestoreMouse();
+    const bool ok = s.Printer->ShowPrinter(title, canSelect, selection);
+    busy.SetMouse();
+    return ok;
+}
+
+// Library and item names, each in its collection's order.
+struct LibraryItems {
+    QString name;
+    QStringList items;
+};
+
+struct Batch {
+    QString title, rootText;
+    int rootImage, libImage, itemImage;
+    QString logName;
+};
+
+// Prints in the batch's job, or in a job of its own when there is none.
+using PrintOne = std::function<void(const QString& libName, const QString& itemName, clsPrintJob* job)>;
+
+template <typename Draw> void InJob(const Services& s, clsPrintJob* batch, Draw draw) {
+    if (batch) {
+        draw(*batch);
+        return;
+    }
+    clsPrintJob job(s.Printer->Printer());
+    draw(job);
+    job.End();
+}
+
+void PrintBatch(const Services& s, const Batch& b, const QList<LibraryItems>& libs,
+                const QTreeWidget* explorerTree, const PrintOne& printOne) {
+    clsMousePointer busy;
+    busy.SetMouse();
+    try {
+        dlgSelPrint dlg(*s.Printer, s.Owner);
+        dlg.setWindowTitle(b.title);
+        dlg.AddRoot(b.rootText, b.rootImage);
+        for (const LibraryItems& lib : libs)
+            dlg.AddLibrary(lib.name, lib.items, b.libImage, b.itemImage);
+
+        // What the explorer has selected starts checked.
+        const QTreeWidgetItem* chosen = explorerTree ? explorerTree->currentItem() : nullptr;
+        if (chosen && chosen->isSelected() && clsKeyedTree::Key(chosen) != QLatin1String("Root")) {
+            const QString key = clsKeyedTree::Key(chosen);
+            QTreeWidgetItem* node = dlg.tvwSelect->Find(key);
+            if (!node)
+                Raise(ErrNo::TreeElementNotFound, QStringLiteral("Element not found: ") + key);
+            dlg.tvwSelect->SelectNode(node);
+            if (!dlg.IsItemNode(node))
+                node->setExpanded(true);
+            node->setCheckState(0, Qt::Checked);
+            dlg.CheckChildren(node);
+            // A library without items checks nothing to print.
+            dlg.UpdateOK();
+        }
+
+        busy.RestoreMouse();
+        if (s.ShowModal)
+            s.ShowModal(dlg);
+        else
+            dlg.exec();
+        busy.SetMouse();
+        General::RefreshMain();
+
+        if (dlg.DlgCancel())
+            return;
+        // Library after library in the collection's order, each library's
+        // items in its own order, whatever the sorted display shows.
+        QList<std::pair<QString, QString>> checked;
+        for (const LibraryItems& lib : libs) {
+            for (const QString& item : lib.items) {
+                const QTreeWidgetItem* node = dlg.tvwSelect->Find(lib.name + u'|' + item);
+                if (node && node->checkState(0) == Qt::Checked)
+                    checked.append({node->parent()->text(0), node->text(0)});
+            }
+        }
+        if (checked.isEmpty())
+            return;
+        // One job for the whole batch: a PDF file holds every item, and an
+        // item that fails is logged and leaves the others printed; a
+        // printer that fails ends the batch.
+        clsPrintJob job(s.Printer->Printer());
+        for (const auto& [lib, item] : checked)
+            printOne(lib, item, &job);
+        job.End();
+    } catch (...) {
+        LogError(b.logName);
+    }
+}
+
+void PrintVexaIn(const Services& s, const QString& libName, const QString& vexaName, bool showDialog,
+                 clsPrintJob* batch) {
+    clsMousePointer busy;
+    busy.SetMouse();
+    try {
+        std::shared_ptr<colVexaFlds> flds;
+        QString where;
+        std::optional<VexaWindowData> window;
+        if (s.FindVexaWindow)
+            window = s.FindVexaWindow(libName, vexaName);
+        if (window) {
+            flds = window->Flds;
+            where = window->Where;
+        } else {
+            const auto lib = s.VexaLibs ? s.VexaLibs->Item(libName) : nullptr;
+            if (!lib)
+                RaiseMissing(QStringLiteral("Data object library"), libName);
+            const auto vexa = lib->Vexas()->Item(vexaName);
+            if (!vexa)
+                RaiseMissing(QStringLiteral("Data object"), vexaName);
+            flds = vexa->VexaFlds();
+            where = vexa->WhereClause();
+        }
+        if (!flds)
+            return;
+
+        if (showDialog) {
+            bool selection = false;
+            if (!AskPrinter(s, busy, QStringLiteral("Print ") + libName + QStringLiteral(" - ") + vexaName,
+                            false, selection))
+                return;
+        }
+        InJob(s, batch, [&](clsPrintJob& job) { clsVexaReport(libName, vexaName).Print(job, *flds, where); });
+    } catch (...) {
+        // A printer that fails stops the whole batch, which reports it once.
+        if (batch && CurrentError().Number == ErrNo::PrinterError)
+            throw;
+        LogError(QStringLiteral("PrintVexa"));
+    }
+}
+
+void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplName, bool showDialog,
+                 clsPrintJob* batch) {
+    clsMousePointer busy;
+    busy.SetMouse();
+    try {
+        QTextEdit* box = s.FindTmplWindow ? s.FindTmplWindow(libName, tmplName) : nullptr;
+        std::unique_ptr<QTextDocument> stored;
+        const QTextDocument* doc = nullptr;
+        QTextCursor selected;
+        if (box) {
+            doc = box->document();
+            selected = box->textCursor();
+        } else {
+            // Not open: the library's text, coloured as an editor shows it.
+            const auto lib = s.TmplLibs ? s.TmplLibs->Item(libName) : nullptr;
+            if (!lib)
+                RaiseMissing(QStringLiteral("Template library"), libName);
+            const auto tmpl = lib->Tmpls()->Item(tmplName);
+            if (!tmpl)
+                RaiseMissing(QStringLiteral("Template"), tmplName);
+            stored = std::make_unique<QTextDocument>();
+            stored->setDefaultFont(s.NormalTextFont);
+            QString text = tmpl->Text();
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            stored->setPlainText(text);
+            if (s.ColorCode)
+                s.ColorCode(*stored);
+            doc = stored.get();
+        }
+
+        bool selection = false;
+        if (showDialog &&
+            !AskPrinter(s, busy, QStringLiteral("Print ") + libName + QStringLiteral(" - ") + tmplName,
+                        selected.hasSelection(), selection))
+            return;
+
+        const auto copy = selection
+                              ? PrintText::SelectionCopy(selected)
+                              : PrintText::HeadedCopy(
+                                    *doc, {PrintText::DateTimeLine(QDateTime::currentDateTime()),
+                                           QStringLiteral("Template Library: ") + libName,
+                                           QStringLiteral("Template: ") + tmplName, QString(), QString()});
+        InJob(s, batch, [&](clsPrintJob& job) { PrintText::PrintDocument(*copy, job); });
+    } catch (...) {
+        // A printer that fails stops the whole batch, which reports it once.
+        if (batch && CurrentError().Number == ErrNo::PrinterError)
+            throw;
+        LogError(QStringLiteral("PrintTmpl"));
+    }
+}
+
+} // namespace
+
+void PrintVexa(const Services& s, const QString& libName, const QString& vexaName, bool showDialog) {
+    PrintVexaIn(s, libName, vexaName, showDialog, nullptr);
+}
+
+void PrintTmpl(const Services& s, const QString& libName, const QString& tmplName, bool showDialog) {
+    PrintTmplIn(s, libName, tmplName, showDialog, nullptr);
+}
+
+void PrintCode(const Services& s, QTextEdit& txtCode, const QString& caption) {
+    clsMousePointer busy;
+    busy.SetMouse();
+    try {
+        const QTextCursor selected = txtCode.textCursor();
+        bool selection = false;
+        if (!AskPrinter(s, busy, QStringLiteral("Print ") + caption, selected.hasSelection(), selection))
+            return;
+        const auto copy = selection
+                              ? PrintText::SelectionCopy(selected)
+                              : PrintText::HeadedCopy(*txtCode.document(),
+                                                      {PrintText::DateTimeLine(QDateTime::currentDateTime()),
+                                                       caption, QString(), QString()});
+        InJob(s, nullptr, [&](clsPrintJob& job) { PrintText::PrintDocument(*copy, job); });
+    } catch (...) {
+        LogError(QStringLiteral("PrintCode"));
+    }
+}
+
+void PrintVexas(const Services& s, const QTreeWidget* tvwVexa) {
+    QList<LibraryItems> libs;
+    if (s.VexaLibs) {
+        for (const auto& lib : *s.VexaLibs) {
+            LibraryItems entry{lib->Name(), {}};
+            for (const auto& vexa : *lib->Vexas())
+                entry.items << vexa->Name();
+            libs << entry;
+        }
+    }
+    PrintBatch(s,
+               {QStringLiteral("Print Data Objects"), QStringLiteral("Data Object Libraries"), IMG_PROJS,
+                IMG_PROJ, IMG_BOBJ, QStringLiteral("PrintVexas")},
+               libs, tvwVexa, [&s](const QString& lib, const QString& item, clsPrintJob* job) {
+                   PrintVexaIn(s, lib, item, false, job);
+               });
+}
+
+void PrintTmpls(const Services& s, const QTreeWidget* tvwTmpl) {
+    QList<LibraryItems> libs;
+    if (s.TmplLibs) {
+        for (const auto& lib : *s.TmplLibs) {
+            LibraryItems entry{lib->Name(), {}};
+            for (const auto& tmpl : *lib->Tmpls())
+                entry.items << tmpl->Name();
+            libs << entry;
+        }
+    }
+    PrintBatch(s,
+               {QStringLiteral("Print Templates"), QStringLiteral("Template Libraries"), IMG_TMPL_LIBS,
+                IMG_TMPL_LIB, IMG_TMPL_EDIT, QStringLiteral("PrintTmpls")},
+               libs, tvwTmpl, [&s](const QString& lib, const QString& item, clsPrintJob* job) {
+                   PrintTmplIn(s, lib, item, false, job);
+               });
+}
+
+} // namespace Print

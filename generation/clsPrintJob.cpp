@@ -1,0 +1,65 @@
+#include "clsPrintJob.h"
+
+#include "Err.h"
+
+#include <QFile>
+#include <QPrinter>
+
+namespace {
+[[noreturn]] void RaisePrinterError(const QPrinter& printer) {
+    QString why = QStringLiteral("Printer error");
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        why += printer.outputFileName().isEmpty()
+                   ? QStringLiteral(": no printer is installed and no PDF file was chosen")
+                   : QStringLiteral(": cannot write the file \"%1\"").arg(printer.outputFileName());
+    } else if (!printer.printerName().isEmpty()) {
+        why += QStringLiteral(": \"%1\" does not take the document").arg(printer.printerName());
+    }
+    Raise(ErrNo::PrinterError, why);
+}
+} // namespace
+
+clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer) {}
+
+clsPrintJob::~clsPrintJob() {
+    if (!m_started || m_ended)
+        return;
+    m_printer.abort();
+    m_painter.end();
+    if (m_printer.outputFormat() == QPrinter::PdfFormat)
+        QFile::remove(m_printer.outputFileName());
+}
+
+void clsPrintJob::Start() {
+    // Started without a file, the PDF printer stays active for good and
+    // refuses every later setting: ask it only for what it can do.
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty())
+        RaisePrinterError(m_printer);
+    if (!m_painter.begin(&m_printer))
+        RaisePrinterError(m_printer);
+    m_started = true;
+}
+
+int clsPrintJob::CopiesToDraw() const {
+    return m_printer.supportsMultipleCopies() ? 1 : qMax(1, m_printer.copyCount());
+}
+
+void clsPrintJob::StartPrintout() {
+    if (!m_started)
+        Start();
+    else
+        NewPage();
+}
+
+void clsPrintJob::NewPage() {
+    if (!m_printer.newPage())
+        RaisePrinterError(m_printer);
+}
+
+void clsPrintJob::End() {
+    if (!m_started || m_ended)
+        return;
+    m_ended = true;
+    if (!m_painter.end())
+        RaisePrinterError(m_printer);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The program's one printer. Every print routine prints on it, and what the
+// user chooses in a print dialog or in Print Setup (the printer, its
+// settings, the copies, printing to a PDF file) stays on it for the prints
+// that follow. The dialogs are asked through two virtual members, so tests
+// answer them from a script.
+
+#include <QString>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+class clsPrinter {
+public:
+    explicit clsPrinter(QWidget* parent = nullptr);
+    virtual ~clsPrinter();
+    clsPrinter(const clsPrinter&) = delete;
+    clsPrinter& operator=(const clsPrinter&) = delete;
+
+    QPrinter& Printer() { return *m_printer; }
+
+    // Print Setup: the user chooses the printer and its settings. Cancel
+    // changes nothing. True when the choice was taken.
+    bool PrintSetup();
+
+    // The print dialog of one print routine. It opens with one copy; the
+    // Selection choice is offered only when `canSelect`. Cancel leaves the
+    // printer as it was and gives false; otherwise the choice (copies
+    // included) stays on the printer and `selection` tells whether the user
+    // chose to print only the selection.
+    bool ShowPrinter(const QString& title, bool canSelect, bool& selection);
+
+    // The dialog parent.
+    QWidget* Parent() const { return m_parent; }
+
+protected:
+    // Shows the dialogs on `printer`; false on Cancel.
+    virtual bool AskSetup(QPrinter& printer);
+    virtual bool AskPrint(QPrinter& printer, const QString& title, bool canSelect, bool& selection);
+
+private:
+    QWidget* m_parent;
+    std::unique_ptr<QPrinter> m_printer;
+};

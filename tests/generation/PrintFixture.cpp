@@ -1,0 +1,68 @@
+#include "PrintFixture.h"
+
+#include <QFile>
+#include <QPageSize>
+#include <QProcess>
+
+bool clsScriptedPrinter::AskPrint(QPrinter& printer, const QString& title, bool canSelect, bool& selection) {
+    shown.append({title, canSelect, printer.copyCount()});
+    if (answers.empty())
+        return false;
+    const Answer a = answers.front();
+    answers.pop_front();
+    if (!a.accept)
+        return false;
+    printer.setCopyCount(a.copies);
+    selection = a.selection;
+    return true;
+}
+
+bool clsScriptedPrinter::AskSetup(QPrinter&) {
+    ++setups;
+    if (setupAnswers.empty())
+        return false;
+    const bool ok = setupAnswers.front();
+    setupAnswers.pop_front();
+    return ok;
+}
+
+PrintFixture::PrintFixture() {
+    services.Printer = &printer;
+    PrintTo(PdfPath());
+}
+
+QString PrintFixture::PdfPath(const QString& name) const {
+    return dir.filePath(name);
+}
+
+void PrintFixture::PrintTo(const QString& path) {
+    QPrinter& p = printer.Printer();
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(path);
+    p.setPageSize(QPageSize(QPageSize::A4));
+}
+
+QStringList PrintFixture::Pages(const QString& path, Read how) const {
+    if (!QFile::exists(path))
+        return {};
+    QProcess run;
+    run.start(
+        QStringLiteral("pdftotext"),
+        {how == Read::Raw ? QStringLiteral("-raw") : QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(run.waitForFinished(30000));
+    QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString PdfFonts(const QString& path) {
+    QProcess run;
+    run.start(QStringLiteral("pdffonts"), {path});
+    EXPECT_TRUE(run.waitForFinished(30000));
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+int Occurrences(const QString& text, const QString& needle) {
+    return static_cast<int>(text.count(needle));
+}

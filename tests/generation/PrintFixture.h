@@ -1,0 +1,63 @@
+#pragma once
+// Printing to PDF files in a temporary folder and reading them back with
+// pdftotext; a printer whose dialogs answer from a script.
+
+#include "Print.h"
+#include "clsApp.h"
+#include "ScriptedMsgBox.h"
+#include "clsPrinter.h"
+
+#include <QPrinter>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+
+class clsScriptedPrinter : public clsPrinter {
+public:
+    struct Answer {
+        bool accept = true;
+        int copies = 1;
+        bool selection = false;
+    };
+    struct Shown {
+        QString title;
+        bool canSelect;
+        int copies; // what the dialog opened with
+    };
+    std::deque<Answer> answers; // none left: Cancel
+    QList<Shown> shown;
+    int setups = 0;
+    std::deque<bool> setupAnswers; // none left: Cancel
+
+protected:
+    bool AskPrint(QPrinter& printer, const QString& title, bool canSelect, bool& selection) override;
+    bool AskSetup(QPrinter& printer) override;
+};
+
+class PrintFixture : public ::testing::Test {
+protected:
+    PrintFixture();
+
+    clsApp app;   // the program's state, fresh for each test
+
+    // The printer writes this PDF file (A4, so pages break in known places).
+    QString PdfPath(const QString& name = QStringLiteral("out.pdf")) const;
+    void PrintTo(const QString& path);
+    // The text of the file, page by page; empty when there is no file. Raw:
+    // every text drawn, in drawing order (text drawn twice at one place shows
+    // twice); Layout: lines as they stand on the page, empty ones included.
+    enum class Read { Raw, Layout };
+    QStringList Pages(const QString& path, Read how = Read::Raw) const;
+    QStringList Pages(Read how = Read::Raw) const { return Pages(PdfPath(), how); }
+
+    QTemporaryDir dir;
+    clsScriptedPrinter printer;
+    ScriptedMsgBox msgs;
+    Print::Services services;
+};
+
+// The fonts the PDF file uses, as pdffonts lists them.
+QString PdfFonts(const QString& path);
+// How often `needle` occurs in `text`.
+int Occurrences(const QString& text, const QString& needle);

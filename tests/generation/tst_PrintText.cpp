@@ -1,0 +1,204 @@
+// Templates and generated code print from a copy of their document: the
+// header goes on the copy, the editor keeps its text, selection and state.
+#include "PrintFixture.h"
+#include "PrintText.h"
+#include "colTmplLibs.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+
+const QString kText = QStringLiteral("Select %FLD_NAME% From %TABLE_NAME%\nWhere %WHERE_CLAUSE%");
+
+// An editor with smart fields in their own colour, a selection, undo steps.
+struct Editor {
+    QTextEdit box;
+    Editor() {
+        box.setPlainText(kText);
+        QTextCursor c(box.document());
+        QTextCharFormat sf;
+        sf.setForeground(QColor(0, 0, 128));
+        c.setPosition(7);
+        c.setPosition(17, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(sf);
+        c.setPosition(23);
+        c.insertText(QStringLiteral("dbo.")); // an edit, so there is something to undo
+        QTextCursor sel = box.textCursor();
+        sel.setPosition(0);
+        sel.setPosition(6, QTextCursor::KeepAnchor); // "Select"
+        box.setTextCursor(sel);
+    }
+    struct State {
+        QString html;
+        int anchor, position, undoSteps;
+        bool modified;
+        bool operator==(const State&) const = default;
+    };
+    State Now() const {
+        return {box.toHtml(), box.textCursor().anchor(), box.textCursor().position(),
+                box.document()->availableUndoSteps(), box.document()->isModified()};
+    }
+};
+
+class PrintTmplTest : public PrintFixture {
+protected:
+    PrintTmplTest() {
+        services.TmplLibs = std::make_shared<colTmplLibs>();
+        auto t = services.TmplLibs->Add(QStringLiteral("Lib"))->Tmpls()->Add(QStringLiteral("Insert"));
+        t->setText(QStringLiteral("Insert Into %TABLE_NAME%\r\nValues (%FOR_EACH_FLD%)"));
+        services.FindTmplWindow = [this](const QString& lib, const QString& tmpl) -> QTextEdit* {
+            return lib == QLatin1String("Lib") && tmpl == QLatin1String("Open") ? &editor.box : nullptr;
+        };
+    }
+    QStringList Lines(const QString& page) const {
+        QStringList out;
+        for (const QString& l : page.split(u'\n'))
+            out << l.trimmed();
+        return out;
+    }
+    Editor editor;
+};
+
+} // namespace
+
+TEST(HeadedCopy, BoldHeaderInFrontAndTheTextKeepsItsFormatting) {
+    Editor e;
+    const QString before = e.box.toHtml();
+    const auto copy = PrintText::HeadedCopy(
+        *e.box.document(), {QStringLiteral("one"), QStringLiteral("two"), QString(), QString()});
+    EXPECT_EQ(e.box.toHtml(), before);
+    ASSERT_TRUE(copy->toPlainText().startsWith(QStringLiteral("one\ntwo\n\n\nSelect %FLD_NAME% From dbo.")));
+    for (int i = 0; i < 2; ++i) {
+        QTextCursor c(copy->findBlockByNumber(i));
+        c.movePosition(QTextCursor::NextCharacter);
+        EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold) << i;
+    }
+    QTextCursor text(copy->findBlockByNumber(4));
+    text.movePosition(QTextCursor::NextCharacter);
+    EXPECT_NE(text.charFormat().fontWeight(), QFont::Bold);
+    const qsizetype sf = copy->toPlainText().indexOf(QStringLiteral("%FLD_NAME%"));
+    QTextCursor c(copy.get());
+    c.setPosition(static_cast<int>(sf) + 1);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 128));
+}
+
+TEST_F(PrintTmplTest, OpenWindowPrintsWithTheHeaderAndIsLeftAsItWas) {
+    for (bool modified : {true, false}) {
+        SCOPED_TRACE(modified);
+        QFile::remove(PdfPath());
+        editor.box.document()->setModified(modified);
+        const Editor::State before = editor.Now();
+        Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Open"), false);
+        EXPECT_TRUE(editor.Now() == before);
+
+        const QStringList pages = Pages(Read::Layout);
+        ASSERT_EQ(pages.size(), 1);
+        const QStringList lines = Lines(pages[0]);
+        ASSERT_GE(lines.size(), 7);
+        EXPECT_TRUE(lines[0].endsWith(u'M')); // the date and time line
+        EXPECT_EQ(lines[1], QStringLiteral("Template Library: Lib"));
+        EXPECT_EQ(lines[2], QStringLiteral("Template: Open"));
+        EXPECT_EQ(lines[3], QString());
+        EXPECT_EQ(lines[4], QString());
+        EXPECT_EQ(lines[5], QStringLiteral("Select %FLD_NAME% From dbo.%TABLE_NAME%"));
+        EXPECT_EQ(lines[6], QStringLiteral("Where %WHERE_CLAUSE%"));
+    }
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(PrintTmplTest, FailingPrintLeavesTheEditorAsItWas) {
+    editor.box.document()->setModified(false);
+    const Editor::State before = editor.Now();
+    PrintTo(QStringLiteral("/no/such/folder/t.pdf"));
+    printer.answers.push_back({true, 1, false});
+    Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Open"), true);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].prompt.startsWith(QStringLiteral("482-")));
+    EXPECT_TRUE(editor.Now() == before);
+    EXPECT_FALSE(editor.box.toPlainText().contains(QStringLiteral("Template Library:")));
+}
+
+TEST_F(PrintTmplTest, SelectionChosenInTheDialogPrintsOnlyTheSelection) {
+    printer.answers.push_back({true, 1, true});
+    const Editor::State before = editor.Now();
+    Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Open"), true);
+    ASSERT_EQ(printer.shown.size(), 1);
+    EXPECT_EQ(printer.shown[0].title, QStringLiteral("Print Lib - Open"));
+    EXPECT_TRUE(printer.shown[0].canSelect);
+    const QStringList pages = Pages();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].trimmed(), QStringLiteral("Select"));
+    EXPECT_FALSE(PdfFonts(PdfPath()).contains(QStringLiteral("Bold")));
+    EXPECT_TRUE(editor.Now() == before);
+}
+
+TEST_F(PrintTmplTest, WithoutASelectionTheDialogOffersNoneAndCancelPrintsNothing) {
+    QTextCursor c = editor.box.textCursor();
+    c.clearSelection();
+    editor.box.setTextCursor(c);
+    Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Open"), true); // no answer: Cancel
+    ASSERT_EQ(printer.shown.size(), 1);
+    EXPECT_FALSE(printer.shown[0].canSelect);
+    EXPECT_FALSE(QFile::exists(PdfPath()));
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(PrintTmplTest, TemplateNotOpenPrintsTheLibraryTextColouredAsInTheEditor) {
+    int coloured = 0;
+    services.ColorCode = [&](QTextDocument& doc) {
+        ++coloured;
+        EXPECT_EQ(doc.toPlainText(), QStringLiteral("Insert Into %TABLE_NAME%\nValues (%FOR_EACH_FLD%)"));
+    };
+    Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Insert"), false);
+    EXPECT_EQ(coloured, 1);
+    const QStringList pages = Pages(Read::Layout);
+    ASSERT_EQ(pages.size(), 1);
+    const QStringList lines = Lines(pages[0]);
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines[1], QStringLiteral("Template Library: Lib"));
+    EXPECT_EQ(lines[2], QStringLiteral("Template: Insert"));
+    EXPECT_EQ(lines[5], QStringLiteral("Insert Into %TABLE_NAME%"));
+    EXPECT_EQ(lines[6], QStringLiteral("Values (%FOR_EACH_FLD%)"));
+    EXPECT_TRUE(PdfFonts(PdfPath()).contains(QStringLiteral("Bold"))); // the header
+    EXPECT_TRUE(printer.shown.isEmpty());
+}
+
+TEST_F(PrintTmplTest, LongTextRunsOverSeveralPages) {
+    QStringList text;
+    for (int i = 1; i <= 200; ++i)
+        text << QStringLiteral("line %1 %TABLE_NAME%").arg(i, 3, 10, QLatin1Char('0'));
+    services.TmplLibs->Item(QStringLiteral("Lib"))
+        ->Tmpls()
+        ->Item(QStringLiteral("Insert"))
+        ->setText(text.join(u'\n'));
+    Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Insert"), false);
+    const QStringList pages = Pages();
+    ASSERT_GE(pages.size(), 3);
+    const QString all = pages.join(QString());
+    for (const QString& line : text)
+        EXPECT_EQ(Occurrences(all, line), 1) << line.toStdString();
+}
+
+TEST_F(PrintTmplTest, GeneratedCodePrintsUnderTheWindowCaption) {
+    QTextEdit code;
+    code.setPlainText(QStringLiteral("INSERT INTO Orders\nVALUES (1)"));
+    code.document()->setModified(false);
+    printer.answers.push_back({true, 1, false});
+    Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert"));
+    ASSERT_EQ(printer.shown.size(), 1);
+    EXPECT_EQ(printer.shown[0].title, QStringLiteral("Print Code: Orders - Insert"));
+    const QStringList lines = Lines(Pages(Read::Layout).value(0));
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[1], QStringLiteral("Code: Orders - Insert"));
+    EXPECT_EQ(lines[4], QStringLiteral("INSERT INTO Orders"));
+    EXPECT_EQ(code.toPlainText(), QStringLiteral("INSERT INTO Orders\nVALUES (1)"));
+    EXPECT_FALSE(code.document()->isModified());
+
+    QFile::remove(PdfPath());
+    Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert")); // Cancel
+    EXPECT_FALSE(QFile::exists(PdfPath()));
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}

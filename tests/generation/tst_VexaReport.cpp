@@ -1,0 +1,281 @@
+// The printed report of a data object, read back from a PDF file.
+#include "PrintFixture.h"
+#include "PrintText.h"
+#include "clsVexaReport.h"
+#include "colVexaLibs.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+std::shared_ptr<colVexaLibs> LibsWith(int fields, const QString& where) {
+    auto libs = std::make_shared<colVexaLibs>();
+    auto vexa = libs->Add(QStringLiteral("Sales"))->Vexas()->Add(QStringLiteral("Orders"));
+    for (int i = 1; i <= fields; ++i) {
+        auto f = vexa->VexaFlds()->Add(QStringLiteral("Fld%1").arg(i));
+        f->setDataType(QStringLiteral("type%1").arg(i));
+    }
+    vexa->setWhereClause(where);
+    return libs;
+}
+
+bool HasLine(const QString& page, const QString& caption, const QString& value) {
+    const QRegularExpression re(u'^' + QRegularExpression::escape(caption.trimmed()) +
+                                    QStringLiteral("\\s+") + QRegularExpression::escape(value) +
+                                    QStringLiteral("\\s*$"),
+                                QRegularExpression::MultilineOption);
+    return re.match(page).hasMatch();
+}
+
+class VexaReport : public PrintFixture {
+protected:
+    void PrintOrders(int fields, const QString& where) {
+        services.VexaLibs = LibsWith(fields, where);
+        Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
+    }
+};
+
+struct PageCase {
+    int fields;
+    QString where;
+    int pages;
+    int wherePage; // 0: no WHERE section
+    bool footers;
+};
+
+} // namespace
+
+TEST_F(VexaReport, FieldsGoThreeToAPageAndTheWhereClauseFollowsTheLastField) {
+    const QList<PageCase> cases = {
+        {0, QString(), 1, 0, false},
+        {0, QStringLiteral("a = b"), 1, 1, true},
+        {2, QStringLiteral("   "), 1, 0, true},
+        {3, QString(), 1, 0, true},
+        // A full last page of fields: the clause starts the next page.
+        {3, QStringLiteral("T.a = U.b"), 2, 2, true},
+        {4, QStringLiteral("T.a = U.b"), 2, 2, true},
+        {6, QString(), 2, 0, true},
+        {6, QStringLiteral("x = 1\r\nAND y = 2"), 3, 3, true},
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 fields, where '%2'").arg(c.fields).arg(c.where).toStdString());
+        QFile::remove(PdfPath());
+        PrintOrders(c.fields, c.where);
+        const QStringList pages = Pages();
+        ASSERT_EQ(pages.size(), c.pages);
+        for (int p = 1; p <= c.pages; ++p) {
+            const QString& page = pages[p - 1];
+            EXPECT_EQ(Occurrences(page, QStringLiteral("Data Object Library: Sales")), 1) << p;
+            EXPECT_EQ(Occurrences(page, QStringLiteral("Data Object: Orders")), 1) << p;
+            EXPECT_EQ(Occurrences(page, QStringLiteral("Page - ")), c.footers ? 1 : 0) << p;
+            if (c.footers) {
+                EXPECT_EQ(Occurrences(page, QStringLiteral("Page - %1").arg(p)), 1) << p;
+            }
+            EXPECT_EQ(Occurrences(page, QStringLiteral("Where Clause")), p == c.wherePage ? 1 : 0) << p;
+        }
+        for (int i = 1; i <= c.fields; ++i) {
+            const int page = (i - 1) / 3;
+            EXPECT_TRUE(HasLine(pages[page], QStringLiteral("Name:"), QStringLiteral("Fld%1").arg(i))) << i;
+            EXPECT_TRUE(HasLine(pages[page], QStringLiteral("Data Type:  "), QStringLiteral("type%1").arg(i)))
+                << i;
+        }
+        if (c.wherePage) {
+            const QString& page = pages[c.wherePage - 1];
+            const qsizetype at = page.indexOf(QStringLiteral("Where Clause"));
+            if (c.fields > 0 && (c.fields - 1) / 3 + 1 == c.wherePage) {
+                EXPECT_GT(at, page.indexOf(QStringLiteral("Fld%1").arg(c.fields)));
+            }
+            for (const QString& line : c.where.split(QStringLiteral("\r\n")))
+                EXPECT_GT(page.indexOf(line), at) << line.toStdString();
+            EXPECT_GT(page.indexOf(QStringLiteral("Page - ")),
+                      page.lastIndexOf(c.where.split(QStringLiteral("\r\n")).last()));
+        }
+    }
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(VexaReport, EveryPropertyPrintsWithItsCaption) {
+    services.VexaLibs = LibsWith(0, QString());
+    auto f = services.VexaLibs->Item(QStringLiteral("Sales"))
+                 ->Vexas()
+                 ->Item(QStringLiteral("Orders"))
+                 ->VexaFlds()
+                 ->Add(QStringLiteral("OrderID"));
+    f->setAllowNull(true);
+    f->setDataLength(QStringLiteral("4"));
+    f->setDataType(QStringLiteral("int"));
+    f->setDBName(QStringLiteral("Shop"));
+    f->setDirection(QStringLiteral("Input"));
+    f->setFieldName(QStringLiteral("order_id"));
+    f->setFieldType(QStringLiteral("Field"));
+    f->setIdentity(true);
+    f->setOwner(QStringLiteral("dbo"));
+    f->setParentType(QStringLiteral("SQL Tables"));
+    f->setPosition(7);
+    f->setPrecision(QStringLiteral("10"));
+    f->setPrimaryKey(true);
+    f->setQueryName(QStringLiteral("qOrders"));
+    f->setDBScale(QStringLiteral("0"));
+    f->setTableName(QStringLiteral("Orders"));
+    f->setDataSourceName(QStringLiteral("NotPrinted"));
+    Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
+
+    const QStringList pages = Pages();
+    ASSERT_EQ(pages.size(), 1);
+    for (const auto& line : clsVexaReport::FieldLines(*f))
+        EXPECT_TRUE(HasLine(pages[0], line.caption, line.value.trimmed())) << line.caption.toStdString();
+    EXPECT_TRUE(HasLine(pages[0], QStringLiteral("Foreign Key:"), QStringLiteral("False")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("NotPrinted")));
+}
+
+TEST(VexaReportLines, ValuesPrintAsThePrintStatementWritesThem) {
+    clsVexaFld f;
+    f.setPosition(7);
+    f.setAllowNull(true);
+    auto lines = clsVexaReport::FieldLines(f);
+    ASSERT_EQ(lines.size(), 18);
+    EXPECT_EQ(lines[0].caption, QStringLiteral("Name:"));
+    EXPECT_EQ(lines[17].caption, QStringLiteral("Table Name:  "));
+    EXPECT_EQ(lines[1].value, QStringLiteral("True"));
+    EXPECT_EQ(lines[8].value, QStringLiteral("False"));
+    EXPECT_EQ(lines[12].value, QStringLiteral(" 7"));
+    f.setPosition(-3);
+    EXPECT_EQ(clsVexaReport::FieldLines(f)[12].value, QStringLiteral("-3"));
+}
+
+TEST(PrintHeader, DateAndTimeOnTheTwelveHourClock) {
+    const QDate day(2026, 3, 4);
+    const QString date = QLocale::system().toString(day, QLocale::ShortFormat);
+    EXPECT_EQ(PrintText::DateTimeLine(QDateTime(day, QTime(13, 5))), date + QStringLiteral(" 01:05 PM"));
+    EXPECT_EQ(PrintText::DateTimeLine(QDateTime(day, QTime(0, 30))), date + QStringLiteral(" 12:30 AM"));
+    EXPECT_EQ(PrintText::DateTimeLine(QDateTime(day, QTime(12, 0))), date + QStringLiteral(" 12:00 PM"));
+}
+
+TEST_F(VexaReport, HeaderCarriesTheDateAndTime) {
+    const QString before = PrintText::DateTimeLine(QDateTime::currentDateTime());
+    PrintOrders(1, QString());
+    const QString after = PrintText::DateTimeLine(QDateTime::currentDateTime());
+    const QStringList pages = Pages();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(before) || pages[0].contains(after)) << pages[0].toStdString();
+    EXPECT_TRUE(PdfFonts(PdfPath()).contains(QStringLiteral("Bold")));
+}
+
+TEST_F(VexaReport, ClauseTooTallForThePageMovesToTheNext) {
+    QStringList where;
+    for (int i = 1; i <= 30; ++i)
+        where << QStringLiteral("cond%1 = 1").arg(i, 2, 10, QLatin1Char('0'));
+    PrintOrders(2, where.join(QStringLiteral("\r\n")));
+    const QStringList pages = Pages();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Page - 1")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Where Clause")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Data Object: Orders")));
+    EXPECT_LT(pages[1].indexOf(QStringLiteral("Where Clause")),
+              pages[1].indexOf(QStringLiteral("cond01 = 1")));
+    EXPECT_LT(pages[1].indexOf(QStringLiteral("cond30 = 1")), pages[1].indexOf(QStringLiteral("Page - 2")));
+}
+
+TEST_F(VexaReport, ClauseLongerThanAPageGoesOnOverTheNextPagesWithNothingLost) {
+    QStringList where;
+    for (int i = 1; i <= 150; ++i)
+        where << QStringLiteral("cond%1 = 1").arg(i, 3, 10, QLatin1Char('0'));
+    PrintOrders(1, where.join(u'\n'));
+    const QStringList pages = Pages();
+    ASSERT_GE(pages.size(), 3);
+    QString all;
+    for (int p = 1; p <= pages.size(); ++p) {
+        EXPECT_EQ(Occurrences(pages[p - 1], QStringLiteral("Page - %1").arg(p)), 1) << p;
+        EXPECT_TRUE(pages[p - 1].contains(QStringLiteral("Data Object: Orders"))) << p;
+        all += pages[p - 1];
+    }
+    qsizetype last = -1;
+    for (const QString& line : where) {
+        const qsizetype at = all.indexOf(line);
+        EXPECT_GT(at, last) << line.toStdString();
+        last = at;
+    }
+}
+
+TEST_F(VexaReport, OpenEditorWindowGivesFieldsAndWhereText) {
+    services.VexaLibs = LibsWith(1, QStringLiteral("stored = 1"));
+    auto flds = std::make_shared<colVexaFlds>();
+    flds->Add(QStringLiteral("Unsaved"));
+    QStringList asked;
+    services.FindVexaWindow = [&](const QString& lib,
+                                  const QString& vexa) -> std::optional<Print::VexaWindowData> {
+        asked << lib + u'|' + vexa;
+        return Print::VexaWindowData{flds, QStringLiteral("shown = 2")};
+    };
+    Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Sales|Orders")});
+    const QStringList pages = Pages();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(HasLine(pages[0], QStringLiteral("Name:"), QStringLiteral("Unsaved")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("shown = 2")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("stored = 1")));
+
+    // The window could not build its fields (it has said why): nothing is printed.
+    QFile::remove(PdfPath());
+    flds = nullptr;
+    Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
+    EXPECT_FALSE(QFile::exists(PdfPath()));
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(VexaReport, DialogCopiesStayOnThePrinterAndCancelPrintsNothing) {
+    services.VexaLibs = LibsWith(1, QString());
+    printer.answers.push_back({true, 2, false});
+    Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), true);
+    ASSERT_EQ(printer.shown.size(), 1);
+    EXPECT_EQ(printer.shown[0].title, QStringLiteral("Print Sales - Orders"));
+    EXPECT_FALSE(printer.shown[0].canSelect);
+    EXPECT_EQ(printer.shown[0].copies, 1);
+    EXPECT_EQ(Pages().size(), 2); // a PDF file gets each copy drawn
+
+    // Without the dialog: the copies chosen last.
+    PrintTo(PdfPath(QStringLiteral("again.pdf")));
+    Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
+    EXPECT_EQ(Pages(PdfPath(QStringLiteral("again.pdf"))).size(), 2);
+
+    // Cancel: nothing printed, nothing said, the copies as they were.
+    PrintTo(PdfPath(QStringLiteral("cancelled.pdf")));
+    printer.answers.push_back({false});
+    Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), true);
+    EXPECT_EQ(printer.shown.last().copies, 1);
+    EXPECT_FALSE(QFile::exists(PdfPath(QStringLiteral("cancelled.pdf"))));
+    EXPECT_EQ(printer.Printer().copyCount(), 2);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(VexaReport, FailuresAreReported) {
+    struct Case {
+        QString lib, vexa, path, number;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Sales"), QStringLiteral("Orders"), QStringLiteral("/no/such/folder/x.pdf"),
+         QStringLiteral("482-Printer error: cannot write the file \"/no/such/folder/x.pdf\"")},
+        // No printer installed and no file chosen yet.
+        {QStringLiteral("Sales"), QStringLiteral("Orders"), QString(),
+         QStringLiteral("482-Printer error: no printer is installed and no PDF file was chosen")},
+        {QStringLiteral("Sales"), QStringLiteral("Missing"), PdfPath(), QStringLiteral("91-")},
+        {QStringLiteral("Closed"), QStringLiteral("Orders"), PdfPath(), QStringLiteral("91-")},
+    };
+    services.VexaLibs = LibsWith(1, QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vexa.toStdString());
+        msgs.shown.clear();
+        PrintTo(c.path);
+        Print::PrintVexa(services, c.lib, c.vexa, false);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_TRUE(msgs.shown[0].prompt.startsWith(c.number)) << msgs.shown[0].prompt.toStdString();
+        EXPECT_FALSE(!c.path.isEmpty() && QFile::exists(c.path));
+    }
+    // The printer is not left stuck: the next print goes through.
+    msgs.shown.clear();
+    PrintTo(PdfPath());
+    EXPECT_EQ(printer.Printer().outputFileName(), PdfPath());
+    Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
+    EXPECT_EQ(Pages().size(), 1);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
