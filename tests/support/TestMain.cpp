@@ -20,7 +20,8 @@ QTemporaryDir PrivateFolder(const QString& parent, const QString& prefix) {
     QDir().mkpath(parent);
     QTemporaryDir dir(QDir(parent).filePath(prefix + QStringLiteral("-XXXXXX")));
     if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot make a folder under %s: %s\n", qPrintable(parent), qPrintable(dir.errorString()));
+        std::fprintf(stderr, "cannot make a folder under %s: %s\n", qPrintable(parent),
+                     qPrintable(dir.errorString()));
         std::exit(1);
     }
     return dir;
