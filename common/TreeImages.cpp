@@ -2,10 +2,6 @@
 
 #include <QHash>
 
-// Outside any namespace: the resource initialiser of a static library must be
-// called by hand, or the linker may drop the images.
-static void InitTreeImageResource() { Q_INIT_RESOURCE(treeimages); }
-
 namespace {
 struct ImageEntry {
     const char* key;
@@ -48,8 +44,6 @@ QIcon Icon(int index) {
     auto it = cache.find(index);
     if (it != cache.end())
         return *it;
-    static const bool loaded = (InitTreeImageResource(), true);
-    Q_UNUSED(loaded);
     QIcon icon(QStringLiteral(":/treeimages/%1.svg").arg(QLatin1String(kImages[index - 1].file)));
     cache.insert(index, icon);
     return icon;

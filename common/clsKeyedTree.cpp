@@ -34,7 +34,7 @@ clsKeyedTree::clsKeyedTree(QWidget* parent) : QTreeWidget(parent) {
 }
 
 clsKeyedTree* clsKeyedTree::FromObject(QObject* object) {
-    // dynamic_cast, not qobject_cast: the plugins carry their own copy of this class.
+    // dynamic_cast: the tree has no meta-object of its own for qobject_cast to go by.
     auto* tree = dynamic_cast<clsKeyedTree*>(object);
     if (!tree)
         Raise(ErrNo::TypeMismatch);

@@ -3,9 +3,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace {
-int g_active = 0;
+int clsMousePointer::s_active = 0;
 
+namespace {
 Qt::CursorShape ShapeOf(qint32 pointer) {
     switch (pointer) {
     case vbHourglass: return Qt::WaitCursor;
@@ -29,7 +29,7 @@ void clsMousePointer::SetMouse(qint32 pointer) {
     if (HaveGui())
         QGuiApplication::setOverrideCursor(QCursor(ShapeOf(pointer)));
     m_set = true;
-    ++g_active;
+    ++s_active;
 }
 
 void clsMousePointer::RestoreMouse() {
@@ -38,7 +38,7 @@ void clsMousePointer::RestoreMouse() {
     if (HaveGui())
         QGuiApplication::restoreOverrideCursor();
     m_set = false;
-    --g_active;
+    --s_active;
 }
 
-int clsMousePointer::ActiveCount() { return g_active; }
+int clsMousePointer::ActiveCount() { return s_active; }

@@ -22,4 +22,5 @@ public:
 
 private:
     bool m_set = false;
+    static int s_active;
 };

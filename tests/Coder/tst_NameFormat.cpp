@@ -6,6 +6,7 @@
 
 namespace {
 struct FormatCase {
+    const char* name;
     QString text;
     QString token;
     QString expected;
@@ -22,26 +23,27 @@ TEST_P(ApplyNameFormat, Formats) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyNameFormat,
     ::testing::Values(
-        FormatCase{"order-line item%COMPRESS_NAME%", "%COMPRESS_NAME%", "OrderLineItem"},
-        FormatCase{"2nd_value%COMPRESS_NAME%", "%COMPRESS_NAME%", "X2ndValue"},
-        FormatCase{"Unit Price ($)%CLEAN%", "%CLEAN%", "Unit_Price____"},
-        FormatCase{"A-B?C%CLEAN%", "%CLEAN%", "A-B-C"},
-        FormatCase{"9lives%CLEAN%", "%CLEAN%", "X9lives"},
-        FormatCase{"Order Details%BRACKET%", "%BRACKET%", "[Order Details]"},
-        FormatCase{"Orders%BRACKET%", "%BRACKET%", "Orders"},
-        FormatCase{"   %BRACKET%", "%BRACKET%", "   "},
-        FormatCase{"x = first_name%CAPTION%", "%CAPTION%", "x = First Name"},
-        FormatCase{"x = @customer_id%CAPTION%", "%CAPTION%", "x = Customer Id"},
-        FormatCase{"a ___%CAPTION%;", "%CAPTION%", "a ;"},
-        FormatCase{"set @param%UCASE%", "%UCASE%", "set @PARAM"},
-        FormatCase{"%UCASE%rest", "%UCASE%", "rest"},
-        FormatCase{"a.name%CAPITALIZE% b%capitalize%", "%CAPITALIZE%", "a.Name B"},
-        FormatCase{"Name%LCASE%%UCASE%", "%UCASE%", "NAME%LCASE%"},
-        FormatCase{"Name,  %UCASE%", "%UCASE%", "NAME,  "},
-        FormatCase{"Größe%UCASE%", "%UCASE%", "GRÖSSE"},
-        FormatCase{"x Ärger_Öl%CAPTION%", "%CAPTION%", "x Ärger Öl"},
-        FormatCase{"%UC%UCASE%ASE%", "%UCASE%", ""},
-        FormatCase{"Name%CLEAN%", "%UCASE%", "Name%CLEAN%"}));
+        FormatCase{"CompressJoinsWordsAtPunctuation", "order-line item%COMPRESS_NAME%", "%COMPRESS_NAME%", "OrderLineItem"},
+        FormatCase{"CompressPrefixesLeadingDigit", "2nd_value%COMPRESS_NAME%", "%COMPRESS_NAME%", "X2ndValue"},
+        FormatCase{"CleanReplacesBlanksAndSigns", "Unit Price ($)%CLEAN%", "%CLEAN%", "Unit_Price____"},
+        FormatCase{"CleanTurnsQuestionMarkIntoHyphen", "A-B?C%CLEAN%", "%CLEAN%", "A-B-C"},
+        FormatCase{"CleanPrefixesLeadingDigit", "9lives%CLEAN%", "%CLEAN%", "X9lives"},
+        FormatCase{"BracketWrapsNameWithBlank", "Order Details%BRACKET%", "%BRACKET%", "[Order Details]"},
+        FormatCase{"BracketLeavesPlainName", "Orders%BRACKET%", "%BRACKET%", "Orders"},
+        FormatCase{"BracketLeavesBlanksAlone", "   %BRACKET%", "%BRACKET%", "   "},
+        FormatCase{"CaptionSplitsAtUnderscores", "x = first_name%CAPTION%", "%CAPTION%", "x = First Name"},
+        FormatCase{"CaptionDropsAtSign", "x = @customer_id%CAPTION%", "%CAPTION%", "x = Customer Id"},
+        FormatCase{"CaptionOfUnderscoresIsEmpty", "a ___%CAPTION%;", "%CAPTION%", "a ;"},
+        FormatCase{"UcaseKeepsAtSign", "set @param%UCASE%", "%UCASE%", "set @PARAM"},
+        FormatCase{"UcaseAtStartHasNoWord", "%UCASE%rest", "%UCASE%", "rest"},
+        FormatCase{"CapitalizeAfterDotAndInAnyCase", "a.name%CAPITALIZE% b%capitalize%", "%CAPITALIZE%", "a.Name B"},
+        FormatCase{"UcaseSkipsAnotherToken", "Name%LCASE%%UCASE%", "%UCASE%", "NAME%LCASE%"},
+        FormatCase{"UcaseReachesBackOverCommaAndBlanks", "Name,  %UCASE%", "%UCASE%", "NAME,  "},
+        FormatCase{"UcaseOfNonAsciiWord", "Größe%UCASE%", "%UCASE%", "GRÖSSE"},
+        FormatCase{"CaptionOfNonAsciiWords", "x Ärger_Öl%CAPTION%", "%CAPTION%", "x Ärger Öl"},
+        FormatCase{"TokenInsideTokenLeavesNothing", "%UC%UCASE%ASE%", "%UCASE%", ""},
+        FormatCase{"OtherTokenLeavesTextAlone", "Name%CLEAN%", "%UCASE%", "Name%CLEAN%"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NameFormat, CompressUnderscores) {
     EXPECT_EQ(clsNameFormat::CompressUnderscores("first_name"), "FirstName");

@@ -6,6 +6,7 @@
 
 namespace {
 struct ParseCase {
+    const char* name;
     QString where;
     std::vector<std::vector<QString>> clauses;   // AndOr, Left, Operator, Right
 };
@@ -23,19 +24,20 @@ TEST_P(ParseWhere, Clauses) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseWhere,
     ::testing::Values(
-        ParseCase{"T.a = F.b\r\nAND T.c = F.d", {{"", "T.a", "=", "F.b"}, {"AND", "T.c", "=", "F.d"}}},
-        ParseCase{"T.qty >= 10", {{"", "T.qty", ">=", "10"}}},
-        ParseCase{"T.a<>F.b", {{"", "T.a", "<>", "F.b"}}},
-        ParseCase{"a <= 1 or b != 2 AND c !< 3 AND d !> 4", {{"", "a", "<=", "1"}, {"or", "b", "!=", "2"}, {"AND", "c", "!<", "3"}, {"AND", "d", "!>", "4"}}},
-        ParseCase{"T.a => 1", {{"", "T.a", "=", "> 1"}}},
-        ParseCase{"T.a IS NULL AND T.b = 1", {{"", "T.a IS NULL AND T.b", "=", "1"}}},
-        ParseCase{"T.a = F.b AND x", {{"", "T.a", "=", "F.b"}, {"AND", "", "", ""}}},
-        ParseCase{"T.a = F.b AND x y", {{"", "T.a", "=", "F.b"}, {"AND", "x y", "", ""}}},
-        ParseCase{"T.a = F.b AND", {{"", "T.a", "=", "F.b"}}},
-        ParseCase{"T.a =", {{"", "T.a", "=", ""}}},
-        ParseCase{"(x = 1)", {{"", "(x", "=", "1)"}}},
-        ParseCase{"T.name = 'a b' AND T.c*2 = 4", {{"", "T.name", "=", "'a b'"}, {"AND", "T.c", "*", "2 = 4"}}},
-        ParseCase{"\r\n\r\n", {{"", "", "", ""}}}));
+        ParseCase{"TwoClausesOnTwoLines", "T.a = F.b\r\nAND T.c = F.d", {{"", "T.a", "=", "F.b"}, {"AND", "T.c", "=", "F.d"}}},
+        ParseCase{"GreaterOrEqualWithNumber", "T.qty >= 10", {{"", "T.qty", ">=", "10"}}},
+        ParseCase{"NotEqualWithoutBlanks", "T.a<>F.b", {{"", "T.a", "<>", "F.b"}}},
+        ParseCase{"EveryOperatorAndLowerCaseOr", "a <= 1 or b != 2 AND c !< 3 AND d !> 4", {{"", "a", "<=", "1"}, {"or", "b", "!=", "2"}, {"AND", "c", "!<", "3"}, {"AND", "d", "!>", "4"}}},
+        ParseCase{"ReversedOperatorSplitsAtEqual", "T.a => 1", {{"", "T.a", "=", "> 1"}}},
+        ParseCase{"IsNullJoinsLeftColumn", "T.a IS NULL AND T.b = 1", {{"", "T.a IS NULL AND T.b", "=", "1"}}},
+        ParseCase{"OneWordClauseIsEmpty", "T.a = F.b AND x", {{"", "T.a", "=", "F.b"}, {"AND", "", "", ""}}},
+        ParseCase{"ClauseWithoutOperatorKeepsLeft", "T.a = F.b AND x y", {{"", "T.a", "=", "F.b"}, {"AND", "x y", "", ""}}},
+        ParseCase{"TrailingAndAddsNothing", "T.a = F.b AND", {{"", "T.a", "=", "F.b"}}},
+        ParseCase{"MissingRightColumn", "T.a =", {{"", "T.a", "=", ""}}},
+        ParseCase{"ParenthesesStayWithColumns", "(x = 1)", {{"", "(x", "=", "1)"}}},
+        ParseCase{"QuotedValueAndArithmetic", "T.name = 'a b' AND T.c*2 = 4", {{"", "T.name", "=", "'a b'"}, {"AND", "T.c", "*", "2 = 4"}}},
+        ParseCase{"LineBreaksOnlyGiveOneEmptyClause", "\r\n\r\n", {{"", "", "", ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WhereToken, CutsTokens) {
     const QString text = "T.a>=F.b 'open";

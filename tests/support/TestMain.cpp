@@ -1,10 +1,48 @@
 // Every test binary runs inside a widget application (offscreen under ctest).
+//
+// ctest runs the cases of one binary as separate processes side by side, so
+// each process gets a data folder and a runtime folder of its own: cases that
+// read "error.log" see only their own records, and Qt finds a private runtime
+// folder instead of warning about a missing one.
 #include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+
+namespace {
+
+// A new folder (mode 0700) under `parent`, removed when the process ends normally.
+QTemporaryDir PrivateFolder(const QString& parent, const QString& prefix) {
+    QDir().mkpath(parent);
+    QTemporaryDir dir(QDir(parent).filePath(prefix + QStringLiteral("-XXXXXX")));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a folder under %s: %s\n", qPrintable(parent),
+                     qPrintable(dir.errorString()));
+        std::exit(1);
+    }
+    return dir;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Under the data folder ctest names, else under the system's temporary folder;
+    // never the user's own data folder.
+    QString dataParent = qEnvironmentVariable("QUILLMAKER_DATA_DIR");
+    if (dataParent.isEmpty())
+        dataParent = QDir::tempPath();
+    const QTemporaryDir data = PrivateFolder(dataParent, QStringLiteral("run"));
+    qputenv("QUILLMAKER_DATA_DIR", QFile::encodeName(data.path()));
+    const QTemporaryDir runtime = PrivateFolder(QDir::tempPath(), QStringLiteral("qm-runtime"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
