@@ -64,18 +64,21 @@ void HighLightSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 en
         const qint32 selStart = box.SelStart();
         const qint32 selLength = box.SelLength();
         const qint32 firstLine = box.FirstVisibleLine();
-
-        box.setSelStart(start);
-        box.setSelLength(end - start);
-        SetSelFont(box, styles.NormalColor, styles.NormalFont);
-        for (const SFOccurrence& o : occurrences) {
-            box.setSelStart(o.Start);
-            box.setSelLength(o.Length);
-            SetSelFont(box, styles.SFColor, styles.SFFont);
-            const QString selected = box.SelText();
-            const QString upper = Capitals(selected);
-            if (upper != selected)
-                box.setSelText(upper);
+        {
+            // Laid out once at the end of the block, before the view is put back.
+            const clsRichTextBox::Batch batch(box);
+            box.setSelStart(start);
+            box.setSelLength(end - start);
+            SetSelFont(box, styles.NormalColor, styles.NormalFont);
+            for (const SFOccurrence& o : occurrences) {
+                box.setSelStart(o.Start);
+                box.setSelLength(o.Length);
+                SetSelFont(box, styles.SFColor, styles.SFFont);
+                const QString selected = box.SelText();
+                const QString upper = Capitals(selected);
+                if (upper != selected)
+                    box.setSelText(upper);
+            }
         }
         box.setSelStart(0);
         box.setSelStart(selStart);

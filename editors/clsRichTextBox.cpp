@@ -236,6 +236,10 @@ void clsRichTextBox::setSelUnderline(bool on) {
     MergeSel(f);
 }
 
+clsRichTextBox::Batch::Batch(clsRichTextBox& box) : m_cursor(box.m_edit->document()) { m_cursor.beginEditBlock(); }
+
+clsRichTextBox::Batch::~Batch() { m_cursor.endEditBlock(); }
+
 QByteArray clsRichTextBox::SelRTF() const {
     const QTextCursor c = m_edit->textCursor();
     const int from = c.selectionStart(), to = c.selectionEnd();

@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QFont>
 #include <QTextCharFormat>
+#include <QTextCursor>
 
 class QMimeData;
 class QTextEdit;
@@ -72,6 +73,20 @@ public:
     void setSelStrikeThru(bool on);
     bool SelUnderline() const;
     void setSelUnderline(bool on);
+
+    // Holds the document's change notices, and so its layout, until the
+    // outermost holder ends: a bulk change (colouring a whole template) is
+    // laid out once instead of once per step.
+    class Batch {
+    public:
+        explicit Batch(clsRichTextBox& box);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        QTextCursor m_cursor;
+    };
 
     // The selection as RTF (fonts and colours only).
     QByteArray SelRTF() const;
