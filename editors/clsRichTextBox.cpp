@@ -103,9 +103,10 @@ void clsRichTextBox::setSelLength(qint32 length) {
     if (length < 0)
         Raise(ErrNo::InvalidArgument);
     const qint32 start = SelStart();
+    const qint32 end = length >= TextLength() - start ? TextLength() : start + length;
     QTextCursor c = m_edit->textCursor();
     c.setPosition(DocPos(start, false));
-    c.setPosition(DocPos(start + length, true), QTextCursor::KeepAnchor);
+    c.setPosition(DocPos(end, true), QTextCursor::KeepAnchor);
     m_edit->setTextCursor(c);
 }
 

@@ -68,6 +68,7 @@ TEST_F(RichTextBox, SelectionCountsLineBreaksAsTwo) {
         {0, 3, 0, 4, "ab\r\n"},    // a selection ending inside it takes the whole break
         {8, 99, 8, 2, "ef"},       // clamped at the end
         {50, 0, 10, 0, ""},
+        {2, 0x7fffffff, 2, 8, "\r\ncd\r\nef"},
     };
     for (const auto& c : cases) {
         box->setSelStart(c.start);
