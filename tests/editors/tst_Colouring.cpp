@@ -5,6 +5,7 @@
 #include "TextBuffer.h"
 #include "clsRichTextBox.h"
 #include "clsSFColouring.h"
+#include "clsUndo.h"
 #include "colSFs.h"
 
 #include <QScrollBar>
@@ -236,4 +237,22 @@ TEST_F(Colouring, APasteIsInsertedAndItsLinesRecoloured) {
     EXPECT_EQ(box->Text(), "a %fld_name%\r\nx %TABLE_NAME%\r\ny\r\nc %fld_name%");
     EXPECT_EQ(box->SelStart(), 31);
     ExpectStyle(16, 12, true, "pasted name");
+}
+
+TEST_F(Colouring, UndoRecoloursWhatItPutsBack) {
+    clsSFColouring colouring(box, Styles());
+    colouring.setSFs(sfs);
+    clsUndo undo([&](qint32 a, qint32 b) { colouring.ColorCode(a, b); });
+    undo.setTxtCtl(box);
+    box->setText("x %fld_name% y");
+    colouring.ColorCode(0, box->TextLength());
+    box->setSelStart(2);
+    box->setSelLength(10);
+    undo.CutText();
+    box->setSelText("");
+    undo.Undo();
+    EXPECT_EQ(box->Text(), "x %FLD_NAME% y");
+    EXPECT_EQ(box->SelStart(), 12);
+    ExpectStyle(2, 10, true, "the name put back");
+    ExpectStyle(12, 2, false, "the text behind it");
 }

@@ -1,4 +1,5 @@
 // Our RTF for the clipboard: fonts and colours, escapes, line breaks.
+#include "QtPrint.h"
 #include "RtfWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // What Delete and Backspace take, and where lines start.
+#include "QtPrint.h"
 #include "TextRanges.h"
 
 #include <gtest/gtest.h>
