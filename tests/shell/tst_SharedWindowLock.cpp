@@ -2,7 +2,7 @@
 // busy-pointer count: a reader's own lock nests inside the program's.
 #include "CreateObject.h"
 #include "DBKey.h"
-#include "Global.h"
+#include "clsApp.h"
 #include "JetDatabase.h"
 #include "TreeImages.h"
 #include "clsDB.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 TEST(SharedWindowLock, AReaderPluginsLockNestsInsideTheProgramsLock) {
+    clsApp app;
     QWidget window;
     auto* tree = new clsKeyedTree(&window);
     tree->Add(QString(), DBKey::kRootKey, DBKey::kRootText, IMG_SERVER);
@@ -37,8 +38,8 @@ TEST(SharedWindowLock, AReaderPluginsLockNestsInsideTheProgramsLock) {
         pointers << clsMousePointer::ActiveCount();
     });
 
-    Global::WindowLock = std::make_shared<clsLockWindow>();
-    Global::WindowLock->LockWindow(&window);
+    app.WindowLock = std::make_shared<clsLockWindow>();
+    app.WindowLock->LockWindow(&window);
     db->InitObjs(tables);
 
     ASSERT_FALSE(depths.isEmpty());
@@ -46,12 +47,12 @@ TEST(SharedWindowLock, AReaderPluginsLockNestsInsideTheProgramsLock) {
     EXPECT_EQ(pointers, QList<int>(pointers.size(), 1));
     // The reader's unlock dropped only its own level: the window stays locked.
     EXPECT_EQ(clsLockWindow::Depth(), 1);
-    EXPECT_EQ(Global::WindowLock->Locked(), &window);
+    EXPECT_EQ(app.WindowLock->Locked(), &window);
     EXPECT_FALSE(window.updatesEnabled());
     EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
 
-    Global::WindowLock->UnLockWindow();
+    app.WindowLock->UnLockWindow();
     EXPECT_TRUE(window.updatesEnabled());
-    Global::WindowLock.reset();
+    app.WindowLock.reset();
     db->CloseDatabase();
 }

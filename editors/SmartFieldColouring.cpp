@@ -1,0 +1,127 @@
+#include "SmartFieldColouring.h"
+
+#include "Err.h"
+#include "LogError.h"
+#include "clsLockWindow.h"
+#include "clsMousePointer.h"
+#include "clsRichTextBox.h"
+#include "colSFs.h"
+
+namespace General {
+
+namespace {
+// Capitals of the same length, so that positions behind stay where they were.
+QString Capitals(const QString& s) {
+    QString out = s;
+    for (QChar& c : out)
+        c = c.toUpper();
+    return out;
+}
+} // namespace
+
+void SetSelFont(clsRichTextBox& box, const QColor& color, const QFont& font) {
+    box.setSelColor(color);
+    box.setSelFontName(font.family());
+    box.setSelBold(font.bold());
+    box.setSelItalic(font.italic());
+    box.setSelFontSize(font.pointSizeF() > 0 ? font.pointSizeF() : 10.0);
+    box.setSelStrikeThru(font.strikeOut());
+    box.setSelUnderline(font.underline());
+}
+
+std::vector<SFOccurrence> SFOccurrences(const QString& text, const colSFs* sfs, qint32 start, qint32 end) {
+    if (start < 0 || end < start)
+        Raise(ErrNo::InvalidArgument);
+    std::vector<SFOccurrence> found;
+    if (!sfs)
+        return found;
+    for (const auto& sf : *sfs) {
+        const QString name = sf->Name();
+        const qint32 length = static_cast<qint32>(name.size());
+        if (length == 0)
+            continue;
+        // p is 1-based, as the rule counts: taken while start < p < end.
+        qsizetype at = text.indexOf(name, start, Qt::CaseInsensitive);
+        while (at >= 0) {
+            const qint32 p = static_cast<qint32>(at) + 1;
+            if (!(start < p && p < end))
+                break;
+            found.push_back({p - 1, length});
+            if (p + length >= end)
+                break;
+            at = text.indexOf(name, p - 1 + length, Qt::CaseInsensitive);
+        }
+    }
+    return found;
+}
+
+void HighLightSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end, const SFStyles& styles) {
+    clsMousePointer pointer;
+    try {
+        pointer.SetMouse(vbHourglass);
+        const clsLockWindow lock(box.Window());
+        const std::vector<SFOccurrence> occurrences = SFOccurrences(box.Text(), sfs, start, end);
+        const qint32 selStart = box.SelStart();
+        const qint32 selLength = box.SelLength();
+        const qint32 firstLine = box.FirstVisibleLine();
+        {
+            // Laid out once at the end of the block, before the view is put back.
+            const clsRichTextBox::Batch batch(box);
+            box.setSelStart(start);
+            box.setSelLength(end - start);
+            SetSelFont(box, styles.NormalColor, styles.NormalFont);
+            for (const SFOccurrence& o : occurrences) {
+                box.setSelStart(o.Start);
+                box.setSelLength(o.Length);
+                SetSelFont(box, styles.SFColor, styles.SFFont);
+                const QString selected = box.SelText();
+                const QString upper = Capitals(selected);
+                if (upper != selected)
+                    box.setSelText(upper);
+            }
+        }
+        box.setSelStart(0);
+        box.setSelStart(selStart);
+        box.setSelLength(selLength);
+        box.LineScroll(firstLine - box.FirstVisibleLine());
+    } catch (...) {
+        LogError(QStringLiteral("HighLightSF"));
+    }
+}
+
+QString MultiTabText(const QString& selected, bool outdent) {
+    QString t = selected;
+    if (outdent) {
+        if (t.startsWith(u'\t'))
+            t.remove(0, 1);
+        qsizetype at = t.indexOf(QStringLiteral("\r\n"));
+        while (at >= 0 && at + 2 < t.size()) {
+            if (t[at + 2] == u'\t')
+                t.remove(at + 2, 1);
+            at = t.indexOf(QStringLiteral("\r\n"), at + 2);
+        }
+    } else {
+        t.prepend(u'\t');
+        qsizetype at = t.indexOf(QStringLiteral("\r\n"));
+        while (at >= 0 && at + 2 < t.size()) {
+            t.insert(at + 2, u'\t');
+            at = t.indexOf(QStringLiteral("\r\n"), at + 3);
+        }
+    }
+    return t;
+}
+
+void MultiTab(clsTextBox& box, Qt::KeyboardModifiers shift) {
+    try {
+        const clsLockWindow lock(box.Window());
+        const qint32 s = box.SelStart();
+        const QString t = MultiTabText(box.SelText(), shift.testFlag(Qt::ShiftModifier));
+        box.setSelText(t);
+        box.setSelStart(s);
+        box.setSelLength(static_cast<qint32>(t.size()));
+    } catch (...) {
+        LogError(QStringLiteral("MultiTab"));
+    }
+}
+
+} // namespace General

@@ -1,0 +1,29 @@
+#pragma once
+// Where the characters that Delete and Backspace take lie in a box's text,
+// and where its lines start. A line break is CR LF; a lone CR or LF (possible
+// in a box that keeps raw text) is a break of one character.
+
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+namespace TextRanges {
+
+struct Range {
+    qint32 Start = 0;
+    qint32 Length = 0;
+};
+
+// What Delete removes with the caret at `caret` and nothing selected: the
+// character after it, or the whole CR LF pair it starts or sits inside. At or
+// behind the end of the text nothing (length 0).
+Range DeleteRange(const QString& text, qint32 caret);
+// What Backspace removes: the character before the caret, or the CR LF pair
+// that ends there. At position 0 nothing.
+Range BackspaceRange(const QString& text, qint32 caret);
+// The first position of every line, in order; always at least one (0).
+std::vector<qint32> LineStarts(const QString& text);
+// Every CR LF, lone CR and lone LF as CR LF: how a line-based box keeps text.
+QString NormaliseBreaks(const QString& text);
+
+} // namespace TextRanges

@@ -1,0 +1,109 @@
+#pragma once
+// The rich text box of the editors, over a QTextEdit: the template box, the
+// WHERE box and the generated-code box all go through it. It counts positions
+// as the editors do (from 0, a line break being CR LF) although the document
+// keeps paragraphs, and it gives the selection's fonts and colours, the line
+// queries and the clipboard's rich form.
+//
+// The document's own undo is switched off: the editors keep their own buffer.
+// Every line break the box is given (CR LF, lone CR, lone LF) becomes one
+// paragraph break, and Text gives each back as CR LF; so CR LF text round-trips
+// byte for byte and lone CR or LF come back as CR LF, as the original rich text
+// box did.
+//
+// A position inside a CR LF pair cannot be a caret in a paragraph document: as
+// a start it means the end of the line, as the end of a selection the start of
+// the next line (the selection takes the whole break).
+
+#include "clsTextBox.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+class QMimeData;
+class QTextEdit;
+
+class clsRichTextBox : public clsTextBox {
+    Q_OBJECT
+public:
+    // The adapter of the edit, made on first use as a child of the edit, so it
+    // lives exactly as long as the edit does.
+    static clsRichTextBox* Of(QTextEdit* edit);
+
+    QTextEdit* Edit() const { return m_edit; }
+    QWidget* Window() const override;
+
+    QString Text() const override;
+    void setText(const QString& text) override;
+    qint32 TextLength() const override;
+
+    qint32 SelStart() const override;
+    void setSelStart(qint32 pos) override;
+    qint32 SelLength() const override;
+    void setSelLength(qint32 length) override;
+    QString SelText() const override;
+    // The new text takes the format of the first selected character, or the
+    // insertion point's format when nothing is selected.
+    void setSelText(const QString& text) override;
+
+    qint32 LineCount() const override;
+    qint32 LineFromChar(qint32 pos) const override;
+    qint32 LineIndex(qint32 line) const override;
+    qint32 LineLength(qint32 pos) const override;
+    // The line at the top of the view, and scrolling the view by whole lines.
+    qint32 FirstVisibleLine() const;
+    void LineScroll(qint32 lines);
+
+    // Fonts and colours of the selection: of its first character, or of the
+    // insertion point (what is typed next) when nothing is selected.
+    QColor SelColor() const;
+    void setSelColor(const QColor& color);
+    QString SelFontName() const;
+    void setSelFontName(const QString& name);
+    double SelFontSize() const;
+    void setSelFontSize(double points);
+    bool SelBold() const;
+    void setSelBold(bool on);
+    bool SelItalic() const;
+    void setSelItalic(bool on);
+    bool SelStrikeThru() const;
+    void setSelStrikeThru(bool on);
+    bool SelUnderline() const;
+    void setSelUnderline(bool on);
+
+    // Holds the document's change notices, and so its layout, until the
+    // outermost holder ends: a bulk change (colouring a whole template) is
+    // laid out once instead of once per step.
+    class Batch {
+    public:
+        explicit Batch(clsRichTextBox& box);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        QTextCursor m_cursor;
+    };
+
+    // The selection as RTF (fonts and colours only).
+    QByteArray SelRTF() const;
+    // The selection for the clipboard: plain text, HTML and RTF ("text/rtf").
+    QMimeData* SelMimeData() const;
+
+private:
+    explicit clsRichTextBox(QTextEdit* edit);
+
+    // Box position <-> document position.
+    int DocPos(qint32 boxPos, bool asEnd) const;
+    qint32 BoxPos(int docPos) const;
+    qint32 LineStart(int blockNumber) const;
+    qreal LineTop(int line) const;
+    QTextCharFormat SelFormat() const;
+    QFont SelFont() const;
+    void MergeSel(const QTextCharFormat& format);
+
+    QTextEdit* m_edit;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// The template window's colouring, apart from the window: it recolours ranges
+// of the window's box with its library's smart fields and keeps the one
+// pending recolouring of a typed line. A typed edit only marks its line; the
+// line is recoloured when the caret leaves it by a line-changing key or a
+// click. Pastes, cuts, indents, undo and redo recolour what they touched at
+// once.
+//
+// While it works the colouring holds the window's edit tools (the window
+// passes a setter for its HoldEditStatus), so that the selection changes it
+// makes do not refresh them each time.
+
+#include "SmartFieldColouring.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class clsRichTextBox;
+class colSFs;
+
+// What an event of the template box does to the pending recolouring.
+enum class eLineMark {
+    None,
+    Mark,          // the edit marks its line (MarkEdit)
+    CaretLine,     // HighLightLine(false): the line the caret is leaving
+};
+// Backspace (8), Tab (9) and the codes 32 to 127 mark; characters above 127 do not.
+eLineMark LineMarkForKeyPress(char32_t keyAscii);
+// Delete marks (when the clipboard keys did not take it); Down, Up, Home, End,
+// Enter, Page Down and Page Up recolour the caret's line (only while the
+// smart-field list is hidden). A released mouse button recolours the line of
+// the pending edit instead: HighLightLine(true).
+eLineMark LineMarkForKeyDown(int qtKey);
+
+class clsSFColouring {
+public:
+    clsSFColouring(clsRichTextBox* box, SFStyles styles);
+
+    void setStyles(const SFStyles& styles) { m_styles = styles; }
+    const SFStyles& Styles() const { return m_styles; }
+    // The library's catalogue; none colours everything normal.
+    void setSFs(std::shared_ptr<colSFs> sfs) { m_sfs = std::move(sfs); }
+    void setHoldEditStatus(std::function<void(bool)> hold) { m_hold = std::move(hold); }
+
+    bool LineChanged() const { return m_lineChanged; }
+    qint32 LinePos() const { return m_linePos; }
+
+    // HighLightSF over [nStart, nStop). Failures logged as "mdcTmpl_ColorCode".
+    void ColorCode(qint32 nStart, qint32 nStop);
+    // Inserts the clipboard's plain text at the selection and recolours the
+    // lines it spans. Failures logged as "mdcTmpl_ColorCodePaste".
+    void ColorCodePaste(const QString& sClipText);
+    // When an edit is pending: recolours the line of LinePos (true) or of the
+    // caret (false). Failures logged as "mdcTmpl_HighLightLine".
+    void HighLightLine(bool bUseStartPos);
+    // Marks the edit about to be made at the caret; the insertion point gets
+    // the normal style when it has another colour, so that text typed next to
+    // a smart field comes out normal.
+    void MarkEdit();
+
+private:
+    class Hold;
+
+    QPointer<clsRichTextBox> m_box;
+    SFStyles m_styles;
+    std::shared_ptr<colSFs> m_sfs;
+    std::function<void(bool)> m_hold;
+    bool m_lineChanged = false;
+    qint32 m_linePos = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// What the editors' rules ask of a text box: its text, its selection and its
+// lines, with positions counted from 0 and a line break counted as the two
+// characters CR LF. The undo buffer, the find engine and the indenting work on
+// this and nothing else, so they run without a window.
+//
+// A box is a QObject so that holders can keep a guarded reference to it: the
+// adapter of a window's QTextEdit dies with the edit, and a QPointer to it
+// then reads null.
+
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+class clsTextBox : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual QString Text() const = 0;
+    // Replaces the whole text; the caret goes to 0.
+    virtual void setText(const QString& text) = 0;
+    virtual qint32 TextLength() const { return static_cast<qint32>(Text().size()); }
+
+    virtual qint32 SelStart() const = 0;
+    // Places the caret (clamped to 0..length) and empties the selection.
+    virtual void setSelStart(qint32 pos) = 0;
+    virtual qint32 SelLength() const = 0;
+    // Selects from SelStart on (clamped to the end of the text); raises 5 when negative.
+    virtual void setSelLength(qint32 length) = 0;
+    virtual QString SelText() const = 0;
+    // Replaces the selection; the caret ends behind the new text, nothing selected.
+    virtual void setSelText(const QString& text) = 0;
+
+    // Lines are the text's hard lines (between line breaks), counted from 0.
+    virtual qint32 LineCount() const;
+    // The line that holds the position (clamped into the text).
+    virtual qint32 LineFromChar(qint32 pos) const;
+    // The position of the line's first character; -1 for no such line.
+    virtual qint32 LineIndex(qint32 line) const;
+    // The length of the line that holds the position, without its line break.
+    virtual qint32 LineLength(qint32 pos) const;
+
+    // The widget whose drawing a bulk change locks; none for a box without one.
+    virtual QWidget* Window() const { return nullptr; }
+};

@@ -1,0 +1,233 @@
+#include "clsUndo.h"
+
+#include "LogError.h"
+#include "TextRanges.h"
+#include "clsLockWindow.h"
+#include "clsTextBox.h"
+
+#include <utility>
+
+namespace {
+// Characters that end a typed word and so close its entry.
+bool EndsWord(char32_t c) {
+    switch (c) {
+    case 9: case 32: case u'!': case u'.': case u':': case u';': case u'?': return true;
+    default: return false;
+    }
+}
+// What Redo treats as the end of a word: the above and the line-break characters.
+bool EndsRedoneWord(QChar c) { return EndsWord(c.unicode()) || c == u'\n' || c == u'\r'; }
+} // namespace
+
+clsUndo::clsUndo(ColorCodeFn colorCode) : m_colorCode(std::move(colorCode)) {}
+
+bool clsUndo::CanUndo() const { return m_ptr != 0 || !m_entries[0].IsNew; }
+
+bool clsUndo::CanRedo() const {
+    if (Current().Undone)
+        return true;
+    return m_entries[static_cast<size_t>(m_ptr < kUndoLevels ? m_ptr + 1 : m_ptr)].Undone;
+}
+
+void clsUndo::DropRedo() {
+    for (qint32 i = m_ptr + 1; i <= kUndoLevels; ++i)
+        m_entries[static_cast<size_t>(i)] = UndoEntry{};
+}
+
+void clsUndo::OpenAt(qint32 start, const QString& removed) {
+    UndoEntry& e = Current();
+    e.StartPos = start;
+    e.IsNew = false;
+    e.Undone = false;
+    e.InsertedText.clear();
+    e.RemovedText = removed;
+    DropRedo();
+}
+
+void clsUndo::Open() { OpenAt(m_txtCtl->SelStart(), m_txtCtl->SelText()); }
+
+void clsUndo::PushPointer() {
+    if (Current().IsNew)
+        return;
+    if (m_ptr < kUndoLevels) {
+        ++m_ptr;
+        Current().IsNew = true;
+        return;
+    }
+    for (qint32 i = 1; i <= kUndoLevels; ++i)
+        m_entries[static_cast<size_t>(i - 1)] = m_entries[static_cast<size_t>(i)];
+    m_entries[static_cast<size_t>(kUndoLevels)] = UndoEntry{};
+}
+
+void clsUndo::CloseIfMoved() {
+    const UndoEntry& e = Current();
+    if (e.IsNew)
+        return;
+    if (m_txtCtl->SelLength() != 0 || m_txtCtl->SelStart() != e.StartPos + e.InsertedText.size())
+        PushPointer();
+}
+
+void clsUndo::RecordCommand(const QString& inserted) {
+    if (!m_txtCtl)
+        return;
+    PushPointer();
+    Open();
+    Current().InsertedText = inserted;
+    PushPointer();
+}
+
+void clsUndo::CutText() { RecordCommand(QString()); }
+// The box keeps every line break as CR LF, so that is what it will hold.
+void clsUndo::PasteText(const QString& sClipText) { RecordCommand(TextRanges::NormaliseBreaks(sClipText)); }
+void clsUndo::ReplaceText(const QString& sNewText) { RecordCommand(TextRanges::NormaliseBreaks(sNewText)); }
+
+void clsUndo::RecordBackspace() {
+    PushPointer();
+    if (m_txtCtl->SelLength() > 0) {
+        Open();
+    } else {
+        const QString text = m_txtCtl->Text();
+        const TextRanges::Range r = TextRanges::BackspaceRange(text, m_txtCtl->SelStart());
+        if (r.Length > 0)
+            OpenAt(r.Start, text.mid(r.Start, r.Length));
+    }
+    PushPointer();
+}
+
+void clsUndo::KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
+    if (!m_txtCtl)
+        return;
+    m_backspaceSeen = keyCode == Qt::Key_Backspace;
+    const bool ctrl = shift.testFlag(Qt::ControlModifier);
+    if ((keyCode == Qt::Key_Backspace || keyCode == Qt::Key_Delete) && ctrl && m_txtCtl->SelLength() == 0) {
+        PushPointer();
+        keyCode = 0;
+        return;
+    }
+    if (keyCode == Qt::Key_Backspace) {
+        RecordBackspace();
+        return;
+    }
+    if (ctrl && keyCode == Qt::Key_Z && !CanUndo())
+        keyCode = 0;
+    if (keyCode == Qt::Key_Delete && !shift.testFlag(Qt::ShiftModifier)) {
+        if (m_txtCtl->SelLength() > 0) {
+            CutText();
+        } else {
+            PushPointer();
+            const QString text = m_txtCtl->Text();
+            const TextRanges::Range r = TextRanges::DeleteRange(text, m_txtCtl->SelStart());
+            if (r.Length > 0) {
+                OpenAt(r.Start, text.mid(r.Start, r.Length));
+                PushPointer();
+            }
+        }
+    }
+    switch (keyCode) {
+    case Qt::Key_Down: case Qt::Key_Up: case Qt::Key_Home: case Qt::Key_End:
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_PageUp: case Qt::Key_PageDown:
+        PushPointer();
+        break;
+    default: break;
+    }
+}
+
+void clsUndo::KeyPress(char32_t keyAscii) {
+    try {
+        if (!m_txtCtl)
+            return;
+        if (keyAscii == 8) {
+            if (std::exchange(m_backspaceSeen, false))
+                return;
+            // The key-down went past the buffer (the smart-field list was
+            // open): the box deletes the character before the caret, most
+            // often the last one typed into the open entry.
+            UndoEntry& e = Current();
+            if (!e.IsNew && m_txtCtl->SelLength() == 0 && !e.InsertedText.isEmpty() &&
+                m_txtCtl->SelStart() == e.StartPos + e.InsertedText.size()) {
+                e.InsertedText.chop(TextRanges::BackspaceRange(e.InsertedText, e.InsertedText.size()).Length);
+                if (e.InsertedText.isEmpty() && e.RemovedText.isEmpty())
+                    e.IsNew = true;
+            } else {
+                RecordBackspace();
+            }
+            return;
+        }
+        m_backspaceSeen = false;
+        if (keyAscii < 32 && keyAscii != 9 && keyAscii != 10 && keyAscii != 13)
+            return;
+        CloseIfMoved();
+        if (Current().IsNew)
+            Open();
+        else
+            DropRedo();
+        UndoEntry& e = Current();
+        if (keyAscii == 13 || keyAscii == 10)
+            e.InsertedText += QStringLiteral("\r\n");
+        else
+            e.InsertedText += QString::fromUcs4(&keyAscii, 1);
+        if (keyAscii == 13 || EndsWord(keyAscii))
+            PushPointer();
+    } catch (...) {
+        LogError(QStringLiteral("KeyPress"));
+    }
+}
+
+void clsUndo::SmartField(const QString& sFieldName) {
+    if (!m_txtCtl)
+        return;
+    const qint32 nameStart = m_txtCtl->SelStart() - static_cast<qint32>(sFieldName.size());
+    UndoEntry& e = Current();
+    if (!e.IsNew && nameStart >= e.StartPos && nameStart <= e.StartPos + e.InsertedText.size()) {
+        // The "%" and what followed it were the tail of this entry.
+        e.InsertedText = e.InsertedText.left(nameStart - e.StartPos) + sFieldName;
+        DropRedo();
+    } else {
+        PushPointer();
+        OpenAt(qMax(nameStart, 0), QString());
+        Current().InsertedText = sFieldName;
+    }
+    PushPointer();
+}
+
+void clsUndo::Undo() {
+    try {
+        if (!m_txtCtl || !CanUndo())
+            return;
+        const clsLockWindow lock(m_txtCtl->Window());
+        if (Current().IsNew)
+            --m_ptr;
+        UndoEntry& e = Current();
+        m_txtCtl->setSelStart(e.StartPos);
+        m_txtCtl->setSelLength(static_cast<qint32>(e.InsertedText.size()));
+        m_txtCtl->setSelText(e.RemovedText);
+        if (m_colorCode)
+            m_colorCode(e.StartPos, e.StartPos + static_cast<qint32>(e.RemovedText.size()));
+        e.Undone = true;
+        e.IsNew = true;
+    } catch (...) {
+        LogError(QStringLiteral("Undo"));
+    }
+}
+
+void clsUndo::Redo() {
+    try {
+        if (!m_txtCtl || !CanRedo())
+            return;
+        const clsLockWindow lock(m_txtCtl->Window());
+        if (!Current().Undone && m_ptr < kUndoLevels)
+            ++m_ptr;
+        UndoEntry& e = Current();
+        m_txtCtl->setSelStart(e.StartPos);
+        m_txtCtl->setSelLength(static_cast<qint32>(e.RemovedText.size()));
+        m_txtCtl->setSelText(e.InsertedText);
+        if (m_colorCode)
+            m_colorCode(e.StartPos, e.StartPos + static_cast<qint32>(e.InsertedText.size()));
+        e.IsNew = false;
+        e.Undone = false;
+        if (!e.InsertedText.isEmpty() && EndsRedoneWord(e.InsertedText.back()))
+            PushPointer();
+    } catch (...) {
+        LogError(QStringLiteral("Redo"));
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The undo buffer of one template window. It does not watch the box: the
+// window hands it the box's key events and calls it before each edit that a
+// command makes. Typing is recorded word by word, each Backspace, Delete, cut,
+// paste, replacement and smart-field insertion as one entry; eleven entries
+// are held, so the ten latest closed edits can be taken back.
+//
+// Beyond the bare recording rules the buffer keeps its entries true to the
+// text:
+// - an open entry describes the text only while the caret sits at its end;
+//   when typing resumes anywhere else (after Page Up/Down, a find hit, Select
+//   All, a click) the entry is closed first and a new one begins;
+// - a new edit after Undo drops the entries that were undone, so Redo never
+//   re-applies an edit recorded before the new one;
+// - Delete without a selection records the character it removes (a line break
+//   as its CR LF pair); Ctrl+Delete and Ctrl+Backspace, which would remove a
+//   word the buffer cannot know, are consumed;
+// - a Backspace that the key-down did not see (while the smart-field list is
+//   open) takes its character off the open entry;
+// - a smart-field insertion keeps the characters typed before the "%" in the
+//   same entry.
+//
+// Undo and Redo change the text through the box's selection and then have the
+// owner recolour the changed range.
+
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+#include <Qt>
+#include <array>
+#include <functional>
+
+class clsTextBox;
+
+struct UndoEntry {
+    QString RemovedText;   // what the edit removed ("" for nothing)
+    QString InsertedText;  // what it inserted ("" for a deletion)
+    qint32 StartPos = 0;   // where it begins, from 0, CR LF counting two
+    bool Undone = false;   // undone, can be redone
+    bool IsNew = true;     // empty and ready for the next edit
+};
+
+class clsUndo {
+public:
+    using ColorCodeFn = std::function<void(qint32 nStart, qint32 nStop)>;
+
+    explicit clsUndo(ColorCodeFn colorCode = {});
+
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    // Record a command's edit of the current selection; call before the text changes.
+    void CutText();
+    void PasteText(const QString& sClipText);
+    void ReplaceText(const QString& sNewText);
+
+    // A key-down of the box (Qt key, modifiers); sets keyCode to 0 to consume it.
+    void KeyDown(int& keyCode, Qt::KeyboardModifiers shift);
+    // A typed character (its code: 8 Backspace, 9 Tab, 13 Enter ...), before the box takes it.
+    void KeyPress(char32_t keyAscii);
+    // Closes the current entry.
+    void PushPointer();
+    // After the owner replaced the "%" and what followed it by sFieldName,
+    // with the caret behind the name.
+    void SmartField(const QString& sFieldName);
+
+    clsTextBox* TxtCtl() const { return m_txtCtl; }
+    void setTxtCtl(clsTextBox* box) { m_txtCtl = box; }
+    void setColorCode(ColorCodeFn colorCode) { m_colorCode = std::move(colorCode); }
+
+    void Undo();
+    void Redo();
+
+    qint32 UndoLevels() const { return kUndoLevels; }
+    qint32 UndoPtr() const { return m_ptr; }
+    const UndoEntry& Entry(qint32 index) const { return m_entries.at(static_cast<size_t>(index)); }
+
+private:
+    static constexpr qint32 kUndoLevels = 10;
+
+    UndoEntry& Current() { return m_entries[static_cast<size_t>(m_ptr)]; }
+    const UndoEntry& Current() const { return m_entries[static_cast<size_t>(m_ptr)]; }
+    void Open();
+    void OpenAt(qint32 start, const QString& removed);
+    void DropRedo();
+    void CloseIfMoved();
+    void RecordBackspace();
+    void RecordCommand(const QString& inserted);
+
+    std::array<UndoEntry, kUndoLevels + 1> m_entries{};
+    qint32 m_ptr = 0;
+    QPointer<clsTextBox> m_txtCtl;
+    ColorCodeFn m_colorCode;
+    bool m_backspaceSeen = false;   // the key-down of the coming Backspace was recorded
+};

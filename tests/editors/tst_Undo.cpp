@@ -1,0 +1,366 @@
+// The undo buffer, driven as the template window drives it, over a box in
+// memory and over the rich text box alike.
+#include "QtPrint.h"
+#include "TextBuffer.h"
+#include "TextRanges.h"
+#include "clsRichTextBox.h"
+#include "clsUndo.h"
+
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Plays the window and the box: the buffer sees each key first, then the box
+// does what it does with it.
+class Editor {
+public:
+    explicit Editor(clsTextBox& b) : box(b) {
+        undo.setTxtCtl(&box);
+        undo.setColorCode([this](qint32 a, qint32 b) { coloured.emplace_back(a, b); });
+    }
+
+    void Type(const QString& s) {
+        for (const QChar c : s) {
+            undo.KeyPress(c.unicode());
+            box.setSelText(c == u'\r' ? QStringLiteral("\r\n") : QString(c));
+        }
+    }
+    // False when the buffer consumed the key.
+    bool Key(int key, Qt::KeyboardModifiers mods = {}) {
+        int code = key;
+        undo.KeyDown(code, mods);
+        if (code == 0)
+            return false;
+        if (key == Qt::Key_Backspace)
+            undo.KeyPress(8);
+        const qint32 caret = box.SelStart();
+        switch (key) {
+        case Qt::Key_Backspace: Remove(TextRanges::BackspaceRange(box.Text(), caret)); break;
+        case Qt::Key_Delete: Remove(TextRanges::DeleteRange(box.Text(), caret)); break;
+        case Qt::Key_Left: box.setSelStart(caret - 1); break;
+        case Qt::Key_Right: box.setSelStart(caret + 1); break;
+        case Qt::Key_Home: box.setSelStart(box.LineIndex(box.LineFromChar(caret))); break;
+        case Qt::Key_PageDown: box.setSelStart(box.TextLength()); break;
+        default: break;
+        }
+        return true;
+    }
+    // Backspace while the smart-field list is open: the buffer sees only the character.
+    void BackspaceInList() {
+        undo.KeyPress(8);
+        Remove(TextRanges::BackspaceRange(box.Text(), box.SelStart()));
+    }
+    void Select(qint32 start, qint32 length) {
+        box.setSelStart(start);
+        box.setSelLength(length);
+    }
+    void Cut() {
+        undo.CutText();
+        box.setSelText("");
+    }
+    void Paste(const QString& clip) {
+        undo.PasteText(clip);
+        box.setSelText(clip);
+    }
+    // The pop-up list's insertion: "%" and what followed it become the name.
+    void InsertSmartField(qint32 percentAt, const QString& name) {
+        Select(percentAt, box.SelStart() - percentAt);
+        box.setSelText(name);
+        undo.SmartField(name);
+    }
+
+    clsTextBox& box;
+    clsUndo undo;
+    std::vector<std::pair<qint32, qint32>> coloured;
+
+private:
+    void Remove(TextRanges::Range r) {
+        if (box.SelLength() == 0)
+            Select(r.Start, r.Length);
+        box.setSelText("");
+    }
+};
+
+class Undo : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) {
+            edit = std::make_unique<QTextEdit>();
+            box = clsRichTextBox::Of(edit.get());
+        } else {
+            buffer = std::make_unique<TextBuffer>();
+            box = buffer.get();
+        }
+        ed = std::make_unique<Editor>(*box);
+    }
+    QString Text() const { return box->Text(); }
+
+    std::unique_ptr<QTextEdit> edit;
+    std::unique_ptr<TextBuffer> buffer;
+    clsTextBox* box = nullptr;
+    std::unique_ptr<Editor> ed;
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Boxes, Undo, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "RichTextBox" : "Buffer"; });
+
+TEST_P(Undo, TypingIsUndoneWordByWordAndRedoneInOrder) {
+    ed->Type("abc def");
+    EXPECT_TRUE(ed->undo.CanUndo());
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "abc ");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "");
+    EXPECT_FALSE(ed->undo.CanUndo());
+    ASSERT_TRUE(ed->undo.CanRedo());
+    ed->undo.Redo();
+    EXPECT_EQ(Text(), "abc ");
+    ed->undo.Redo();
+    EXPECT_EQ(Text(), "abc def");
+    EXPECT_FALSE(ed->undo.CanRedo());
+    // The second word's entry stays open: typing extends it.
+    ed->Type("g");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "abc ");
+    EXPECT_EQ(ed->coloured.back(), std::make_pair(4, 4));
+}
+
+TEST_P(Undo, EnterAndBackspaceOverALineBreak) {
+    ed->Type("a\r");
+    EXPECT_EQ(Text(), "a\r\n");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "");
+
+    ed->Type("ab\r");
+    ed->Key(Qt::Key_Backspace);
+    EXPECT_EQ(Text(), "ab");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "ab\r\n");
+    EXPECT_EQ(box->SelStart(), 4);
+}
+
+TEST_P(Undo, BackspaceAtTheStartRecordsNothingButClosesTheOpenEntry) {
+    ed->Type("ab");
+    ed->Select(0, 0);
+    ed->Key(Qt::Key_Backspace);
+    EXPECT_EQ(ed->undo.UndoPtr(), 1);
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "");
+    EXPECT_FALSE(ed->undo.CanUndo());
+}
+
+TEST_P(Undo, CtrlZWithNothingToUndoIsConsumed) {
+    EXPECT_FALSE(ed->Key(Qt::Key_Z, Qt::ControlModifier));
+    ed->Type("a ");
+    EXPECT_TRUE(ed->Key(Qt::Key_Z, Qt::ControlModifier));
+}
+
+TEST_P(Undo, TheTenLatestOfTwelveEditsCanBeUndone) {
+    for (int i = 0; i < 12; ++i)
+        ed->Type(QStringLiteral("%1 ").arg(QChar(u'a' + i)));
+    int undone = 0;
+    while (ed->undo.CanUndo()) {
+        ed->undo.Undo();
+        ++undone;
+    }
+    EXPECT_EQ(undone, 10);
+    EXPECT_EQ(Text(), "a b ");
+}
+
+TEST_P(Undo, ANewEditAfterUndoDropsWhatWasUndone) {
+    ed->Type("one two three ");
+    ed->undo.Undo();
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "one ");
+    ed->Type("x");
+    EXPECT_FALSE(ed->undo.CanRedo());
+    ed->undo.Redo();
+    EXPECT_EQ(Text(), "one x");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "one ");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "");
+}
+
+TEST_P(Undo, TypingIntoARedoneEntryAlsoDropsWhatWasUndone) {
+    ed->Type("ab cd");
+    ed->Key(Qt::Key_Left);
+    ed->Key(Qt::Key_Right);
+    ed->Type("ef");    // "ab cdef": entries "ab ", "cd", "ef"
+    ed->undo.Undo();
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "ab ");
+    ed->undo.Redo();   // "cd" comes back and stays open
+    ed->Type("X");
+    EXPECT_EQ(Text(), "ab cdX");
+    EXPECT_FALSE(ed->undo.CanRedo());
+}
+
+TEST_P(Undo, SelectionMovesThatTypingDidNotMakeCloseTheOpenEntry) {
+    struct Move {
+        const char* name;
+        std::function<void(Editor&)> move;
+        const char* typed;
+        const char* afterFirstUndo;
+    };
+    const Move moves[] = {
+        {"caret placed, as a click or Page Up does", [](Editor& e) { e.Select(0, 0); }, "Xabc def", "abc def"},
+        {"Page Down", [](Editor& e) {
+             e.Select(0, 0);
+             e.Key(Qt::Key_PageDown);
+         }, "abc defX", "abc def"},
+        {"Select All", [](Editor& e) { e.Select(0, 7); }, "X", "abc def"},
+        {"a find hit", [](Editor& e) { e.Select(0, 3); }, "X def", "abc def"},
+    };
+    for (const auto& m : moves) {
+        box->setText("");
+        ed = std::make_unique<Editor>(*box);
+        ed->Type("abc def");
+        m.move(*ed);
+        ed->Type("X");
+        EXPECT_EQ(Text(), m.typed) << m.name;
+        ed->undo.Undo();
+        EXPECT_EQ(Text(), m.afterFirstUndo) << m.name;
+        ed->undo.Undo();
+        EXPECT_EQ(Text(), "abc ") << m.name;
+    }
+}
+
+TEST_P(Undo, ArrowKeysCloseTheOpenEntry) {
+    ed->Type("abc");
+    ed->Key(Qt::Key_Left);
+    ed->Type("X");
+    EXPECT_EQ(Text(), "abXc");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "abc");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "");
+}
+
+TEST_P(Undo, DeleteRecordsWhatItRemoves) {
+    struct Case {
+        const char* name;
+        qint32 start, length;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"selection", 1, 2, "a\r\ndef"},
+        {"one character", 0, 0, "bc\r\ndef"},
+        {"a line break", 3, 0, "abcdef"},
+    };
+    for (const auto& c : cases) {
+        box->setText("abc\r\ndef");
+        ed = std::make_unique<Editor>(*box);
+        ed->Select(c.start, c.length);
+        ed->Key(Qt::Key_Delete);
+        EXPECT_EQ(Text(), c.after) << c.name;
+        ASSERT_TRUE(ed->undo.CanUndo()) << c.name;
+        ed->undo.Undo();
+        EXPECT_EQ(Text(), "abc\r\ndef") << c.name;
+        ed->undo.Redo();
+        EXPECT_EQ(Text(), c.after) << c.name;
+    }
+    // At the end of the text Delete removes and records nothing.
+    box->setText("ab");
+    ed = std::make_unique<Editor>(*box);
+    ed->Select(2, 0);
+    ed->Key(Qt::Key_Delete);
+    EXPECT_FALSE(ed->undo.CanUndo());
+}
+
+TEST_P(Undo, CtrlDeleteAndCtrlBackspaceAreConsumed) {
+    ed->Type("ab cd");
+    EXPECT_FALSE(ed->Key(Qt::Key_Backspace, Qt::ControlModifier));
+    EXPECT_FALSE(ed->Key(Qt::Key_Delete, Qt::ControlModifier));
+    EXPECT_EQ(Text(), "ab cd");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "ab ");
+}
+
+TEST_P(Undo, CutPasteAndReplaceAreOneEntryEach) {
+    box->setText("abcd");
+    ed->Select(1, 2);
+    ed->Paste("X\nY");
+    EXPECT_EQ(Text(), "aX\r\nYd");
+    ed->Select(0, 1);
+    ed->Cut();
+    ed->Select(0, 1);
+    ed->undo.ReplaceText("ZZ");
+    box->setSelText("ZZ");
+    EXPECT_EQ(Text(), "ZZ\r\nYd");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "X\r\nYd");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "aX\r\nYd");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "abcd");
+    ed->undo.Redo();
+    EXPECT_EQ(Text(), "aX\r\nYd");
+}
+
+TEST_P(Undo, ASmartFieldInsertionIsOneEntry) {
+    ed->Type("ab %ta");
+    ed->InsertSmartField(3, "%TABLE_NAME%");
+    EXPECT_EQ(Text(), "ab %TABLE_NAME%");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "ab ");
+    ed->undo.Redo();
+    EXPECT_EQ(Text(), "ab %TABLE_NAME%");
+}
+
+TEST_P(Undo, ASmartFieldTypedInsideAWordKeepsTheWordsStart) {
+    ed->Type("x%ta");
+    ed->InsertSmartField(1, "%TABLE_NAME%");
+    ed->Type("y");
+    EXPECT_EQ(Text(), "x%TABLE_NAME%y");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "x%TABLE_NAME%");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "");
+}
+
+TEST_P(Undo, BackspaceWhileTheListIsOpenComesOffTheOpenEntry) {
+    ed->Type("%tax");
+    ed->BackspaceInList();
+    ed->Type("b");
+    EXPECT_EQ(Text(), "%tab");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "");
+    // Back past the "%": the entry empties and the next Backspace is an entry of its own.
+    box->setText("ab");
+    ed = std::make_unique<Editor>(*box);
+    ed->Select(2, 0);
+    ed->Type("%");
+    ed->BackspaceInList();
+    ed->BackspaceInList();
+    EXPECT_EQ(Text(), "a");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "ab");
+    EXPECT_FALSE(ed->undo.CanUndo());
+}
+
+TEST_P(Undo, UndoAndRedoRecolourTheRangeTheyChanged) {
+    ed->Type("ab cd ");
+    ed->undo.Undo();
+    EXPECT_EQ(ed->coloured.back(), std::make_pair(3, 3));
+    ed->undo.Redo();
+    EXPECT_EQ(ed->coloured.back(), std::make_pair(3, 6));
+}
+
+TEST(UndoWithoutBox, DoesNothing) {
+    clsUndo undo;
+    int key = Qt::Key_Backspace;
+    undo.KeyDown(key, {});
+    undo.KeyPress(u'a');
+    undo.CutText();
+    undo.Undo();
+    undo.Redo();
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_FALSE(undo.CanRedo());
+}
