@@ -21,4 +21,7 @@ inline const QString kTextKey = QStringLiteral("TEXT");
 // Library file.
 inline const QString kLibType = QStringLiteral("Template Library");
 
+// Item files ".qmt", library files ".qtl".
+inline const LibraryFormat kFormat{kItemType, kLibType, kTemplateSection, "qmt", "qtl"};
+
 } // namespace TmplFiles

@@ -8,34 +8,12 @@
 
 // What the template library does its own way within the library flow.
 struct TmplLibPolicy {
-    static inline const QString& kItemType = TmplFiles::kItemType;
-    static inline const QString& kLibType = TmplFiles::kLibType;
-    static inline const QString& kItemSection = TmplFiles::kTemplateSection;
+    static inline const LibraryFormat& kFormat = TmplFiles::kFormat;
+    // Several templates may be added at once; a blank entry of a library
+    // file is passed over; the load questions quote the library's name.
+    static constexpr ItemLibRules kRules{"SaveTmpl", eAddFiles::Several, eBlankEntry::Skipped, "'%2'"};
 
-    static constexpr const char* kItemFilter = "Template (*.qmt)|*.qmt|All Files (*.*)|*.*";
-    static constexpr qint32 kSaveFlags = cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt; // 0x806
-    // Several templates may be added at once.
-    static constexpr LibraryDialog kAddDialog{"qmt", "Add Template", kItemFilter,
-                                              cdlOFNExplorer | cdlOFNFileMustExist | cdlOFNPathMustExist |
-                                                  cdlOFNAllowMultiselect | cdlOFNHideReadOnly}; // 0x81A04
-    static constexpr LibraryDialog kSaveItemDialog{"qmt", "Save Template - ", kItemFilter, kSaveFlags};
-    static constexpr LibraryDialog kSaveLibDialog{"qtl", "Save Template Library - ",
-                                                  "Template Library (*.qtl)|*.qtl|All Files (*.*)|*.*", kSaveFlags};
-
-    // Unlike the data-object library's, the load questions quote the library's name.
-    static constexpr LibraryMessages kMessages{
-        .notValid = "'%1' is not a valid Template file.",
-        .alreadyInLibrary = "Template '%1' is already in this library.",
-        .notValidContinue = "'%1' is not a valid Template file. Do you want to continue loading library '%2'?",
-        .notFoundContinue = "File '%1' is not found. Do you want to continue loading library '%2'?",
-        .alreadyExists = "Template '%1' already exists. Please select another name.",
-    };
-    static constexpr const char* kNoSuchItem = "There is no template '%1' in this library.";
-    static constexpr const char* kSaveItemProc = "SaveTmpl";
-
-    // A blank entry of a template library file is passed over; the list goes on.
-    static constexpr bool kBlankEntryEndsList = false;
-
+    // A template's text.
     static void ReadItem(clsTmpl& t, const clsStore& oStore) {
         t.setText(oStore.ReadValue(TmplFiles::kTemplateSection, TmplFiles::kTextKey));
     }

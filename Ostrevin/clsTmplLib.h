@@ -21,11 +21,6 @@ extern template class clsItemLib<clsTmpl, colTmpls, TmplLibPolicy>;
 
 class clsTmplLib : public clsItemLib<clsTmpl, colTmpls, TmplLibPolicy> {
 public:
-    // Declared here as well, so that the collection of open libraries can
-    // file a library under its name.
-    QString Name() const { return clsItemLib::Name(); }
-    void setName(const QString& v) { clsItemLib::setName(v); }
-
     // Lets the user choose template files and adds those that are templates
     // not yet in the library. sNames becomes {"", added names...}; true when
     // at least one was added.

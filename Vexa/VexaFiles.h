@@ -26,6 +26,9 @@ inline const QString kFieldNameKey = QStringLiteral("Name");
 // Library file.
 inline const QString kLibType = QStringLiteral("Data Object Library");
 
+// Item files ".qmd", library files ".qol".
+inline const LibraryFormat kFormat{kItemType, kLibType, kDataObjectSection, "qmd", "qol"};
+
 // "FIELD1", "FIELD2", ...
 QString FieldSection(qint32 n);
 

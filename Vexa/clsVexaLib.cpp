@@ -8,31 +8,10 @@
 
 // What the data-object library does its own way within the library flow.
 struct VexaLibPolicy {
-    static inline const QString& kItemType = VexaFiles::kItemType;
-    static inline const QString& kLibType = VexaFiles::kLibType;
-    static inline const QString& kItemSection = VexaFiles::kDataObjectSection;
-
-    static constexpr const char* kItemFilter = "Data Object (*.qmd)|*.qmd|All Files (*.*)|*.*";
-    static constexpr LibraryDialog kAddDialog{"qmd", "Add Data Object", kItemFilter,
-                                              cdlOFNFileMustExist | cdlOFNPathMustExist | cdlOFNHideReadOnly};
-    static constexpr LibraryDialog kSaveItemDialog{"qmd", "Save Data Object - ", kItemFilter,
-                                                   cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt};
-    static constexpr LibraryDialog kSaveLibDialog{"qol", "Save Data Object Library - ",
-                                                  "Data Object Library (*.qol)|*.qol|All Files (*.*)|*.*",
-                                                  cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt};
-
-    static constexpr LibraryMessages kMessages{
-        .notValid = "'%1' is not a valid Data Object file.",
-        .alreadyInLibrary = "Data Object '%1' is already in this library.",
-        .notValidContinue = "'%1' is not a valid Data Object file. Do you want to continue loading library %2?",
-        .notFoundContinue = "File '%1' is not found. Do you want to continue loading library %2?",
-        .alreadyExists = "Data Object '%1' already exists. Please select another name.",
-    };
-    static constexpr const char* kNoSuchItem = "There is no data object '%1' in this library.";
-    static constexpr const char* kSaveItemProc = "SaveVexa";
-
-    // A blank entry ends the list of a data-object library file.
-    static constexpr bool kBlankEntryEndsList = true;
+    static inline const LibraryFormat& kFormat = VexaFiles::kFormat;
+    // One data object is added at a time; a blank entry ends the list of a
+    // library file; the load questions name the library as it stands.
+    static constexpr ItemLibRules kRules{"SaveVexa", eAddFiles::One, eBlankEntry::EndsList, "%2"};
 
     // The WHERE clause, the kind and, for a data object that has no fields
     // yet, the fields.

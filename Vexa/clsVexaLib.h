@@ -20,11 +20,6 @@ extern template class clsItemLib<clsVexa, colVexas, VexaLibPolicy>;
 
 class clsVexaLib : public clsItemLib<clsVexa, colVexas, VexaLibPolicy> {
 public:
-    // Declared here as well, so that the collection of open libraries can
-    // file a library under its name.
-    QString Name() const { return clsItemLib::Name(); }
-    void setName(const QString& v) { clsItemLib::setName(v); }
-
     // Asks for an item file and adds its data object; its name, or "" when
     // nothing was added.
     QString AddVexa(clsCommonDialog& C);

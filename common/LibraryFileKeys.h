@@ -20,6 +20,19 @@ inline const QString kLibrarySection = QStringLiteral("LIBRARY");
 inline const QString kFileKey = QStringLiteral("FILE");
 
 // "FILE1", "FILE2", ...: the n-th item file of a library file.
-inline QString FileKey(qint32 n) { return kFileKey + QString::number(n); }
+inline QString FileKey(qint32 n) {
+    return kFileKey + QString::number(n);
+}
 
 } // namespace LibraryFileKeys
+
+// The names of one kind of library's files.
+struct LibraryFormat {
+    // The kind's name ("Data Object"): its item files' VERSION/TYPE, and the
+    // word for an item in the library's dialogs and messages.
+    const QString& itemType;
+    const QString& libType;     // the library file's VERSION/TYPE, and the word for the library
+    const QString& itemSection; // the item file's section whose NAME is the item's name
+    const char* itemExt;        // without the dot: "qmd"
+    const char* libExt;         // "qol"
+};

@@ -20,8 +20,7 @@
 class clsCommonDialog;
 class clsStore;
 
-template <class Item, class Items, class Policy>
-class clsItemLib {
+template <class Item, class Items, class Policy> class clsItemLib {
 public:
     QString Name() const { return m_name; }
     void setName(const QString& v) { m_name = v; }

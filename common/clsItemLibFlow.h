@@ -1,19 +1,9 @@
 #pragma once
 // The flow of clsItemLib, for a library's own source file: include this, define
-// the library's policy and instantiate clsItemLib for it there.
-//
-// A policy gives, as static members:
-//   kItemType         the item file's "VERSION"/"TYPE" ("Data Object")
-//   kLibType          the library file's "VERSION"/"TYPE"
-//   kItemSection      the item file's section whose "NAME" is the item's name
-//   kAddDialog, kSaveItemDialog, kSaveLibDialog   the dialogs (LibraryDialog)
-//   kMessages         the library's message texts (LibraryMessages)
-//   kNoSuchItem       the description of error 5 for an unknown item; %1 the name
-//   kSaveItemProc     the name an item save logs its failures under
-//   kBlankEntryEndsList   whether a list entry of blanks only ends the list
-//                         (otherwise it is skipped; an empty entry always ends it)
-//   ReadItem(Item&, const clsStore&)   reads an item's values other than its name
-//
+// the library's policy and instantiate clsItemLib for it there. A policy gives
+//   static const LibraryFormat& kFormat;               the names of its files
+//   static const ItemLibRules kRules;                  the rules below
+//   static void ReadItem(Item&, const clsStore& st);   an item's values other than its name
 // The item needs Name, setName, FileName, setFileName, Save and a
 // WriteItemFile(path) that writes its file at a path it does not yet hold.
 
@@ -34,15 +24,82 @@
 #include <QFileInfo>
 #include <vector>
 
-// A library's messages, each in the information box with the product name as
-// title; %1 is a file or an item's name, %2 the library's name.
-struct LibraryMessages {
-    const char* notValid;         // OK: an added file is not an item file
-    const char* alreadyInLibrary; // OK: an added item's name is taken
-    const char* notValidContinue; // Yes, No: a listed file is not an item file
-    const char* notFoundContinue; // Yes, No: a listed file is missing
-    const char* alreadyExists;    // OK: a new name is taken
+// How many files the add dialog lets the user choose.
+enum class eAddFiles { One, Several };
+// What a list entry of blanks only does in a library file: it ends the list,
+// or it is passed over (an empty entry always ends it).
+enum class eBlankEntry { EndsList, Skipped };
+
+// The rules in which one kind of library differs from the other.
+struct ItemLibRules {
+    const char* saveItemProc; // the name an item save logs its failures under
+    eAddFiles addFiles;
+    eBlankEntry blankEntry;
+    const char* libraryInQuestions; // the library's name in the load questions: "%2", or "'%2'"
 };
+
+// The libraries' messages, in the information box with the product name as
+// title. %1 is a file or an item's name; {kind} the kind's name; {library} the
+// library's name as the rules put it. Rows in the order of eLibraryMsg.
+enum class eLibraryMsg { NotValid, AlreadyInLibrary, NotValidContinue, NotFoundContinue, AlreadyExists };
+struct LibraryMessageRow {
+    eLibraryMsg id;
+    const char* text;
+    int buttons;
+};
+inline constexpr LibraryMessageRow kLibraryMessages[] = {
+    {eLibraryMsg::NotValid, "'%1' is not a valid {kind} file.", vbOKOnly},
+    {eLibraryMsg::AlreadyInLibrary, "{kind} '%1' is already in this library.", vbOKOnly},
+    {eLibraryMsg::NotValidContinue,
+     "'%1' is not a valid {kind} file. Do you want to continue loading library {library}?", vbYesNo},
+    {eLibraryMsg::NotFoundContinue,
+     "File '%1' is not found. Do you want to continue loading library {library}?", vbYesNo},
+    {eLibraryMsg::AlreadyExists, "{kind} '%1' already exists. Please select another name.", vbOKOnly},
+};
+static_assert([] {
+    int n = 0;
+    for (const auto& row : kLibraryMessages)
+        if (static_cast<int>(row.id) != n++)
+            return false;
+    return true;
+}());
+
+// Shows a library's message; the answer is MsgBox's.
+template <class Policy>
+int ShowLibraryMessage(eLibraryMsg id, const QString& what, const QString& library = {}) {
+    const auto& row = kLibraryMessages[static_cast<int>(id)];
+    const QString text =
+        QString::fromUtf8(row.text)
+            .replace(QLatin1String("{kind}"), Policy::kFormat.itemType)
+            .replace(QLatin1String("{library}"), QLatin1String(Policy::kRules.libraryInQuestions));
+    return ShowLibraryMessage(text, row.buttons, what, library);
+}
+
+// The filter of a library's dialogs for the files of one type.
+inline QString LibraryFilter(const QString& type, const char* ext) {
+    return QStringLiteral("%1 (*.%2)|*.%2|All Files (*.*)|*.*").arg(type, QLatin1String(ext));
+}
+
+// The dialog that adds item files: files and path must exist, no read-only box.
+inline LibraryDialog AddItemDialog(const LibraryFormat& files, eAddFiles addFiles) {
+    qint32 flags = cdlOFNFileMustExist | cdlOFNPathMustExist | cdlOFNHideReadOnly;
+    if (addFiles == eAddFiles::Several)
+        flags |= cdlOFNExplorer | cdlOFNAllowMultiselect;
+    return {QLatin1String(files.itemExt), QStringLiteral("Add ") + files.itemType,
+            LibraryFilter(files.itemType, files.itemExt), flags};
+}
+
+// The save dialogs of an item and of the library: the path must exist, an
+// existing file is replaced after a question, no read-only box.
+constexpr qint32 kLibrarySaveFlags = cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt;
+inline LibraryDialog SaveItemDialog(const LibraryFormat& files) {
+    return {QLatin1String(files.itemExt), QStringLiteral("Save %1 - ").arg(files.itemType),
+            LibraryFilter(files.itemType, files.itemExt), kLibrarySaveFlags};
+}
+inline LibraryDialog SaveLibDialog(const LibraryFormat& files) {
+    return {QLatin1String(files.libExt), QStringLiteral("Save %1 - ").arg(files.libType),
+            LibraryFilter(files.libType, files.libExt), kLibrarySaveFlags};
+}
 
 // The files an open dialog gave: several come as the folder and the names,
 // each after a NUL; one comes as its path.
@@ -69,7 +126,8 @@ template <class Item, class Items, class Policy>
 std::shared_ptr<Item> clsItemLib<Item, Items, Policy>::ItemNamed(const QString& sName) const {
     auto item = m_items->Item(sName);
     if (!item)
-        Raise(ErrNo::InvalidArgument, QString::fromUtf8(Policy::kNoSuchItem).arg(sName));
+        Raise(ErrNo::InvalidArgument, QStringLiteral("There is no %1 '%2' in this library.")
+                                          .arg(Policy::kFormat.itemType.toLower(), sName));
     return item;
 }
 
@@ -78,7 +136,7 @@ void clsItemLib<Item, Items, Policy>::AddItems(clsCommonDialog& C, QStringList& 
     using namespace LibraryFileKeys;
     clsMousePointer mp;
     mp.SetMouse(vbHourglass);
-    SetUpLibraryOpenDialog(C, Policy::kAddDialog, m_initDir);
+    SetUpLibraryOpenDialog(C, AddItemDialog(Policy::kFormat, Policy::kRules.addFiles), m_initDir);
     mp.RestoreMouse();
     C.ShowOpen();
     const QString chosen = C.FileName;
@@ -90,15 +148,15 @@ void clsItemLib<Item, Items, Policy>::AddItems(clsCommonDialog& C, QStringList& 
         clsStore st;
         st.StoreFile(path);
         st.LoadStore();
-        if (st.ReadValue(kVersionSection, kTypeKey) != Policy::kItemType) {
-            ShowLibraryMessage(Policy::kMessages.notValid, vbOKOnly, path);
+        if (st.ReadValue(kVersionSection, kTypeKey) != Policy::kFormat.itemType) {
+            ShowLibraryMessage<Policy>(eLibraryMsg::NotValid, path);
             continue;
         }
-        const QString name = st.ReadValue(Policy::kItemSection, kNameKey);
+        const QString name = st.ReadValue(Policy::kFormat.itemSection, kNameKey);
         if (IsBlank(name))
             continue;
         if (m_items->Item(name)) {
-            ShowLibraryMessage(Policy::kMessages.alreadyInLibrary, vbOKOnly, name);
+            ShowLibraryMessage<Policy>(eLibraryMsg::AlreadyInLibrary, name);
             continue;
         }
         const auto item = m_items->Add(name);
@@ -116,7 +174,7 @@ bool clsItemLib<Item, Items, Policy>::NewItem(const QString& sName) {
     mp.SetMouse(vbHourglass);
     try {
         if (m_items->Item(sName)) {
-            ShowLibraryMessage(Policy::kMessages.alreadyExists, vbOKOnly, sName);
+            ShowLibraryMessage<Policy>(eLibraryMsg::AlreadyExists, sName);
             return false;
         }
         m_items->Add(sName);
@@ -144,7 +202,7 @@ template <class Item, class Items, class Policy>
 bool clsItemLib<Item, Items, Policy>::RenameItem(const QString& sName, const QString& sNewName) {
     // The name's own other letter case is no clash: keys compare case-folded.
     if (sName.toCaseFolded() != sNewName.toCaseFolded() && m_items->Item(sNewName)) {
-        ShowLibraryMessage(Policy::kMessages.alreadyExists, vbOKOnly, sNewName);
+        ShowLibraryMessage<Policy>(eLibraryMsg::AlreadyExists, sNewName);
         return false;
     }
     const auto item = ItemNamed(sName);
@@ -159,7 +217,7 @@ bool clsItemLib<Item, Items, Policy>::RenameItem(const QString& sName, const QSt
 
 template <class Item, class Items, class Policy>
 bool clsItemLib<Item, Items, Policy>::SaveItem(clsCommonDialog& C, const QString& sName) {
-    const QString proc = QString::fromUtf8(Policy::kSaveItemProc);
+    const QString proc = QString::fromUtf8(Policy::kRules.saveItemProc);
     clsMousePointer mp;
     mp.SetMouse(vbHourglass);
     try {
@@ -168,7 +226,7 @@ bool clsItemLib<Item, Items, Policy>::SaveItem(clsCommonDialog& C, const QString
             return false;
         QString path = item->FileName();
         if (IsBlank(path)) {
-            SetUpLibrarySaveDialog(C, Policy::kSaveItemDialog, m_initDir, item->Name());
+            SetUpLibrarySaveDialog(C, SaveItemDialog(Policy::kFormat), m_initDir, item->Name());
             if (!ShowLibrarySaveDialog(C, proc, path))
                 return false;
             RepaintDialogParent(C);
@@ -188,12 +246,11 @@ bool clsItemLib<Item, Items, Policy>::SaveItem(clsCommonDialog& C, const QString
     }
 }
 
-template <class Item, class Items, class Policy>
-void clsItemLib<Item, Items, Policy>::WriteLibFile() const {
+template <class Item, class Items, class Policy> void clsItemLib<Item, Items, Policy>::WriteLibFile() const {
     using namespace LibraryFileKeys;
     clsStore st;
     st.StoreFile(m_fileName);
-    st.WriteValue(kVersionSection, kTypeKey, Policy::kLibType);
+    st.WriteValue(kVersionSection, kTypeKey, Policy::kFormat.libType);
     st.WriteValue(kVersionSection, kNumberKey, kVersionNumber);
     st.WriteValue(kLibrarySection, kNameKey, m_name);
     qint32 n = 0;
@@ -208,7 +265,7 @@ bool clsItemLib<Item, Items, Policy>::SaveLib(clsCommonDialog& C) {
     try {
         bool result = true;
         if (IsBlank(m_fileName)) {
-            SetUpLibrarySaveDialog(C, Policy::kSaveLibDialog, m_initDir, m_name);
+            SetUpLibrarySaveDialog(C, SaveLibDialog(Policy::kFormat), m_initDir, m_name);
             QString path;
             if (!ShowLibrarySaveDialog(C, QStringLiteral("SaveLib"), path))
                 return false;
@@ -253,26 +310,26 @@ bool clsItemLib<Item, Items, Policy>::LoadItems(const clsStore* oLibStore) {
         if (entry.isEmpty())
             return true;
         if (IsBlank(entry)) {
-            if (Policy::kBlankEntryEndsList)
+            if (Policy::kRules.blankEntry == eBlankEntry::EndsList)
                 return true;
             continue;
         }
         const QString path = clsStore::FullPath(m_fileName, entry);
         if (!QFileInfo(path).isFile()) {
-            if (ShowLibraryMessage(Policy::kMessages.notFoundContinue, vbYesNo, path, m_name) != vbYes)
+            if (ShowLibraryMessage<Policy>(eLibraryMsg::NotFoundContinue, path, m_name) != vbYes)
                 return false;
             m_dirty = true;
             continue;
         }
         itemStore.StoreFile(path);
         itemStore.LoadStore();
-        if (itemStore.ReadValue(kVersionSection, kTypeKey) != Policy::kItemType) {
-            if (ShowLibraryMessage(Policy::kMessages.notValidContinue, vbYesNo, path, m_name) != vbYes)
+        if (itemStore.ReadValue(kVersionSection, kTypeKey) != Policy::kFormat.itemType) {
+            if (ShowLibraryMessage<Policy>(eLibraryMsg::NotValidContinue, path, m_name) != vbYes)
                 return false;
             continue;
         }
         // Only an empty name is passed over here; a blank one is a name.
-        const QString name = itemStore.ReadValue(Policy::kItemSection, kNameKey);
+        const QString name = itemStore.ReadValue(Policy::kFormat.itemSection, kNameKey);
         if (name.isEmpty())
             continue;
         const auto item = m_items->Add(name);
