@@ -38,6 +38,8 @@ struct ItemLibRules {
     const char* libraryInQuestions; // the library's name in the load questions: "%2", or "'%2'"
 };
 
+namespace ItemLibFlow {
+
 // The libraries' messages, in the information box with the product name as
 // title. %1 is a file or an item's name; {kind} the kind's name; {library} the
 // library's name as the rules put it. Rows in the order of eLibraryMsg.
@@ -115,6 +117,19 @@ inline QStringList ChosenPaths(const QString& chosen) {
     return paths;
 }
 
+// Runs `f` under the busy pointer; any failure gives false, without a word.
+template <class F> bool Quietly(F f) {
+    clsMousePointer mp;
+    mp.SetMouse(vbHourglass);
+    try {
+        return f();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace ItemLibFlow
+
 template <class Item, class Items, class Policy>
 void clsItemLib<Item, Items, Policy>::setFileName(const QString& v) {
     m_fileName = v;
@@ -133,6 +148,7 @@ std::shared_ptr<Item> clsItemLib<Item, Items, Policy>::ItemNamed(const QString& 
 
 template <class Item, class Items, class Policy>
 void clsItemLib<Item, Items, Policy>::AddItems(clsCommonDialog& C, QStringList& added) {
+    using namespace ItemLibFlow;
     using namespace LibraryFileKeys;
     clsMousePointer mp;
     mp.SetMouse(vbHourglass);
@@ -170,9 +186,8 @@ void clsItemLib<Item, Items, Policy>::AddItems(clsCommonDialog& C, QStringList& 
 
 template <class Item, class Items, class Policy>
 bool clsItemLib<Item, Items, Policy>::NewItem(const QString& sName) {
-    clsMousePointer mp;
-    mp.SetMouse(vbHourglass);
-    try {
+    using namespace ItemLibFlow;
+    return Quietly([&] {
         if (m_items->Item(sName)) {
             ShowLibraryMessage<Policy>(eLibraryMsg::AlreadyExists, sName);
             return false;
@@ -180,26 +195,22 @@ bool clsItemLib<Item, Items, Policy>::NewItem(const QString& sName) {
         m_items->Add(sName);
         m_dirty = true;
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 template <class Item, class Items, class Policy>
 bool clsItemLib<Item, Items, Policy>::RemoveItem(const QString& sName) {
-    clsMousePointer mp;
-    mp.SetMouse(vbHourglass);
-    try {
+    using namespace ItemLibFlow;
+    return Quietly([&] {
         m_items->Remove(sName);
         m_dirty = true;
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 template <class Item, class Items, class Policy>
 bool clsItemLib<Item, Items, Policy>::RenameItem(const QString& sName, const QString& sNewName) {
+    using namespace ItemLibFlow;
     // The name's own other letter case is no clash: keys compare case-folded.
     if (sName.toCaseFolded() != sNewName.toCaseFolded() && m_items->Item(sNewName)) {
         ShowLibraryMessage<Policy>(eLibraryMsg::AlreadyExists, sNewName);
@@ -217,6 +228,7 @@ bool clsItemLib<Item, Items, Policy>::RenameItem(const QString& sName, const QSt
 
 template <class Item, class Items, class Policy>
 bool clsItemLib<Item, Items, Policy>::SaveItem(clsCommonDialog& C, const QString& sName) {
+    using namespace ItemLibFlow;
     const QString proc = QString::fromUtf8(Policy::kRules.saveItemProc);
     clsMousePointer mp;
     mp.SetMouse(vbHourglass);
@@ -262,6 +274,7 @@ template <class Item, class Items, class Policy> void clsItemLib<Item, Items, Po
 
 template <class Item, class Items, class Policy>
 bool clsItemLib<Item, Items, Policy>::SaveLib(clsCommonDialog& C) {
+    using namespace ItemLibFlow;
     try {
         bool result = true;
         if (IsBlank(m_fileName)) {
@@ -299,6 +312,7 @@ bool clsItemLib<Item, Items, Policy>::SaveLib(clsCommonDialog& C) {
 
 template <class Item, class Items, class Policy>
 bool clsItemLib<Item, Items, Policy>::LoadItems(const clsStore* oLibStore) {
+    using namespace ItemLibFlow;
     using namespace LibraryFileKeys;
     clsMousePointer mp;
     mp.SetMouse(vbHourglass);
