@@ -17,7 +17,9 @@ public:
     bool Save();
 
 private:
-    friend class clsTmplLib;   // saves to a new path before the template takes it
+    // The library flow saves to a new path before the template takes it.
+    template <class Item, class Items, class Policy>
+    friend class clsItemLib;
     void WriteItemFile(const QString& path) const;
 
     QString m_name, m_fileName, m_text;

@@ -6,7 +6,6 @@
 namespace VexaFiles {
 
 QString FieldSection(qint32 n) { return QStringLiteral("FIELD") + QString::number(n); }
-QString FileKey(qint32 n) { return kFileKey + QString::number(n); }
 
 namespace {
 using TextGet = QString (clsVexaFld::*)() const;

@@ -2,7 +2,10 @@
 // The sections, keys and fixed values of the data-object files: the item file
 // (".qmd", one data object) and the library file (".qol", the list of items).
 // The writer (clsVexa::Save, clsVexaLib::SaveLib) and the readers
-// (clsVexaLib::InitFlds, InitLib, AddVexa) share this one description.
+// (clsVexaLib::InitFlds, InitLib, AddVexa) share this one description; the
+// keys both kinds of library share come from LibraryFileKeys.
+
+#include "LibraryFileKeys.h"
 
 #include <QString>
 #include <array>
@@ -11,28 +14,23 @@ class clsVexaFld;
 
 namespace VexaFiles {
 
-inline const QString kVersionSection = QStringLiteral("VERSION");
-inline const QString kTypeKey = QStringLiteral("TYPE");
-inline const QString kNumberKey = QStringLiteral("NUMBER");
-inline const QString kVersionNumber = QStringLiteral("1.00");
+using namespace LibraryFileKeys;
 
 // Item file.
 inline const QString kItemType = QStringLiteral("Data Object");
 inline const QString kDataObjectSection = QStringLiteral("DATAOBJECT");
-inline const QString kNameKey = QStringLiteral("NAME");
 inline const QString kWhereSection = QStringLiteral("WHERE");
 inline const QString kTextKey = QStringLiteral("TEXT");
 inline const QString kFieldNameKey = QStringLiteral("Name");
 
 // Library file.
 inline const QString kLibType = QStringLiteral("Data Object Library");
-inline const QString kLibrarySection = QStringLiteral("LIBRARY");
-inline const QString kFileKey = QStringLiteral("FILE");
+
+// Item files ".qmd", library files ".qol".
+inline const LibraryFormat kFormat{kItemType, kLibType, kDataObjectSection, "qmd", "qol"};
 
 // "FIELD1", "FIELD2", ...
 QString FieldSection(qint32 n);
-// "FILE1", "FILE2", ...
-QString FileKey(qint32 n);
 
 // One key of a field section after "Name": how the property becomes the
 // stored text and how a stored text becomes the property again (the latter

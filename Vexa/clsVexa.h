@@ -35,7 +35,9 @@ public:
     bool Save();
 
 private:
-    friend class clsVexaLib;
+    // The library flow saves to a new path before the data object takes it.
+    template <class Item, class Items, class Policy>
+    friend class clsItemLib;
     // The item file's values, in their order, written to `path`.
     void WriteItemFile(const QString& path) const;
 

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,22 +106,23 @@ private:
 };
 
 // The shape shared by the named collections: Add by key creates a member named
-// after the key; Name finds by exact name.
-template <typename T, QString (T::*NameGet)() const, void (T::*NameSet)(const QString&)>
+// after the key; Name finds by exact name. The name's getter and setter may be
+// members of a base of T (a library's name is its clsItemLib's).
+template <typename T, auto NameGet, auto NameSet>
 class NamedCollection : public KeyedCollection<T> {
 public:
     using Ptr = typename KeyedCollection<T>::Ptr;
 
     Ptr Add(const QString& sKey = {}) {
         auto member = std::make_shared<T>();
-        ((*member).*NameSet)(sKey);
+        std::invoke(NameSet, *member, sKey);
         this->File(member, sKey);
         return member;
     }
     Ptr Name(const QString& sName) const {
-        return this->FindName(sName, [](const T& m) { return (m.*NameGet)(); });
+        return this->FindName(sName, [](const T& m) { return std::invoke(NameGet, m); });
     }
 
 protected:
-    void FileExisting(const Ptr& member) { this->File(member, (*member.*NameGet)()); }
+    void FileExisting(const Ptr& member) { this->File(member, std::invoke(NameGet, *member)); }
 };

@@ -7,4 +7,4 @@
 // Shows `text` with %1 replaced by `what` and, where the text has a %2, %2 by
 // `library`; both in one pass, so a "%2" inside a name stays as it is.
 // `buttons` are vbOKOnly or vbYesNo; the answer is MsgBox's.
-int ShowLibraryMessage(const char* text, int buttons, const QString& what, const QString& library = {});
+int ShowLibraryMessage(const QString& text, int buttons, const QString& what, const QString& library = {});

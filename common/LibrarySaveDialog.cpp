@@ -10,10 +10,10 @@
 namespace {
 void SetUp(clsCommonDialog& C, const LibraryDialog& d, const QString& title, const QString& fileName,
            const QString& initDir, bool cancelError) {
-    C.DefaultExt = QString::fromUtf8(d.defaultExt);
+    C.DefaultExt = d.defaultExt;
     C.DialogTitle = title;
     C.FileName = fileName;
-    C.Filter = QString::fromUtf8(d.filter);
+    C.Filter = d.filter;
     C.FilterIndex = 1;
     C.InitDir = initDir;
     C.Flags = d.flags;
@@ -22,13 +22,13 @@ void SetUp(clsCommonDialog& C, const LibraryDialog& d, const QString& title, con
 } // namespace
 
 void SetUpLibraryOpenDialog(clsCommonDialog& C, const LibraryDialog& d, const QString& initDir) {
-    SetUp(C, d, QString::fromUtf8(d.title), QString(), initDir, false);
+    SetUp(C, d, d.title, QString(), initDir, false);
 }
 
 void SetUpLibrarySaveDialog(clsCommonDialog& C, const LibraryDialog& d, const QString& initDir,
                             const QString& name) {
-    const QString ext = u'.' + QString::fromUtf8(d.defaultExt);
-    SetUp(C, d, QString::fromUtf8(d.title) + name, DefaultSaveFileName(initDir, name, ext), initDir, true);
+    const QString ext = u'.' + d.defaultExt;
+    SetUp(C, d, d.title + name, DefaultSaveFileName(initDir, name, ext), initDir, true);
 }
 
 bool ShowLibrarySaveDialog(clsCommonDialog& C, const QString& procName, QString& path) {

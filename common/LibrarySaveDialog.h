@@ -10,9 +10,9 @@ class clsCommonDialog;
 
 // The fixed settings of one of the libraries' dialogs.
 struct LibraryDialog {
-    const char* defaultExt; // without the dot: "qmd"
-    const char* title;      // a save dialog's title is followed by the name
-    const char* filter;     // "desc|pattern|..."
+    QString defaultExt; // without the dot: "qmd"
+    QString title;      // a save dialog's title is followed by the name
+    QString filter;     // "desc|pattern|..."
     qint32 flags;
 };
 

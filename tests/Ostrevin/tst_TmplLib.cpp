@@ -336,6 +336,12 @@ TEST_F(TmplLib, NamesStayUniqueThroughNewAndRename) {
     EXPECT_EQ(lib.Tmpls()->Item(2)->Name(), "INSERT"); // moved to the end
     EXPECT_FALSE(lib.Dirty());
     EXPECT_FALSE(lib.RemoveTmpl("nothing"));
+
+    // Renaming a template the library does not hold reaches the caller, as for data objects.
+    QString description;
+    EXPECT_EQ(ErrorOf([&] { lib.RenameTmpl("nothing", "something"); }, &description), ErrNo::InvalidArgument);
+    EXPECT_EQ(description, "There is no template 'nothing' in this library.");
+    EXPECT_EQ(lib.Tmpls()->Count(), 2);
 }
 
 TEST_F(TmplLib, BusyPointerEndsBeforeTheOpenDialogAndSpansASave) {

@@ -1,0 +1,353 @@
+#pragma once
+// The flow of clsItemLib, for a library's own source file: include this, define
+// the library's policy and instantiate clsItemLib for it there. A policy gives
+//   static const LibraryFormat& kFormat;               the names of its files
+//   static const ItemLibRules kRules;                  the rules below
+//   static void ReadItem(Item&, const clsStore& st);   an item's values other than its name
+// The item needs Name, setName, FileName, setFileName, Save and a
+// WriteItemFile(path) that writes its file at a path it does not yet hold.
+
+#include "Err.h"
+#include "LibraryFileKeys.h"
+#include "LibraryFileNames.h"
+#include "LibraryMessage.h"
+#include "LibrarySaveDialog.h"
+#include "LogError.h"
+#include "MsgBox.h"
+#include "RuntimeText.h"
+#include "clsCommonDialog.h"
+#include "clsItemLib.h"
+#include "clsMousePointer.h"
+#include "clsStore.h"
+
+#include <QChar>
+#include <QFileInfo>
+#include <vector>
+
+// How many files the add dialog lets the user choose.
+enum class eAddFiles { One, Several };
+// What a list entry of blanks only does in a library file: it ends the list,
+// or it is passed over (an empty entry always ends it).
+enum class eBlankEntry { EndsList, Skipped };
+
+// The rules in which one kind of library differs from the other.
+struct ItemLibRules {
+    const char* saveItemProc; // the name an item save logs its failures under
+    eAddFiles addFiles;
+    eBlankEntry blankEntry;
+    const char* libraryInQuestions; // the library's name in the load questions: "%2", or "'%2'"
+};
+
+namespace ItemLibFlow {
+
+// The libraries' messages, in the information box with the product name as
+// title. %1 is a file or an item's name; {kind} the kind's name; {library} the
+// library's name as the rules put it. Rows in the order of eLibraryMsg.
+enum class eLibraryMsg { NotValid, AlreadyInLibrary, NotValidContinue, NotFoundContinue, AlreadyExists };
+struct LibraryMessageRow {
+    eLibraryMsg id;
+    const char* text;
+    int buttons;
+};
+inline constexpr LibraryMessageRow kLibraryMessages[] = {
+    {eLibraryMsg::NotValid, "'%1' is not a valid {kind} file.", vbOKOnly},
+    {eLibraryMsg::AlreadyInLibrary, "{kind} '%1' is already in this library.", vbOKOnly},
+    {eLibraryMsg::NotValidContinue,
+     "'%1' is not a valid {kind} file. Do you want to continue loading library {library}?", vbYesNo},
+    {eLibraryMsg::NotFoundContinue,
+     "File '%1' is not found. Do you want to continue loading library {library}?", vbYesNo},
+    {eLibraryMsg::AlreadyExists, "{kind} '%1' already exists. Please select another name.", vbOKOnly},
+};
+static_assert([] {
+    int n = 0;
+    for (const auto& row : kLibraryMessages)
+        if (static_cast<int>(row.id) != n++)
+            return false;
+    return true;
+}());
+
+// Shows a library's message; the answer is MsgBox's.
+template <class Policy>
+int ShowLibraryMessage(eLibraryMsg id, const QString& what, const QString& library = {}) {
+    const auto& row = kLibraryMessages[static_cast<int>(id)];
+    const QString text =
+        QString::fromUtf8(row.text)
+            .replace(QLatin1String("{kind}"), Policy::kFormat.itemType)
+            .replace(QLatin1String("{library}"), QLatin1String(Policy::kRules.libraryInQuestions));
+    return ShowLibraryMessage(text, row.buttons, what, library);
+}
+
+// The filter of a library's dialogs for the files of one type.
+inline QString LibraryFilter(const QString& type, const char* ext) {
+    return QStringLiteral("%1 (*.%2)|*.%2|All Files (*.*)|*.*").arg(type, QLatin1String(ext));
+}
+
+// The dialog that adds item files: files and path must exist, no read-only box.
+inline LibraryDialog AddItemDialog(const LibraryFormat& files, eAddFiles addFiles) {
+    qint32 flags = cdlOFNFileMustExist | cdlOFNPathMustExist | cdlOFNHideReadOnly;
+    if (addFiles == eAddFiles::Several)
+        flags |= cdlOFNExplorer | cdlOFNAllowMultiselect;
+    return {QLatin1String(files.itemExt), QStringLiteral("Add ") + files.itemType,
+            LibraryFilter(files.itemType, files.itemExt), flags};
+}
+
+// The save dialogs of an item and of the library: the path must exist, an
+// existing file is replaced after a question, no read-only box.
+constexpr qint32 kLibrarySaveFlags = cdlOFNPathMustExist | cdlOFNHideReadOnly | cdlOFNOverwritePrompt;
+inline LibraryDialog SaveItemDialog(const LibraryFormat& files) {
+    return {QLatin1String(files.itemExt), QStringLiteral("Save %1 - ").arg(files.itemType),
+            LibraryFilter(files.itemType, files.itemExt), kLibrarySaveFlags};
+}
+inline LibraryDialog SaveLibDialog(const LibraryFormat& files) {
+    return {QLatin1String(files.libExt), QStringLiteral("Save %1 - ").arg(files.libType),
+            LibraryFilter(files.libType, files.libExt), kLibrarySaveFlags};
+}
+
+// The files an open dialog gave: several come as the folder and the names,
+// each after a NUL; one comes as its path.
+inline QStringList ChosenPaths(const QString& chosen) {
+    if (!chosen.contains(QChar(u'\0')))
+        return {chosen};
+    QStringList names = chosen.split(QChar(u'\0'));
+    const QString folder = names.takeFirst();
+    QStringList paths;
+    for (const QString& name : names)
+        if (!name.isEmpty())
+            paths << folder + u'/' + name;
+    return paths;
+}
+
+// Runs `f` under the busy pointer; any failure gives false, without a word.
+template <class F> bool Quietly(F f) {
+    clsMousePointer mp;
+    mp.SetMouse(vbHourglass);
+    try {
+        return f();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace ItemLibFlow
+
+template <class Item, class Items, class Policy>
+void clsItemLib<Item, Items, Policy>::setFileName(const QString& v) {
+    m_fileName = v;
+    if (!IsBlank(v))
+        m_initDir = FolderOf(v);
+}
+
+template <class Item, class Items, class Policy>
+std::shared_ptr<Item> clsItemLib<Item, Items, Policy>::ItemNamed(const QString& sName) const {
+    auto item = m_items->Item(sName);
+    if (!item)
+        Raise(ErrNo::InvalidArgument, QStringLiteral("There is no %1 '%2' in this library.")
+                                          .arg(Policy::kFormat.itemType.toLower(), sName));
+    return item;
+}
+
+template <class Item, class Items, class Policy>
+void clsItemLib<Item, Items, Policy>::AddItems(clsCommonDialog& C, QStringList& added) {
+    using namespace ItemLibFlow;
+    using namespace LibraryFileKeys;
+    clsMousePointer mp;
+    mp.SetMouse(vbHourglass);
+    SetUpLibraryOpenDialog(C, AddItemDialog(Policy::kFormat, Policy::kRules.addFiles), m_initDir);
+    mp.RestoreMouse();
+    C.ShowOpen();
+    const QString chosen = C.FileName;
+    RepaintDialogParent(C);
+    if (IsBlank(chosen))
+        return;
+
+    for (const QString& path : ChosenPaths(chosen)) {
+        clsStore st;
+        st.StoreFile(path);
+        st.LoadStore();
+        if (st.ReadValue(kVersionSection, kTypeKey) != Policy::kFormat.itemType) {
+            ShowLibraryMessage<Policy>(eLibraryMsg::NotValid, path);
+            continue;
+        }
+        const QString name = st.ReadValue(Policy::kFormat.itemSection, kNameKey);
+        if (IsBlank(name))
+            continue;
+        if (m_items->Item(name)) {
+            ShowLibraryMessage<Policy>(eLibraryMsg::AlreadyInLibrary, name);
+            continue;
+        }
+        const auto item = m_items->Add(name);
+        item->setFileName(path);
+        Policy::ReadItem(*item, st);
+        m_initDir = FolderOf(path);
+        m_dirty = true;
+        added << name;
+    }
+}
+
+template <class Item, class Items, class Policy>
+bool clsItemLib<Item, Items, Policy>::NewItem(const QString& sName) {
+    using namespace ItemLibFlow;
+    return Quietly([&] {
+        if (m_items->Item(sName)) {
+            ShowLibraryMessage<Policy>(eLibraryMsg::AlreadyExists, sName);
+            return false;
+        }
+        m_items->Add(sName);
+        m_dirty = true;
+        return true;
+    });
+}
+
+template <class Item, class Items, class Policy>
+bool clsItemLib<Item, Items, Policy>::RemoveItem(const QString& sName) {
+    using namespace ItemLibFlow;
+    return Quietly([&] {
+        m_items->Remove(sName);
+        m_dirty = true;
+        return true;
+    });
+}
+
+template <class Item, class Items, class Policy>
+bool clsItemLib<Item, Items, Policy>::RenameItem(const QString& sName, const QString& sNewName) {
+    using namespace ItemLibFlow;
+    // The name's own other letter case is no clash: keys compare case-folded.
+    if (sName.toCaseFolded() != sNewName.toCaseFolded() && m_items->Item(sNewName)) {
+        ShowLibraryMessage<Policy>(eLibraryMsg::AlreadyExists, sNewName);
+        return false;
+    }
+    const auto item = ItemNamed(sName);
+    // Filed again under the new name, so it is now last in the library's order.
+    item->setName(sNewName);
+    m_items->Remove(sName);
+    m_items->AddObject(item);
+    if (IsBlank(item->FileName()))
+        return true;
+    return item->Save();
+}
+
+template <class Item, class Items, class Policy>
+bool clsItemLib<Item, Items, Policy>::SaveItem(clsCommonDialog& C, const QString& sName) {
+    using namespace ItemLibFlow;
+    const QString proc = QString::fromUtf8(Policy::kRules.saveItemProc);
+    clsMousePointer mp;
+    mp.SetMouse(vbHourglass);
+    try {
+        const auto item = m_items->Item(sName);
+        if (!item)
+            return false;
+        QString path = item->FileName();
+        if (IsBlank(path)) {
+            SetUpLibrarySaveDialog(C, SaveItemDialog(Policy::kFormat), m_initDir, item->Name());
+            if (!ShowLibrarySaveDialog(C, proc, path))
+                return false;
+            RepaintDialogParent(C);
+        }
+        if (IsBlank(path))
+            return false;
+        // The item takes the path only once its file is written, so a failed
+        // write leaves it unsaved and the next save asks again.
+        item->WriteItemFile(path);
+        item->setFileName(path);
+        m_initDir = FolderOf(path);
+        return true;
+    } catch (...) {
+        mp.RestoreMouse();
+        LogError(proc);
+        return false;
+    }
+}
+
+template <class Item, class Items, class Policy> void clsItemLib<Item, Items, Policy>::WriteLibFile() const {
+    using namespace LibraryFileKeys;
+    clsStore st;
+    st.StoreFile(m_fileName);
+    st.WriteValue(kVersionSection, kTypeKey, Policy::kFormat.libType);
+    st.WriteValue(kVersionSection, kNumberKey, kVersionNumber);
+    st.WriteValue(kLibrarySection, kNameKey, m_name);
+    qint32 n = 0;
+    for (const auto& item : *m_items)
+        st.WriteValue(kLibrarySection, FileKey(++n), clsStore::RelativePath(m_fileName, item->FileName()));
+    // Replaces the old file whole: entries of removed items go with it.
+    st.SaveStore();
+}
+
+template <class Item, class Items, class Policy>
+bool clsItemLib<Item, Items, Policy>::SaveLib(clsCommonDialog& C) {
+    using namespace ItemLibFlow;
+    try {
+        bool result = true;
+        if (IsBlank(m_fileName)) {
+            SetUpLibrarySaveDialog(C, SaveLibDialog(Policy::kFormat), m_initDir, m_name);
+            QString path;
+            if (!ShowLibrarySaveDialog(C, QStringLiteral("SaveLib"), path))
+                return false;
+            m_fileName = path; // not through setFileName: InitDir stays until the file is written
+            RepaintDialogParent(C);
+            result = !IsBlank(m_fileName);
+        }
+        if (!IsBlank(m_fileName)) {
+            clsMousePointer mp;
+            mp.SetMouse(vbHourglass);
+            std::vector<std::shared_ptr<Item>> items;
+            for (const auto& item : *m_items)
+                items.push_back(item);
+            for (const auto& item : items) {
+                // An item without an item file cannot be listed: save it first.
+                if (IsBlank(item->FileName()) && !SaveItem(C, item->Name())) {
+                    m_initDir = FolderOf(m_fileName);
+                    return false;
+                }
+            }
+            WriteLibFile();
+            m_initDir = FolderOf(m_fileName);
+            m_dirty = false;
+        }
+        return result;
+    } catch (...) {
+        LogError(QStringLiteral("SaveLib"));
+        return false;
+    }
+}
+
+template <class Item, class Items, class Policy>
+bool clsItemLib<Item, Items, Policy>::LoadItems(const clsStore* oLibStore) {
+    using namespace ItemLibFlow;
+    using namespace LibraryFileKeys;
+    clsMousePointer mp;
+    mp.SetMouse(vbHourglass);
+    if (!oLibStore)
+        return false;
+    clsStore itemStore; // one store for every item file; each load replaces its values
+    for (qint32 n = 1;; ++n) {
+        const QString entry = oLibStore->ReadValue(kLibrarySection, FileKey(n));
+        if (entry.isEmpty())
+            return true;
+        if (IsBlank(entry)) {
+            if (Policy::kRules.blankEntry == eBlankEntry::EndsList)
+                return true;
+            continue;
+        }
+        const QString path = clsStore::FullPath(m_fileName, entry);
+        if (!QFileInfo(path).isFile()) {
+            if (ShowLibraryMessage<Policy>(eLibraryMsg::NotFoundContinue, path, m_name) != vbYes)
+                return false;
+            m_dirty = true;
+            continue;
+        }
+        itemStore.StoreFile(path);
+        itemStore.LoadStore();
+        if (itemStore.ReadValue(kVersionSection, kTypeKey) != Policy::kFormat.itemType) {
+            if (ShowLibraryMessage<Policy>(eLibraryMsg::NotValidContinue, path, m_name) != vbYes)
+                return false;
+            continue;
+        }
+        // Only an empty name is passed over here; a blank one is a name.
+        const QString name = itemStore.ReadValue(Policy::kFormat.itemSection, kNameKey);
+        if (name.isEmpty())
+            continue;
+        const auto item = m_items->Add(name);
+        item->setFileName(path);
+        Policy::ReadItem(*item, itemStore);
+    }
+}
