@@ -1,6 +1,7 @@
 #include "JetDatabase.h"
 
 #include "Err.h"
+#include "JetCatalogCheck.h"
 #include "JetCatalogReader.h"
 #include "JetErrors.h"
 
@@ -78,6 +79,8 @@ std::shared_ptr<JetDatabase> JetDatabase::Open(const QString& path, const QStrin
 
     std::shared_ptr<JetDatabase> database(new JetDatabase);
     database->m_name = path;
+    // A file that would hang or crash the read does so in the child first.
+    JetCatalogCheck::Run(path);
     JetCatalogReader::Read(path, database->m_catalogue);
     database->m_open = true;
     return database;

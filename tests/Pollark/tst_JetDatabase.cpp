@@ -2,17 +2,24 @@
 // mdbtools' own tools print for the same file, and the failures of Open.
 
 #include "Err.h"
+#include "JetCatalogCheck.h"
+#include "JetCatalogReader.h"
 #include "JetDatabase.h"
 #include "JetErrors.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtEndian>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -341,4 +348,98 @@ TEST(JetDatabase, ClosedDatabaseRefusesAccess) {
     EXPECT_FALSE(db->IsOpen());
     EXPECT_EQ(ErrorOf([&] { db->TableDefs(); }), ErrNo::JetObjectClosed);
     EXPECT_EQ(ErrorOf([&] { db->Name(); }), ErrNo::JetObjectClosed);
+}
+
+namespace {
+
+// A copy of the fruit database with some bytes changed, cut to `size` bytes
+// when given.
+QString DamagedCopy(const QTemporaryDir& dir, const QString& name, const QList<QPair<int, char>>& patches,
+                    qsizetype size = -1) {
+    QFile fruit(kFruit);
+    EXPECT_TRUE(fruit.open(QIODevice::ReadOnly));
+    QByteArray bytes = fruit.readAll();
+    for (const auto& [offset, value] : patches)
+        bytes[offset] = value;
+    if (size >= 0)
+        bytes.truncate(size);
+    QFile out(dir.filePath(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return out.fileName();
+}
+
+// What the process writes to its standard error while `action` runs.
+QByteArray StderrOf(const std::function<void()>& action) {
+    QTemporaryFile capture;
+    EXPECT_TRUE(capture.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    action();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+} // namespace
+
+TEST(JetDatabase, DamagedFilesRaiseInsteadOfReadingAsLittleOrNothing) {
+    // Found by mutating the fixture; each read as an empty or a partial
+    // database, or crashed, before its damage was noticed.
+    struct Case {
+        const char* name;
+        QList<QPair<int, char>> patches;
+        qsizetype size;
+    };
+    const qsizetype pages = QFileInfo(kFruit).size() / 4096;
+    const Case cases[] = {
+        {"columns of a table unreadable", {{0x18034, char(129)}, {0x18b33, char(22)}}, -1},
+        {"table definition page unreadable", {{0x5036, char(168)}, {0x5faa, char(6)}}, -1},
+        {"cut to half its pages", {}, pages / 2 * 4096},
+        {"cut inside its object table", {}, 3 * 4096},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = DamagedCopy(dir, QString::fromLatin1(c.name) + ".mdb", c.patches, c.size);
+        // The reader's own checks find the damage …
+        JetDatabase::Catalogue catalogue;
+        qint32 number = 0;
+        const QByteArray printed = StderrOf([&] {
+            number = ErrorOf([&] { JetCatalogReader::Read(path, catalogue); });
+            std::fputs("after\n", stderr);
+        });
+        EXPECT_EQ(number, ErrNo::JetUnrecognizedFormat);
+        // … libmdb's complaints about it stay off the terminal, the program's own do not.
+        EXPECT_EQ(printed, "after\n");
+        // … and the open, the child's read before it, says the same.
+        EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(path); }), ErrNo::JetUnrecognizedFormat);
+    }
+}
+
+TEST(JetDatabase, ReadThatHangsIsStoppedAtItsTimeLimit) {
+    // One byte in a property block sends libmdb into a loop that never ends.
+    QTemporaryDir dir;
+    const QString path = DamagedCopy(dir, "loops.mdb", {{0x33d6c, char(112)}});
+    JetCatalogCheck::SetTimeLimit(1000);
+    QElapsedTimer timer;
+    timer.start();
+    QString description;
+    try {
+        JetDatabase::Open(path);
+        ADD_FAILURE() << "opened";
+    } catch (const Err& e) {
+        EXPECT_EQ(e.Number(), ErrNo::JetUnrecognizedFormat);
+        description = e.Description();
+    }
+    const qint64 elapsed = timer.elapsed();
+    JetCatalogCheck::SetTimeLimit(JetCatalogCheck::kDefaultTimeLimit);
+    EXPECT_TRUE(description.contains("could not be read within 1 seconds")) << description.toStdString();
+    EXPECT_GE(elapsed, 1000);
+    EXPECT_LT(elapsed, 30000); // stopped, not waited out
+    // The undamaged file still opens.
+    EXPECT_EQ(JetDatabase::Open(kFruit)->TableDefs().Count(), Fruit()->TableDefs().Count());
 }
