@@ -2,8 +2,9 @@
 // mdbtools' own tools print for the same file, and the failures of Open.
 
 #include "Err.h"
-#include "JetCatalogCheck.h"
+#include "JetCatalogProcess.h"
 #include "JetCatalogReader.h"
+#include "JetCatalogStream.h"
 #include "JetDatabase.h"
 #include "JetErrors.h"
 
@@ -420,26 +421,78 @@ TEST(JetDatabase, DamagedFilesRaiseInsteadOfReadingAsLittleOrNothing) {
     }
 }
 
-TEST(JetDatabase, ReadThatHangsIsStoppedAtItsTimeLimit) {
-    // One byte in a property block sends libmdb into a loop that never ends.
-    QTemporaryDir dir;
-    const QString path = DamagedCopy(dir, "loops.mdb", {{0x33d6c, char(112)}});
-    JetCatalogCheck::SetTimeLimit(1000);
+TEST(JetDatabase, CatalogueComesOverFromTheChildWhole) {
+    JetDatabase::Catalogue here, there;
+    JetCatalogReader::Read(kFruit, here);
+    JetCatalogProcess::Read(kFruit, there);
+    const QByteArray bytes = JetCatalogStream::Write(here);
+    EXPECT_EQ(JetCatalogStream::Write(there), bytes);
+    EXPECT_EQ(there.tableDefs.Item("Fruit").Properties.Item("DateCreated").Value,
+              here.tableDefs.Item("Fruit").Properties.Item("DateCreated").Value);
+    // Bytes cut short or run on are no catalogue.
+    JetDatabase::Catalogue cut;
+    EXPECT_FALSE(JetCatalogStream::Read(bytes.left(bytes.size() - 1), cut));
+    EXPECT_FALSE(JetCatalogStream::Read(bytes + '\0', cut));
+    EXPECT_FALSE(JetCatalogStream::Read({}, cut));
+}
+
+namespace {
+// Opens `path` with the child given `limit` ms; the failure's number and
+// description, and how long the open took.
+struct Timed {
+    qint32 number = 0;
+    QString description;
+    qint64 elapsed = 0;
+};
+Timed OpenWithin(const QString& path, int limit) {
+    JetCatalogProcess::SetTimeLimit(limit);
+    Timed t;
     QElapsedTimer timer;
     timer.start();
-    QString description;
     try {
         JetDatabase::Open(path);
-        ADD_FAILURE() << "opened";
     } catch (const Err& e) {
-        EXPECT_EQ(e.Number(), ErrNo::JetUnrecognizedFormat);
-        description = e.Description();
+        t.number = e.Number();
+        t.description = e.Description();
     }
-    const qint64 elapsed = timer.elapsed();
-    JetCatalogCheck::SetTimeLimit(JetCatalogCheck::kDefaultTimeLimit);
-    EXPECT_TRUE(description.contains("could not be read within 1 seconds")) << description.toStdString();
-    EXPECT_GE(elapsed, 1000);
-    EXPECT_LT(elapsed, 30000); // stopped, not waited out
-    // The undamaged file still opens.
+    t.elapsed = timer.elapsed();
+    JetCatalogProcess::SetTimeLimit(JetCatalogProcess::kDefaultTimeLimit);
+    return t;
+}
+} // namespace
+
+TEST(JetDatabase, ReadThatHangsIsStoppedAtItsTimeLimit) {
+    // A child that never answers stands for a file that never ends.
+    QTemporaryDir dir;
+    const QString stuck = dir.filePath("stuck");
+    {
+        QFile script(stuck);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 60\n");
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    JetCatalogProcess::SetReaderProgram(stuck);
+    const Timed t = OpenWithin(kFruit, 1000);
+    JetCatalogProcess::SetReaderProgram({});
+    EXPECT_EQ(t.number, ErrNo::JetUnrecognizedFormat);
+    EXPECT_TRUE(t.description.contains("could not be read within 1 seconds")) << t.description.toStdString();
+    EXPECT_GE(t.elapsed, 1000);
+    EXPECT_LT(t.elapsed, 30000); // stopped, not waited out
+    // A missing reader program is said plainly.
+    JetCatalogProcess::SetReaderProgram(dir.filePath("none"));
+    EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(kFruit); }), ErrNo::FileNotFound);
+    JetCatalogProcess::SetReaderProgram({});
     EXPECT_EQ(JetDatabase::Open(kFruit)->TableDefs().Count(), Fruit()->TableDefs().Count());
 }
+
+#ifndef __SANITIZE_ADDRESS__
+TEST(JetDatabase, PropertyBlockThatLoopsIsStoppedAtItsTimeLimit) {
+    // One byte in a property block sends libmdb into a loop that allocates
+    // without end. How long it runs depends on what lies in memory beyond its
+    // buffer: under AddressSanitizer's allocator it ends at once.
+    QTemporaryDir dir;
+    const Timed t = OpenWithin(DamagedCopy(dir, "loops.mdb", {{0x33d6c, char(112)}}), 1000);
+    EXPECT_EQ(t.number, ErrNo::JetUnrecognizedFormat);
+    EXPECT_LT(t.elapsed, 30000);
+}
+#endif

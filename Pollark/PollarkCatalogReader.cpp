@@ -1,11 +1,14 @@
-// PollarkCatalogCheck <file>: reads the file's catalogue as the Access reader
-// does (tables with their columns and indexes, relations, queries with their
-// SQL and fields, properties) and answers by its exit code: 0 when all of it
-// could be read, 1 when it could not, 2 when called wrongly. A hang or crash
-// in libmdb ends here and not in the program (JetCatalogCheck runs it).
+// PollarkCatalogReader <file> <handover>: reads the database file's catalogue
+// as the Access reader shows it (tables with their columns and indexes,
+// relations, queries with their SQL, fields and parameters, properties) and
+// writes it to the handover file. Exit code 0 when all of it could be read
+// and written, 1 when not, 2 when called wrongly. A hang or crash in libmdb
+// ends here and not in the program (JetCatalogProcess runs it).
 
 #include "JetCatalogReader.h"
+#include "JetCatalogStream.h"
 
+#include <QFile>
 #include <QString>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -19,7 +22,7 @@
 #endif
 
 int main(int argc, char** argv) {
-    if (argc != 2)
+    if (argc != 3)
         return 2;
 #ifndef QM_ASAN
     // Some damaged property blocks send libmdb into a loop that allocates as
@@ -32,10 +35,14 @@ int main(int argc, char** argv) {
     try {
         JetDatabase::Catalogue catalogue;
         JetCatalogReader::Read(QString::fromLocal8Bit(argv[1]), catalogue);
-        code = 0;
+        const QByteArray bytes = JetCatalogStream::Write(catalogue);
+        QFile handover(QString::fromLocal8Bit(argv[2]));
+        if (handover.open(QIODevice::WriteOnly | QIODevice::Truncate) && handover.write(bytes) == bytes.size()
+            && handover.flush())
+            code = 0;
     } catch (...) {
     }
     // Straight out: the exit code is the whole answer, and what libmdb leaves
-    // allocated is no leak worth reporting.
+    // allocated is no leak worth reporting. The handover file is flushed.
     std::_Exit(code);
 }
