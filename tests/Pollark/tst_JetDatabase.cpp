@@ -370,17 +370,23 @@ QString DamagedCopy(const QTemporaryDir& dir, const QString& name, const QList<Q
     return out.fileName();
 }
 
-// What the process writes to its standard error while `action` runs.
-QByteArray StderrOf(const std::function<void()>& action) {
+// What the process writes to its standard output and error while `action` runs.
+QByteArray OutputOf(const std::function<void()>& action) {
     QTemporaryFile capture;
     EXPECT_TRUE(capture.open());
+    std::fflush(stdout);
     std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDOUT_FILENO);
     ::dup2(capture.handle(), STDERR_FILENO);
     action();
+    std::fflush(stdout);
     std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedOut);
+    ::close(savedErr);
     capture.seek(0);
     return capture.readAll();
 }
@@ -409,7 +415,7 @@ TEST(JetDatabase, DamagedFilesRaiseInsteadOfReadingAsLittleOrNothing) {
         // The reader's own checks find the damage …
         JetDatabase::Catalogue catalogue;
         qint32 number = 0;
-        const QByteArray printed = StderrOf([&] {
+        const QByteArray printed = OutputOf([&] {
             number = ErrorOf([&] { JetCatalogReader::Read(path, catalogue); });
             std::fputs("after\n", stderr);
         });
