@@ -15,11 +15,12 @@
 namespace {
 struct CategoryEntry {
     const char* text;
-    int kind; // clsSQLDB::Category, as a number so the table can live here
+    eNodeKind kind;
 };
 // In the order InitTrees adds them.
 constexpr CategoryEntry kCategories[] = {
-    {"Tables", 1}, {"Stored Procedures", 2}, {"Triggers", 3}, {"Views", 4}, {"Misc.", 5},
+    {"Tables", nkTables}, {"Stored Procedures", nkStoredProcs}, {"Triggers", nkTriggers},
+    {"Views", nkViews},   {"Misc.", nkMisc},
 };
 constexpr int kInformationSchemaUid = 3;
 constexpr int kMaxIndexColumns = 32; // the most any server version allows
@@ -88,10 +89,12 @@ void clsSQLDB::InitTrees() {
     clsKeyedTree& tree = Tree();
     const QString key = DatabaseKey();
     QTreeWidgetItem* db = tree.Add(DBKey::kRootKey, key, key, IMG_DATABASE);
+    clsKeyedTree::setKind(db, nkDatabase);
     for (const CategoryEntry& c : kCategories) {
         const QString text = QString::fromLatin1(c.text);
         QTreeWidgetItem* category = tree.Add(db, DBKey::Child(key, DBKey::kSeparator, text), text, IMG_FOLDER,
                                              IMG_FOLDER_OPEN);
+        clsKeyedTree::setKind(category, c.kind);
         tree.AddPlaceholder(category, true);
     }
     tree.setSorted(tree.Find(DBKey::kRootKey), true);
@@ -112,38 +115,26 @@ void clsSQLDB::CloseDatabase() {
     }
 }
 
-clsSQLDB::Place clsSQLDB::PlaceOf(QTreeWidgetItem* node) {
-    Place place;
+bool clsSQLDB::Owns(const QTreeWidgetItem* node) {
     if (!node)
-        return place;
+        return false;
     const QString dbKey = DatabaseKey();
-    QVector<QTreeWidgetItem*> chain;
-    for (QTreeWidgetItem* n = node; n; n = n->parent())
-        chain.push_back(n);
-    for (int d = 0; d < chain.size(); ++d) {
-        if (clsKeyedTree::Key(chain[d]).compare(dbKey, Qt::CaseInsensitive) != 0)
-            continue;
-        place.depth = d;
-        if (d >= 1) {
-            // The category by its key, whatever its text or its children's texts.
-            const QString key = clsKeyedTree::Key(chain[d - 1]);
-            const QString text = key.mid(dbKey.size() + 1);
-            for (const CategoryEntry& c : kCategories)
-                if (text == QLatin1String(c.text))
-                    place.category = static_cast<Category>(c.kind);
-        }
-        if (d >= 2)
-            place.object = chain[d - 2];
-        return place;
-    }
-    return place;
+    const QString key = clsKeyedTree::Key(node);
+    return key.compare(dbKey, Qt::CaseInsensitive) == 0 || key.startsWith(dbKey + "|", Qt::CaseInsensitive);
 }
 
-QTreeWidgetItem* clsSQLDB::AddChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image) {
+eNodeKind clsSQLDB::KindOf(const QTreeWidgetItem* node) {
+    return node ? clsKeyedTree::Kind(node) : nkNone;
+}
+
+QTreeWidgetItem* clsSQLDB::AddChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
+                                    eNodeKind kind) {
     clsKeyedTree& tree = Tree();
     if (tree.Find(key))
         return nullptr;
-    return tree.Add(parent, key, text, image);
+    QTreeWidgetItem* node = tree.Add(parent, key, text, image);
+    clsKeyedTree::setKind(node, kind);
+    return node;
 }
 
 void clsSQLDB::InitObjs(QTreeWidgetItem* N) {
@@ -152,43 +143,38 @@ void clsSQLDB::InitObjs(QTreeWidgetItem* N) {
     clsKeyedTree& tree = Tree();
     clsLockWindow lock(tree.parentWidget() ? tree.parentWidget() : &tree);
 
-    const Place place = PlaceOf(N);
+    if (!Owns(N))
+        return;
     auto expand = [&](auto fill) { tree.Expand(N, [&] { fill(N); }); };
-    switch (place.depth) {
-    case 1:
-        switch (place.category) {
-        case Category::Tables: expand([&](QTreeWidgetItem* n) { InitObjects(n, "U", IMG_TABLE, true); }); break;
-        case Category::Procs: expand([&](QTreeWidgetItem* n) { InitObjects(n, "P", IMG_PROC, true); }); break;
-        case Category::Triggers: expand([&](QTreeWidgetItem* n) { InitObjects(n, "TR", IMG_TRIGGER, false); }); break;
-        case Category::Views: expand([&](QTreeWidgetItem* n) { InitViews(n); }); break;
-        case Category::Misc: expand([&](QTreeWidgetItem* n) { InitMisc(n); }); break;
-        case Category::None: break;
-        }
-        break;
-    case 2:
-        if (place.category == Category::Tables || place.category == Category::Views)
-            expand([&](QTreeWidgetItem* n) { InitTableChildren(n); });
-        else if (place.category == Category::Procs)
-            expand([&](QTreeWidgetItem* n) { InitProcFields(n); });
-        break;
-    case 3:
-        // Indexes and foreign keys of tables only.
-        if (place.category == Category::Tables && clsKeyedTree::Image(N) == IMG_INDEX)
+    switch (clsKeyedTree::Kind(N)) {
+    case nkTables: expand([&](QTreeWidgetItem* n) { InitObjects(n, "U", IMG_TABLE, nkTable, true); }); break;
+    case nkStoredProcs: expand([&](QTreeWidgetItem* n) { InitObjects(n, "P", IMG_PROC, nkStoredProc, true); }); break;
+    case nkTriggers: expand([&](QTreeWidgetItem* n) { InitObjects(n, "TR", IMG_TRIGGER, nkTrigger, false); }); break;
+    case nkViews: expand([&](QTreeWidgetItem* n) { InitViews(n); }); break;
+    case nkMisc: expand([&](QTreeWidgetItem* n) { InitMisc(n); }); break;
+    case nkTable:
+    case nkView: expand([&](QTreeWidgetItem* n) { InitTableChildren(n); }); break;
+    case nkStoredProc: expand([&](QTreeWidgetItem* n) { InitProcFields(n); }); break;
+    // Indexes and foreign keys of tables only.
+    case nkIndex:
+        if (KindOf(N->parent()) == nkTable)
             expand([&](QTreeWidgetItem* n) { InitIndexFields(n); });
-        else if (place.category == Category::Tables && clsKeyedTree::Image(N) == IMG_RELATION)
+        break;
+    case nkRelation:
+        if (KindOf(N->parent()) == nkTable)
             expand([&](QTreeWidgetItem* n) { InitFKeyFields(n); });
         break;
     default: break;
     }
 }
 
-void clsSQLDB::InitObjects(QTreeWidgetItem* N, const QString& type, int image, bool expandable) {
+void clsSQLDB::InitObjects(QTreeWidgetItem* N, const QString& type, int image, eNodeKind kind, bool expandable) {
     auto rs = Open(clsSQLCatalog::Objects(type));
     const QString parentKey = clsKeyedTree::Key(N);
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString name = rs->NullToEmpty(0);
         // One node per name: objects of one name under several owners.
-        if (QTreeWidgetItem* node = AddChild(N, DBKey::Child(parentKey, "|", name), name, image); node && expandable)
+        if (QTreeWidgetItem* node = AddChild(N, DBKey::Child(parentKey, "|", name), name, image, kind); node && expandable)
             Tree().AddPlaceholder(node, false);
     }
     rs->Close();
@@ -202,15 +188,15 @@ void clsSQLDB::InitViews(QTreeWidgetItem* N) {
         const QString name = rs->NullToEmpty(0);
         if (v7 && SQLText::Number(rs->NullToEmpty(1)) == kInformationSchemaUid) {
             const QString shown = QStringLiteral("INFORMATION_SCHEMA.") + name;
-            AddChild(N, DBKey::Child(parentKey, "|", shown), shown, IMG_VIEW);
-        } else if (QTreeWidgetItem* node = AddChild(N, DBKey::Child(parentKey, "|", name), name, IMG_VIEW)) {
+            AddChild(N, DBKey::Child(parentKey, "|", shown), shown, IMG_VIEW, nkView);
+        } else if (QTreeWidgetItem* node = AddChild(N, DBKey::Child(parentKey, "|", name), name, IMG_VIEW, nkView)) {
             Tree().AddPlaceholder(node, false);
         }
     }
     rs->Close();
 }
 
-void clsSQLDB::AddDefinitions(QTreeWidgetItem* N, const QString& sql, int image) {
+void clsSQLDB::AddDefinitions(QTreeWidgetItem* N, const QString& sql, int image, eNodeKind kind) {
     // A long definition spans several rows of one object; join them first.
     struct Definition {
         QString name, id, text;
@@ -233,13 +219,13 @@ void clsSQLDB::AddDefinitions(QTreeWidgetItem* N, const QString& sql, int image)
         QString key = base;
         for (int n = 2; Tree().Find(key); ++n)
             key = base + "|" + QString::number(n);
-        Tree().Add(N, key, d.name + " - " + SQLText::DefinitionText(d.text), image);
+        AddChild(N, key, d.name + " - " + SQLText::DefinitionText(d.text), image, kind);
     }
 }
 
 void clsSQLDB::InitMisc(QTreeWidgetItem* N) {
-    AddDefinitions(N, clsSQLCatalog::Defaults(), IMG_DEFAULT);
-    AddDefinitions(N, clsSQLCatalog::Rules(), IMG_RULE);
+    AddDefinitions(N, clsSQLCatalog::Defaults(), IMG_DEFAULT, nkDefault);
+    AddDefinitions(N, clsSQLCatalog::Rules(), IMG_RULE, nkRule);
     const bool v7 = V7();
     auto rs = Open(Catalog().UserTypes());
     const QString parentKey = clsKeyedTree::Key(N);
@@ -252,7 +238,7 @@ void clsSQLDB::InitMisc(QTreeWidgetItem* N) {
         QString key = base;
         for (int n = 2; Tree().Find(key); ++n)
             key = base + "|" + QString::number(n);
-        Tree().Add(N, key, text, IMG_UTYPE);
+        AddChild(N, key, text, IMG_UTYPE, nkUserType);
     }
     rs->Close();
 }
@@ -270,7 +256,7 @@ void clsSQLDB::InitTableChildren(QTreeWidgetItem* N) {
                              SQLText::TypeText(fields->NullToEmpty(2), fields->NullToEmpty(1), fields->NullToEmpty(4),
                                                fields->NullToEmpty(5), v7) +
                              SQLText::Nullability(SQLText::Number(fields->NullToEmpty(3)));
-        AddChild(N, DBKey::Child(key, "|Field|", name), text, IMG_FIELD);
+        AddChild(N, DBKey::Child(key, "|Field|", name), text, IMG_FIELD, nkField);
     }
     fields->Close();
 
@@ -278,7 +264,7 @@ void clsSQLDB::InitTableChildren(QTreeWidgetItem* N) {
     for (; !indexes->Eof(); indexes->MoveNext()) {
         const QString name = indexes->NullToEmpty(0);
         const QString text = name + SQLText::IndexKind(SQLText::Number(indexes->NullToEmpty(1)));
-        if (QTreeWidgetItem* node = AddChild(N, DBKey::Child(key, "|Index|", name), text, IMG_INDEX)) {
+        if (QTreeWidgetItem* node = AddChild(N, DBKey::Child(key, "|Index|", name), text, IMG_INDEX, nkIndex)) {
             clsKeyedTree::setTag(node, indexes->NullToEmpty(2));
             Tree().AddPlaceholder(node, false);
         }
@@ -291,12 +277,12 @@ void clsSQLDB::InitTableChildren(QTreeWidgetItem* N) {
         const QString type = constraints->NullToEmpty(1).trimmed();
         const QString ckey = DBKey::Child(key, "|FKey|", name);
         if (type == QLatin1String("F")) {
-            if (QTreeWidgetItem* node = AddChild(N, ckey, name, IMG_RELATION))
+            if (QTreeWidgetItem* node = AddChild(N, ckey, name, IMG_RELATION, nkRelation))
                 Tree().AddPlaceholder(node, false);
         } else if (type == QLatin1String("D")) {
-            AddChild(N, ckey, name, IMG_DEFAULT);
+            AddChild(N, ckey, name, IMG_DEFAULT, nkDefault);
         } else if (type == QLatin1String("C")) {
-            AddChild(N, ckey, name, IMG_RULE);
+            AddChild(N, ckey, name, IMG_RULE, nkRule);
         }
     }
     constraints->Close();
@@ -312,7 +298,7 @@ void clsSQLDB::InitIndexFields(QTreeWidgetItem* N) {
             return;
         const QString column = rs->NullToEmpty(0);
         rs->Close();
-        AddChild(N, DBKey::Child(clsKeyedTree::Key(N), "|Field|", column), column, IMG_FIELD);
+        AddChild(N, DBKey::Child(clsKeyedTree::Key(N), "|Field|", column), column, IMG_FIELD, nkIndexField);
     }
 }
 
@@ -328,7 +314,7 @@ void clsSQLDB::InitFKeyFields(QTreeWidgetItem* N) {
             }
             const QString column = rs->NullToEmpty(i);
             AddChild(N, DBKey::Child(clsKeyedTree::Key(N), "|Field|", column),
-                     table + "." + column + " - " + referenced + "." + rs->NullToEmpty(16 + i), IMG_FKEY);
+                     table + "." + column + " - " + referenced + "." + rs->NullToEmpty(16 + i), IMG_FKEY, nkKeyPair);
         }
     }
     rs->Close();
@@ -364,7 +350,7 @@ void clsSQLDB::InitProcFields(QTreeWidgetItem* N) {
         // A parameter whose type has no systypes row shows an empty type.
         const QString type = SQLText::TypeText(params->NullToEmpty(2), params->NullToEmpty(1), params->NullToEmpty(4),
                                                params->NullToEmpty(5), v7);
-        AddChild(N, DBKey::Child(key, "|", name), name + " - " + type, IMG_PARAM);
+        AddChild(N, DBKey::Child(key, "|", name), name + " - " + type, IMG_PARAM, nkParam);
     }
     params->Close();
 
@@ -409,11 +395,12 @@ void clsSQLDB::InitProcFields(QTreeWidgetItem* N) {
         if (!Trim(col.Table).isEmpty()) {
             const QString name = col.Table + "." + col.Column;
             AddChild(N, key + "|" + name + "|" + n,
-                     name + " - " + SQLText::TypeText(col.DataType, col.Length, col.Prec, col.Scale, v7), IMG_FIELD);
+                     name + " - " + SQLText::TypeText(col.DataType, col.Length, col.Prec, col.Scale, v7), IMG_FIELD,
+                     nkResultField);
         } else {
-            AddChild(N, key + "|" + col.Column + "|" + n, col.Column, IMG_FIELD);
+            AddChild(N, key + "|" + col.Column + "|" + n, col.Column, IMG_FIELD, nkResultField);
         }
     }
     if (N->childCount() == 0)
-        Tree().Add(N, key + "|None", QStringLiteral("No Parameters or Result Fields"), IMG_X);
+        AddChild(N, key + "|None", QStringLiteral("No Parameters or Result Fields"), IMG_X, nkNoFields);
 }

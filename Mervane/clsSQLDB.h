@@ -50,13 +50,6 @@ public:
     QString Version() override;
 
 private:
-    enum class Category { None, Tables, Procs, Triggers, Views, Misc };
-    // Where a node stands below this reader's database node.
-    struct Place {
-        int depth = -1;                // 0 the database node, 1 a category, 2 an object …
-        Category category = Category::None;
-        QTreeWidgetItem* object = nullptr; // the table, view or procedure above or at the node
-    };
     struct CatalogRow {
         QString name, length, type, status, prec, scale;
     };
@@ -68,20 +61,23 @@ private:
     clsSQLCatalog Catalog();
     std::unique_ptr<clsSQLResultset> Open(const QString& sql, int type = 0);
     QVector<CatalogRow> ReadColumns(const QString& objectName, bool allColumns);
-    Place PlaceOf(QTreeWidgetItem* node);
-    // Adds a child unless its key is taken, which a catalogue row repeating a
-    // name gives; nullptr then.
-    QTreeWidgetItem* AddChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image);
+    // True for this reader's database node and the nodes below it.
+    bool Owns(const QTreeWidgetItem* node);
+    static eNodeKind KindOf(const QTreeWidgetItem* node); // nkNone for no node
+    // Adds a child of the kind given unless its key is taken, which a
+    // catalogue row repeating a name gives; nullptr then.
+    QTreeWidgetItem* AddChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
+                              eNodeKind kind);
 
     // Expanders (the tree).
-    void InitObjects(QTreeWidgetItem* N, const QString& type, int image, bool expandable);
+    void InitObjects(QTreeWidgetItem* N, const QString& type, int image, eNodeKind kind, bool expandable);
     void InitViews(QTreeWidgetItem* N);
     void InitMisc(QTreeWidgetItem* N);
     void InitTableChildren(QTreeWidgetItem* N);
     void InitIndexFields(QTreeWidgetItem* N);
     void InitFKeyFields(QTreeWidgetItem* N);
     void InitProcFields(QTreeWidgetItem* N);
-    void AddDefinitions(QTreeWidgetItem* N, const QString& sql, int image);
+    void AddDefinitions(QTreeWidgetItem* N, const QString& sql, int image, eNodeKind kind);
     QString GetProcText(const QString& procName);
 
     // Properties.

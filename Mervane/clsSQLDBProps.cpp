@@ -30,84 +30,53 @@ const QStringList kScaledTypes = {"tinyint", "smallint", "decimal", "int",      
 qint32 clsSQLDB::InitProps(QTreeWidgetItem* N, clsListView* lvwDisplay, QPlainTextEdit* txtDisplay) {
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
-    const Place place = PlaceOf(N);
-    const int image = N ? clsKeyedTree::Image(N) : 0;
-    const clsSQLCatalog catalog = place.depth >= 0 ? Catalog() : clsSQLCatalog(true);
+    if (!Owns(N))
+        return plNone; // nodes that are not this reader's
+    const clsSQLCatalog catalog = Catalog();
+    const QString text = clsKeyedTree::Text(N);
+    const QString name = NamePart(text);
+    // The object a child belongs to: the parent of a field, index, parameter
+    // or result column; the grandparent of an index column.
+    const eNodeKind parentKind = KindOf(N->parent());
+    const QString parentText = N->parent() ? clsKeyedTree::Text(N->parent()) : QString();
 
-    switch (place.depth) {
-    case 0:
-        ShowResultSets(catalog.HelpDB(DBName()), lvwDisplay);
-        return plList;
-    case 2: {
-        const QString text = clsKeyedTree::Text(N);
-        switch (place.category) {
-        case Category::Tables: ShowResultSets(catalog.Help(text), lvwDisplay); return plList;
-        case Category::Procs:
-        case Category::Triggers:
-        case Category::Views: ShowObjectText(text, txtDisplay); return plText;
-        case Category::Misc:
-            if (image == IMG_RULE || image == IMG_DEFAULT) {
-                ShowObjectText(NamePart(text), txtDisplay);
-                return plText;
-            }
-            if (image == IMG_UTYPE) {
-                ShowColumnProps(catalog.Help(NamePart(text)), lvwDisplay);
-                return plListSmall;
-            }
+    switch (clsKeyedTree::Kind(N)) {
+    case nkDatabase: ShowResultSets(catalog.HelpDB(DBName()), lvwDisplay); return plList;
+    case nkTable: ShowResultSets(catalog.Help(text), lvwDisplay); return plList;
+    case nkStoredProc:
+    case nkTrigger:
+    case nkView: ShowObjectText(text, txtDisplay); return plText;
+    case nkRule:
+    case nkDefault: ShowObjectText(name, txtDisplay); return plText;
+    case nkUserType: ShowColumnProps(catalog.Help(name), lvwDisplay); return plListSmall;
+    case nkField:
+        if (parentKind == nkTable)
+            ShowFieldProps(parentText, name, lvwDisplay);
+        else
+            ShowColumnProps(catalog.ShortColumn(parentText, name), lvwDisplay);
+        return plListSmall;
+    case nkIndex: ShowIndexProps(N, lvwDisplay); return plListSmall;
+    case nkIndexField:
+        // A key column of a table's index; those of a view show nothing.
+        if (KindOf(N->parent()->parent()) != nkTable)
             return plNone;
-        case Category::None: return plNone;
-        }
-        return plNone;
-    }
-    case 3: {
-        const QString object = clsKeyedTree::Text(place.object);
-        const QString name = NamePart(clsKeyedTree::Text(N));
-        if (place.category == Category::Procs) {
-            if (image == IMG_PARAM) {
-                ShowColumnProps(catalog.ShortColumn(object, name), lvwDisplay);
-                return plListSmall;
-            }
-            if (image != IMG_FIELD)
-                return plNone;
-            // A result column: "table.column", the table perhaps "db..table".
-            const qsizetype dot = name.lastIndexOf('.');
-            if (dot < 0) {
-                NameValueColumns(lvwDisplay);
-                lvwDisplay->AddItem("L" + QString::number(lvwDisplay->ItemCount() + 1),
-                                    QStringLiteral("Non-Definable Field"), IMG_PROPS);
-                lvwDisplay->setSubItem(lvwDisplay->ItemCount(), 1, Trim(clsKeyedTree::Text(N)));
-                return plListSmall;
-            }
-            ShowFieldProps(name.left(dot), name.mid(dot + 1), lvwDisplay);
+        ShowFieldProps(clsKeyedTree::Text(N->parent()->parent()), text, lvwDisplay);
+        return plListSmall;
+    case nkParam: ShowColumnProps(catalog.ShortColumn(parentText, name), lvwDisplay); return plListSmall;
+    case nkResultField: {
+        // A result column: "table.column", the table perhaps "db..table".
+        const qsizetype dot = name.lastIndexOf('.');
+        if (dot < 0) {
+            NameValueColumns(lvwDisplay);
+            lvwDisplay->AddItem("L" + QString::number(lvwDisplay->ItemCount() + 1),
+                                QStringLiteral("Non-Definable Field"), IMG_PROPS);
+            lvwDisplay->setSubItem(lvwDisplay->ItemCount(), 1, Trim(text));
             return plListSmall;
         }
-        if (place.category == Category::Tables || place.category == Category::Views) {
-            if (image == IMG_FIELD) {
-                if (place.category == Category::Tables)
-                    ShowFieldProps(object, name, lvwDisplay);
-                else
-                    ShowColumnProps(catalog.ShortColumn(object, name), lvwDisplay);
-                return plListSmall;
-            }
-            if (image == IMG_INDEX) {
-                ShowIndexProps(N, lvwDisplay);
-                return plListSmall;
-            }
-            if (image == IMG_RULE || image == IMG_DEFAULT) {
-                ShowObjectText(name, txtDisplay);
-                return plText;
-            }
-        }
-        return plNone;
+        ShowFieldProps(name.left(dot), name.mid(dot + 1), lvwDisplay);
+        return plListSmall;
     }
-    case 4:
-        // An index column; a foreign key's column pairs show nothing.
-        if (place.category == Category::Tables && clsKeyedTree::Image(N->parent()) == IMG_INDEX) {
-            ShowFieldProps(clsKeyedTree::Text(place.object), clsKeyedTree::Text(N), lvwDisplay);
-            return plListSmall;
-        }
-        return plNone;
-    default: return plNone; // categories and nodes that are not this reader's
+    default: return plNone; // categories, foreign keys and their column pairs, "No Parameters …"
     }
 }
 

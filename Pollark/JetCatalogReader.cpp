@@ -5,6 +5,7 @@
 #include "JetErrors.h"
 #include "JetQuerySql.h"
 #include "JetTypes.h"
+#include "MdbQuiet.h"
 
 // mdbtools.h opens extern "C" before it includes glib, so glib comes first.
 #include <glib.h>
@@ -44,17 +45,28 @@ using TablePtr = std::unique_ptr<MdbTableDef, TableCloser>;
     Raise(ErrNo::JetUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
 }
 
+// A page of the catalogue that libmdb could not read: the file is damaged or
+// cut short, and what was read of it would pass for the whole.
+[[noreturn]] void Damaged(const QString& path) {
+    Raise(ErrNo::JetUnrecognizedFormat,
+          QStringLiteral("Unrecognized database format '%1'. Its catalogue cannot be read: the file is damaged "
+                         "or incomplete.")
+              .arg(path));
+}
+
 // Looked up in the catalogue read once for every kind of object: libmdb's
 // own lookup by name reads the catalogue again for tables only, which would
-// lose the property sets of queries and of the database.
-TablePtr OpenTable(MdbHandle* mdb, const QString& name) {
+// lose the property sets of queries and of the database. No table when the
+// catalogue has none of that name; a table that is listed but whose
+// definition or columns cannot be read is damage.
+TablePtr OpenTable(MdbHandle* mdb, const QString& name, const QString& path) {
     const QByteArray utf8 = name.toUtf8();
     for (guint i = 0; i < mdb->catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && utf8 == entry->object_name) {
+        if (entry && entry->object_type == MDB_TABLE && utf8 == entry->object_name) {
             TablePtr table(mdb_read_table(entry));
-            if (table)
-                mdb_read_columns(table.get());
+            if (!table || !mdb_read_columns(table.get()) || !table->columns)
+                Damaged(path);
             return table;
         }
     }
@@ -62,12 +74,18 @@ TablePtr OpenTable(MdbHandle* mdb, const QString& name) {
 }
 
 // Every row of a system table, the named columns as text ("" when null or
-// when the format has no such column).
-std::vector<QStringList> ReadRows(MdbHandle* mdb, const char* tableName, const std::vector<const char*>& columns) {
+// when the format has no such column). A table the catalogue lacks has no
+// rows, unless it is `required`; one that gives fewer rows than its
+// definition counts lost a page.
+std::vector<QStringList> ReadRows(MdbHandle* mdb, const char* tableName, const std::vector<const char*>& columns,
+                                  const QString& path, bool required = false) {
     std::vector<QStringList> rows;
-    TablePtr table = OpenTable(mdb, QString::fromLatin1(tableName));
-    if (!table)
+    TablePtr table = OpenTable(mdb, QString::fromLatin1(tableName), path);
+    if (!table) {
+        if (required)
+            Damaged(path);
         return rows;
+    }
     mdb_rewind_table(table.get());
     std::vector<std::vector<char>> buffers(columns.size(), std::vector<char>(MDB_BIND_SIZE + 1, '\0'));
     std::vector<int> lengths(columns.size(), 0);
@@ -87,6 +105,8 @@ std::vector<QStringList> ReadRows(MdbHandle* mdb, const char* tableName, const s
         }
         rows.push_back(row);
     }
+    if (rows.size() != table->num_rows)
+        Damaged(path);
     return rows;
 }
 
@@ -169,13 +189,14 @@ struct ObjectRow {
 
 class Reader {
 public:
-    Reader(MdbHandle* mdb, JetDatabase::Catalogue& db) : m_mdb(mdb), m_db(db) {}
+    Reader(MdbHandle* mdb, JetDatabase::Catalogue& db, const QString& path) : m_mdb(mdb), m_db(db), m_path(path) {}
 
     void ReadObjects() {
         mdb_set_date_fmt(m_mdb, "%Y-%m-%d %H:%M:%S");
         const auto rows = ReadRows(m_mdb, "MSysObjects",
                                    {"Id", "Name", "Type", "Flags", "DateCreate", "DateUpdate", "Database",
-                                    "Connect", "ForeignName"});
+                                    "Connect", "ForeignName"},
+                                   m_path, true);
         const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
         for (const auto& row : rows) {
             ObjectRow object;
@@ -210,7 +231,8 @@ public:
     void ReadRelations() {
         const auto rows = ReadRows(m_mdb, "MSysRelationships",
                                    {"szRelationship", "grbit", "icolumn", "szObject", "szColumn",
-                                    "szReferencedObject", "szReferencedColumn"});
+                                    "szReferencedObject", "szReferencedColumn"},
+                                   m_path);
         std::vector<JetRelation> relations;
         std::vector<std::vector<std::pair<int, JetField>>> fields;
         for (const auto& row : rows) {
@@ -288,7 +310,8 @@ public:
     }
 
     void ReadQueries() {
-        const auto rows = ReadRows(m_mdb, "MSysQueries", {"ObjectId", "Attribute", "Name1", "Name2", "Expression", "Flag"});
+        const auto rows = ReadRows(m_mdb, "MSysQueries", {"ObjectId", "Attribute", "Name1", "Name2", "Expression", "Flag"},
+                                   m_path);
         QHash<qint32, std::vector<JetQueryRow>> byObject;
         for (const auto& row : rows)
             byObject[row[0].toInt()].push_back({row[1].toInt(), row[2], row[3], row[4], row[5].toInt()});
@@ -347,9 +370,9 @@ private:
 
     void ReadTableBody(JetTableDef& table) {
         m_rowCount = 0;
-        TablePtr mdbTable = OpenTable(m_mdb, table.Name);
+        TablePtr mdbTable = OpenTable(m_mdb, table.Name, m_path);
         if (!mdbTable)
-            return;
+            Damaged(m_path); // listed in the object table, yet not in the catalogue
         m_rowCount = static_cast<qint32>(mdbTable->num_rows);
         const bool jet3 = m_mdb->f->jet_version == MDB_VER_JET3;
         for (guint i = 0; i < mdbTable->columns->len; ++i) {
@@ -381,6 +404,8 @@ private:
         }
 
         mdb_read_indices(mdbTable.get());
+        if (!mdbTable->indices && mdbTable->num_idxs > 0)
+            Damaged(m_path);
         for (guint i = 0; mdbTable->indices && i < mdbTable->indices->len; ++i) {
             const auto* idx = static_cast<const MdbIndex*>(g_ptr_array_index(mdbTable->indices, i));
             JetIndex index;
@@ -542,6 +567,7 @@ private:
 
     MdbHandle* m_mdb;
     JetDatabase::Catalogue& m_db;
+    QString m_path;
     std::vector<ObjectRow> m_objects;
     std::vector<Pending> m_pending;
     qint32 m_rowCount = 0;
@@ -551,10 +577,13 @@ private:
 
 void JetCatalogReader::Read(const QString& path, JetDatabase::Catalogue& catalogue) {
     const QByteArray file = path.toLocal8Bit();
+    const MdbQuiet quiet;
     MdbPtr mdb(mdb_open(file.constData(), MDB_NOFLAGS));
-    if (!mdb || !mdb_read_catalog(mdb.get(), MDB_ANY))
+    if (!mdb)
         Unreadable(path);
-    Reader reader(mdb.get(), catalogue);
+    if (!mdb_read_catalog(mdb.get(), MDB_ANY) || !mdb->catalog)
+        Damaged(path);
+    Reader reader(mdb.get(), catalogue, path);
     reader.ReadObjects();
     reader.ReadDatabaseProperties(path);
     reader.ReadRelations();

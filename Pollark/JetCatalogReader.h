@@ -2,7 +2,8 @@
 // Reads a database file's catalogue through libmdb into a JetDatabase:
 // table definitions from the system object table and the table pages,
 // relations from the system relationship table, queries from the system
-// query table. Only JetDatabase uses it, after checking the file.
+// query table. It runs in the child process of JetCatalogProcess, never in
+// the program's own.
 
 #include "JetDatabase.h"
 

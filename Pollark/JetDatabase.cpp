@@ -1,7 +1,7 @@
 #include "JetDatabase.h"
 
 #include "Err.h"
-#include "JetCatalogReader.h"
+#include "JetCatalogProcess.h"
 #include "JetErrors.h"
 
 #include <QFile>
@@ -78,7 +78,8 @@ std::shared_ptr<JetDatabase> JetDatabase::Open(const QString& path, const QStrin
 
     std::shared_ptr<JetDatabase> database(new JetDatabase);
     database->m_name = path;
-    JetCatalogReader::Read(path, database->m_catalogue);
+    // Never in this process: a file that hangs or crashes libmdb does so in the child.
+    JetCatalogProcess::Read(path, database->m_catalogue);
     database->m_open = true;
     return database;
 }

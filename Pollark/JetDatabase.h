@@ -2,7 +2,8 @@
 // An Access database file (Jet 3, Jet 4, and the .accdb formats as far as
 // libmdb reads them), opened read-only: its tables, queries and relations
 // with their fields, indexes, parameters and properties. The catalogue is
-// read whole when the file opens; the file is not held open afterwards.
+// read whole when the file opens, in a child process (JetCatalogProcess);
+// the file is not held open afterwards.
 
 #include "JetCollection.h"
 #include "clsDBConn.h"

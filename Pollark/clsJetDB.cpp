@@ -4,6 +4,7 @@
 #include "Err.h"
 #include "JetDatabase.h"
 #include "JetNames.h"
+#include "LogError.h"
 #include "MsgBox.h"
 #include "TreeImages.h"
 #include "clsKeyedTree.h"
@@ -20,7 +21,6 @@ namespace {
 const QString kTables = QStringLiteral("Tables");
 const QString kQueryDefs = QStringLiteral("QueryDefs");
 const QString kRelations = QStringLiteral("Relations");
-const QString kDatabases = QStringLiteral("Databases");
 const QString kFieldMarker = QStringLiteral("|Field|");
 const QString kIndexMarker = QStringLiteral("|Index|");
 const QString kRelationMarker = QStringLiteral("|Relation|");
@@ -57,6 +57,22 @@ bool Same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Adds a node and records what it stands for.
+QTreeWidgetItem* AddNode(clsKeyedTree& tree, QTreeWidgetItem* parent, const QString& key, const QString& text,
+                         int image, eNodeKind kind, int selectedImage = 0) {
+    QTreeWidgetItem* node = tree.Add(parent, key, text, image, selectedImage);
+    clsKeyedTree::setKind(node, kind);
+    return node;
+}
+
+// The name a failure of the properties display is logged under.
+QString ShowProcName(int kind) {
+    static const char* const kNames[] = {"ShowDatabaseProps", "ShowTableProps",    "ShowFieldProps",
+                                         "ShowIndexFieldProps", "ShowIndexProps", "ShowRelationProps",
+                                         "ShowQueryProps",    "ShowQueryFieldProps", "ShowParamProps"};
+    return QString::fromLatin1(kNames[kind]);
+}
+
 } // namespace
 
 clsJetDB::~clsJetDB() {
@@ -83,6 +99,11 @@ void clsJetDB::setDBTreeView(QObject* tree) {
     m_tree = clsKeyedTree::FromObject(tree);
 }
 
+bool clsJetDB::Owns(const QTreeWidgetItem* N) const {
+    const QString key = clsKeyedTree::Key(N);
+    return Same(key, m_name) || key.startsWith(m_name + DBKey::kSeparator, Qt::CaseInsensitive);
+}
+
 JetDatabase& clsJetDB::Db() const {
     if (!m_conn)
         Raise(ErrNo::JetObjectClosed, QStringLiteral("Object invalid or no longer set."));
@@ -100,12 +121,13 @@ clsKeyedTree& clsJetDB::Tree() const {
 void clsJetDB::InitTrees() {
     clsKeyedTree& tree = Tree();
     QTreeWidgetItem* database = tree.Add(DBKey::kRootKey, m_name, m_name, IMG_DATABASE);
+    clsKeyedTree::setKind(database, nkDatabase);
     const qint32 counts[] = {Db().TableDefs().Count(), Db().QueryDefs().Count(), Db().Relations().Count()};
     const QString categories[] = {kTables, kQueryDefs, kRelations};
+    const eNodeKind kinds[] = {nkTables, nkQueryDefs, nkRelations};
     for (int i = 0; i < 3; ++i) {
-        QTreeWidgetItem* category =
-            tree.Add(database, DBKey::Child(m_name, DBKey::kSeparator, categories[i]), categories[i], IMG_FOLDER,
-                     IMG_FOLDER_OPEN);
+        QTreeWidgetItem* category = AddNode(tree, database, DBKey::Child(m_name, DBKey::kSeparator, categories[i]),
+                                            categories[i], IMG_FOLDER, kinds[i], IMG_FOLDER_OPEN);
         if (counts[i] != 0)
             tree.AddPlaceholder(category, true);
     }
@@ -121,32 +143,19 @@ void clsJetDB::InitObjs(QTreeWidgetItem* N) {
     clsKeyedTree& tree = Tree();
     clsLockWindow lock(tree.parentWidget() ? tree.parentWidget() : &tree);
 
+    if (!Owns(N))
+        return;
     using Expander = void (clsJetDB::*)(QTreeWidgetItem*);
     Expander expander = nullptr;
-    const QString text = TextOf(N);
-    const QString parent = ParentText(N);
-    if (text == kTables)
-        expander = &clsJetDB::InitTables;
-    else if (text == kQueryDefs)
-        expander = &clsJetDB::InitQueries;
-    else if (text == kRelations)
-        expander = &clsJetDB::InitRelations;
-    else if (text == m_name)
-        return;
-    else if (parent == kQueryDefs)
-        expander = &clsJetDB::InitQueryFields;
-    else if (parent == kRelations)
-        expander = &clsJetDB::InitRelationFields;
-    else if (parent == kTables)
-        expander = &clsJetDB::InitTableChildren;
-    else if (parent == kDatabases)
-        return;
-    else if (ParentText(N, 2) == kTables) {
-        const int image = clsKeyedTree::Image(N);
-        if (image == IMG_INDEX)
-            expander = &clsJetDB::InitIndexFields;
-        else if (image == IMG_RELATION)
-            expander = &clsJetDB::InitRelationFields;
+    switch (clsKeyedTree::Kind(N)) {
+    case nkTables: expander = &clsJetDB::InitTables; break;
+    case nkQueryDefs: expander = &clsJetDB::InitQueries; break;
+    case nkRelations: expander = &clsJetDB::InitRelations; break;
+    case nkTable: expander = &clsJetDB::InitTableChildren; break;
+    case nkQuery: expander = &clsJetDB::InitQueryFields; break;
+    case nkIndex: expander = &clsJetDB::InitIndexFields; break;
+    case nkRelation: expander = &clsJetDB::InitRelationFields; break; // under "Relations" or under a table
+    default: break;
     }
     if (expander)
         tree.Expand(N, [&] { (this->*expander)(N); });
@@ -158,7 +167,8 @@ void clsJetDB::InitTables(QTreeWidgetItem* N) {
     for (const auto& table : Db().TableDefs()) {
         if (!table.SourceTableName.isEmpty() || (table.Attributes & kSystemObject) != 0)
             continue;
-        QTreeWidgetItem* node = tree.Add(N, DBKey::Child(key, DBKey::kSeparator, table.Name), table.Name, IMG_TABLE);
+        QTreeWidgetItem* node =
+            AddNode(tree, N, DBKey::Child(key, DBKey::kSeparator, table.Name), table.Name, IMG_TABLE, nkTable);
         if (table.Fields.Count() != 0)
             tree.AddPlaceholder(node, false);
     }
@@ -170,7 +180,8 @@ void clsJetDB::InitQueries(QTreeWidgetItem* N) {
     for (const auto& query : Db().QueryDefs()) {
         if (query.Fields.Count() == 0)
             continue; // action queries return nothing to build from
-        QTreeWidgetItem* node = tree.Add(N, DBKey::Child(key, DBKey::kSeparator, query.Name), query.Name, IMG_QUERY);
+        QTreeWidgetItem* node =
+            AddNode(tree, N, DBKey::Child(key, DBKey::kSeparator, query.Name), query.Name, IMG_QUERY, nkQuery);
         tree.AddPlaceholder(node, false);
     }
 }
@@ -179,8 +190,8 @@ void clsJetDB::InitRelations(QTreeWidgetItem* N) {
     clsKeyedTree& tree = Tree();
     const QString key = clsKeyedTree::Key(N);
     for (const auto& relation : Db().Relations()) {
-        QTreeWidgetItem* node =
-            tree.Add(N, DBKey::Child(key, DBKey::kSeparator, relation.Name), relation.Name, IMG_RELATION);
+        QTreeWidgetItem* node = AddNode(tree, N, DBKey::Child(key, DBKey::kSeparator, relation.Name), relation.Name,
+                                        IMG_RELATION, nkRelation);
         tree.AddPlaceholder(node, false);
     }
 }
@@ -190,16 +201,18 @@ void clsJetDB::InitTableChildren(QTreeWidgetItem* N) {
     const QString key = clsKeyedTree::Key(N);
     const JetTableDef& table = Db().TableDefs().Item(TextOf(N));
     for (const auto& field : table.Fields)
-        tree.Add(N, DBKey::Child(key, kFieldMarker, field.Name), TypedText(field.Name, field.Type), IMG_FIELD);
+        AddNode(tree, N, DBKey::Child(key, kFieldMarker, field.Name), TypedText(field.Name, field.Type), IMG_FIELD,
+                nkField);
     for (const auto& index : table.Indexes) {
-        QTreeWidgetItem* node = tree.Add(N, DBKey::Child(key, kIndexMarker, index.Name), index.Name, IMG_INDEX);
+        QTreeWidgetItem* node =
+            AddNode(tree, N, DBKey::Child(key, kIndexMarker, index.Name), index.Name, IMG_INDEX, nkIndex);
         tree.AddPlaceholder(node, false);
     }
     for (const auto& relation : Db().Relations()) {
         if (!Same(relation.Table, table.Name) && !Same(relation.ForeignTable, table.Name))
             continue;
-        QTreeWidgetItem* node =
-            tree.Add(N, DBKey::Child(key, kRelationMarker, relation.Name), relation.Name, IMG_RELATION);
+        QTreeWidgetItem* node = AddNode(tree, N, DBKey::Child(key, kRelationMarker, relation.Name), relation.Name,
+                                        IMG_RELATION, nkRelation);
         tree.AddPlaceholder(node, false);
     }
 }
@@ -209,13 +222,14 @@ void clsJetDB::InitQueryFields(QTreeWidgetItem* N) {
     const QString key = clsKeyedTree::Key(N);
     const JetQueryDef& query = Db().QueryDefs().Item(TextOf(N));
     for (const auto& param : query.Parameters)
-        tree.Add(N, DBKey::Child(key, DBKey::kSeparator, param.Name), TypedText(param.Name, param.Type), IMG_PARAM);
+        AddNode(tree, N, DBKey::Child(key, DBKey::kSeparator, param.Name), TypedText(param.Name, param.Type),
+                IMG_PARAM, nkParam);
     for (const auto& field : query.Fields) {
         // A field named like a parameter takes the field marker, so both show.
         QString fieldKey = DBKey::Child(key, DBKey::kSeparator, field.Name);
         if (tree.Find(fieldKey))
             fieldKey = DBKey::Child(key, kFieldMarker, field.Name);
-        tree.Add(N, fieldKey, TypedText(field.Name, field.Type), IMG_FIELD);
+        AddNode(tree, N, fieldKey, TypedText(field.Name, field.Type), IMG_FIELD, nkResultField);
     }
 }
 
@@ -224,7 +238,7 @@ void clsJetDB::InitIndexFields(QTreeWidgetItem* N) {
     const QString key = clsKeyedTree::Key(N);
     const JetIndex& index = Db().TableDefs().Item(ParentText(N)).Indexes.Item(TextOf(N));
     for (const auto& field : index.Fields)
-        tree.Add(N, DBKey::Child(key, kFieldMarker, field.Name), field.Name, IMG_FIELD);
+        AddNode(tree, N, DBKey::Child(key, kFieldMarker, field.Name), field.Name, IMG_FIELD, nkIndexField);
 }
 
 void clsJetDB::InitRelationFields(QTreeWidgetItem* N) {
@@ -232,10 +246,10 @@ void clsJetDB::InitRelationFields(QTreeWidgetItem* N) {
     const QString key = clsKeyedTree::Key(N);
     const JetRelation& relation = Db().Relations().Item(TextOf(N));
     for (const auto& field : relation.Fields)
-        tree.Add(N, DBKey::Child(key, kFieldMarker, field.Name),
-                 relation.Table + QLatin1Char('.') + field.Name + kTypeSeparator + relation.ForeignTable
-                     + QLatin1Char('.') + field.ForeignName,
-                 IMG_FKEY);
+        AddNode(tree, N, DBKey::Child(key, kFieldMarker, field.Name),
+                relation.Table + QLatin1Char('.') + field.Name + kTypeSeparator + relation.ForeignTable
+                    + QLatin1Char('.') + field.ForeignName,
+                IMG_FKEY, nkKeyPair);
 }
 
 void clsJetDB::CloseDatabase() {
@@ -263,53 +277,28 @@ qint32 clsJetDB::InitProps(QTreeWidgetItem* N, clsListView* lvwDisplay, QPlainTe
         return plNone;
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
-    const QString text = TextOf(N);
-    const QString parent = ParentText(N);
-    const QString grandparent = ParentText(N, 2);
-    const int image = clsKeyedTree::Image(N);
-
-    if (text == m_name) {
-        ShowProps(PropsKind::Database, N, lvwDisplay, txtDisplay);
-        return plListSmall;
-    }
-    if (text == kTables || text == kQueryDefs || text == kRelations)
+    if (!Owns(N))
         return plNone;
-    if (parent == kQueryDefs) {
-        ShowProps(PropsKind::Query, N, lvwDisplay, txtDisplay);
-        return plListTextSmall;
+    // The object behind each kind of node, and the layout it takes.
+    struct Display {
+        PropsKind kind;
+        qint32 layout;
+    };
+    Display display{};
+    switch (clsKeyedTree::Kind(N)) {
+    case nkDatabase: display = {PropsKind::Database, plListSmall}; break;
+    case nkTable: display = {PropsKind::Table, plListSmall}; break;
+    case nkQuery: display = {PropsKind::Query, plListTextSmall}; break;
+    case nkRelation: display = {PropsKind::Relation, plListSmall}; break;
+    case nkField: display = {PropsKind::Field, plListSmall}; break;
+    case nkIndex: display = {PropsKind::Index, plListSmall}; break;
+    case nkIndexField: display = {PropsKind::IndexField, plListSmall}; break;
+    case nkResultField: display = {PropsKind::QueryField, plListSmall}; break;
+    case nkParam: display = {PropsKind::Param, plListSmall}; break;
+    default: return plNone; // categories, key pairs, nodes of no kind
     }
-    if (parent == kRelations) {
-        ShowProps(PropsKind::Relation, N, lvwDisplay, txtDisplay);
-        return plListSmall;
-    }
-    if (parent == kTables) {
-        ShowProps(PropsKind::Table, N, lvwDisplay, txtDisplay);
-        return plListSmall;
-    }
-    if (parent == kDatabases)
-        return plNone;
-    if (grandparent == kQueryDefs) {
-        if (image != IMG_FIELD && image != IMG_PARAM)
-            return plNone;
-        ShowProps(image == IMG_FIELD ? PropsKind::QueryField : PropsKind::Param, N, lvwDisplay, txtDisplay);
-        return plListSmall;
-    }
-    if (grandparent == kTables) {
-        if (image == IMG_FIELD)
-            ShowProps(PropsKind::Field, N, lvwDisplay, txtDisplay);
-        else if (image == IMG_INDEX)
-            ShowProps(PropsKind::Index, N, lvwDisplay, txtDisplay);
-        else if (image == IMG_RELATION)
-            ShowProps(PropsKind::Relation, N, lvwDisplay, txtDisplay);
-        else
-            return plNone;
-        return plListSmall;
-    }
-    if (ParentText(N, 3) == kTables) {
-        ShowProps(PropsKind::IndexField, N, lvwDisplay, txtDisplay);
-        return plListSmall;
-    }
-    return plNone;
+    ShowProps(display.kind, N, lvwDisplay, txtDisplay);
+    return display.layout;
 }
 
 void clsJetDB::ShowProps(PropsKind kind, QTreeWidgetItem* N, clsListView* lvw, QPlainTextEdit* txt) {
@@ -325,11 +314,14 @@ void clsJetDB::ShowProps(PropsKind kind, QTreeWidgetItem* N, clsListView* lvw, Q
 
     const QString key = clsKeyedTree::Key(N);
     const QString text = TextOf(N);
-    // From here on each step stands alone: one that fails is left out.
-    auto attempt = [](const std::function<void()>& step) {
+    // From here on each step stands alone: one that fails is logged and
+    // left out, and the display goes on.
+    const QString procName = ShowProcName(static_cast<int>(kind));
+    auto attempt = [&procName](const std::function<void()>& step) {
         try {
             step();
         } catch (...) {
+            LogError(procName);
         }
     };
     auto addRow = [&](const QString& label, const QString& value, int icon) {
@@ -374,8 +366,8 @@ void clsJetDB::ShowProps(PropsKind kind, QTreeWidgetItem* N, clsListView* lvw, Q
                 for (const auto& field : index->Fields)
                     names << field.Name;
             addRow(QStringLiteral("Fields"), names.join(QStringLiteral(", ")), IMG_PROPS);
-            if (index)
-                properties = &index->Properties;
+            // One that is gone fails here, after its "Fields" row.
+            properties = &db.TableDefs().Item(ParentText(N)).Indexes.Item(text).Properties;
             break;
         }
         case PropsKind::Relation: {

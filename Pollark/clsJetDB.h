@@ -62,6 +62,8 @@ private:
     bool IsForeignKey(const QString& table, const QString& field) const;
     bool IsPrimaryKey(const QString& table, const QString& field) const;
 
+    // True for this reader's database node and the nodes below it.
+    bool Owns(const QTreeWidgetItem* N) const;
     JetDatabase& Db() const;
     clsKeyedTree& Tree() const;
 

@@ -11,7 +11,11 @@
 // - an expandable node gets one placeholder child with text "" and no image
 //   (clsKeyedTree::AddPlaceholder); expanding removes it first, so a node is
 //   read once (clsKeyedTree::Expand);
-// - field, column and parameter texts are the name, " - " and a type text.
+// - field, column and parameter texts are the name, " - " and a type text;
+// - every node a reader makes records what it stands for (clsKeyedTree::
+//   setKind, NodeKind.h), and the reader expands it and lists its
+//   properties by that kind alone, never by the texts of the node or its
+//   ancestors.
 
 #include <QString>
 #include <QtGlobal>

@@ -14,6 +14,7 @@ enum NodeRole : int {
     SelectedImageRole,
     TagRole,
     SortedRole,
+    KindRole,
 };
 
 void RaiseNotFound(const QString& key) {
@@ -111,6 +112,10 @@ int clsKeyedTree::Image(const QTreeWidgetItem* node) { return node->data(0, Imag
 int clsKeyedTree::SelectedImage(const QTreeWidgetItem* node) { return node->data(0, SelectedImageRole).toInt(); }
 QVariant clsKeyedTree::Tag(const QTreeWidgetItem* node) { return node->data(0, TagRole); }
 void clsKeyedTree::setTag(QTreeWidgetItem* node, const QVariant& tag) { node->setData(0, TagRole, tag); }
+eNodeKind clsKeyedTree::Kind(const QTreeWidgetItem* node) {
+    return static_cast<eNodeKind>(node->data(0, KindRole).toInt());
+}
+void clsKeyedTree::setKind(QTreeWidgetItem* node, eNodeKind kind) { node->setData(0, KindRole, static_cast<int>(kind)); }
 
 QTreeWidgetItem* clsKeyedTree::FirstChild(const QTreeWidgetItem* node) {
     return node->childCount() > 0 ? node->child(0) : nullptr;

@@ -6,6 +6,8 @@
 // Keys compare without regard to letter case. Nodes must be added and removed
 // through Add/Remove/Clear so the key index stays true.
 
+#include "NodeKind.h"
+
 #include <QHash>
 #include <QString>
 #include <QTreeWidget>
@@ -45,6 +47,10 @@ public:
     static int SelectedImage(const QTreeWidgetItem* node);
     static QVariant Tag(const QTreeWidgetItem* node);
     static void setTag(QTreeWidgetItem* node, const QVariant& tag);
+    // What the node stands for, as the reader that made it recorded it;
+    // nkNone when nothing was recorded.
+    static eNodeKind Kind(const QTreeWidgetItem* node);
+    static void setKind(QTreeWidgetItem* node, eNodeKind kind);
     static QTreeWidgetItem* FirstChild(const QTreeWidgetItem* node);
     void setImage(QTreeWidgetItem* node, int image);
 

@@ -174,6 +174,15 @@ TEST_F(SQLDBTree, NodesAreTakenForWhatTheyAreNotForTheirText) {
     // A table named "Tables" is a table: it shows its own fields.
     QTreeWidgetItem* table = Expand("Tables|Tables");
     EXPECT_EQ(Children(table), QStringList{"x - int NOT NULL [7]"});
+    EXPECT_EQ(clsKeyedTree::Kind(table), nkTable);
+    EXPECT_EQ(clsKeyedTree::Kind(table->child(0)), nkField);
+    // A node the reader did not make is left alone, whatever its text.
+    QTreeWidgetItem* stray = tree.Add(tree.Find(kDB), kDB + "|Stray", "Tables", IMG_FOLDER);
+    tree.AddPlaceholder(stray, true);
+    const qsizetype sent = conn->Sent.size();
+    db.InitObjs(stray);
+    EXPECT_TRUE(clsKeyedTree::HasPlaceholder(stray));
+    EXPECT_EQ(conn->Sent.size(), sent);
     // Names with apostrophes and non-ASCII text go into the statements whole.
     EXPECT_EQ(Children(Expand("Tables|O'Hara")), QStringList{QString::fromUtf8("Zoë - nvarchar(10) NULL [7]")});
 }

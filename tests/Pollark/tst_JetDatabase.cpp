@@ -2,17 +2,25 @@
 // mdbtools' own tools print for the same file, and the failures of Open.
 
 #include "Err.h"
+#include "JetCatalogProcess.h"
+#include "JetCatalogReader.h"
+#include "JetCatalogStream.h"
 #include "JetDatabase.h"
 #include "JetErrors.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtEndian>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -342,3 +350,155 @@ TEST(JetDatabase, ClosedDatabaseRefusesAccess) {
     EXPECT_EQ(ErrorOf([&] { db->TableDefs(); }), ErrNo::JetObjectClosed);
     EXPECT_EQ(ErrorOf([&] { db->Name(); }), ErrNo::JetObjectClosed);
 }
+
+namespace {
+
+// A copy of the fruit database with some bytes changed, cut to `size` bytes
+// when given.
+QString DamagedCopy(const QTemporaryDir& dir, const QString& name, const QList<QPair<int, char>>& patches,
+                    qsizetype size = -1) {
+    QFile fruit(kFruit);
+    EXPECT_TRUE(fruit.open(QIODevice::ReadOnly));
+    QByteArray bytes = fruit.readAll();
+    for (const auto& [offset, value] : patches)
+        bytes[offset] = value;
+    if (size >= 0)
+        bytes.truncate(size);
+    QFile out(dir.filePath(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return out.fileName();
+}
+
+// What the process writes to its standard output and error while `action` runs.
+QByteArray OutputOf(const std::function<void()>& action) {
+    QTemporaryFile capture;
+    EXPECT_TRUE(capture.open());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDOUT_FILENO);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    action();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedOut);
+    ::close(savedErr);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+} // namespace
+
+TEST(JetDatabase, DamagedFilesRaiseInsteadOfReadingAsLittleOrNothing) {
+    // Found by mutating the fixture; each read as an empty or a partial
+    // database, or crashed, before its damage was noticed.
+    struct Case {
+        const char* name;
+        QList<QPair<int, char>> patches;
+        qsizetype size;
+    };
+    const qsizetype pages = QFileInfo(kFruit).size() / 4096;
+    const Case cases[] = {
+        {"columns of a table unreadable", {{0x18034, char(129)}, {0x18b33, char(22)}}, -1},
+        {"table definition page unreadable", {{0x5036, char(168)}, {0x5faa, char(6)}}, -1},
+        {"cut to half its pages", {}, pages / 2 * 4096},
+        {"cut inside its object table", {}, 3 * 4096},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = DamagedCopy(dir, QString::fromLatin1(c.name) + ".mdb", c.patches, c.size);
+        // The reader's own checks find the damage …
+        JetDatabase::Catalogue catalogue;
+        qint32 number = 0;
+        const QByteArray printed = OutputOf([&] {
+            number = ErrorOf([&] { JetCatalogReader::Read(path, catalogue); });
+            std::fputs("after\n", stderr);
+        });
+        EXPECT_EQ(number, ErrNo::JetUnrecognizedFormat);
+        // … libmdb's complaints about it stay off the terminal, the program's own do not.
+        EXPECT_EQ(printed, "after\n");
+        // … and the open, the child's read before it, says the same.
+        EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(path); }), ErrNo::JetUnrecognizedFormat);
+    }
+}
+
+TEST(JetDatabase, CatalogueComesOverFromTheChildWhole) {
+    JetDatabase::Catalogue here, there;
+    JetCatalogReader::Read(kFruit, here);
+    JetCatalogProcess::Read(kFruit, there);
+    const QByteArray bytes = JetCatalogStream::Write(here);
+    EXPECT_EQ(JetCatalogStream::Write(there), bytes);
+    EXPECT_EQ(there.tableDefs.Item("Fruit").Properties.Item("DateCreated").Value,
+              here.tableDefs.Item("Fruit").Properties.Item("DateCreated").Value);
+    // Bytes cut short or run on are no catalogue.
+    JetDatabase::Catalogue cut;
+    EXPECT_FALSE(JetCatalogStream::Read(bytes.left(bytes.size() - 1), cut));
+    EXPECT_FALSE(JetCatalogStream::Read(bytes + '\0', cut));
+    EXPECT_FALSE(JetCatalogStream::Read({}, cut));
+}
+
+namespace {
+// Opens `path` with the child given `limit` ms; the failure's number and
+// description, and how long the open took.
+struct Timed {
+    qint32 number = 0;
+    QString description;
+    qint64 elapsed = 0;
+};
+Timed OpenWithin(const QString& path, int limit) {
+    JetCatalogProcess::SetTimeLimit(limit);
+    Timed t;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        JetDatabase::Open(path);
+    } catch (const Err& e) {
+        t.number = e.Number();
+        t.description = e.Description();
+    }
+    t.elapsed = timer.elapsed();
+    JetCatalogProcess::SetTimeLimit(JetCatalogProcess::kDefaultTimeLimit);
+    return t;
+}
+} // namespace
+
+TEST(JetDatabase, ReadThatHangsIsStoppedAtItsTimeLimit) {
+    // A child that never answers stands for a file that never ends.
+    QTemporaryDir dir;
+    const QString stuck = dir.filePath("stuck");
+    {
+        QFile script(stuck);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 60\n");
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    JetCatalogProcess::SetReaderProgram(stuck);
+    const Timed t = OpenWithin(kFruit, 1000);
+    JetCatalogProcess::SetReaderProgram({});
+    EXPECT_EQ(t.number, ErrNo::JetUnrecognizedFormat);
+    EXPECT_TRUE(t.description.contains("could not be read within 1 seconds")) << t.description.toStdString();
+    EXPECT_GE(t.elapsed, 1000);
+    EXPECT_LT(t.elapsed, 30000); // stopped, not waited out
+    // A missing reader program is said plainly.
+    JetCatalogProcess::SetReaderProgram(dir.filePath("none"));
+    EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(kFruit); }), ErrNo::FileNotFound);
+    JetCatalogProcess::SetReaderProgram({});
+    EXPECT_EQ(JetDatabase::Open(kFruit)->TableDefs().Count(), Fruit()->TableDefs().Count());
+}
+
+#ifndef __SANITIZE_ADDRESS__
+TEST(JetDatabase, PropertyBlockThatLoopsIsStoppedAtItsTimeLimit) {
+    // One byte in a property block sends libmdb into a loop that allocates
+    // without end. How long it runs depends on what lies in memory beyond its
+    // buffer: under AddressSanitizer's allocator it ends at once.
+    QTemporaryDir dir;
+    const Timed t = OpenWithin(DamagedCopy(dir, "loops.mdb", {{0x33d6c, char(112)}}), 1000);
+    EXPECT_EQ(t.number, ErrNo::JetUnrecognizedFormat);
+    EXPECT_LT(t.elapsed, 30000);
+}
+#endif

@@ -2,6 +2,7 @@
 // against the fruit database, and against catalogues made in memory for the
 // cases the file does not hold.
 
+#include "AppPaths.h"
 #include "CreateObject.h"
 #include "DBKey.h"
 #include "Err.h"
@@ -13,6 +14,7 @@
 #include "clsListView.h"
 #include "colVexaFlds.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -256,10 +258,9 @@ TEST(clsJetDB, LinkedAndSystemTablesNeverShow) {
     Reader m(MadeUp(), "made-up.mdb");
     QTreeWidgetItem* tables = m.Expand("|Tables");
     EXPECT_EQ(Reader::Texts(tables), QStringList({"Customers", "Orders", "Tables"}));
-    // A table named like a category expands as that category.
-    QTreeWidgetItem* named = m.Node("|Tables|Tables");
-    m.db->InitObjs(named);
-    EXPECT_EQ(Reader::Texts(named), QStringList({"Customers", "Orders", "Tables"}));
+    // A table named like a category is a table.
+    QTreeWidgetItem* named = m.Expand("|Tables|Tables");
+    EXPECT_EQ(Reader::Texts(named), QStringList({"Id - dbLong"}));
 
     JetDatabase::Catalogue onlyLinked;
     auto linked = Table("Remote", {Field("Id", 4)}, 0x40000000);
@@ -373,23 +374,72 @@ TEST(clsJetDB, PropertiesOfTablesFieldsAndIndexes) {
     EXPECT_EQ(Show(r, "|Tables|Fruit|Index|PrimaryKey|Field|Fruit", p), plListSmall);
     EXPECT_EQ(p.Value("Type"), "dbText");
 
-    // A pair under a relation of a table is no table field: an empty list.
+    // A field pair of a relation has no properties of its own.
     r.Expand("|Tables|Fruit|Relation|FruitDried");
-    EXPECT_EQ(Show(r, "|Tables|Fruit|Relation|FruitDried|Field|Fruit", p), plListSmall);
-    EXPECT_EQ(p.list.ItemCount(), 0);
-    EXPECT_EQ(p.list.ColumnCount(), 2);
+    EXPECT_EQ(Show(r, "|Tables|Fruit|Relation|FruitDried|Field|Fruit", p), plNone);
+}
 
-    // An object gone from the catalogue leaves the list empty; an index
-    // still shows its "Fields" row.
-    r.tree->Add(r.Node("|Tables|Fruit"), r.Key("|Tables|Fruit|Index|Gone"), "Gone", IMG_INDEX);
+TEST(clsJetDB, PropertiesOfObjectsGoneFromTheCatalogueAreLogged) {
+    Reader r(OpenFruit());
+    r.Expand("|Tables");
+    r.Expand("|Tables|Fruit");
+    Props p;
+    ScriptedMsgBox box;
+    // An index still shows its "Fields" row, empty; a table shows nothing.
+    clsKeyedTree::setKind(r.tree->Add(r.Node("|Tables|Fruit"), r.Key("|Tables|Fruit|Index|Gone"), "Gone", IMG_INDEX),
+                          nkIndex);
     EXPECT_EQ(Show(r, "|Tables|Fruit|Index|Gone", p), plListSmall);
     ASSERT_EQ(p.list.ItemCount(), 1);
     EXPECT_EQ(p.list.ItemText(1), "Fields");
     EXPECT_EQ(p.list.SubItem(1, 1), "");
-    r.tree->Add(r.Node("|Tables"), r.Key("|Tables|Apples"), "Apples", IMG_TABLE);
+    clsKeyedTree::setKind(r.tree->Add(r.Node("|Tables"), r.Key("|Tables|Apples"), "Apples", IMG_TABLE), nkTable);
     EXPECT_EQ(Show(r, "|Tables|Apples", p), plListSmall);
     EXPECT_EQ(p.list.ItemCount(), 0);
     EXPECT_EQ(p.list.ColumnCount(), 2);
+    // Each failed lookup was reported once, by the display that met it.
+    ASSERT_EQ(box.shown.size(), 2);
+    EXPECT_TRUE(box.shown[1].prompt.startsWith("3265-Item not found in this collection."));
+    EXPECT_EQ(box.shown[1].buttons, vbCritical | vbOKOnly);
+    QFile log(AppPaths::ErrorLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString records = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(records.contains(" ShowIndexProps - 3265-")) << records.toStdString();
+    EXPECT_TRUE(records.contains(" ShowTableProps - 3265-")) << records.toStdString();
+}
+
+TEST(clsJetDB, NodesChooseByKindNotByText) {
+    // Tables named like a category or like the database, made in memory.
+    JetDatabase::Catalogue c;
+    c.tableDefs.Append(Table("Tables", {Field("QueryDefs", 4)}));
+    c.tableDefs.Append(Table("Relations", {Field("Id", 4)}));
+    c.tableDefs.Append(Table("named.mdb", {Field("Id", 4)}));
+    Reader r(JetDatabase::FromCatalogue("named.mdb", std::move(c)), "named.mdb");
+    r.Expand("|Tables");
+    for (const QString name : {"Tables", "Relations", "named.mdb"}) {
+        SCOPED_TRACE(name.toStdString());
+        QTreeWidgetItem* table = r.Expand("|Tables|" + name);
+        EXPECT_EQ(table->childCount(), 1);
+        EXPECT_EQ(clsKeyedTree::Kind(table->child(0)), nkField);
+        Props p;
+        EXPECT_EQ(Show(r, "|Tables|" + name, p), plListSmall);
+        EXPECT_EQ(p.Value("Name"), name);
+    }
+    // A field named like a category is a field.
+    Props p;
+    EXPECT_EQ(Show(r, "|Tables|Tables|Field|QueryDefs", p), plListSmall);
+    EXPECT_EQ(p.Value("Type"), "dbLong");
+
+    // A node the reader did not make, or of another database, is left alone.
+    QTreeWidgetItem* stray = r.tree->Add(r.Node(""), r.Key("|Stray"), "Tables", IMG_FOLDER);
+    r.tree->AddPlaceholder(stray, true);
+    r.db->InitObjs(stray);
+    EXPECT_TRUE(clsKeyedTree::HasPlaceholder(stray));
+    QTreeWidgetItem* other = r.tree->Add(r.tree->Find("Root"), "other.mdb|Tables", "Tables", IMG_FOLDER);
+    clsKeyedTree::setKind(other, nkTables);
+    r.tree->AddPlaceholder(other, true);
+    r.db->InitObjs(other);
+    EXPECT_TRUE(clsKeyedTree::HasPlaceholder(other));
+    EXPECT_EQ(Show(r, "|Stray", p), plNone);
 
     // Categories show nothing.
     for (const QString category : {"|Tables", "|QueryDefs", "|Relations"})
