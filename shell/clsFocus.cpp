@@ -31,12 +31,12 @@ eFocusWindow WindowOf(QWidget* control, QWidget*& document) {
     return eFocusWindow::Other;
 }
 
-eNodeKind KindOf(const QTreeWidgetItem* node) {
+eExplorerNode KindOf(const QTreeWidgetItem* node) {
     if (!node)
-        return eNodeKind::None;
+        return eExplorerNode::None;
     if (!node->parent())
-        return eNodeKind::Root;
-    return node->parent()->parent() ? eNodeKind::Item : eNodeKind::Library;
+        return eExplorerNode::Root;
+    return node->parent()->parent() ? eExplorerNode::Item : eExplorerNode::Library;
 }
 } // namespace
 

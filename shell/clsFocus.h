@@ -15,7 +15,7 @@ class QWidget;
 enum class eFocusWindow { None, Main, Explorer, Vexa, Tmpl, Code, Other };
 
 // The selected node of the explorer tab's tree.
-enum class eNodeKind { None, Root, Library, Item };
+enum class eExplorerNode { None, Root, Library, Item };
 
 class clsFocus {
 public:
@@ -32,7 +32,7 @@ public:
     qint32 Tab = 0;
     QTreeWidget* Tree = nullptr;
     QTreeWidgetItem* Node = nullptr;
-    eNodeKind NodeKind = eNodeKind::None;
+    eExplorerNode NodeKind = eExplorerNode::None;
 
     bool ExplorerFocus() const { return Window == eFocusWindow::Explorer; }
     // A data-object, template or generated-code window.

@@ -203,9 +203,9 @@ TEST_F(Dispatcher, HandlersAreGivenTheFocusTheTabAndTheSelectedNode) {
     explorer->tvwVexa->setFocus();
     struct {
         QTreeWidgetItem* node;
-        eNodeKind kind;
-    } nodes[] = {{nullptr, eNodeKind::None}, {root, eNodeKind::Root}, {library, eNodeKind::Library},
-                 {item, eNodeKind::Item}};
+        eExplorerNode kind;
+    } nodes[] = {{nullptr, eExplorerNode::None}, {root, eExplorerNode::Root}, {library, eExplorerNode::Library},
+                 {item, eExplorerNode::Item}};
     for (const auto& n : nodes) {
         explorer->tvwVexa->setCurrentItem(n.node);
         Click(&tool);
