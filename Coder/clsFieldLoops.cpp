@@ -82,13 +82,17 @@ struct AllIndexes {
 } // namespace
 
 QString clsFieldLoops::GenFldLoops(const QString& text, clsGenContext& ctx, qint32 kind, QString* buffer) {
-    const FldKind& k = Kind(kind);
-    clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
-    return clsLoopBlocks::Expand(text, {k.loop, kEndFor, true},
+    return clsLoopBlocks::Expand(text, {Kind(kind).loop, kEndFor, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
-                                     return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
+                                     return FldBlockItems(body, ctx, kind, sw);
                                  },
                                  buffer);
+}
+
+QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qint32 kind,
+                                     const clsFldLoopWriter::Switches& sw) {
+    clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
+    return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
 }
 
 QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind,

@@ -55,28 +55,32 @@ QString clsLoopBlocks::Expand(const QString& text, const Family& family, const I
 
         scan.Take();   // the loop token
         scan.Skip(e + family.endToken.size());
-        QString& out = scan.Out();
-        // The indentation or blanks before the loop token belong to the block.
-        qsizetype b = out.size();
-        while (b > 0 && (out[b - 1] == u'\t' || out[b - 1] == u' '))
-            --b;
-        out.truncate(b);
-        qsizetype lead = 0;
-        if (ownLines) {
-            if (out.size() >= 2 && out.endsWith(kCRLF) && expansion.startsWith(kCRLF))
-                lead = 2;
-        } else {
-            while (QStringView(expansion).mid(lead, 2) == kCRLF)
-                lead += 2;
-        }
-        qsizetype tail = expansion.size();
-        while (tail - 2 >= lead && QStringView(expansion).mid(tail - 2, 2) == kCRLF)
-            tail -= 2;
-        out += QStringView(expansion).mid(lead, tail - lead);
         // A non-empty expansion is not searched again (see the class comment);
         // an empty one joins the texts on either side.
-        if (tail == lead)
+        QString& out = scan.Out();
+        if (!PutExpansion(out, expansion, ownLines))
             scan.Changed(out.size());
     }
     return scan.Finish();
+}
+
+bool clsLoopBlocks::PutExpansion(QString& out, QStringView expansion, bool ownLines) {
+    // The indentation or blanks before the loop token belong to the block.
+    qsizetype b = out.size();
+    while (b > 0 && (out[b - 1] == u'\t' || out[b - 1] == u' '))
+        --b;
+    out.truncate(b);
+    qsizetype lead = 0;
+    if (ownLines) {
+        if (out.size() >= 2 && out.endsWith(kCRLF) && expansion.startsWith(kCRLF))
+            lead = 2;
+    } else {
+        while (expansion.mid(lead, 2) == kCRLF)
+            lead += 2;
+    }
+    qsizetype tail = expansion.size();
+    while (tail - 2 >= lead && expansion.mid(tail - 2, 2) == kCRLF)
+        tail -= 2;
+    out += expansion.mid(lead, tail - lead);
+    return tail != lead;
 }
