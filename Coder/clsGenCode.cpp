@@ -144,6 +144,7 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
             spare = std::exchange(text, std::move(next));
     };
     clsGenContext ctx(CSFs, oVexa, m_usePlans);
+    m_tookOnePass = false;
     if (m_usePlans && oVexa.VexaType() == eTable) {
         const auto& flds = oVexa.VexaFlds();
         FirstPassValues values{oVexa, flds && flds->Count() > 0 ? flds->Item(1).get() : nullptr, *this, QString()};
@@ -155,8 +156,10 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
                 values.date = m_locale.toString(m_today(), QLocale::ShortFormat);
             return clsOnePass::FirstValue{it->value(values), it->action == faNameValue};
         };
-        if (auto out = clsOnePass::Write(text, ctx, first))
+        if (auto out = clsOnePass::Write(text, ctx, first)) {
+            m_tookOnePass = true;
             return *std::move(out);
+        }
     }
     switch (oVexa.VexaType()) {
     case eTable:

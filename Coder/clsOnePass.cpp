@@ -199,7 +199,8 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
         const QStringView x = QStringView(text).mid(toks[t].first, toks[t].second);
         return IndexCI(x, kLoops, 4) >= 0 || clsTokenScan::EqualsCI(x, kEndFor);
     };
-    for (size_t t = 0; t <= toks.size(); ++t) {
+    // The text before the first token and after the last one have no "%" beyond them.
+    for (size_t t = 1; t < toks.size(); ++t) {
         qsizetype from = t == 0 ? 0 : toks[t - 1].first + toks[t - 1].second;
         qsizetype to = t == toks.size() ? text.size() : toks[t].first;
         if (t > 0 && opensBody(t - 1))
@@ -232,15 +233,6 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
             return std::nullopt;
         const qsizetype literalStart = out.size();
         out += QStringView(text).mid(copied, toks[t].first - copied);
-        // The blanks before the loop token, and the line break before them, are looked at as the
-        // steps would see them: a block of a family expanded later is still unexpanded then.
-        if (prevFamily > family) {
-            qsizetype b = out.size();
-            while (b > literalStart && (out[b - 1] == u'\t' || out[b - 1] == u' '))
-                --b;
-            if (b - literalStart < 2)
-                return std::nullopt;
-        }
         // Modifiers, each right after the one before, in their order.
         clsFldLoopWriter::Switches sw;
         size_t u = t + 1;
@@ -272,6 +264,16 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
         if (e == toks.size())
             return std::nullopt;
         const QStringView raw = QStringView(text).mid(bodyStart, toks[e].first - bodyStart);
+        const bool ownLines = raw.startsWith(kCRLF);
+        // The blanks before the loop token, and the line break before them, are looked at as the
+        // steps would see them: a block of a family expanded later is still unexpanded then.
+        if (prevFamily > family) {
+            qsizetype b = out.size();
+            while (b > literalStart && (out[b - 1] == u'\t' || out[b - 1] == u' '))
+                --b;
+            if (b == literalStart || (ownLines && b - literalStart < 2))
+                return std::nullopt;
+        }
         const QString body = clsLoopBlocks::CutBody(raw);
         if (family == 3 && !tables)
             tables = clsTableLoops::TableList(ctx);
@@ -286,7 +288,7 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
                    !pieces.SafeTrimmed(QStringView(expansion).mid(expansion.lastIndexOf(u'%') + 1))) {
             return std::nullopt;
         }
-        clsLoopBlocks::PutExpansion(out, expansion, raw.startsWith(kCRLF));
+        clsLoopBlocks::PutExpansion(out, expansion, ownLines);
         copied = toks[e].first + toks[e].second;
         prevFamily = family;
         t = e;
@@ -312,7 +314,7 @@ public:
         for (;;) {
             const qsizetype a = in.indexOf(u'%', i);
             const QStringView gap = QStringView(in).mid(i, (a < 0 ? in.size() : a) - i);
-            if (!m_pieces.Safe(gap))
+            if (i > 0 && a >= 0 && !m_pieces.Safe(gap))   // the first and the last text meet one "%" only
                 return std::nullopt;
             out += gap;
             if (a < 0)
