@@ -98,8 +98,6 @@ QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qi
 QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind,
                                             const QString& table) {
     const FldKind& k = Kind(kind);
-    if (clsTokenScan::FindCI(text, 0, k.loopThisTable) < 0)
-        return text;
     clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
     const std::vector<int>& ofTable = ctx.FieldsOfTable(table);
     return clsLoopBlocks::Expand(text, {k.loopThisTable, kEndForThisTable, true},

@@ -215,7 +215,7 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
 
     std::optional<std::vector<std::pair<QString, QString>>> tables;
     QString out;
-    out.reserve(text.size() + qsizetype(ctx.Flds.size()) * 64);
+    out.reserve(text.size() + qsizetype(ctx.Flds.size()) * 128);
     qsizetype copied = 0;   // template text before this is in `out`
     int prevFamily = -1;    // family of the block right before the current literal run
     auto tokAt = [&](size_t t) { return QStringView(text).mid(toks[t].first, toks[t].second); };
@@ -304,6 +304,7 @@ public:
         : m_first(first), m_pieces(pieces) {
         for (const auto& sf : sfs)
             m_catalogue.insert(sf->Name());
+        m_removeLastComma = m_catalogue.contains(kDeletes[0]);
     }
 
     std::optional<QString> Run(const QString& in) {
@@ -322,8 +323,14 @@ public:
             const qsizetype b = in.indexOf(u'%', a + 1);
             if (b < 0)
                 return std::nullopt;
-            const QString tok = in.mid(a, b - a + 1);
+            const QStringView tokView = QStringView(in).mid(a, b - a + 1);
             i = b + 1;
+            // The markers left by the loops come often: they are known without a look-up.
+            if (tokView == kDeletes[0] && m_removeLastComma) {
+                lastRemoval = out.size();
+                continue;
+            }
+            const QString tok = tokView.toString();
             if (!m_catalogue.contains(tok))
                 return std::nullopt;
             if (IsOneOf(tok, kDeletes)) {
@@ -374,6 +381,7 @@ private:
     const clsOnePass::FirstValues& m_first;
     const PieceTest& m_pieces;
     QSet<QString> m_catalogue;
+    bool m_removeLastComma = false;
     QHash<QString, std::optional<clsOnePass::FirstValue>> m_values;
 };
 } // namespace

@@ -81,6 +81,8 @@ QString clsTableLoops::TableItems(const QString& body, clsGenContext& ctx,
         QString item = it.TakeText();
         for (qint32 kind = 0; kind < 3; ++kind)
             item = clsFieldLoops::GenFldLoopsThisTable(item, ctx, kind, name);
+        if (idx == 0)   // tables are much alike: room for all of them at once
+            out.reserve(item.size() * qsizetype(tables.size()) * 5 / 4);
         out += item;
     }
     return out;
