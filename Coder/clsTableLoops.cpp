@@ -22,10 +22,12 @@ enum Tag { tName = 0, tOwner = 1 };
 std::vector<std::pair<QString, QString>> clsTableLoops::TableList(const clsGenContext& ctx) {
     std::vector<std::pair<QString, QString>> tables;
     QSet<QString> seen;
+    QString before;
     for (const clsVexaFld* f : ctx.Flds) {
         const QString name = f->TableName();
-        if (name.isEmpty())
-            continue;
+        if (name.isEmpty() || (name == before && !tables.empty()))
+            continue;   // no table, or the table of the field before
+        before = name;
         // The per-table loops match without regard to case: one item per table.
         const QString key = name.toLower();
         if (seen.contains(key))
