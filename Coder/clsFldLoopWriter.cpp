@@ -64,6 +64,16 @@ void FillCompanions(clsItemText& it, const clsFldLoopWriter::Tokens& tk, clsFldL
 }
 } // namespace
 
+namespace {
+// Values are short: a plain walk beats a call into the library.
+bool HasPercent(QStringView s) {
+    for (QChar c : s)
+        if (c == u'%')
+            return true;
+    return false;
+}
+} // namespace
+
 // ---------------------------------------------------------------------------
 // The plan: the body filled in once with stand-in characters for the values.
 
@@ -120,7 +130,7 @@ public:
             } else {
                 m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
             }
-            if (m_values[i].contains(u'%'))
+            if (HasPercent(m_values[i]))
                 return false;
         }
         for (const Seg& s : m_segs) {
@@ -233,7 +243,8 @@ bool IsIdentityType(const QString& dt) {
     for (QChar c : dt)
         if (c.unicode() >= 128)
             return dt.toUpper() == u"IDENTITY";
-    return dt.size() == 8 && dt.compare(u"IDENTITY", Qt::CaseInsensitive) == 0;
+    // All ASCII here: only an "i" can begin it.
+    return dt.size() == 8 && (dt[0] == u'i' || dt[0] == u'I') && dt.compare(u"IDENTITY", Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
