@@ -91,14 +91,14 @@ QString clsFieldLoops::GenFldLoops(const QString& text, clsGenContext& ctx, qint
 
 QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qint32 kind,
                                      const clsFldLoopWriter::Switches& sw) {
-    clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
+    clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
     return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
 }
 
 QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind,
                                             const QString& table) {
     const FldKind& k = Kind(kind);
-    clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
+    clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
     const std::vector<int>& ofTable = ctx.FieldsOfTable(table);
     return clsLoopBlocks::Expand(text, {k.loopThisTable, kEndForThisTable, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
@@ -108,7 +108,7 @@ QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& 
 
 QString clsFieldLoops::GenParamLoops(const QString& text, clsGenContext& ctx, ParamLoop which, QString* buffer) {
     const ParamFamily& pf = Param(which);
-    clsFldLoopWriter writer(pf.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
+    clsFldLoopWriter writer(pf.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
     return clsLoopBlocks::Expand(text, {pf.loop, kEndFor, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
                                      // Parameters number among the members, excluded ones counted.

@@ -2,6 +2,9 @@
 
 #include "clsTokenScan.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 const QString kExclIdentity = QStringLiteral("%EXCLUDE_IDENTITY%");
 const QString kExclPK = QStringLiteral("%EXCLUDE_PK_FLDS%");
@@ -81,6 +84,16 @@ bool clsLoopBlocks::PutExpansion(QString& out, QStringView expansion, bool ownLi
     qsizetype tail = expansion.size();
     while (tail - 2 >= lead && expansion.mid(tail - 2, 2) == kCRLF)
         tail -= 2;
-    out += expansion.mid(lead, tail - lead);
+    AppendText(out, expansion.mid(lead, tail - lead));
     return tail != lead;
+}
+
+void clsLoopBlocks::AppendText(QString& out, QStringView text) {
+    if (text.isEmpty())
+        return;
+    const qsizetype at = out.size();
+    if (out.capacity() < at + text.size())
+        out.reserve(std::max(at + text.size(), 2 * out.capacity()));
+    out.resize(at + text.size());
+    std::memcpy(out.data() + at, text.data(), size_t(text.size()) * sizeof(QChar));
 }

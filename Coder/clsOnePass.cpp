@@ -317,7 +317,7 @@ public:
             const QStringView gap = QStringView(in).mid(i, (a < 0 ? in.size() : a) - i);
             if (i > 0 && a >= 0 && !m_pieces.Safe(gap))   // the first and the last text meet one "%" only
                 return std::nullopt;
-            out += gap;
+            clsLoopBlocks::AppendText(out, gap);
             if (a < 0)
                 break;
             const qsizetype b = in.indexOf(u'%', a + 1);
