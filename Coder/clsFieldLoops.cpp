@@ -82,21 +82,23 @@ struct AllIndexes {
 } // namespace
 
 QString clsFieldLoops::GenFldLoops(const QString& text, clsGenContext& ctx, qint32 kind, QString* buffer) {
-    const FldKind& k = Kind(kind);
-    clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
-    return clsLoopBlocks::Expand(text, {k.loop, kEndFor, true},
+    return clsLoopBlocks::Expand(text, {Kind(kind).loop, kEndFor, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
-                                     return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
+                                     return FldBlockItems(body, ctx, kind, sw);
                                  },
                                  buffer);
+}
+
+QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qint32 kind,
+                                     const clsFldLoopWriter::Switches& sw) {
+    clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
+    return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
 }
 
 QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind,
                                             const QString& table) {
     const FldKind& k = Kind(kind);
-    if (clsTokenScan::FindCI(text, 0, k.loopThisTable) < 0)
-        return text;
-    clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
+    clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
     const std::vector<int>& ofTable = ctx.FieldsOfTable(table);
     return clsLoopBlocks::Expand(text, {k.loopThisTable, kEndForThisTable, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
@@ -106,7 +108,7 @@ QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& 
 
 QString clsFieldLoops::GenParamLoops(const QString& text, clsGenContext& ctx, ParamLoop which, QString* buffer) {
     const ParamFamily& pf = Param(which);
-    clsFldLoopWriter writer(pf.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans);
+    clsFldLoopWriter writer(pf.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
     return clsLoopBlocks::Expand(text, {pf.loop, kEndFor, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
                                      // Parameters number among the members, excluded ones counted.

@@ -12,6 +12,9 @@ class clsFieldLoops {
 public:
     // "%FOR_EACH_FLD%", "%FOR_EACH_PK_FLD%", "%FOR_EACH_FK_FLD%" (kind 0, 1, 2).
     static QString GenFldLoops(const QString& text, clsGenContext& ctx, qint32 kind, QString* buffer = nullptr);
+    // The items of one such block, from its body (already cut).
+    static QString FldBlockItems(const QString& body, clsGenContext& ctx, qint32 kind,
+                                 const clsFldLoopWriter::Switches& sw);
     // The same three limited to one table ("..._THIS_TABLE%" ... "%END_FOR_THIS_TABLE%").
     static QString GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind, const QString& table);
 

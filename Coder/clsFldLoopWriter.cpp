@@ -10,6 +10,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 enum Tag { tObject = 4, tOwner = 5, tCustom0 = 6 };
 
@@ -61,6 +64,16 @@ void FillCompanions(clsItemText& it, const clsFldLoopWriter::Tokens& tk, clsFldL
             it.Replace(q, tk.ownerCompanion.size(), v.Value(clsFldLoopWriter::sOwner, clsNameFormat::fmtNone), tOwner,
                        {&cursor});
     }
+}
+} // namespace
+
+namespace {
+// Values are short: a plain walk beats a call into the library.
+bool HasPercent(QStringView s) {
+    for (QChar c : s)
+        if (c == u'%')
+            return true;
+    return false;
 }
 } // namespace
 
@@ -120,13 +133,26 @@ public:
             } else {
                 m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
             }
-            if (m_values[i].contains(u'%'))
+            if (HasPercent(m_values[i]))
                 return false;
         }
+        // One resize and block copies: items are many and short.
+        qsizetype total = 0;
+        for (const Seg& s : m_segs)
+            total += s.literal.size() + (s.slot >= 0 ? m_values[size_t(s.slot)].size() : 0);
+        const qsizetype at = out.size();
+        if (out.capacity() < at + total)
+            out.reserve(std::max(at + total, 2 * out.capacity()));
+        out.resize(at + total);
+        QChar* w = out.data() + at;
+        auto put = [&w](const QString& t) {
+            std::memcpy(static_cast<void*>(w), t.constData(), size_t(t.size()) * sizeof(QChar));
+            w += t.size();
+        };
         for (const Seg& s : m_segs) {
-            out += s.literal;
+            put(s.literal);
             if (s.slot >= 0)
-                out += m_values[size_t(s.slot)];
+                put(m_values[size_t(s.slot)]);
         }
         return true;
     }
@@ -222,10 +248,23 @@ private:
 // ---------------------------------------------------------------------------
 
 clsFldLoopWriter::clsFldLoopWriter(const Tokens& tokens, const std::vector<const clsSF*>& customs,
-                                   clsTranslationCache& cache, bool usePlans)
-    : m_tokens(tokens), m_customs(customs), m_cache(cache), m_usePlans(usePlans) {}
+                                   clsTranslationCache& cache, bool usePlans, PlanCache* plans)
+    : m_tokens(tokens), m_customs(customs), m_cache(cache), m_usePlans(usePlans), m_plans(plans) {}
 
 clsFldLoopWriter::~clsFldLoopWriter() = default;
+clsFldLoopWriter::PlanCache::PlanCache() = default;
+clsFldLoopWriter::PlanCache::~PlanCache() = default;
+
+clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own) {
+    if (!m_plans) {
+        own = std::make_unique<Plan>(*this, body);
+        return *own;
+    }
+    auto& p = m_plans->m_plans[{&m_tokens, body}];
+    if (!p)
+        p = std::make_unique<Plan>(*this, body);
+    return *p;
+}
 
 namespace {
 // DataType in upper case is "IDENTITY" (ASCII compared directly, anything else upper-cased).
@@ -233,7 +272,8 @@ bool IsIdentityType(const QString& dt) {
     for (QChar c : dt)
         if (c.unicode() >= 128)
             return dt.toUpper() == u"IDENTITY";
-    return dt.size() == 8 && dt.compare(u"IDENTITY", Qt::CaseInsensitive) == 0;
+    // All ASCII here: only an "i" can begin it.
+    return dt.size() == 8 && (dt[0] == u'i' || dt[0] == u'I') && dt.compare(u"IDENTITY", Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
@@ -298,14 +338,15 @@ QString clsFldLoopWriter::Expand(const QString& body, const std::vector<Member>&
     if (included.empty())
         return out;
     out.reserve(body.size() * qsizetype(included.size()) * 3 / 2);
-    std::unique_ptr<Plan> plan;
+    std::unique_ptr<Plan> own;
+    Plan* plan = nullptr;
     const size_t n = included.size();
     for (size_t j = 0; j < n; ++j) {
         const bool first = j == 0, last = j + 1 == n;
         FieldValues values(included[j], m_tokens.companionIsQuery, m_customs, m_cache);
         if (!first && !last && m_usePlans) {
             if (!plan)
-                plan = std::make_unique<Plan>(*this, body);
+                plan = &PlanFor(body, own);
             if (plan->ok() && plan->Emit(out, values))
                 continue;
         }

@@ -12,6 +12,7 @@
 #include "clsNameFormat.h"
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,8 +39,22 @@ public:
         qint32 position;        // what the base-1 position token gives
     };
 
+    class Plan;
+    // The plans of one generation, by loop and body: a per-table loop writes
+    // the same body for every table, and a plan depends on nothing else.
+    class PlanCache {
+    public:
+        PlanCache();
+        ~PlanCache();
+
+    private:
+        friend class clsFldLoopWriter;
+        std::map<std::pair<const Tokens*, QString>, std::unique_ptr<Plan>> m_plans;
+    };
+
+    // `plans`, when given, keeps the plans for later blocks of the same generation.
     clsFldLoopWriter(const Tokens& tokens, const std::vector<const clsSF*>& customs,
-                     clsTranslationCache& cache, bool usePlans);
+                     clsTranslationCache& cache, bool usePlans, PlanCache* plans = nullptr);
     ~clsFldLoopWriter();
 
     static bool Excluded(const clsVexaFld& f, const Switches& sw);
@@ -59,9 +74,10 @@ public:
     void FillItem(clsItemText& it, Values& v, bool first, bool last) const;
 
 private:
-    class Plan;
+    Plan& PlanFor(const QString& body, std::unique_ptr<Plan>& own);
     const Tokens& m_tokens;
     const std::vector<const clsSF*>& m_customs;
     clsTranslationCache& m_cache;
     bool m_usePlans;
+    PlanCache* m_plans;
 };

@@ -5,6 +5,7 @@
 #include "clsGenContext.h"
 #include "clsMousePointer.h"
 #include "clsNameFormat.h"
+#include "clsOnePass.h"
 #include "clsTableLoops.h"
 #include "clsTmpl.h"
 #include "clsTokenScan.h"
@@ -143,6 +144,23 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
             spare = std::exchange(text, std::move(next));
     };
     clsGenContext ctx(CSFs, oVexa, m_usePlans);
+    m_tookOnePass = false;
+    if (m_usePlans && oVexa.VexaType() == eTable) {
+        const auto& flds = oVexa.VexaFlds();
+        FirstPassValues values{oVexa, flds && flds->Count() > 0 ? flds->Item(1).get() : nullptr, *this, QString()};
+        const auto first = [&](const QString& token) -> std::optional<clsOnePass::FirstValue> {
+            auto it = FirstPassTokens().constFind(token);
+            if (it == FirstPassTokens().constEnd() || !it->value)
+                return std::nullopt;
+            if (token == u"%DATE%" && values.date.isEmpty())
+                values.date = m_locale.toString(m_today(), QLocale::ShortFormat);
+            return clsOnePass::FirstValue{it->value(values), it->action == faNameValue};
+        };
+        if (auto out = clsOnePass::Write(text, ctx, first)) {
+            m_tookOnePass = true;
+            return *std::move(out);
+        }
+    }
     switch (oVexa.VexaType()) {
     case eTable:
         for (qint32 kind = 0; kind < 3; ++kind)

@@ -28,6 +28,8 @@ public:
     // Loop items between the first and the last are written from a plan of
     // their body; off, every item goes through each step (tests compare the two).
     void setUsePlans(bool on) { m_usePlans = on; }
+    // Whether the last generation went the one-pass road (tests check that it is taken).
+    bool TookOnePass() const { return m_tookOnePass; }
 
 private:
     void FirstPass(QString& text, QString& spare, const colSFs& CSFs, const clsVexa& oVexa) const;
@@ -37,4 +39,5 @@ private:
     std::function<QDate()> m_today;
     QLocale m_locale;
     bool m_usePlans = true;
+    mutable bool m_tookOnePass = false;
 };

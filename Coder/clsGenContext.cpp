@@ -8,8 +8,15 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
     const auto& flds = vexa.VexaFlds();
     if (flds) {
         Flds.reserve(size_t(flds->Count()));
+        // Fields come table by table: a name like the one before needs no new look-up.
+        QString name;
+        std::vector<int>* fieldsOfTable = nullptr;
         for (const auto& f : *flds) {
-            m_byTable[f->TableName().toLower()].push_back(int(Flds.size()));
+            if (!fieldsOfTable || f->TableName() != name) {
+                name = f->TableName();
+                fieldsOfTable = &m_byTable[name.toLower()];
+            }
+            fieldsOfTable->push_back(int(Flds.size()));
             Flds.push_back(f.get());
         }
     }

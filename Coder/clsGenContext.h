@@ -3,6 +3,7 @@
 // of each table, the custom smart fields in catalogue order, and the
 // translations already looked up.
 
+#include "clsFldLoopWriter.h"
 #include "clsTranslationCache.h"
 
 #include <QHash>
@@ -24,6 +25,7 @@ public:
     std::vector<const clsVexaFld*> Flds;              // collection order
     std::vector<const clsSF*> Customs;                // custom smart fields, catalogue order
     clsTranslationCache Translations;
+    clsFldLoopWriter::PlanCache Plans;
 
     // Indexes into Flds of the fields of one table (names compared lower-cased).
     const std::vector<int>& FieldsOfTable(const QString& table) const;

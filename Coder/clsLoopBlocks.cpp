@@ -2,6 +2,9 @@
 
 #include "clsTokenScan.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 const QString kExclIdentity = QStringLiteral("%EXCLUDE_IDENTITY%");
 const QString kExclPK = QStringLiteral("%EXCLUDE_PK_FLDS%");
@@ -55,28 +58,42 @@ QString clsLoopBlocks::Expand(const QString& text, const Family& family, const I
 
         scan.Take();   // the loop token
         scan.Skip(e + family.endToken.size());
-        QString& out = scan.Out();
-        // The indentation or blanks before the loop token belong to the block.
-        qsizetype b = out.size();
-        while (b > 0 && (out[b - 1] == u'\t' || out[b - 1] == u' '))
-            --b;
-        out.truncate(b);
-        qsizetype lead = 0;
-        if (ownLines) {
-            if (out.size() >= 2 && out.endsWith(kCRLF) && expansion.startsWith(kCRLF))
-                lead = 2;
-        } else {
-            while (QStringView(expansion).mid(lead, 2) == kCRLF)
-                lead += 2;
-        }
-        qsizetype tail = expansion.size();
-        while (tail - 2 >= lead && QStringView(expansion).mid(tail - 2, 2) == kCRLF)
-            tail -= 2;
-        out += QStringView(expansion).mid(lead, tail - lead);
         // A non-empty expansion is not searched again (see the class comment);
         // an empty one joins the texts on either side.
-        if (tail == lead)
+        QString& out = scan.Out();
+        if (!PutExpansion(out, expansion, ownLines))
             scan.Changed(out.size());
     }
     return scan.Finish();
+}
+
+bool clsLoopBlocks::PutExpansion(QString& out, QStringView expansion, bool ownLines) {
+    // The indentation or blanks before the loop token belong to the block.
+    qsizetype b = out.size();
+    while (b > 0 && (out[b - 1] == u'\t' || out[b - 1] == u' '))
+        --b;
+    out.truncate(b);
+    qsizetype lead = 0;
+    if (ownLines) {
+        if (out.size() >= 2 && out.endsWith(kCRLF) && expansion.startsWith(kCRLF))
+            lead = 2;
+    } else {
+        while (expansion.mid(lead, 2) == kCRLF)
+            lead += 2;
+    }
+    qsizetype tail = expansion.size();
+    while (tail - 2 >= lead && expansion.mid(tail - 2, 2) == kCRLF)
+        tail -= 2;
+    AppendText(out, expansion.mid(lead, tail - lead));
+    return tail != lead;
+}
+
+void clsLoopBlocks::AppendText(QString& out, QStringView text) {
+    if (text.isEmpty())
+        return;
+    const qsizetype at = out.size();
+    if (out.capacity() < at + text.size())
+        out.reserve(std::max(at + text.size(), 2 * out.capacity()));
+    out.resize(at + text.size());
+    std::memcpy(out.data() + at, text.data(), size_t(text.size()) * sizeof(QChar));
 }

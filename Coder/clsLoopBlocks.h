@@ -27,6 +27,14 @@ public:
     static QString Expand(const QString& text, const Family& family, const ItemWriter& write,
                           QString* buffer = nullptr);
 
+    // Puts the expansion of a block at the end of `out`, which holds the text
+    // before the loop token: the blanks before the token go, and leading and
+    // trailing line breaks as the body's shape says. False when nothing was put.
+    static bool PutExpansion(QString& out, QStringView expansion, bool ownLines);
+
+    // Appends a long text with one block copy (the string's own append goes character by character).
+    static void AppendText(QString& out, QStringView text);
+
     // The body between the loop token and the end token, cut as a block on lines of its own is.
     static QString CutBody(QStringView raw);
 };

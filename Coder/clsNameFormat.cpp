@@ -39,9 +39,26 @@ bool CleanChanges(QChar c) {
 }
 bool CompressChanges(QChar c) { return CleanChanges(c) || c.unicode() == 45; }
 
+// Upper-cases the character at i, a surrogate pair as the one letter it is;
+// returns the index after it.
+qsizetype UpperAt(QString& s, qsizetype i) {
+    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+        const char32_t u = QChar::toUpper(QChar::surrogateToUcs4(s[i], s[i + 1]));
+        if (QChar::requiresSurrogates(u)) {
+            s[i] = QChar(QChar::highSurrogate(u));
+            s[i + 1] = QChar(QChar::lowSurrogate(u));
+            return i + 2;
+        }
+        s.replace(i, 2, QChar(char16_t(u)));
+        return i + 1;
+    }
+    s[i] = s[i].toUpper();
+    return i + 1;
+}
+
 QString UpperFirst(QString s) {
     if (!s.isEmpty())
-        s[0] = s[0].toUpper();
+        UpperAt(s, 0);
     return s;
 }
 
@@ -60,9 +77,8 @@ QString Caption(const QString& w) {
     t = TrimBlanks(t);
     t.remove(u'@');
     t = UpperFirst(t);
-    for (qsizetype i = 1; i < t.size(); ++i)
-        if (t[i - 1] == u' ')
-            t[i] = t[i].toUpper();
+    for (qsizetype i = 1; i < t.size();)
+        i = t[i - 1] == u' ' ? UpperAt(t, i) : i + 1;
     return t;
 }
 // The formats that take the whole text before them.
@@ -190,12 +206,17 @@ QString clsNameFormat::CompressUnderscores(const QString& text) {
     QString out;
     out.reserve(text.size());
     bool upper = true;
-    for (QChar c : text) {
-        if (c == u'_') {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_') {
             upper = true;
             continue;
         }
-        out += upper ? c.toUpper() : c;
+        const qsizetype at = out.size();
+        out += text[i];
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            out += text[++i];
+        if (upper)
+            UpperAt(out, at);
         upper = false;
     }
     return out;

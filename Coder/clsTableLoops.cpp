@@ -22,10 +22,12 @@ enum Tag { tName = 0, tOwner = 1 };
 std::vector<std::pair<QString, QString>> clsTableLoops::TableList(const clsGenContext& ctx) {
     std::vector<std::pair<QString, QString>> tables;
     QSet<QString> seen;
+    QString before;
     for (const clsVexaFld* f : ctx.Flds) {
         const QString name = f->TableName();
-        if (name.isEmpty())
-            continue;
+        if (name.isEmpty() || (name == before && !tables.empty()))
+            continue;   // no table, or the table of the field before
+        before = name;
         // The per-table loops match without regard to case: one item per table.
         const QString key = name.toLower();
         if (seen.contains(key))
@@ -40,45 +42,50 @@ QString clsTableLoops::GenTableLoops(const QString& text, clsGenContext& ctx, QS
     const auto tables = TableList(ctx);
     return clsLoopBlocks::Expand(
         text, {QStringLiteral("%FOR_EACH_TABLE%"), QStringLiteral("%END_FOR%"), false},
-        [&](const QString& body, const clsFldLoopWriter::Switches&) {
-            QString out;
-            for (size_t idx = 0; idx < tables.size(); ++idx) {
-                const auto& [name, owner] = tables[idx];
-                const bool first = idx == 0, last = idx + 1 == tables.size();
-                clsItemText it(body);
-                if (last) {
-                    const qsizetype f = it.Find(kTableName, 0);
-                    const qsizetype h = f < 0 ? 0 : f + kTableName.size();
-                    const qsizetype m = clsTokenScan::FindCI(it.Text(), h, clsItemSteps::kRemoveLastComma);
-                    if (m >= 0) {
-                        // A marker inside the first nested per-table block is that block's own.
-                        const qsizetype n1 = clsTokenScan::FindCI(it.Text(), h, kNestedLoopEnding);
-                        const qsizetype n2 = clsTokenScan::FindCI(it.Text(), h, kEndForThisTable);
-                        if (!(n1 >= 0 && n2 >= 0 && m > n1 && m < n2))
-                            clsItemSteps::RemoveCommaBefore(it, h, m);
-                    }
-                }
-                qsizetype cursor = 0, p;
-                while ((p = it.Find(kTableName, cursor, tName)) >= 0) {
-                    if (first)
-                        clsItemSteps::RemoveJoiner(it, p, cursor);
-                    const qsizetype end = p + kTableName.size();
-                    const auto fmt = clsNameFormat::FormatAt(it.Text(), end);
-                    if (fmt != clsNameFormat::fmtNone)
-                        it.Replace(end, clsNameFormat::FormatToken(fmt).size(), QString(), -1, {&cursor});
-                    const QString value = clsNameFormat::Formatted(name, fmt);
-                    it.Replace(p, kTableName.size(), value, tName, {&cursor});
-                    cursor = p + value.size();
-                    const qsizetype q = it.Find(kTableOwner, 0, tOwner);
-                    if (q >= 0)
-                        it.Replace(q, kTableOwner.size(), owner, tOwner, {&cursor});
-                }
-                QString item = it.TakeText();
-                for (qint32 kind = 0; kind < 3; ++kind)
-                    item = clsFieldLoops::GenFldLoopsThisTable(item, ctx, kind, name);
-                out += item;
-            }
-            return out;
-        },
+        [&](const QString& body, const clsFldLoopWriter::Switches&) { return TableItems(body, ctx, tables); },
         buffer);
+}
+
+QString clsTableLoops::TableItems(const QString& body, clsGenContext& ctx,
+                                  const std::vector<std::pair<QString, QString>>& tables) {
+    QString out;
+    for (size_t idx = 0; idx < tables.size(); ++idx) {
+        const auto& [name, owner] = tables[idx];
+        const bool first = idx == 0, last = idx + 1 == tables.size();
+        clsItemText it(body);
+        if (last) {
+            const qsizetype f = it.Find(kTableName, 0);
+            const qsizetype h = f < 0 ? 0 : f + kTableName.size();
+            const qsizetype m = clsTokenScan::FindCI(it.Text(), h, clsItemSteps::kRemoveLastComma);
+            if (m >= 0) {
+                // A marker inside the first nested per-table block is that block's own.
+                const qsizetype n1 = clsTokenScan::FindCI(it.Text(), h, kNestedLoopEnding);
+                const qsizetype n2 = clsTokenScan::FindCI(it.Text(), h, kEndForThisTable);
+                if (!(n1 >= 0 && n2 >= 0 && m > n1 && m < n2))
+                    clsItemSteps::RemoveCommaBefore(it, h, m);
+            }
+        }
+        qsizetype cursor = 0, p;
+        while ((p = it.Find(kTableName, cursor, tName)) >= 0) {
+            if (first)
+                clsItemSteps::RemoveJoiner(it, p, cursor);
+            const qsizetype end = p + kTableName.size();
+            const auto fmt = clsNameFormat::FormatAt(it.Text(), end);
+            if (fmt != clsNameFormat::fmtNone)
+                it.Replace(end, clsNameFormat::FormatToken(fmt).size(), QString(), -1, {&cursor});
+            const QString value = clsNameFormat::Formatted(name, fmt);
+            it.Replace(p, kTableName.size(), value, tName, {&cursor});
+            cursor = p + value.size();
+            const qsizetype q = it.Find(kTableOwner, 0, tOwner);
+            if (q >= 0)
+                it.Replace(q, kTableOwner.size(), owner, tOwner, {&cursor});
+        }
+        QString item = it.TakeText();
+        for (qint32 kind = 0; kind < 3; ++kind)
+            item = clsFieldLoops::GenFldLoopsThisTable(item, ctx, kind, name);
+        if (idx == 0)   // tables are much alike: room for all of them at once
+            out.reserve(item.size() * qsizetype(tables.size()) * 5 / 4);
+        out += item;
+    }
+    return out;
 }

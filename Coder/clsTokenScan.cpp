@@ -1,6 +1,7 @@
 #include "clsTokenScan.h"
 
 #include <algorithm>
+#include <cstring>
 
 clsTokenScan::clsTokenScan(QStringView input, QStringView token, QString* buffer, qsizetype start)
     : m_in(input), m_token(token) {
@@ -40,13 +41,33 @@ qsizetype clsTokenScan::FindCI(QStringView hay, qsizetype from, QStringView need
     if (n == 0 || from < 0 || from + n > hay.size())
         return -1;
     const QChar first = needle[0];
-    // Tokens begin with "%", which has no other case: look for it directly.
+    // Tokens begin with "%", which has no other case: look for it directly,
+    // with a quick look at the letter after each "%" (texts hold many).
     if (first == u'%') {
-        qsizetype at = from;
-        while ((at = hay.indexOf(first, at)) >= 0 && at + n <= hay.size()) {
+        const QChar* p = hay.data();
+        const char16_t second = n > 1 ? needle[1].unicode() : 0;
+        const char16_t secondFolded = second < 128 ? char16_t(second | 0x20) : 0;
+        const bool secondIsLetter = secondFolded >= u'a' && secondFolded <= u'z';
+        // memchr finds the byte of "%" fast; a hit that is not a whole "%" is passed over.
+        const char* base = reinterpret_cast<const char*>(p);
+        const char* end = base + 2 * (hay.size() - n + 1);
+        for (const char* cur = base + 2 * from; cur < end;) {
+            const char* hit = static_cast<const char*>(std::memchr(cur, '%', size_t(end - cur)));
+            if (!hit)
+                return -1;
+            const qsizetype off = hit - base;
+            cur = hit + 1;
+            if (off % 2 != 0 || p[off / 2] != u'%')
+                continue;
+            const qsizetype at = off / 2;
+            if (n > 1 && second < 128) {
+                const char16_t c = p[at + 1].unicode();
+                // Beyond ASCII, case folding may still match: EqualsCI decides.
+                if (c != second && c < 128 && (!secondIsLetter || char16_t(c | 0x20) != secondFolded))
+                    continue;
+            }
             if (EqualsCI(hay.mid(at, n), needle))
                 return at;
-            ++at;
         }
         return -1;
     }

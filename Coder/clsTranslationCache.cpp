@@ -4,23 +4,32 @@
 #include "clsVexaFld.h"
 
 std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFld& fld) {
+    ForSF* forSF = nullptr;
+    for (ForSF& s : m_cache)
+        if (s.sf == &sf)
+            forSF = &s;
+    if (!forSF)
+        forSF = &m_cache.emplace_back(ForSF{&sf, {}});
     const QString dt = fld.DataType();
-    auto& forSF = m_cache[&sf];
-    auto it = forSF.find(dt);
-    if (it == forSF.end()) {
+    ForType* forType = nullptr;
+    for (ForType& t : forSF->types)
+        if (t.dataType == dt)
+            forType = &t;
+    if (!forType) {
         ForType t;
+        t.dataType = dt;
         t.usesLength = clsDataTypeText::UsesLength(dt);
         if (!t.usesLength)
             t.text = clsDataTypeText::Translation(sf, dt, QString());
-        it = forSF.insert(dt, t);
+        forType = &forSF->types.emplace_back(std::move(t));
     }
-    if (!it->usesLength)
-        return it->text;
+    if (!forType->usesLength)
+        return forType->text;
     const QString len = fld.DataLength();
-    auto jt = it->byLength.constFind(len);
-    if (jt != it->byLength.constEnd())
-        return *jt;
+    for (const auto& [l, text] : forType->byLength)
+        if (l == len)
+            return text;
     auto t = clsDataTypeText::Translation(sf, dt, len);
-    it->byLength.insert(len, t);
+    forType->byLength.emplace_back(len, t);
     return t;
 }

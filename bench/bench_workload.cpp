@@ -1,0 +1,373 @@
+// The shared code-generation workload (a C# class, a SELECT, one INSERT per
+// table, a WHERE list and a comment per table) against a floor of our own: a
+// writer of that one template that appends the same text, in one pass over
+// each section, to one pre-sized std::string. GenCode and the floor run
+// interleaved in one process; the ratio of their medians is what counts.
+//
+// The data object follows the workload's generator exactly (its rules are
+// repeated in WorkloadFields below); `--check-dataobject N FILE` compares the
+// fields made here with a file that generator wrote and exits.
+#include "BuiltInSmartFields.h"
+#include "clsGenCode.h"
+#include "clsTmpl.h"
+#include "clsVexa.h"
+#include "colSFs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+// ---------------------------------------------------------------------------
+// The data object.
+
+struct WorkloadField {
+    std::string fieldName, tableName, dataType, dataLength;
+    bool primaryKey, foreignKey, identity;
+};
+
+const char* const kTypes[] = {"varchar", "int", "decimal", "datetime", "nvarchar", "bit"};
+const char* const kBases[] = {"CustomerName", "Quantity", "UnitPrice", "OrderDate", "Description", "IsActive"};
+const char* const kTables[] = {"Customer", "SalesOrder", "OrderLine", "Product",   "Supplier",
+                               "Employee", "Invoice",    "Payment",   "Shipment",  "Warehouse",
+                               "Category", "Region",     "Address",   "Contact",   "PriceList",
+                               "Discount", "Currency",   "TaxRate",   "StockMove", "AuditLog"};
+const char* const kObjectName = "CustomerOrders";
+const char* const kOwner = "dbo";
+
+// T = clamp(N / 5, 1, 10) tables, each a contiguous run [t*N/T, (t+1)*N/T);
+// types cycle over the field index; the first field of each table is its key,
+// every 7th field (1-based) a foreign key, the very first field the identity.
+std::vector<WorkloadField> WorkloadFields(int n) {
+    const int tables = std::max(1, std::min({std::clamp(n / 5, 1, 10), n, int(std::size(kTables))}));
+    std::vector<WorkloadField> flds;
+    flds.reserve(size_t(n));
+    for (int t = 0; t < tables; ++t) {
+        const int lo = t * n / tables, hi = (t + 1) * n / tables;
+        for (int i = lo; i < hi; ++i) {
+            const int k = i % 6;
+            const bool sized = k == 0 || k == 4;
+            flds.push_back({std::string(kBases[k]) + "_" + std::to_string(i), kTables[t], kTypes[k], sized ? "50" : "",
+                            i == lo, (i + 1) % 7 == 0, i == 0});
+        }
+    }
+    return flds;
+}
+
+std::shared_ptr<clsVexa> MakeWorkloadVexa(const std::vector<WorkloadField>& flds) {
+    auto v = std::make_shared<clsVexa>();
+    v->setName(kObjectName);
+    v->setVexaType(eTable);
+    for (size_t i = 0; i < flds.size(); ++i) {
+        const WorkloadField& w = flds[i];
+        auto f = v->VexaFlds()->Add(QStringLiteral("F%1").arg(i));
+        f->setFieldName(QString::fromStdString(w.fieldName));
+        f->setTableName(QString::fromStdString(w.tableName));
+        f->setOwner(kOwner);
+        f->setDataType(QString::fromStdString(w.dataType));
+        f->setDataLength(QString::fromStdString(w.dataLength));
+        f->setPrimaryKey(w.primaryKey);
+        f->setForeignKey(w.foreignKey);
+        f->setIdentity(w.identity);
+        f->setPosition(qint32(i + 1));
+    }
+    return v;
+}
+
+QByteArray Resource(const char* name) {
+    QFile f(QStringLiteral(":/workload/") + name);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", name);
+        std::exit(1);
+    }
+    return f.readAll();
+}
+
+// Compares the fields made here with the generator's JSON; empty when they agree.
+std::string CompareWithJson(const std::vector<WorkloadField>& flds, const QByteArray& json) {
+    const QJsonObject doc = QJsonDocument::fromJson(json).object();
+    const QJsonArray arr = doc.value("fields").toArray();
+    if (doc.value("name").toString() != kObjectName)
+        return "name differs";
+    if (doc.value("fieldCount").toInt() != int(flds.size()) || arr.size() != qsizetype(flds.size()))
+        return "field count differs";
+    std::map<std::string, int> tables;
+    for (size_t i = 0; i < flds.size(); ++i) {
+        const QJsonObject o = arr[qsizetype(i)].toObject();
+        const WorkloadField& w = flds[i];
+        tables[w.tableName] = 1;
+        if (o.value("FieldName").toString().toStdString() != w.fieldName ||
+            o.value("TableName").toString().toStdString() != w.tableName || o.value("Owner").toString() != kOwner ||
+            o.value("DataType").toString().toStdString() != w.dataType ||
+            o.value("DataLength").toString().toStdString() != w.dataLength ||
+            o.value("PrimaryKey").toBool() != w.primaryKey || o.value("ForeignKey").toBool() != w.foreignKey ||
+            o.value("Identity").toBool() != w.identity || o.keys().size() != 8)
+            return "field " + std::to_string(i) + " differs";
+    }
+    if (doc.value("tableCount").toInt() != int(tables.size()))
+        return "table count differs";
+    return {};
+}
+
+std::shared_ptr<colSFs> WorkloadCatalogue() {
+    auto sfs = std::make_shared<colSFs>();
+    for (const QString& t : BuiltInSmartFieldNames())
+        sfs->Add(t);
+    const QJsonArray customs = QJsonDocument::fromJson(Resource("custom-smart-fields.json")).object().value("custom").toArray();
+    for (const QJsonValue& c : customs) {
+        auto sf = sfs->Add(c.toObject().value("name").toString());
+        sf->setCustom(true);
+        for (const QJsonValue& t : c.toObject().value("trans").toArray())
+            sf->DataTrans()->Add(t.toArray()[0].toString())->setTranslation(t.toArray()[1].toString());
+    }
+    return sfs;
+}
+
+// ---------------------------------------------------------------------------
+// The floor: this one template written by hand.
+
+const char* CsType(const std::string& dataType) {
+    if (dataType == "varchar" || dataType == "nvarchar")
+        return "string";
+    if (dataType == "int")
+        return "int";
+    if (dataType == "decimal")
+        return "decimal";
+    if (dataType == "datetime")
+        return "DateTime";
+    return "bool";
+}
+
+struct FloorInput {
+    std::vector<WorkloadField> flds;
+    std::vector<const char*> csTypes;                  // per field
+    std::vector<std::pair<size_t, size_t>> tableRuns;  // [first, end) of each table's fields
+    std::vector<std::string> upperTables;
+    explicit FloorInput(std::vector<WorkloadField> f) : flds(std::move(f)) {
+        for (size_t i = 0; i < flds.size(); ++i) {
+            csTypes.push_back(CsType(flds[i].dataType));
+            if (i == 0 || flds[i].tableName != flds[i - 1].tableName)
+                tableRuns.push_back({i, i});
+            tableRuns.back().second = i + 1;
+        }
+        for (const auto& [a, b] : tableRuns) {
+            std::string u = flds[a].tableName;
+            for (char& c : u)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            upperTables.push_back(u);
+        }
+    }
+};
+
+void Put(std::string& out, const std::string& s) { out.append(s); }
+void Put(std::string& out, const char* s) { out.append(s, std::strlen(s)); }
+template <size_t N>
+void PutLit(std::string& out, const char (&s)[N]) {
+    out.append(s, N - 1);
+}
+
+std::string Floor(const FloorInput& in) {
+    const auto& flds = in.flds;
+    std::string out;
+    out.reserve(1024 + flds.size() * 160);
+    PutLit(out, "// ------------------------------------------------------------\n// Data object: ");
+    Put(out, kObjectName);
+    PutLit(out, "\n// ------------------------------------------------------------\npublic class ");
+    Put(out, kObjectName);
+    PutLit(out, "\n{\n");
+    for (size_t i = 0; i < flds.size(); ++i) {
+        PutLit(out, "    public ");
+        Put(out, in.csTypes[i]);
+        out += ' ';
+        Put(out, flds[i].fieldName);
+        PutLit(out, " { get; set; }\n");
+    }
+    PutLit(out, "}\n\nSELECT");
+    for (size_t i = 0; i < flds.size(); ++i) {
+        out += ' ';
+        Put(out, flds[i].fieldName);
+        if (i + 1 < flds.size())
+            out += ',';
+    }
+    PutLit(out, " FROM ");
+    if (!flds.empty())
+        Put(out, flds[0].tableName);
+    PutLit(out, "\n\n");
+    for (const auto& [a, b] : in.tableRuns) {
+        // The identity field is left out; the last one listed loses its separator.
+        size_t last = b;
+        while (last > a && flds[last - 1].identity)
+            --last;
+        PutLit(out, "INSERT INTO ");
+        Put(out, flds[a].tableName);
+        PutLit(out, " (");
+        for (size_t i = a; i < b; ++i) {
+            if (flds[i].identity)
+                continue;
+            Put(out, flds[i].fieldName);
+            if (i + 1 < last)
+                PutLit(out, ", ");
+        }
+        PutLit(out, ") VALUES (");
+        for (size_t i = a; i < b; ++i) {
+            if (flds[i].identity)
+                continue;
+            out += '@';
+            Put(out, flds[i].fieldName);
+            if (i + 1 < last)
+                PutLit(out, ", ");
+        }
+        PutLit(out, ")\n");
+    }
+    PutLit(out, "\nWHERE");
+    bool firstKey = true;
+    for (const WorkloadField& f : flds) {
+        if (!f.primaryKey)
+            continue;
+        if (!firstKey)
+            PutLit(out, " AND");
+        firstKey = false;
+        out += ' ';
+        Put(out, f.fieldName);
+        PutLit(out, " = @");
+        Put(out, f.fieldName);
+    }
+    PutLit(out, "\n\n");
+    for (const std::string& u : in.upperTables) {
+        PutLit(out, "// Table: ");
+        Put(out, u);
+        out += '\n';
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+struct Workload {
+    FloorInput floor;
+    std::shared_ptr<clsVexa> vexa;
+    std::shared_ptr<colSFs> sfs = WorkloadCatalogue();
+    clsTmpl tmpl;
+    clsGenCode gen;
+    explicit Workload(int n) : floor(WorkloadFields(n)), vexa(MakeWorkloadVexa(floor.flds)) {
+        tmpl.setText(QString::fromUtf8(Resource("dataobject.template.txt")));
+        gen.setUserName("bench");
+    }
+};
+
+Workload& WorkloadFor(int n) {
+    static std::map<int, std::unique_ptr<Workload>> loads;
+    auto& w = loads[n];
+    if (!w)
+        w = std::make_unique<Workload>(n);
+    return *w;
+}
+
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    if (i == a.size() && i == b.size())
+        return {};
+    const size_t from = i > 120 ? i - 120 : 0;
+    return "at byte " + std::to_string(i) + ":\n--- one\n" + a.substr(from, 240) + "\n--- other\n" +
+           b.substr(from, 240) + "\n";
+}
+
+struct Figures {
+    double genUs, floorUs;
+};
+std::map<int, Figures>& Results() {
+    static std::map<int, Figures> r;
+    return r;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_Workload(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Workload& w = WorkloadFor(n);
+    const std::string gen = w.gen.GenCode(*w.sfs, *w.vexa, w.tmpl).toStdString();
+    const std::string floor = Floor(w.floor);
+    std::string diff = FirstDifference(gen, floor);
+    if (diff.empty() && n == 10)
+        diff = FirstDifference(gen, Resource("output-10.txt").toStdString());
+    if (!diff.empty()) {
+        std::fprintf(stderr, "GenCode, the floor and the expected text differ %s", diff.c_str());
+        state.SkipWithError("outputs differ");
+        return;
+    }
+    // Each iteration runs both, GenCode first, so that load on the machine falls on both alike.
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> genUs, floorUs;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(w.gen.GenCode(*w.sfs, *w.vexa, w.tmpl));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(Floor(w.floor));
+        const auto t2 = Clock::now();
+        genUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        floorUs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    const Figures f{Median(genUs), Median(floorUs)};
+    Results()[n] = f;
+    state.counters["gencode_us"] = f.genUs;
+    state.counters["floor_us"] = f.floorUs;
+    state.counters["ratio"] = f.genUs / f.floorUs;
+    state.counters["gen_ns_per_fld"] = f.genUs * 1000 / n;
+    state.counters["floor_ns_per_fld"] = f.floorUs * 1000 / n;
+    state.counters["out_bytes"] = double(gen.size());
+}
+
+BENCHMARK(BM_Workload)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void PrintTable() {
+    if (Results().empty())
+        return;
+    std::printf("\nShared workload, medians of interleaved runs:\n");
+    std::printf("%8s %14s %12s %8s %16s %16s\n", "fields", "GenCode (us)", "floor (us)", "ratio", "GenCode/field",
+                "floor/field");
+    for (const auto& [n, f] : Results())
+        std::printf("%8d %14.1f %12.1f %7.1fx %13.0f ns %13.0f ns\n", n, f.genUs, f.floorUs, f.genUs / f.floorUs,
+                    f.genUs * 1000 / n, f.floorUs * 1000 / n);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--check-dataobject") == 0) {
+        QFile f(QString::fromLocal8Bit(argv[3]));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[3]);
+            return 2;
+        }
+        const std::string diff = CompareWithJson(WorkloadFields(std::atoi(argv[2])), f.readAll());
+        std::printf("%s\n", diff.empty() ? "same data object" : diff.c_str());
+        return diff.empty() ? 0 : 1;
+    }
+    // The generator's own data object for 10 fields must come out of the rules above.
+    const std::string diff = CompareWithJson(WorkloadFields(10), Resource("dataobject-10.json"));
+    if (!diff.empty()) {
+        std::fprintf(stderr, "the data object for 10 fields differs from the generator's: %s\n", diff.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintTable();
+    return 0;
+}
