@@ -138,10 +138,15 @@ class RecordingPrinter : public clsPrinter {
 public:
     using clsPrinter::clsPrinter;
     int setups = 0;
+    QStringList asked;   // the titles of the print dialogs, each cancelled
 
 protected:
     bool AskSetup(QPrinter&) override {
         ++setups;
+        return false;
+    }
+    bool AskPrint(QPrinter&, const QString& title, bool, bool&) override {
+        asked << title;
         return false;
     }
 };
@@ -605,6 +610,25 @@ TEST_F(Routing, HelpPrintSetupAndWhatsThis) {
     Click("ID_WhatsThis");
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
     QWhatsThis::leaveWhatsThisMode();
+}
+
+TEST_F(Routing, PrintShowsTheExplorerFromTheFrameAndPrintsWhatTheFocusOffers) {
+    auto& printer = static_cast<RecordingPrinter&>(*app.Printer);
+    Activate();
+    Frame()->mdiArea->setFocus();
+    Click("ID_Print");   // the frame's own control: the explorer is shown, nothing printed
+    EXPECT_EQ(explorer.calls, QStringList{"ShowWorkSpace"});
+    EXPECT_TRUE(printer.asked.isEmpty());
+
+    FocusTree(2, 2);   // the databases tab prints nothing
+    Click("ID_Print");
+    EXPECT_TRUE(printer.asked.isEmpty());
+
+    RecordingDocument* code = OpenDocument("mdcCode", "", "Code: Customer - Insert");
+    FocusDocument(code);
+    Click("ID_Print");
+    EXPECT_EQ(printer.asked, QStringList{"Print Code: Customer - Insert"});
+    EXPECT_TRUE(box.shown.isEmpty());
 }
 
 TEST_F(Routing, TheFramesToolStateActsOnlyWhenTheExplorerShowsNowhere) {
