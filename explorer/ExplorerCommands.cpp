@@ -230,8 +230,11 @@ QTreeWidgetItem* ItemNode(const QTreeWidget* tree, const QString& library, const
 
 void StartLabelEdit(QTreeWidget* tree) {
     if (QTreeWidgetItem* node = tree->currentItem()) {
-        node->setFlags(node->flags() | Qt::ItemIsEditable);
+        // Editable for this edit only, so that a double click still opens the item.
+        const Qt::ItemFlags flags = node->flags();
+        node->setFlags(flags | Qt::ItemIsEditable);
         tree->editItem(node, 0);
+        node->setFlags(flags);
     }
 }
 

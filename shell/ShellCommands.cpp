@@ -38,6 +38,8 @@ void Exit(const CommandContext&) { Frame().close(); }
 // ID_Dockable: the tool has already taken its new state.
 void Dockable(const CommandContext& c) {
     clsApp& app = App();
+    if (!app.Explorer)
+        return;
     if (c.Tool->State() != 0 && !app.WorkspaceDocked)
         General::DockWindow();
     else if (c.Tool->State() == 0 && app.WorkspaceDocked) {
