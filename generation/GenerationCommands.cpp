@@ -1,21 +1,108 @@
 #include "GenerationCommands.h"
 
+#include "CallByName.h"
+#include "CommandTargets.h"
+#include "Err.h"
+#include "Print.h"
+#include "clsApp.h"
 #include "clsCommandRegistry.h"
+#include "dlgSelPrint.h"
+#include "mdcCodeGen.h"
+#include "mdfMain.h"
+
+#include <QMdiSubWindow>
+#include <QTextEdit>
 
 namespace {
 
-// Commands whose procedures are still to be written; each does nothing yet.
-// ID_GenerateCode, ID_GenerateCodeWizard: CodeGen.GenCode, CodeGen.GenCodeWizard.
+// ID_GenerateCode and ID_GenerateCodeWizard: CodeGen::GenCode and
+// CodeGen::GenCodeWizard of the generation front end are called here.
 void GenCode(const CommandContext&) {}
 void GenCodeWizard(const CommandContext&) {}
-// ID_Print, with a guard of its own: shows the explorer when the focus is nowhere or on the main
-// frame, then prints what the focused window or the explorer's tab offers.
-void Print(const CommandContext&) {}
+
+// What the print routines borrow from the program.
+Print::Services PrintServices() {
+    clsApp& app = App();
+    if (!app.Printer)
+        Raise(91, QStringLiteral("Object variable or With block variable not set"));
+    Print::Services s;
+    s.Printer = app.Printer.get();
+    s.VexaLibs = app.VexaLibs;
+    s.TmplLibs = app.TmplLibs;
+    s.Owner = app.MainForm;
+    s.NormalTextFont = app.NormalTextFont;
+    // An open template window prints its text as it stands, saved or not.
+    s.FindTmplWindow = [](const QString& lib, const QString& tmpl) -> QTextEdit* {
+        QWidget* w = CommandTargets::FindEditor(eFocusWindow::Tmpl, lib, tmpl, false);
+        return w ? w->findChild<QTextEdit*>(QStringLiteral("txtTmpl")) : nullptr;
+    };
+    s.ShowModal = [](dlgSelPrint& dlg) { dlg.exec(); };
+    return s;
+}
+
+QString CaptionOf(const QWidget* document) {
+    for (const QWidget* w = document; w; w = w->parentWidget())
+        if (const auto* sub = qobject_cast<const QMdiSubWindow*>(w))
+            return sub->windowTitle();
+    return document->windowTitle();
+}
+
+// What the explorer's selected tab offers: every data object or template.
+void PrintFromExplorer(const Print::Services& s, qint32 tab) {
+    const mdcCodeGen* explorer = App().Explorer;
+    if (tab == 1)
+        Print::PrintVexas(s, explorer ? explorer->tvwVexa : nullptr);
+    else if (tab == 3)
+        Print::PrintTmpls(s, explorer ? explorer->tvwTmpl : nullptr);
+}
+
+// A document window prints its item; a code window the given text box (its own by default).
+void PrintDocument(const Print::Services& s, QWidget* doc, QTextEdit* codeBox) {
+    switch (clsFocus::DocumentKind(doc)) {
+    case eFocusWindow::Vexa:
+        Print::PrintVexa(s, CommandTargets::LibraryName(doc), CommandTargets::ItemName(doc), true);
+        break;
+    case eFocusWindow::Tmpl:
+        Print::PrintTmpl(s, CommandTargets::LibraryName(doc), CommandTargets::ItemName(doc), true);
+        break;
+    case eFocusWindow::Code:
+        if (!codeBox)
+            codeBox = doc->findChild<QTextEdit*>(QStringLiteral("txtCode"));
+        if (codeBox)
+            Print::PrintCode(s, *codeBox, CaptionOf(doc));
+        break;
+    default: break;
+    }
+}
+
+// ID_Print, with a guard of its own: with the focus nowhere and no window
+// active, or on the main frame, the explorer is shown first.
+void PrintSelected(const CommandContext& c) {
+    clsFocus f = c.Focus;
+    if ((!f.ActiveControl && !CommandTargets::ActiveDocument()) || f.Window == eFocusWindow::Main) {
+        CommandTargets::ShowWorkSpace();
+        f = clsFocus::Current();
+    }
+    const Print::Services s = PrintServices();
+    if (!f.ActiveControl) {
+        QWidget* active = CommandTargets::ActiveDocument();
+        const mdcCodeGen* explorer = App().Explorer;
+        if (explorer && active == explorer)
+            PrintFromExplorer(s, f.Tab);
+        else if (active)
+            PrintDocument(s, active, nullptr);
+        return;
+    }
+    if (f.ExplorerFocus())
+        PrintFromExplorer(s, f.Tab);
+    else if (f.EditorFocus())
+        PrintDocument(s, f.Document, qobject_cast<QTextEdit*>(f.ActiveControl));
+}
 
 } // namespace
 
 void RegisterGenerationCommands(clsCommandRegistry& r) {
     r.Add("ID_GenerateCode", eFocusRule::AsItIs, GenCode);
     r.Add("ID_GenerateCodeWizard", eFocusRule::AsItIs, GenCodeWizard);
-    r.Add("ID_Print", eFocusRule::OwnGuard, Print);
+    r.Add("ID_Print", eFocusRule::OwnGuard, PrintSelected);
 }

@@ -13,9 +13,12 @@
 #include "clsApp.h"
 #include "clsGenCode.h"
 #include "clsLockWindow.h"
+#include "clsMRU.h"
+#include "clsPrinter.h"
 #include "clsMousePointer.h"
 #include "clsRegSettings.h"
 #include "clsSettings.h"
+#include "clsWindowMenu.h"
 #include "colDBs.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
@@ -138,7 +141,10 @@ void LoadSettings(clsSettings& settings) {
     app.VexaLibs = std::make_shared<colVexaLibs>();
     app.CodeWriter = std::make_shared<clsGenCode>();
     app.CodeWriter->setUserName(UserName());
-    // MRUList, WindowMenu, DragOutline and TipList are created here, in this order.
+    // The recent files load as the list is made; a bad entry is reported and dropped.
+    app.MRUList = std::make_shared<clsMRU>(app.RegSettings);
+    app.WindowMenu = std::make_shared<clsWindowMenu>();
+    // DragOutline and TipList are created here, in this order.
 
     app.ReOpenWorkspace = settings.Flag(Settings::Options::Open);
     app.SFTextFont = ReadFont(settings, Settings::SFFont);
@@ -189,6 +195,7 @@ eStartUp SubMain() {
 
         app.MainForm = new mdfMain();
         mdfMain* frame = app.MainForm;
+        app.Printer = std::make_shared<clsPrinter>(frame);
         frame->Form_Load();
         clsMousePointer framePointer;
         framePointer.SetMouse(vbHourglass);

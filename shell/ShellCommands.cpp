@@ -1,42 +1,170 @@
 #include "ShellCommands.h"
 
+#include "CallByName.h"
+#include "CommandTargets.h"
+#include "General.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
 #include "clsApp.h"
 #include "clsCommandRegistry.h"
+#include "clsHelp.h"
+#include "clsMRU.h"
+#include "clsPrinter.h"
+#include "clsWindowMenu.h"
+#include "mdcCodeGen.h"
 #include "mdfMain.h"
+
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWhatsThis>
+#include <algorithm>
 
 namespace {
 
-// The main frame closes through its close request, which the user may still cancel.
-void Exit(const CommandContext&) {
-    if (mdfMain* frame = App().MainForm)
-        frame->close();
+// The last character of a numbered tool's ID (ID_MRU3, ID_WIN7).
+qint16 NumberOf(const CommandContext& c) { return static_cast<qint16>(c.Tool->ID().right(1).toInt()); }
+
+mdfMain& Frame() {
+    mdfMain* frame = App().MainForm;
+    if (!frame)
+        Raise(91, QStringLiteral("Object variable or With block variable not set"));
+    return *frame;
 }
 
-// Commands whose procedures are still to be written; each does nothing yet.
-// ID_Dockable: General.DockWindow or General.UnDockWindow, as the tool's new state asks.
-void Dockable(const CommandContext&) {}
-// ID_Hide: hides the explorer window or the dock pane and takes it off the window list.
-void Hide(const CommandContext&) {}
-// ID_PrintSetup: the printer set-up dialog of mdfMain.cdlgMain.
-void PrintSetup(const CommandContext&) {}
-// ID_DataTypeTranslations: dlgDataTypeTrans, then the smart-field lists reloaded when it changed any.
+// The main frame closes through its close request, which the user may still cancel.
+void Exit(const CommandContext&) { Frame().close(); }
+
+// ID_Dockable: the tool has already taken its new state.
+void Dockable(const CommandContext& c) {
+    clsApp& app = App();
+    if (!app.Explorer)
+        return;
+    if (c.Tool->State() != 0 && !app.WorkspaceDocked)
+        General::DockWindow();
+    else if (c.Tool->State() == 0 && app.WorkspaceDocked) {
+        // General::UnDockWindow, which comes with the pane's docking and
+        // undocking, makes the explorer a document window again here.
+    }
+}
+
+// ID_Hide: the explorer goes out of view and off the window list.
+void Hide(const CommandContext&) {
+    clsApp& app = App();
+    mdfMain& frame = Frame();
+    mdcCodeGen* explorer = app.Explorer;
+    if (!explorer)
+        return;
+    if (app.WorkspaceDocked) {
+        frame.tlbCodeGen->Tool(QStringLiteral("ID_Properties"))->setEnabled(false);
+        frame.picDock->hide();
+    } else {
+        explorer->Window()->hide();
+    }
+    if (app.WindowMenu)
+        app.WindowMenu->RemoveWindow(explorer);
+}
+
+// ID_PrintSetup: the shared printer's set-up; Cancel is no error.
+void PrintSetup(const CommandContext&) {
+    if (clsApp& app = App(); app.Printer)
+        app.Printer->PrintSetup();
+}
+
+// ID_DataTypeTranslations: dlgDataTypeTrans over the main frame; when it saved
+// or deleted a translation, every template library reloads its smart fields
+// and every template window its list. Filled with the dialog.
 void DataTypeTranslations(const CommandContext&) {}
-// ID_Options: General.SetOptions.
+
+// ID_Options: General::SetOptions, the Options dialog. Filled with the dialog.
 void SetOptions(const CommandContext&) {}
-// ID_About: dlgAbout, then the focus back where it was.
+
+// ID_About: dlgAbout, then the focus back where it was. Filled with the dialog.
 void About(const CommandContext&) {}
-// ID_Contents, ID_Index, ID_Tutorial, ID_HowToHelp: the program's help at its page.
-void ShowHelp(const CommandContext&) {}
-// ID_WhatsThis: the main frame's What's This mode.
-void WhatsThis(const CommandContext&) {}
-// ID_Arrange, ID_Cascade, ID_TileH, ID_TileV: arrange the document windows, then the active one's ToolBarStatus.
-void ArrangeWindows(const CommandContext&) {}
-// ID_WIN1 to ID_WIN8: WindowMenu.ShowWindow with the entry's window name.
-void ShowListedWindow(const CommandContext&) {}
-// ID_MoreWindows: WindowMenu.MoreWindows.
-void MoreWindows(const CommandContext&) {}
-// ID_MRU1 to ID_MRU4: reopens recent file n by its file type.
-void RecentFile(const CommandContext&) {}
+
+// The Help menu: the program's own help over the main frame.
+void Contents(const CommandContext&) { clsHelp::ShowContents(&Frame()); }
+void Index(const CommandContext&) { clsHelp::ShowIndex(&Frame()); }
+void Tutorial(const CommandContext&) { clsHelp::ShowContext(&Frame(), 30000, QStringLiteral("newsmall")); }
+void HowToHelp(const CommandContext&) { clsHelp::ShowContext(&Frame(), 20000, QStringLiteral("newsmall")); }
+
+// ID_WhatsThis: the next click on a control shows its help text.
+void WhatsThis(const CommandContext&) { QWhatsThis::enterWhatsThisMode(); }
+
+// Tiles the windows that are not minimised one under another (rows) or side by side.
+void Tile(QMdiArea& area, Qt::Orientation rows) {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : area.subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows << w;
+    if (windows.isEmpty())
+        return;
+    const QRect space = area.viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized())
+            w->showNormal();
+        if (rows == Qt::Vertical) {
+            const int h = space.height() / n;
+            w->setGeometry(0, i * h, space.width(), i == n - 1 ? space.height() - i * h : h);
+        } else {
+            const int wd = space.width() / n;
+            w->setGeometry(i * wd, 0, i == n - 1 ? space.width() - i * wd : wd, space.height());
+        }
+    }
+}
+
+// Lines the minimised windows up along the bottom of the documents area.
+void ArrangeIcons(QMdiArea& area) {
+    const QRect space = area.viewport()->rect();
+    int x = 0, y = space.bottom();
+    for (QMdiSubWindow* w : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isVisible() || !w->isMinimized())
+            continue;
+        const QSize s = w->size();
+        if (x > 0 && x + s.width() > space.width()) {
+            x = 0;
+            y -= s.height();
+        }
+        w->move(x, y - s.height() + 1);
+        x += s.width();
+    }
+}
+
+// ID_Arrange, ID_Cascade, ID_TileH, ID_TileV; then the active document
+// window's command state.
+void ArrangeWindows(const CommandContext& c) {
+    QMdiArea& area = *Frame().mdiArea;
+    const QString id = c.Tool->ID();
+    if (id == u"ID_Cascade")
+        area.cascadeSubWindows();
+    else if (id == u"ID_TileH")
+        Tile(area, Qt::Vertical);
+    else if (id == u"ID_TileV")
+        Tile(area, Qt::Horizontal);
+    else
+        ArrangeIcons(area);
+    if (QWidget* active = CommandTargets::ActiveDocument())
+        CallByName(active == App().Explorer ? CommandTargets::Explorer() : active, "ToolBarStatus");
+}
+
+// ID_WIN1 to ID_WIN8: the window the entry was made for.
+void ShowListedWindow(const CommandContext& c) {
+    if (clsApp& app = App(); app.WindowMenu)
+        app.WindowMenu->ShowEntry(NumberOf(c));
+}
+
+void MoreWindows(const CommandContext&) {
+    if (clsApp& app = App(); app.WindowMenu)
+        app.WindowMenu->MoreWindows();
+}
+
+// ID_MRU1 to ID_MRU4: reopens the entry through its opener by file type.
+void RecentFile(const CommandContext& c) {
+    if (clsApp& app = App(); app.MRUList)
+        app.MRUList->Reopen(NumberOf(c));
+}
 
 } // namespace
 
@@ -49,8 +177,10 @@ void RegisterShellCommands(clsCommandRegistry& r) {
     r.Add("ID_DataTypeTranslations", asItIs, DataTypeTranslations);
     r.Add("ID_Options", asItIs, SetOptions);
     r.Add("ID_About", asItIs, About);
-    for (const char* id : {"ID_Contents", "ID_Index", "ID_Tutorial", "ID_HowToHelp"})
-        r.Add(id, asItIs, ShowHelp);
+    r.Add("ID_Contents", asItIs, Contents);
+    r.Add("ID_Index", asItIs, Index);
+    r.Add("ID_Tutorial", asItIs, Tutorial);
+    r.Add("ID_HowToHelp", asItIs, HowToHelp);
     r.Add("ID_WhatsThis", asItIs, WhatsThis);
     for (const char* id : {"ID_Arrange", "ID_Cascade", "ID_TileH", "ID_TileV"})
         r.Add(id, asItIs, ArrangeWindows);

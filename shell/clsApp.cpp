@@ -3,7 +3,10 @@
 #include "Err.h"
 #include "clsGenCode.h"
 #include "clsLockWindow.h"
+#include "clsMRU.h"
+#include "clsPrinter.h"
 #include "clsRegSettings.h"
+#include "clsWindowMenu.h"
 #include "colDBs.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
@@ -35,7 +38,11 @@ void clsApp::ReleaseShared() {
     TmplLibs.reset();
     VexaLibs.reset();
     CodeWriter.reset();
-    // Finder, MRUList (writes the recent files through RegSettings), WindowMenu and DragOutline go here.
+    Printer.reset();
+    // Finder goes here.
+    MRUList.reset();   // writes the recent files through RegSettings
+    WindowMenu.reset();
+    // DragOutline goes here.
     RegSettings.reset();
     // TipList goes here.
     WindowLock.reset();

@@ -16,7 +16,10 @@
 class QLockFile;
 class clsGenCode;
 class clsLockWindow;
+class clsMRU;
+class clsPrinter;
 class clsRegSettings;
+class clsWindowMenu;
 class colDBs;
 class colTmplLibs;
 class colVexaLibs;
@@ -40,9 +43,13 @@ public:
     std::shared_ptr<colTmplLibs> TmplLibs;
     std::shared_ptr<colVexaLibs> VexaLibs;
     std::shared_ptr<clsGenCode> CodeWriter;    // its UserName is set at creation
-    // Still to join, each with its subsystem: MRUList (clsMRU), WindowMenu
-    // (clsWindowMenu), DragOutline (clsDrawRect), TipList (clsTip) and Finder
-    // (clsFind). ReleaseShared() names their place in the release order.
+    std::shared_ptr<clsMRU> MRUList;           // saves the recent files when released
+    std::shared_ptr<clsWindowMenu> WindowMenu;
+    // The one printer: what Print Setup chooses stays for the prints that follow.
+    std::shared_ptr<clsPrinter> Printer;
+    // Still to join, each with its subsystem: DragOutline (clsDrawRect),
+    // TipList (clsTip) and Finder (clsFind). ReleaseShared() names their place
+    // in the release order.
 
     // The two windows that live from start-up to shut-down.
     QPointer<mdfMain> MainForm;

@@ -17,20 +17,33 @@ eFocusWindow WindowOf(QWidget* control, QWidget*& document) {
     for (QWidget* w = control; w; w = w->parentWidget()) {
         if (explorer && (w == explorer || w == explorer->picHolder))
             return eFocusWindow::Explorer;
-        // Document windows are told by their class, so that this needs none of them.
-        const std::pair<const char*, eFocusWindow> kinds[] = {
-            {"mdcVexa", eFocusWindow::Vexa}, {"mdcTmpl", eFocusWindow::Tmpl}, {"mdcCode", eFocusWindow::Code}};
-        for (const auto& [name, kind] : kinds)
-            if (w->inherits(name)) {
-                document = w;
-                return kind;
-            }
+        const eFocusWindow kind = clsFocus::DocumentKind(w);
+        if (kind != eFocusWindow::None) {
+            document = w;
+            return kind;
+        }
         if (w == frame)
             return eFocusWindow::Main;
     }
     return eFocusWindow::Other;
 }
 
+} // namespace
+
+eFocusWindow clsFocus::DocumentKind(const QObject* w) {
+    if (!w)
+        return eFocusWindow::None;
+    // Document windows are told by their class, so that this needs none of them.
+    const std::pair<const char*, eFocusWindow> kinds[] = {
+        {"mdcVexa", eFocusWindow::Vexa}, {"mdcTmpl", eFocusWindow::Tmpl}, {"mdcCode", eFocusWindow::Code}};
+    const QString named = w->property("WindowKind").toString();
+    for (const auto& [name, kind] : kinds)
+        if (w->inherits(name) || named == QLatin1String(name))
+            return kind;
+    return eFocusWindow::None;
+}
+
+namespace {
 eExplorerNode KindOf(const QTreeWidgetItem* node) {
     if (!node)
         return eExplorerNode::None;

@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+class QObject;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -21,6 +22,10 @@ class clsFocus {
 public:
     // The focus as the application has it now.
     static clsFocus Current();
+    // The kind of a document window: told by its class (mdcVexa, mdcTmpl,
+    // mdcCode) or by its "WindowKind" property naming one of them, which lets
+    // a stand-in window pass for one. Anything else is None.
+    static eFocusWindow DocumentKind(const QObject* window);
 
     QWidget* ActiveControl = nullptr;
     eFocusWindow Window = eFocusWindow::None;

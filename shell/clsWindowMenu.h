@@ -58,7 +58,7 @@ private:
     void Activate(const Entry& entry);
     void Forget(QObject* destroyed);
 
-    TRDunmere* m_bars = nullptr;
+    QPointer<TRDunmere> m_bars;   // the frame may go first at shut-down
     QPointer<QWidget> m_frame;
     std::function<void()> m_activateExplorer;
     std::vector<Entry> m_entries;   // slot 1 first

@@ -12,8 +12,16 @@
 #include "TRTool.h"
 #include "clsRegSettings.h"
 #include "mdcCodeGen.h"
+#include "CallByName.h"
+#include "CommandTargets.h"
+#include "clsMRU.h"
+#include "clsMenuCaptions.h"
+#include "clsWindowMenu.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
@@ -50,6 +58,11 @@ mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
 
     tlbCodeGen = new TRDunmere(this);
     connect(tlbCodeGen, &TRDunmere::ToolClick, this, &mdfMain::tlbCodeGen_ToolClick);
+    // A drop-down button's arrow opens its menu by itself; the dispatcher's
+    // fall-back opens it through tlbCodeGen_ToolDropDown.
+    connect(tlbCodeGen, &TRDunmere::ToolEnter, this, &mdfMain::tlbCodeGen_ToolEnter);
+    connect(tlbCodeGen, &TRDunmere::ToolLeave, this, &mdfMain::tlbCodeGen_ToolLeave);
+    m_captions = std::make_unique<clsMenuCaptions>(tlbCodeGen);
 
     picDock = new QDockWidget(QStringLiteral("Workspace"), this);
     picDock->setObjectName(QStringLiteral("picDock"));
@@ -70,12 +83,142 @@ mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
     tmrPopUp->setObjectName(QStringLiteral("tmrPopUp"));
     tmrPopUp->setSingleShot(true);
     tmrPopUp->setInterval(1);
+    connect(tmrPopUp, &QTimer::timeout, this, &mdfMain::tmrPopUp_Timer);
 }
 
 mdfMain::~mdfMain() = default;
 
-// The recent-files and window lists attach here once they exist.
-void mdfMain::Form_Load() {}
+void mdfMain::Form_Load() {
+    clsApp& app = App();
+    if (app.MRUList) {
+        app.MRUList->setMRUForm(tlbCodeGen);
+        // Recent entries reopen through the explorer's open commands, asking
+        // them to put the entry first again.
+        clsMRU::Openers open;
+        open.Access = [](bool store, const QString& name) {
+            CallByName(CommandTargets::Explorer(), "OpenAccess", Q_ARG(bool, store), Q_ARG(QString, name));
+        };
+        open.VexaLib = [](bool store, const QString& name) {
+            CallByName(CommandTargets::Explorer(), "OpenVexaLib", Q_ARG(bool, store), Q_ARG(QString, name));
+        };
+        open.ODBC = [](bool store, const QString& name, const QString& connect) {
+            CallByName(CommandTargets::Explorer(), "OpenODBC", Q_ARG(bool, store), Q_ARG(QString, name),
+                       Q_ARG(QString, connect));
+        };
+        open.TmplLib = [](bool store, const QString& name) {
+            CallByName(CommandTargets::Explorer(), "OpenTmplLib", Q_ARG(bool, store), Q_ARG(QString, name));
+        };
+        open.Workspace = [](const QString& name) {
+            CallByName(CommandTargets::Explorer(), "OpenWorkSpace", Q_ARG(QString, name));
+        };
+        app.MRUList->setOpeners(std::move(open));
+    }
+    if (app.WindowMenu) {
+        app.WindowMenu->setTLBForm(tlbCodeGen, this);
+        app.WindowMenu->setExplorerActivator([this] { ActivateExplorer(); });
+    }
+    if (app.MRUList)
+        app.MRUList->ShowList();
+}
+
+void mdfMain::ActivateExplorer() {
+    clsApp& app = App();
+    mdcCodeGen* explorer = app.Explorer;
+    if (!explorer)
+        return;
+    if (app.WorkspaceDocked) {
+        for (QTreeWidget* tree : {explorer->tvwVexa, explorer->tvwDB, explorer->tvwTmpl})
+            if (tree->isVisible()) {
+                tree->setFocus();
+                break;
+            }
+        CallByName(CommandTargets::Explorer(), "ToolBarStatus");
+        return;
+    }
+    QMdiSubWindow* window = explorer->Window();
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    mdiArea->setActiveSubWindow(window);
+    explorer->setFocus();
+}
+
+void mdfMain::tlbCodeGen_ToolDropDown(TRTool* tool, const QPoint& globalPos) {
+    static const std::pair<const char*, const char*> menus[] = {
+        {"ID_DDRemove", "ID_mnuRemove"}, {"ID_New", "ID_mnuNew"}, {"ID_Open", "ID_mnuOpen"}};
+    const QString id = tool->ID();
+    for (const auto& [button, menu] : menus)
+        if (id == QLatin1String(button)) {
+            tlbCodeGen->ShowPopup(QString::fromLatin1(menu), globalPos);
+            return;
+        }
+}
+
+void mdfMain::tlbCodeGen_ToolEnter(TRTool* tool) { staPanel1->setText(tool->Description()); }
+
+void mdfMain::tlbCodeGen_ToolLeave(TRTool*) { staPanel1->clear(); }
+
+void mdfMain::tmrPopUp_Timer() {
+    // The menu opens where the pointer is now, after the tree has taken its new selection.
+    const QPoint at = QCursor::pos();
+    static const char* const menus[] = {"ID_mnuVexa", "ID_mnuDB", "ID_mnuTmpl"};
+    try {
+        const qint16 kind = App().PopUpMenuKind;
+        if (kind >= 1 && kind <= 3)
+            tlbCodeGen->ShowPopup(QString::fromLatin1(menus[kind - 1]), at);
+    } catch (...) {
+        LogError(QStringLiteral("mdfMain_tmrPopUp_Timer"));
+    }
+    tmrPopUp->stop();
+}
+
+void mdfMain::ToolBarStatus() {
+    // Drawing comes back on however the routine ends.
+    struct Redraw {
+        TRDunmere* bars;
+        ~Redraw() { bars->setRedraw(true); }
+    };
+    try {
+        const mdcCodeGen* explorer = App().Explorer;
+        if (!picDock->isHidden() || (explorer && !explorer->Window()->isHidden()))
+            return;
+        tlbCodeGen->setRedraw(false);
+        Redraw on{tlbCodeGen};
+        m_captions->ModifyRemoveDBMenu({});
+        m_captions->ModifyRemoveVexaLibMenu({});
+        m_captions->ModifyRemoveVexaMenu({});
+        m_captions->ModifyRemoveTmplLibMenu({});
+        m_captions->ModifyRemoveTmplMenu({});
+        static const char* const off[] = {
+            "ID_NewDataObjectLibrary", "ID_ExistDataObjectLibrary", "ID_OpenDataObjectLibrary",
+            "ID_RemoveDataObjectLibrary", "ID_AddDataObject", "ID_RemoveDataObject", "ID_NewDataObject",
+            "ID_ViewDataObject", "ID_Print", "ID_RemoveLibrary", "ID_OpenAccessDatabase", "ID_OpenODBCDatabase",
+            "ID_RemoveDatabase", "ID_NewTemplateLibrary", "ID_ExistTemplateLibrary", "ID_OpenTemplateLibrary",
+            "ID_RemoveTemplateLibrary", "ID_AddTemplate", "ID_RemoveTemplate", "ID_NewTemplate", "ID_ViewTemplate",
+            "ID_Save", "ID_SaveAs", "ID_Undo", "ID_Redo", "ID_Cut", "ID_Copy", "ID_Paste", "ID_Delete", "ID_Find",
+            "ID_FindNext", "ID_FindPrevious", "ID_Replace", "ID_SelectAll", "ID_Properties", "ID_Promote",
+            "ID_Demote", "ID_Rename", "ID_CloseAll"};
+        for (const char* id : off) {
+            TRTool* tool = tlbCodeGen->Tool(QString::fromLatin1(id));
+            if (!tool)
+                Raise(ErrNo::InvalidArgument, QStringLiteral("There is no tool \"%1\".").arg(QLatin1String(id)));
+            tool->setEnabled(false);
+        }
+    } catch (...) {
+        LogError(QStringLiteral("mdfMain_ToolBarStatus"));
+    }
+}
+
+void mdfMain::ModifyContextMenu(const QString& sNewName) { m_captions->ModifyContextMenu(sNewName); }
+void mdfMain::ModifyRenameVexaMenu(const QString& sNewName) { m_captions->ModifyRenameVexaMenu(sNewName); }
+void mdfMain::ModifyRenameTmplMenu(const QString& sNewName) { m_captions->ModifyRenameTmplMenu(sNewName); }
+void mdfMain::ModifyRenameVexaItemMenu(const QString& sNewName) { m_captions->ModifyRenameVexaItemMenu(sNewName); }
+void mdfMain::ModifyRemoveVexaLibMenu(const QString& sNewName) { m_captions->ModifyRemoveVexaLibMenu(sNewName); }
+void mdfMain::ModifyRemoveVexaMenu(const QString& sNewName) { m_captions->ModifyRemoveVexaMenu(sNewName); }
+void mdfMain::ModifyRemoveTmplMenu(const QString& sNewName) { m_captions->ModifyRemoveTmplMenu(sNewName); }
+void mdfMain::ModifyRemoveTmplLibMenu(const QString& sNewName) { m_captions->ModifyRemoveTmplLibMenu(sNewName); }
+void mdfMain::ModifyRemoveDBMenu(const QString& sNewName) { m_captions->ModifyRemoveDBMenu(sNewName); }
+void mdfMain::ModifyRemoveMenu(bool bIsDB, const QString& sNewName) { m_captions->ModifyRemoveMenu(bIsDB, sNewName); }
 
 QRect mdfMain::DefaultPlacement() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -200,8 +343,8 @@ void mdfMain::tlbCodeGen_ToolClick(TRTool* tool) {
                 if (row->Focus == eFocusRule::ExplorerGuard) {
                     // Commands that need the explorer show it first when the focus is nowhere or on the frame.
                     const eFocusWindow w = context.Focus.Window;
-                    if ((w == eFocusWindow::None || w == eFocusWindow::Main) && app.Explorer) {
-                        app.Explorer->ShowWorkSpace();
+                    if (w == eFocusWindow::None || w == eFocusWindow::Main) {
+                        CommandTargets::ShowWorkSpace();
                         context.Focus = clsFocus::Current();
                     }
                 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QDockWidget;
+class clsMenuCaptions;
 class QLabel;
 class QMdiArea;
 class QStatusBar;
@@ -59,10 +60,38 @@ public:
 
     // The command dispatcher.
     void tlbCodeGen_ToolClick(TRTool* tool);
+    // A drop-down button's menu (ID_New, ID_Open, ID_DDRemove) at a screen
+    // point in pixels; any other tool opens nothing.
+    void tlbCodeGen_ToolDropDown(TRTool* tool, const QPoint& globalPos);
+    // The first status panel follows the pointer over the tools.
+    void tlbCodeGen_ToolEnter(TRTool* tool);
+    void tlbCodeGen_ToolLeave(TRTool* tool);
+    // The deferred tree context menu: PopUpMenuKind's menu at the pointer.
+    // The trees set PopUpMenuKind and start tmrPopUp on a right-button release.
+    void tmrPopUp_Timer();
+
+    // The command state when neither the explorer nor a document window is
+    // left to decide: library, item, database and edit commands off.
+    Q_INVOKABLE void ToolBarStatus();
+    // The captions that name the selected library, item or database.
+    Q_INVOKABLE void ModifyContextMenu(const QString& sNewName);
+    Q_INVOKABLE void ModifyRenameVexaMenu(const QString& sNewName);
+    Q_INVOKABLE void ModifyRenameTmplMenu(const QString& sNewName);
+    Q_INVOKABLE void ModifyRenameVexaItemMenu(const QString& sNewName);
+    Q_INVOKABLE void ModifyRemoveVexaLibMenu(const QString& sNewName);
+    Q_INVOKABLE void ModifyRemoveVexaMenu(const QString& sNewName);
+    Q_INVOKABLE void ModifyRemoveTmplMenu(const QString& sNewName);
+    Q_INVOKABLE void ModifyRemoveTmplLibMenu(const QString& sNewName);
+    Q_INVOKABLE void ModifyRemoveDBMenu(const QString& sNewName);
+    Q_INVOKABLE void ModifyRemoveMenu(bool bIsDB, const QString& sNewName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Brings the listed explorer forward: its tree in the dock pane, or its window.
+    void ActivateExplorer();
+
+    std::unique_ptr<clsMenuCaptions> m_captions;
     bool m_closing = false;
 };

@@ -376,3 +376,25 @@ TEST_F(StartUp, TheStoredWorkspaceIsTakenOnlyWhileReopeningIsOn) {
     EXPECT_EQ(Stored("Workspace/Group"), "/home/u/Data/work.qmw");
     EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
 }
+
+TEST_F(StartUp, RecentFilesShowAtStartAndAreSavedAtShutDown) {
+    Store("MRU/File1", "/d/broken.qol");
+    Store("MRU/Type1", "library");   // no number: dropped with one report, start-up goes on
+    Store("MRU/File2", "/d/orders.qol");
+    Store("MRU/Type2", "1");
+    Store("MRU/File3", "Server - Sales");
+    Store("MRU/Type3", "2");
+    Store("MRU/Connect3", "DSN=Server;PWD={a;b};UID=me");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_EQ(box.shown.size(), 1);
+    TRDunmere* bars = app.MainForm->tlbCodeGen;
+    const TRMenu* file = bars->Menu("ID_mnuFile");
+    EXPECT_TRUE(bars->Tool("ID_MRU1")->Visible());
+    EXPECT_EQ(file->Item("ID_MRU1")->Caption(), "&1 /d/orders.qol");
+    EXPECT_EQ(file->Item("ID_MRU2")->Caption(), "&2 Server - Sales");
+    EXPECT_FALSE(bars->Tool("ID_MRU3")->Visible());
+    EXPECT_EQ(file->Item(file->Index("ID_MRU1") - 1)->ID(), "separator");
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("MRU/File1"), "/d/orders.qol");
+    EXPECT_EQ(Stored("MRU/Connect2"), "DSN=Server;UID=me");
+}
