@@ -2,6 +2,7 @@
 
 #include "Err.h"
 #include "clsGenCode.h"
+#include "clsInstanceLock.h"
 #include "clsLockWindow.h"
 #include "clsRegSettings.h"
 #include "colDBs.h"
@@ -9,8 +10,6 @@
 #include "colVexaLibs.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
-
-#include <QLockFile>
 
 clsApp* clsApp::s_current = nullptr;
 
