@@ -2,6 +2,7 @@
 
 #include "Err.h"
 
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -62,6 +63,12 @@ void clsCloseSignals::Arrived() {
     bool any = false;
     while (::read(s_pipe[0], bytes, sizeof bytes) > 0)
         any = true;
-    if (any && m_close)
-        m_close();
+    // A signal while the close request it made still asks (a save prompt) adds nothing.
+    if (!any || !m_close || m_closing)
+        return;
+    const QPointer<clsCloseSignals> self(this);
+    m_closing = true;
+    m_close();
+    if (self)
+        m_closing = false;
 }

@@ -22,4 +22,5 @@ private:
 
     std::function<void()> m_close;
     QSocketNotifier* m_notifier = nullptr;
+    bool m_closing = false;
 };
