@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 QString FormatLogStamp(const QDateTime& when) {
     const QTime t = when.time();
     int hour = t.hour() % 12;
@@ -32,11 +34,16 @@ void LogError(const QString& procName) {
     const CurrentErr e = CurrentError();
     const QString message = QString::number(e.Number) + u'-' + e.Description + QStringLiteral("\r\n");
     MsgBox(message, vbCritical | vbOKOnly);
+    QByteArray record;
     try {
+        record = FormatLogRecord(QDateTime::currentDateTime(), procName, message).toUtf8();
         QFile log(AppPaths::ErrorLogPath());
-        if (log.open(QIODevice::Append))
-            log.write(FormatLogRecord(QDateTime::currentDateTime(), procName, message).toUtf8());
+        if (log.open(QIODevice::Append) && log.write(record) == record.size() && log.flush())
+            return;
     } catch (...) {
-        // The record is lost; the failure has been shown.
     }
+    // A log that cannot be written (a read-only or missing data folder, a full
+    // disk) still leaves the record on standard error.
+    std::fputs(record.isEmpty() ? message.toLocal8Bit().constData() : record.constData(), stderr);
+    std::fflush(stderr);
 }

@@ -11,7 +11,9 @@
 #include "TRMenu.h"
 #include "TRTool.h"
 #include "clsApp.h"
+#include "clsCloseSignals.h"
 #include "clsGenCode.h"
+#include "clsInstanceLock.h"
 #include "clsLockWindow.h"
 #include "clsMRU.h"
 #include "clsPrinter.h"
@@ -29,13 +31,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
-#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTemporaryFile>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -92,6 +95,23 @@ void DefaultPointers() {
         QGuiApplication::restoreOverrideCursor();
 }
 
+// The data folder takes the error log, the toolbar layout and the user's
+// files: one that cannot be written is said once, with its path.
+void CheckDataFolder() {
+    const QString folder = AppPaths::DataFolder();
+    QTemporaryFile probe(folder + QStringLiteral("/.writable-XXXXXX"));
+    if (probe.open())
+        return;
+    App().DataFolderReported = true;
+    try {
+        Raise(75, QStringLiteral("The data folder \"%1\" cannot be written: the error log, the toolbar layout and new "
+                                 "files cannot be kept there.")
+                      .arg(folder));
+    } catch (...) {
+        LogError(QStringLiteral("SubMain"));
+    }
+}
+
 // Makes sure the frame's layout has placed the documents area.
 void LayOut(mdfMain* frame) {
     if (QLayout* l = frame->layout())
@@ -118,6 +138,10 @@ QColor ColorOf(qint32 stored) {
         }
     }
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+QString AlreadyRunningMessage(const QString& lockFile) {
+    return kProductName + QStringLiteral(" is already running on this computer.\r\nThe running copy holds the lock file \"%1\".").arg(lockFile);
 }
 
 QString InstanceLockPath() {
@@ -176,19 +200,27 @@ eStartUp SubMain() {
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
 
-    auto lock = std::make_unique<QLockFile>(InstanceLockPath());
-    lock->setStaleLockTime(0);   // a lock lives as long as the copy that holds it
-    if (!lock->tryLock(0)) {
-        MsgBox(kProductName + QStringLiteral(" is already running on this computer."), vbInformation | vbOKOnly);
+    auto lock = std::make_unique<clsInstanceLock>(InstanceLockPath());
+    switch (lock->TryLock()) {
+    case clsInstanceLock::eResult::Held:
+        MsgBox(AlreadyRunningMessage(lock->Path()), vbInformation | vbOKOnly);
         return eStartUp::AlreadyRunning;
+    case clsInstanceLock::eResult::Taken:
+        app.InstanceLock = std::move(lock);
+        break;
+    case clsInstanceLock::eResult::Unusable:
+        break;   // no running copy can hold what cannot be locked: this one runs unguarded
     }
-    app.InstanceLock = std::move(lock);
     app.WorkspaceFile.clear();
     app.WorkspaceDirty = false;
+    app.DataFolderReported = false;
 
     try {
         app.RegSettings = std::make_shared<clsRegSettings>();
         app.RegSettings->setAppName(QStringLiteral("Trevonic.") + kProductName + QStringLiteral("\\Version1"));
+        // Start-up reads the settings file once, however large it is.
+        clsRegSettings::Batch reading(app.RegSettings);
+        CheckDataFolder();
         // A setting that cannot be taken is reported once, and its default used.
         clsSettings settings(app.RegSettings, QStringLiteral("SubMain"));
         LoadSettings(settings);
@@ -248,6 +280,11 @@ eStartUp SubMain() {
             frame->show();
             explorer->Window()->show();
         }
+        // Logging out or a terminal's hang-up closes as closing the window does.
+        new clsCloseSignals([frame = QPointer<mdfMain>(frame)] {
+            if (frame)
+                frame->close();
+        }, frame);
 
         if (app.ReOpenWorkspace) {
             app.WorkspaceFile = settings.Text(Settings::Workspace::Group);
@@ -300,6 +337,9 @@ void CloseUp() {
     mdcCodeGen* explorer = app.Explorer;
     clsSettings settings(app.RegSettings, QString());
     namespace Position = Settings::Position;
+    // Every setting of the shut-down, the recent files' among them, goes to the
+    // file in one write, when this ends.
+    clsRegSettings::Batch writing(app.RegSettings);
 
     // The help system needs no goodbye: it keeps no window of its own.
     step([&] {
@@ -309,7 +349,10 @@ void CloseUp() {
                 w->close();
     });
     step([&] { settings.SaveNumber(Position::MainWindowState, frame->WindowState()); });
-    step([&] { frame->tlbCodeGen->SaveLayout(app.ToolbarLayoutFile); });
+    step([&] {
+        if (!app.DataFolderReported)   // an unwritable data folder was said at start-up
+            frame->tlbCodeGen->SaveLayout(app.ToolbarLayoutFile);
+    });
     step([&] {
         const TRDunmere* bars = frame->tlbCodeGen;
         settings.SaveNumber(Settings::Toolbar::Animations, bars->MenuAnimation());

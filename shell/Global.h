@@ -21,6 +21,8 @@ QColor ColorOf(qint32 stored);
 
 // Where the lock that keeps a second copy out lies: the user's runtime folder.
 QString InstanceLockPath();
+// What a second copy says before it ends, naming the lock file that keeps it out.
+QString AlreadyRunningMessage(const QString& lockFile);
 
 enum class eStartUp { Running, AlreadyRunning, Failed };
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +21,9 @@
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 using CommandTable::eToolStyle;
@@ -30,6 +33,9 @@ void InitShellImages() { Q_INIT_RESOURCE(images); }
 
 namespace {
 constexpr int kLayoutVersion = 1;
+// A layout of every tool in every menu and band stays far below this; a larger
+// file is no layout of this program and is refused before it is read.
+constexpr qint64 kMaxLayoutBytes = 1024 * 1024;
 
 const std::pair<Qt::ToolBarArea, const char*> kAreas[] = {
     {Qt::TopToolBarArea, "top"},
@@ -318,11 +324,19 @@ void TRDunmere::SaveLayout(const QString& file) const {
 }
 
 void TRDunmere::LoadLayout(const QString& file) {
+    const QFileInfo info(file);
+    if (info.exists() && !info.isFile())
+        NoLayout(file, QStringLiteral("it is not a plain file"));   // a folder, a device or a pipe
+    if (info.size() > kMaxLayoutBytes)
+        NoLayout(file, QStringLiteral("it is larger than %1 bytes").arg(kMaxLayoutBytes));
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         Raise(ErrNo::FileNotFound);
+    const QByteArray bytes = in.read(kMaxLayoutBytes + 1);   // it may have grown since
+    if (bytes.size() > kMaxLayoutBytes)
+        NoLayout(file, QStringLiteral("it is larger than %1 bytes").arg(kMaxLayoutBytes));
     QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject())
         NoLayout(file, parseError.errorString());
     const QJsonObject root = doc.object();
@@ -333,11 +347,32 @@ void TRDunmere::LoadLayout(const QString& file) {
     auto idsOf = [&](const QJsonValue& v, const QString& what) {
         if (!v.isArray())
             NoLayout(file, what + QStringLiteral(" has no entries"));
+        // A tool stands once in a menu or band: a repeated one is dropped, so
+        // that it is not saved back doubled.
         QStringList ids;
+        QSet<QString> seen;
+        bool dropped = false;
         for (const auto& e : v.toArray()) {
             const QString id = e.toString();
-            if (id == u"separator" || Tool(id))
-                ids << id;   // tools this program no longer has are left out
+            if (id == u"separator") {
+                ids << id;
+            } else if (seen.contains(id)) {
+                dropped = true;
+            } else if (Tool(id)) {   // tools this program no longer has are left out
+                seen.insert(id);
+                ids << id;
+            }
+        }
+        if (dropped) {
+            // The bars that stood between the dropped repeats would stand side
+            // by side or at an end: only bars between tools stay.
+            QStringList tidy;
+            for (const QString& id : ids)
+                if (id != u"separator" || (!tidy.isEmpty() && tidy.constLast() != u"separator"))
+                    tidy << id;
+            while (!tidy.isEmpty() && tidy.constLast() == u"separator")
+                tidy.removeLast();
+            ids = tidy;
         }
         return ids;
     };
@@ -348,12 +383,14 @@ void TRDunmere::LoadLayout(const QString& file) {
         QStringList ids;
     };
     std::vector<BandLayout> bands;
+    QSet<QString> bandNames;
     for (const auto& v : root.value(QStringLiteral("bands")).toArray()) {
         const QJsonObject o = v.toObject();
         BandLayout b{o.value(QStringLiteral("name")).toString(), Qt::TopToolBarArea,
                      o.value(QStringLiteral("newRow")).toBool(), o.value(QStringLiteral("visible")).toBool(true), {}};
-        if (!ToolBar(b.name))
-            continue;
+        if (!ToolBar(b.name) || bandNames.contains(b.name))
+            continue;   // the first of a repeated band counts
+        bandNames.insert(b.name);
         if (!AreaOf(o.value(QStringLiteral("area")).toString(), b.area))
             NoLayout(file, QStringLiteral("band \"%1\" stands nowhere").arg(b.name));
         b.ids = idsOf(o.value(QStringLiteral("entries")), b.name);
@@ -365,6 +402,29 @@ void TRDunmere::LoadLayout(const QString& file) {
         if (TRMenu* menu = Menu(it.key()))
             menus.emplace_back(menu, idsOf(it.value(), it.key()));
     const QStringList menuBar = idsOf(root.value(QStringLiteral("menuBar")), QStringLiteral("MenuBar"));
+
+    // A menu that holds itself, directly or through its submenus, could never be opened.
+    QHash<QString, QStringList> entriesOf;
+    for (const auto& [id, menu] : m_menus)
+        entriesOf[id] = menu->IDs();
+    for (const auto& [menu, ids] : menus)
+        entriesOf[menu->ID()] = ids;
+    QHash<QString, int> state;   // 1 being walked, 2 done
+    std::function<void(const QString&)> walk = [&](const QString& id) {
+        state[id] = 1;
+        for (const QString& entry : entriesOf.value(id)) {
+            if (!entriesOf.contains(entry))
+                continue;
+            if (state.value(entry) == 1)
+                NoLayout(file, QStringLiteral("menu \"%1\" holds itself").arg(entry));
+            if (state.value(entry) == 0)
+                walk(entry);
+        }
+        state[id] = 2;
+    };
+    for (auto it = entriesOf.cbegin(); it != entriesOf.cend(); ++it)
+        if (state.value(it.key()) == 0)
+            walk(it.key());
 
     auto refill = [](TRMenu* menu, const QStringList& ids) {
         menu->Clear();

@@ -2,6 +2,7 @@
 
 #include "Err.h"
 #include "clsGenCode.h"
+#include "clsInstanceLock.h"
 #include "clsLockWindow.h"
 #include "clsMRU.h"
 #include "clsPrinter.h"
@@ -12,8 +13,6 @@
 #include "colVexaLibs.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
-
-#include <QLockFile>
 
 clsApp* clsApp::s_current = nullptr;
 

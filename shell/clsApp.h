@@ -13,8 +13,8 @@
 #include <QtGlobal>
 #include <memory>
 
-class QLockFile;
 class clsGenCode;
+class clsInstanceLock;
 class clsLockWindow;
 class clsMRU;
 class clsPrinter;
@@ -76,6 +76,7 @@ public:
     bool OutputWindow = true, OutputClipboard = false, OutputFile = false;
     qint32 MaxCodeWindows = 50;
     QString ToolbarLayoutFile;
+    bool DataFolderReported = false;   // the data folder was found unwritable and said so
     QString HelpFile;
 
     // Screen metrics.
@@ -87,7 +88,7 @@ public:
     clsCommandRegistry Commands;
 
     // Keeps a second copy of the program out while held.
-    std::unique_ptr<QLockFile> InstanceLock;
+    std::unique_ptr<clsInstanceLock> InstanceLock;
 
     // Releases the shared objects in shut-down's order.
     void ReleaseShared();

@@ -12,6 +12,76 @@ namespace {
 const QString kDefaultValueKey = QStringLiteral("(Default)");
 } // namespace
 
+clsRegSettings::clsRegSettings() = default;
+
+clsRegSettings::~clsRegSettings() {
+    if (m_batch && m_pending) {
+        try {
+            Write(*m_batch);
+        } catch (...) {
+        }
+    }
+}
+
+clsRegSettings::Batch::Batch(std::shared_ptr<clsRegSettings> store) : m_store(std::move(store)) {
+    if (m_store)
+        m_store->BeginBatch();
+}
+
+clsRegSettings::Batch::~Batch() {
+    if (!m_store)
+        return;
+    try {
+        m_store->EndBatch();
+    } catch (...) {
+        LogError(QStringLiteral("SaveSetting"));
+    }
+}
+
+void clsRegSettings::BeginBatch() {
+    if (m_batchDepth++ == 0)
+        m_batch = Open();
+}
+
+void clsRegSettings::EndBatch() {
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    std::unique_ptr<QSettings> batch = std::move(m_batch);
+    if (m_pending) {
+        m_pending = false;
+        Write(*batch);
+    }
+}
+
+QString clsRegSettings::FileName() const {
+    std::unique_ptr<QSettings> single;
+    return Store(single).fileName();
+}
+
+QSettings& clsRegSettings::Store(std::unique_ptr<QSettings>& single) const {
+    if (m_batch)
+        return *m_batch;
+    single = Open();
+    return *single;
+}
+
+bool clsRegSettings::Write(QSettings& settings) {
+    settings.sync();
+    ++m_fileWrites;
+    if (settings.status() == QSettings::NoError)
+        return true;
+    if (!m_reported) {
+        m_reported = true;
+        try {
+            Raise(75, QStringLiteral("The settings file \"%1\" cannot be written; settings changed now are lost.")
+                          .arg(settings.fileName()));
+        } catch (...) {
+            LogError(QStringLiteral("SaveSetting"));
+        }
+    }
+    return false;
+}
+
 void clsRegSettings::setAppName(const QString& name) {
     const QString trimmed = Trim(name);
     m_appName = trimmed.isEmpty() ? kProductName : trimmed;
@@ -31,13 +101,17 @@ QString clsRegSettings::KeyPath(const QString& section, const QString& key) {
 
 bool clsRegSettings::DeleteSetting(const QString& section, const QString& key) {
     try {
-        auto settings = Open();
+        std::unique_ptr<QSettings> single;
+        QSettings& settings = Store(single);
         if (key.isEmpty())
-            settings->remove(section);
+            settings.remove(section);
         else
-            settings->remove(KeyPath(section, key));
-        settings->sync();
-        return settings->status() == QSettings::NoError;
+            settings.remove(KeyPath(section, key));
+        if (m_batch) {
+            m_pending = true;
+            return settings.status() == QSettings::NoError;
+        }
+        return Write(settings);
     } catch (...) {
         LogError(QStringLiteral("DeleteSetting"));
         return false;
@@ -46,8 +120,8 @@ bool clsRegSettings::DeleteSetting(const QString& section, const QString& key) {
 
 QString clsRegSettings::GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
     try {
-        auto settings = Open();
-        const QVariant v = settings->value(KeyPath(section, key));
+        std::unique_ptr<QSettings> single;
+        const QVariant v = Store(single).value(KeyPath(section, key));
         if (!v.isValid())
             return defaultValue;
         // A value that the file holds as a list (an unquoted comma) reads back joined.
@@ -61,10 +135,14 @@ QString clsRegSettings::GetSetting(const QString& section, const QString& key, c
 
 bool clsRegSettings::SaveSetting(const QString& section, const QString& key, const QString& value) {
     try {
-        auto settings = Open();
-        settings->setValue(KeyPath(section, key), value);
-        settings->sync();
-        return settings->status() == QSettings::NoError;
+        std::unique_ptr<QSettings> single;
+        QSettings& settings = Store(single);
+        settings.setValue(KeyPath(section, key), value);
+        if (m_batch) {
+            m_pending = true;
+            return settings.status() == QSettings::NoError;
+        }
+        return Write(settings);
     } catch (...) {
         LogError(QStringLiteral("SaveSetting"));
         return false;

@@ -4,6 +4,10 @@
 // organisation before the "\" and the application after it. A failure of the
 // store is no error: GetSetting gives the default, SaveSetting false.
 //
+// Each write outside a batch writes the file. Within a batch (shut-down
+// holds one) writes are kept and the file is written once, when the last
+// batch ends. A file that cannot be written is reported once, with its path.
+//
 // Settings are taken in the ways the readers need (flag, number, decimal,
 // value); a text that is no flag or number raises 13 naming the setting, and
 // what happens then is the reader's business.
@@ -16,6 +20,29 @@ class QSettings;
 
 class clsRegSettings {
 public:
+    clsRegSettings();
+    ~clsRegSettings();   // writes what a batch still holds
+    clsRegSettings(const clsRegSettings&) = delete;
+    clsRegSettings& operator=(const clsRegSettings&) = delete;
+
+    // Keeps the store, and its writes, until it ends.
+    class Batch {
+    public:
+        explicit Batch(std::shared_ptr<clsRegSettings> store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        std::shared_ptr<clsRegSettings> m_store;
+    };
+    void BeginBatch();
+    void EndBatch();
+
+    // The settings file, and how many times this object has written it.
+    QString FileName() const;
+    qint32 FileWrites() const { return m_fileWrites; }
+
     QString AppName() const { return m_appName; }
     void setAppName(const QString& name);
 
@@ -37,8 +64,17 @@ public:
 
 private:
     std::unique_ptr<QSettings> Open() const;
+    // The batch's store, or one opened for a single call.
+    QSettings& Store(std::unique_ptr<QSettings>& single) const;
+    // Writes the file; false (reported the first time) when it cannot be written.
+    bool Write(QSettings& settings);
     static QString KeyPath(const QString& section, const QString& key);
     [[noreturn]] static void Unconvertible(const QString& section, const QString& key, const QString& text, qint32 number);
 
     QString m_appName = QStringLiteral("Quillmaker");
+    std::unique_ptr<QSettings> m_batch;
+    int m_batchDepth = 0;
+    bool m_pending = false;      // the batch holds writes
+    bool m_reported = false;     // the file was reported as unwritable
+    qint32 m_fileWrites = 0;
 };

@@ -156,6 +156,12 @@ void mdcCodeGen::SetSize() {
     // A window wider than the documents area and stored beyond it would be out of reach.
     if (!area.isEmpty() && !placed.intersects(area))
         placed = QRect(0, 0, Global::TwipsToPixelsX(CLng(Settings::Position::Width.Default())), Global::TwipsToPixelsY(defaultH));
+    // No larger than the documents area and inside it, so that its caption can be reached.
+    if (!area.isEmpty()) {
+        placed.setSize(placed.size().boundedTo(area.size()).expandedTo(QSize(1, 1)));
+        placed.moveLeft(std::clamp(placed.left(), 0, area.width() - placed.width()));
+        placed.moveTop(std::clamp(placed.top(), 0, area.height() - placed.height()));
+    }
     m_window->setGeometry(placed);
 }
 

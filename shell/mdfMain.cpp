@@ -30,6 +30,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 constexpr Qt::DockWidgetArea kSides[] = {Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea, Qt::LeftDockWidgetArea,
                                          Qt::RightDockWidgetArea};
@@ -42,6 +44,35 @@ bool OnSomeScreen(const QRect& r) {
             return true;
     }
     return false;
+}
+
+// The screen that shows most of a rectangle; the primary one when none does.
+const QScreen* ScreenOf(const QRect& r) {
+    const QScreen* best = QGuiApplication::primaryScreen();
+    qint64 most = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = r.intersected(screen->availableGeometry());
+        const qint64 area = seen.isEmpty() ? 0 : qint64(seen.width()) * seen.height();
+        if (area > most) {
+            most = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
+// No larger than the screen's free area and wholly inside it, so that the
+// caption and the menus can be reached.
+QRect FitOnScreen(const QRect& r) {
+    const QScreen* screen = ScreenOf(r);
+    if (!screen)
+        return r;
+    const QRect free = screen->availableGeometry();
+    const int w = std::clamp(r.width(), 1, free.width());
+    const int h = std::clamp(r.height(), 1, free.height());
+    const int left = std::clamp(r.left(), free.left(), free.left() + free.width() - w);
+    const int top = std::clamp(r.top(), free.top(), free.top() + free.height() - h);
+    return QRect(left, top, w, h);
 }
 } // namespace
 
@@ -226,7 +257,8 @@ QRect mdfMain::DefaultPlacement() const {
     const int w = Global::TwipsToPixelsX(9600), h = Global::TwipsToPixelsY(7200);
     const int left = Global::TwipsToPixelsX(CLng((Global::PixelsToTwipsX(s.width()) - 9600) / 2.0));
     const int top = Global::TwipsToPixelsY(CLng((Global::PixelsToTwipsY(s.height()) - 7200) / 2.0));
-    return QRect(s.left() + left, s.top() + top, w, h);
+    // Where the default frame is larger than the screen (a high scale factor), it fits it instead.
+    return FitOnScreen(QRect(s.left() + left, s.top() + top, w, h));
 }
 
 void mdfMain::SetSize() {
@@ -239,13 +271,19 @@ void mdfMain::SetSize() {
     const qint32 width = settings.Number(Position::MainWidth);
     const qint32 height = settings.Number(Position::MainHeight);
     const qint32 state = settings.Number(Position::MainWindowState);
+    QRect placed(pos(), size());
     if (width != 0 && height != 0) {
-        QRect placed(Global::TwipsToPixelsX(left), Global::TwipsToPixelsY(top), Global::TwipsToPixelsX(width),
-                     Global::TwipsToPixelsY(height));
+        placed = QRect(Global::TwipsToPixelsX(left), Global::TwipsToPixelsY(top), Global::TwipsToPixelsX(width),
+                       Global::TwipsToPixelsY(height));
         if (placed.width() <= 0 || placed.height() <= 0 || !OnSomeScreen(placed))
             placed = def;
-        move(placed.topLeft());
-        resize(placed.size());
+    }
+    // A stored size beyond the screen is cut to it, and a position that would
+    // put the caption off the screen is moved onto it.
+    const QRect fitted = FitOnScreen(placed);
+    if ((width != 0 && height != 0) || fitted != placed) {
+        move(fitted.topLeft());
+        resize(fitted.size());
     }
     if (state == 2)
         setWindowState(windowState() | Qt::WindowMaximized);

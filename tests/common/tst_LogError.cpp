@@ -107,3 +107,19 @@ TEST(MousePointer, GuardRestoresWhenLeftByAnError) {
     }
     EXPECT_EQ(clsMousePointer::ActiveCount(), before);
 }
+
+TEST(LogError, ARecordTheLogCannotTakeGoesToStandardError) {
+    // "error.log" is a folder here, so the log cannot be opened for appending.
+    TempDataFolder data;
+    ASSERT_TRUE(QDir(data.path()).mkdir("error.log"));
+    ScriptedMsgBox box;
+    testing::internal::CaptureStderr();
+    try {
+        Raise(53);
+    } catch (...) {
+        LogError("OpenLib");
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_NE(err.find(" OpenLib - 53-File not found\r\n\"\r\n"), std::string::npos) << err;
+}

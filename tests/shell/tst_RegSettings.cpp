@@ -1,7 +1,10 @@
 #include "Err.h"
+#include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
 #include "clsRegSettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -110,4 +113,45 @@ TEST_F(RegSettings, DecimalsKeepTheirFractionAndValuesNeverFail) {
     EXPECT_EQ(reg.GetValue("Options", "Tab", "2"), 3.0);
     reg.SaveSetting("Options", "Tab", "none");
     EXPECT_EQ(reg.GetValue("Options", "Tab", "2"), 0.0);
+}
+
+TEST_F(RegSettings, ABatchWritesTheFileOnceWhenTheLastOneEnds) {
+    reg.SaveSetting("Position", "MainLeft", "1");
+    EXPECT_EQ(reg.FileWrites(), 1);
+    reg.BeginBatch();
+    reg.BeginBatch();
+    for (int i = 0; i < 50; ++i)
+        reg.SaveSetting("MRU", QStringLiteral("File%1").arg(i), QStringLiteral("f%1").arg(i));
+    reg.DeleteSetting("Position", "MainLeft");
+    // The batch reads what it holds; the file does not have it yet.
+    EXPECT_EQ(reg.GetSetting("MRU", "File49"), "f49");
+    EXPECT_EQ(reg.GetSetting("Position", "MainLeft", "gone"), "gone");
+    reg.EndBatch();
+    EXPECT_EQ(reg.FileWrites(), 1);
+    QFile file(env.SettingsFile());   // the file itself: QSettings in this process would share the batch's changes
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("File0"));
+    reg.EndBatch();
+    EXPECT_EQ(reg.FileWrites(), 2);
+    EXPECT_EQ(env.Ini()->value("MRU/File49").toString(), "f49");
+    EXPECT_FALSE(env.Ini()->contains("Position/MainLeft"));
+    // A batch without writes writes nothing.
+    reg.BeginBatch();
+    reg.GetSetting("MRU", "File1");
+    reg.EndBatch();
+    EXPECT_EQ(reg.FileWrites(), 2);
+}
+
+TEST_F(RegSettings, ASettingsFileThatCannotBeWrittenIsSaidOnce) {
+    // A file where the settings folder belongs.
+    const QString folder = QFileInfo(env.SettingsFile()).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QFile(folder).open(QIODevice::WriteOnly);
+    ScriptedMsgBox box;
+    EXPECT_FALSE(reg.SaveSetting("Position", "MainLeft", "1"));
+    EXPECT_FALSE(reg.SaveSetting("Position", "MainTop", "2"));
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_EQ(box.shown[0].buttons, vbCritical | vbOKOnly);
+    EXPECT_TRUE(box.shown[0].prompt.contains("\"" + env.SettingsFile() + "\" cannot be written"))
+        << box.shown[0].prompt.toStdString();
 }

@@ -8,6 +8,7 @@
 #include "TRTool.h"
 #include "clsApp.h"
 #include "clsGenCode.h"
+#include "clsRegSettings.h"
 #include "colDBs.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
@@ -16,17 +17,23 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLockFile>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSysInfo>
+#include <QTest>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
 
 using Global::eStartUp;
 
@@ -276,7 +283,8 @@ TEST_F(StartUp, TheSecondCopyOnlySaysSoAndEnds) {
     ASSERT_TRUE(running.tryLock(0));
     EXPECT_EQ(Global::SubMain(), eStartUp::AlreadyRunning);
     ASSERT_EQ(box.shown.size(), 1);
-    EXPECT_EQ(box.shown[0].prompt, "Quillmaker is already running on this computer.");
+    EXPECT_EQ(box.shown[0].prompt, "Quillmaker is already running on this computer.\r\nThe running copy holds the lock file \""
+                                        + Global::InstanceLockPath() + "\".");
     EXPECT_EQ(box.shown[0].buttons, vbInformation | vbOKOnly);
     EXPECT_EQ(box.shown[0].title, "Quillmaker");
     EXPECT_TRUE(app.MainForm.isNull());
@@ -397,4 +405,172 @@ TEST_F(StartUp, RecentFilesShowAtStartAndAreSavedAtShutDown) {
     ASSERT_TRUE(Close());
     EXPECT_EQ(Stored("MRU/File1"), "/d/orders.qol");
     EXPECT_EQ(Stored("MRU/Connect2"), "DSN=Server;UID=me");
+}
+
+TEST_F(StartUp, OnlyALockHeldByARunningCopyKeepsTheProgramOut) {
+    // What lies at the lock's place when no copy runs never keeps the user out,
+    // and once this copy runs, the same place keeps a second one out.
+    const std::function<void(const QString&)> leftovers[] = {
+        [](const QString& path) { QFile(path).open(QIODevice::WriteOnly); },   // empty
+        [](const QString& path) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray("\xff\xfe garbage\0\n\n-7\n", 16));
+        },
+        [](const QString& path) { QDir().mkpath(path + "/inside"); },   // a folder, not even empty
+        [](const QString& path) { QFile::link("/nonexistent/dir/Quillmaker.lock", path); },   // dangling link
+    };
+    for (size_t i = 0; i < std::size(leftovers); ++i) {
+        SCOPED_TRACE(i);
+        const QString path = Global::InstanceLockPath();
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        leftovers[i](path);
+        box.shown.clear();
+        ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+        EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+        if (app.InstanceLock) {
+            EXPECT_EQ(Global::SubMain(), eStartUp::AlreadyRunning);
+            ASSERT_EQ(box.shown.size(), 1);
+            EXPECT_TRUE(box.shown[0].prompt.contains(path));
+        }
+        ASSERT_TRUE(Close());
+    }
+}
+
+TEST_F(StartUp, HostilePlacementsAreFittedToTheScreenAndSavedSo) {
+    struct Case {
+        const char *left, *top, *width, *height;
+    };
+    // In twips, 15 to the pixel on the 800 x 600 test screen.
+    const Case cases[] = {
+        {"0", "0", "900000", "900000"},         // far larger than the screen
+        {"1500", "1500", "2000000000", "7200"}, // near the largest number
+        {"-3000", "-3000", "9600", "7200"},     // caption above and left of the screen
+        {"9000", "6000", "9600", "7200"},       // running off the right and the bottom
+        {"1500", "1500", "-9600", "-7200"},     // negative sizes
+        {"1500", "1500", "0", "7200"},          // a zero size keeps the frame as it is
+        {"99999999999", "0", "9600", "7200"},   // no 32-bit number
+    };
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + " " + c.top + " " + c.width + " " + c.height);
+        Store("Position/MainLeft", c.left);
+        Store("Position/MainTop", c.top);
+        Store("Position/MainWidth", c.width);
+        Store("Position/MainHeight", c.height);
+        ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+        const QRect placed(app.MainForm->pos(), app.MainForm->size());
+        EXPECT_TRUE(free.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                           << placed.height();
+        ASSERT_TRUE(Close());
+        const QRect saved(Stored("Position/MainLeft").toInt() / 15, Stored("Position/MainTop").toInt() / 15,
+                          Stored("Position/MainWidth").toInt() / 15, Stored("Position/MainHeight").toInt() / 15);
+        EXPECT_EQ(saved, placed);
+    }
+    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+}
+
+TEST_F(StartUp, TheDefaultFrameFitsAScreenSmallerThanIt) {
+    // At 4 twips to the pixel the default 9600 x 7200 twips is 2400 x 1800 pixels.
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    app.TwipsPerPixelX = app.TwipsPerPixelY = 4;
+    app.MainForm->SetSize();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(QRect(app.MainForm->pos(), app.MainForm->size()), free);
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("Position/MainTop").toInt(), free.top() * 4);
+    EXPECT_EQ(Stored("Position/MainHeight").toInt(), free.height() * 4);
+}
+
+TEST_F(StartUp, AFloatingExplorerStoredLargerThanTheDocumentsAreaIsFittedToIt) {
+    Store("Position/Docked", "False");
+    Store("Position/Left", "-4500");
+    Store("Position/Top", "1500");
+    Store("Position/Width", "900000");
+    Store("Position/Height", "900000");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    const QMdiSubWindow* w = app.Explorer->Window();
+    const QRect area(QPoint(0, 0), app.MainForm->InnerSize());
+    EXPECT_TRUE(area.contains(QRect(w->pos(), w->size()))) << w->x() << "," << w->y() << " " << w->width() << "x"
+                                                           << w->height();
+    EXPECT_EQ(w->size(), area.size());
+}
+
+TEST_F(StartUp, ShutDownWritesALargeSettingsFileOnce) {
+    {
+        auto ini = env.Ini();
+        for (int i = 0; i < 20000; ++i)
+            ini->setValue(QStringLiteral("Bulk/Key%1").arg(i), QStringLiteral("value %1").arg(i));
+    }
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    const std::shared_ptr<clsRegSettings> store = app.RegSettings;
+    EXPECT_EQ(store->FileWrites(), 0);   // start-up only reads
+    app.MainForm->move(45, 30);
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(store->FileWrites(), 1);
+    EXPECT_EQ(Stored("Position/MainLeft"), "675");
+    EXPECT_EQ(Stored("Position/DockSide"), "3");
+    EXPECT_EQ(Stored("Bulk/Key19999"), "value 19999");
+}
+
+TEST_F(StartUp, AnUnwritableSettingsFileIsSaidOnceWithItsPath) {
+    // A file where the settings folder belongs: nothing can be written below it.
+    const QString folder = QFileInfo(env.SettingsFile()).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QFile(folder).open(QIODevice::WriteOnly);
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+    ASSERT_TRUE(Close());
+    ASSERT_EQ(box.shown.size(), 1) << Prompts().join('|').toStdString();
+    EXPECT_TRUE(box.shown[0].prompt.startsWith("75-")) << box.shown[0].prompt.toStdString();
+    EXPECT_TRUE(box.shown[0].prompt.contains(env.SettingsFile()));
+}
+
+TEST_F(StartUp, AnUnwritableDataFolderIsSaidOnceAndTheRecordReachesStandardError) {
+    QFile(env.DataFolder()).open(QIODevice::WriteOnly);   // a file where the folder belongs
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    ASSERT_TRUE(Close());
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(box.shown.size(), 1) << Prompts().join('|').toStdString();
+    EXPECT_TRUE(box.shown[0].prompt.contains("\"" + env.DataFolder() + "\" cannot be written"));
+    EXPECT_NE(err.find(" SubMain - 75-"), std::string::npos) << err;
+    EXPECT_EQ(Stored("Position/MainWindowState"), "0");   // the settings were kept all the same
+}
+
+TEST_F(StartUp, AnOversizedToolbarLayoutIsRefusedAndTheBuiltInOneUsed) {
+    QDir().mkpath(env.DataFolder());
+    QFile tbc(env.DataFolder() + "/Quillmkr.tbc");
+    ASSERT_TRUE(tbc.open(QIODevice::WriteOnly));
+    tbc.write("{\"version\": 1, \"menuBar\": [");
+    for (int i = 0; i < 200000; ++i)
+        tbc.write("\"ID_mnuFile\", ");
+    tbc.write("\"ID_mnuFile\"]}");
+    tbc.close();
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].prompt.contains("not a valid toolbar layout file"));
+    EXPECT_TRUE(box.shown[0].prompt.contains("larger than"));
+    QMainWindow plain;
+    const TRDunmere builtIn(&plain);
+    EXPECT_EQ(app.MainForm->tlbCodeGen->Band("MenuBar")->IDs(), builtIn.Band("MenuBar")->IDs());
+    ASSERT_TRUE(Close());
+    EXPECT_LT(QFileInfo(env.DataFolder() + "/Quillmkr.tbc").size(), 64 * 1024);
+}
+
+TEST_F(StartUp, TerminationAndHangUpCloseAsClosingTheWindowDoes) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+        app.MainForm->move(60, 45);
+        ASSERT_EQ(std::raise(sig), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+        EXPECT_EQ(Stored("Position/MainLeft"), "900");
+        EXPECT_EQ(Stored("Position/MainTop"), "675");
+        // With the frame gone the signal does what it did before.
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
 }

@@ -1,0 +1,74 @@
+#include "clsCloseSignals.h"
+
+#include "Err.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kSignals[] = {SIGTERM, SIGHUP};
+int s_pipe[2] = {-1, -1};
+int s_instances = 0;   // the pipe and the handlers stay while any instance lives
+struct sigaction s_before[std::size(kSignals)];
+
+extern "C" void OnCloseSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(s_pipe[1], &byte, 1);   // a full pipe already asks to close
+    errno = saved;
+}
+} // namespace
+
+clsCloseSignals::clsCloseSignals(std::function<void()> close, QObject* parent)
+    : QObject(parent), m_close(std::move(close)) {
+    if (s_instances == 0) {
+        if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            const int why = errno;
+            s_pipe[0] = s_pipe[1] = -1;
+            Raise(ErrNo::PermissionDenied,
+                  QStringLiteral("No pipe for the close signals: %1").arg(QString::fromLocal8Bit(std::strerror(why))));
+        }
+        struct sigaction action {};
+        action.sa_handler = OnCloseSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &action, &s_before[i]);
+    }
+    ++s_instances;
+    m_notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &clsCloseSignals::Arrived);
+}
+
+clsCloseSignals::~clsCloseSignals() {
+    delete m_notifier;
+    if (--s_instances > 0)
+        return;
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &s_before[i], nullptr);
+    ::close(s_pipe[0]);
+    ::close(s_pipe[1]);
+    s_pipe[0] = s_pipe[1] = -1;
+}
+
+void clsCloseSignals::Arrived() {
+    // Another instance (a frame on its way out) may have read the bytes first.
+    char bytes[64];
+    bool any = false;
+    while (::read(s_pipe[0], bytes, sizeof bytes) > 0)
+        any = true;
+    // A signal while the close request it made still asks (a save prompt) adds nothing.
+    if (!any || !m_close || m_closing)
+        return;
+    const QPointer<clsCloseSignals> self(this);
+    m_closing = true;
+    m_close();
+    if (self)
+        m_closing = false;
+}

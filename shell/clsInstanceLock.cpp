@@ -1,0 +1,70 @@
+#include "clsInstanceLock.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+int OpenFor(const QByteArray& path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path.constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+} // namespace
+
+clsInstanceLock::clsInstanceLock(QString path) : m_path(std::move(path)) {}
+
+clsInstanceLock::~clsInstanceLock() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+clsInstanceLock::eResult clsInstanceLock::TryLock() {
+    if (m_fd >= 0)
+        return eResult::Taken;
+    const QByteArray path = QFile::encodeName(m_path);
+    bool writable = true;
+    int fd = OpenFor(path, O_RDWR | O_CREAT);
+    if (fd < 0) {
+        // A folder in the file's place, or a file this user may only read:
+        // either still carries the lock.
+        writable = false;
+        fd = OpenFor(path, O_RDONLY);
+    }
+    if (fd < 0) {
+        // Nothing running can hold what nobody can open: put a file in its place.
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(path.constData()) == 0) {
+            writable = true;
+            fd = OpenFor(path, O_RDWR | O_CREAT);
+        }
+    }
+    if (fd < 0)
+        return eResult::Unusable;
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0) {
+        const int why = errno;
+        ::close(fd);
+        return why == EWOULDBLOCK ? eResult::Held : eResult::Unusable;
+    }
+    m_fd = fd;
+    struct stat st {};
+    if (writable && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // Who holds it, for a person looking at the file; the lock itself is what counts.
+        const QByteArray who = QByteArray::number(qint64(::getpid())) + "\nQuillmkr\n";
+        if (::ftruncate(fd, 0) == 0) {
+            const ssize_t written = ::pwrite(fd, who.constData(), size_t(who.size()), 0);
+            (void)written;
+        }
+    }
+    return eResult::Taken;
+}
