@@ -4,6 +4,7 @@
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
 #include "TRDunmere.h"
+#include "TRMenu.h"
 #include "TRTool.h"
 #include "clsApp.h"
 #include "clsRichTextBox.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -26,6 +28,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -499,4 +503,35 @@ TEST_F(TmplEditor, AClickRecoloursTheEditedLineAndClosesTheOpenEntry) {
     Key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Box(w).Text(), "first %DATE%\r\nsecond");
     EXPECT_EQ(Box(w).SelStart(), at);
+}
+
+TEST_F(TmplEditor, APromptThatFailsKeepsTheWindowAndItsText) {
+    QPointer<mdcTmpl> w = Open("text");
+    Type(w, "x");
+    // The first box (the save prompt) fails; the failure report is answered.
+    bool failed = false;
+    SetMsgBoxResponder([&](const QString&, int, const QString&) -> int {
+        if (!std::exchange(failed, true))
+            throw std::runtime_error("no display");
+        return vbOK;
+    });
+    w->Window()->close();
+    SetMsgBoxResponder({});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(Box(w).Text(), "xtext");
+    EXPECT_TRUE(w->Dirty());
+}
+
+TEST_F(TmplEditor, TheContextMenuKeysOpenTheEditMenu) {
+    mdcTmpl* w = Open("text");
+    auto* menu = qobject_cast<QMenu*>(app.MainForm->tlbCodeGen->Menu("ID_mnuEdit")->Widget());
+    ASSERT_NE(menu, nullptr);
+    for (auto [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()}, {Qt::Key_F10, Qt::ShiftModifier}}) {
+        QTest::keyRelease(w->txtTmpl, key, mods);
+        EXPECT_TRUE(menu->isVisible()) << key;
+        menu->hide();
+    }
+    // The box's own menu, with its paste past the undo buffer, never shows.
+    EXPECT_EQ(w->txtTmpl->contextMenuPolicy(), Qt::NoContextMenu);
 }
