@@ -1,5 +1,6 @@
 #include "mdcTmpl.h"
 
+#include "CallByName.h"
 #include "EditorServices.h"
 #include "General.h"
 #include "Global.h"
@@ -160,8 +161,9 @@ mdcTmpl::mdcTmpl(QWidget* parent) : QWidget(parent) {
         m_window = frame->mdiArea->addSubWindow(this);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         m_window->setAcceptDrops(false);
+        m_window->installEventFilter(this);
         m_window->hide();
-        connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        m_activation = connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
             if (w && w == m_window)
                 Form_Activate();
         });
@@ -170,8 +172,18 @@ mdcTmpl::mdcTmpl(QWidget* parent) : QWidget(parent) {
 }
 
 // A window deleted without closing (the frame going at shut-down) leaves the
-// window list and the find engine by itself: both hold it guarded.
-mdcTmpl::~mdcTmpl() = default;
+// window list and the find engine by itself: both hold it guarded. Its
+// controls die after it, so they stop calling it first.
+mdcTmpl::~mdcTmpl() {
+    disconnect(m_activation);
+    if (m_window)
+        m_window->removeEventFilter(this);
+    txtTmpl->removeEventFilter(this);
+    txtTmpl->viewport()->removeEventFilter(this);
+    lstSF->viewport()->removeEventFilter(this);
+    txtTmpl->disconnect(this);
+    txtTmpl->document()->disconnect(this);
+}
 
 mdcTmpl* mdcTmpl::OpenNew(const std::shared_ptr<clsTmplLib>& lib, const std::shared_ptr<clsTmpl>& tmpl) {
     auto* w = new mdcTmpl();
@@ -439,6 +451,15 @@ void mdcTmpl::Form_Unload() {
             }
         }
         HideSF();
+        // With no other document window left, the frame's own tool states apply.
+        if (mdfMain* frame = Frame(); frame && frame->mdiArea) {
+            bool documents = false;
+            for (QMdiSubWindow* s : frame->mdiArea->subWindowList())
+                if (s != m_window && s->widget() && s->widget() != static_cast<QWidget*>(App().Explorer))
+                    documents = true;
+            if (!documents && HasMember(frame, "ToolBarStatus"))
+                CallByName(frame, "ToolBarStatus");
+        }
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_Form_Unload"));
     }
@@ -456,17 +477,12 @@ void mdcTmpl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     try {
         txtTmpl->setGeometry(0, 0, width(), height());
-        ToolBarStatus();
+        // A window still loading is not the one the tools are for.
+        if (isVisible())
+            ToolBarStatus();
     } catch (...) {
         // A minimised window has no room: nothing to report.
     }
-}
-
-void mdcTmpl::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_window && m_window->mdiArea() &&
-        m_window->mdiArea()->activeSubWindow() == m_window)
-        ToolBarStatus();
 }
 
 bool mdcTmpl::Minimised() const { return m_window ? m_window->isMinimized() : isMinimized(); }
@@ -603,6 +619,9 @@ void mdcTmpl::DeleteSelection() {
 }
 
 void mdcTmpl::PasteClipboard() {
+    // An empty clipboard pastes nothing, rather than taking the selection away.
+    if (ClipboardText().isEmpty())
+        return;
     PasteText();
     ColorCodePaste();
 }
@@ -874,6 +893,12 @@ void mdcTmpl::txtTmpl_MouseUp(Qt::MouseButton button) {
 }
 
 bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window) {
+        // Minimising or restoring changes what the tools allow.
+        if (event->type() == QEvent::WindowStateChange && m_window->isVisible())
+            ToolBarStatus();
+        return false;
+    }
     if (watched == txtTmpl) {
         switch (event->type()) {
         case QEvent::ShortcutOverride: {

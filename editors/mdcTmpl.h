@@ -108,7 +108,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void Form_Load();
@@ -133,6 +132,7 @@ private:
     void TextChanged();
 
     QMdiSubWindow* m_window = nullptr;
+    QMetaObject::Connection m_activation;
     clsRichTextBox* m_box = nullptr;
     std::unique_ptr<clsSFColouring> m_colouring;
     std::unique_ptr<clsUndo> m_undo;

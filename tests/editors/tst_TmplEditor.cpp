@@ -535,3 +535,20 @@ TEST_F(TmplEditor, TheContextMenuKeysOpenTheEditMenu) {
     // The box's own menu, with its paste past the undo buffer, never shows.
     EXPECT_EQ(w->txtTmpl->contextMenuPolicy(), Qt::NoContextMenu);
 }
+
+TEST_F(TmplEditor, AMinimisedWindowDisablesTheEditAndFindToolsOnly) {
+    mdcTmpl* w = Open("alpha");
+    QGuiApplication::clipboard()->setText("clip");
+    Select(w, 0, 2);
+    TRDunmere* bars = app.MainForm->tlbCodeGen;
+    ASSERT_TRUE(bars->Tool("ID_Cut")->Enabled());
+    w->Window()->showMinimized();
+    for (const char* id : {"ID_Cut", "ID_Copy", "ID_Delete", "ID_Paste", "ID_Undo", "ID_Redo", "ID_Find",
+                           "ID_FindNext", "ID_FindPrevious", "ID_Replace", "ID_SelectAll"})
+        EXPECT_FALSE(bars->Tool(id)->Enabled()) << id;
+    for (const char* id : {"ID_Save", "ID_SaveAs", "ID_Rename", "ID_Print", "ID_CloseAll"})
+        EXPECT_TRUE(bars->Tool(id)->Enabled()) << id;
+    w->Window()->showNormal();
+    EXPECT_TRUE(bars->Tool("ID_Cut")->Enabled());
+    EXPECT_TRUE(bars->Tool("ID_Find")->Enabled());
+}
