@@ -155,7 +155,12 @@ mdcTmpl::mdcTmpl(QWidget* parent) : QWidget(parent) {
     m_colouring->setHoldEditStatus([this](bool on) { setHoldEditStatus(on); });
     connect(txtTmpl->document(), &QTextDocument::contentsChanged, this, &mdcTmpl::TextChanged);
     connect(txtTmpl, &QTextEdit::selectionChanged, this, &mdcTmpl::EditMenuStatus);
-    connect(txtTmpl, &QTextEdit::cursorPositionChanged, this, &mdcTmpl::EditMenuStatus);
+    connect(txtTmpl, &QTextEdit::cursorPositionChanged, this, [this] {
+        // Back at the "%" that opened the list, or before it: the list has nothing to replace.
+        if (PopUpVisible() && m_box->SelStart() <= m_sfStartPos)
+            HideSF();
+        EditMenuStatus();
+    });
 
     if (mdfMain* frame = Frame(); frame && frame->mdiArea) {
         m_window = frame->mdiArea->addSubWindow(this);
@@ -544,6 +549,7 @@ void mdcTmpl::HighLightLine(bool bUseStartPos) { m_colouring->HighLightLine(bUse
 // ---- Editing operations ----
 
 void mdcTmpl::CutText() {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
     {
         const HoldEdits hold(*this);
         m_undo->CutText();
@@ -554,6 +560,7 @@ void mdcTmpl::CutText() {
 }
 
 void mdcTmpl::PasteText() {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
     {
         const HoldEdits hold(*this);
         m_undo->PasteText(ClipboardText());
@@ -564,6 +571,7 @@ void mdcTmpl::PasteText() {
 }
 
 void mdcTmpl::ReplaceText(const QString& sNewText) {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
     const HoldEdits hold(*this);
     m_undo->ReplaceText(sNewText);
     m_colouring->MarkEdit();
@@ -572,6 +580,7 @@ void mdcTmpl::ReplaceText(const QString& sNewText) {
 }
 
 void mdcTmpl::Undo() {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
     {
         const HoldEdits hold(*this);
         if (m_undo->CanUndo())
@@ -581,6 +590,7 @@ void mdcTmpl::Undo() {
 }
 
 void mdcTmpl::Redo() {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
     {
         const HoldEdits hold(*this);
         if (m_undo->CanRedo())
@@ -600,9 +610,11 @@ void mdcTmpl::CopySelection() {
 void mdcTmpl::CutSelection(bool toClipboard) {
     if (m_box->SelLength() <= 0)
         return;
-    CutText();
+    // Copied before the cut is marked: marking gives the selection the normal
+    // style, and the clipboard's rich form keeps the smart fields' colours.
     if (toClipboard)
         CopySelection();
+    CutText();
     m_box->setSelText(QString());
     ColorCode(0, m_box->TextLength());
 }

@@ -271,6 +271,7 @@ TEST_F(TmplEditor, CutPasteAndUndoThroughTheCommandsRestoreTheExactText) {
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     EXPECT_TRUE(clip->hasHtml());
     EXPECT_TRUE(clip->data("text/rtf").startsWith("{\\rtf1"));
+    EXPECT_TRUE(clip->data("text/rtf").contains("\\red0\\green0\\blue128"));   // the smart field's colour
     Box(w).setSelStart(Box(w).TextLength());
     Command("ID_Paste");
     EXPECT_EQ(Box(w).Text(), "one ee\r\nfour%DATE% two\r\nthr");
@@ -551,4 +552,20 @@ TEST_F(TmplEditor, AMinimisedWindowDisablesTheEditAndFindToolsOnly) {
     w->Window()->showNormal();
     EXPECT_TRUE(bars->Tool("ID_Cut")->Enabled());
     EXPECT_TRUE(bars->Tool("ID_Find")->Enabled());
+}
+
+TEST_F(TmplEditor, TheListClosesWhenTheCaretGoesBackToThePercentOrAnEditIntervenes) {
+    mdcTmpl* w = Open("abc ");
+    Box(w).setSelStart(4);
+    Type(w, "%fl");
+    ASSERT_TRUE(w->PopUpVisible());
+    Box(w).setSelStart(4);   // at the "%", as a find hit or a program would put it
+    EXPECT_FALSE(w->PopUpVisible());
+    Key(w, Qt::Key_Tab);     // the list is gone: a plain tab, no name
+    EXPECT_EQ(Box(w).Text(), "abc \t%fl");
+    Box(w).setSelStart(Box(w).TextLength());
+    Type(w, " %");
+    ASSERT_TRUE(w->PopUpVisible());
+    Key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(w->PopUpVisible());
 }
