@@ -112,6 +112,10 @@ TEST_F(TmplEditor, OpeningShowsTheColouredTextUnchangedWithItsCaption) {
     EXPECT_EQ(app.MainForm->mdiArea->activeSubWindow(), w->Window());
     EXPECT_EQ(w->lstSF->count(), 6);
     EXPECT_EQ(w->lstSF->item(0)->text(), "%DATE%");   // sorted
+    // It reaches to 15 pixels short of the documents area's right and bottom edges.
+    const QSize area = app.MainForm->mdiArea->viewport()->size();
+    EXPECT_EQ(w->Window()->geometry().right() + 1, area.width() - 15);
+    EXPECT_EQ(w->Window()->geometry().bottom() + 1, area.height() - 15);
 }
 
 TEST_F(TmplEditor, Captions) {
@@ -568,4 +572,19 @@ TEST_F(TmplEditor, TheListClosesWhenTheCaretGoesBackToThePercentOrAnEditInterven
     ASSERT_TRUE(w->PopUpVisible());
     Key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(w->PopUpVisible());
+}
+
+TEST_F(TmplEditor, APressInsideTheSelectionPlacesTheCaretInsteadOfStartingADrag) {
+    mdcTmpl* w = Open("alpha beta");
+    Select(w, 0, 10);
+    QTextCursor c = w->txtTmpl->textCursor();
+    c.setPosition(2);
+    const QPoint inside = w->txtTmpl->cursorRect(c).center();
+    QTest::mousePress(w->txtTmpl->viewport(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(Box(w).SelLength(), 0);
+    EXPECT_EQ(Box(w).SelStart(), 2);
+    QTest::mouseMove(w->txtTmpl->viewport(), inside + QPoint(60, 0));
+    QTest::mouseRelease(w->txtTmpl->viewport(), Qt::LeftButton, {}, inside + QPoint(60, 0));
+    EXPECT_EQ(Box(w).Text(), "alpha beta");
+    EXPECT_FALSE(w->txtTmpl->acceptDrops());
 }
