@@ -1,22 +1,126 @@
 #include "EditorCommands.h"
 
+#include "CallByName.h"
+#include "TextRanges.h"
 #include "clsCommandRegistry.h"
+#include "clsRichTextBox.h"
+#include "mdcTmpl.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextEdit>
 
 namespace {
+
+// The rich text box that has the focus in a template, data-object or code
+// window; none for any other focus.
+clsRichTextBox* FocusedBox(const CommandContext& c) {
+    if (!c.Focus.EditorFocus())
+        return nullptr;
+    auto* edit = qobject_cast<QTextEdit*>(c.Focus.ActiveControl);
+    return edit ? clsRichTextBox::Of(edit) : nullptr;
+}
+
+mdcTmpl* TmplWindow(const CommandContext& c) {
+    return c.Focus.Window == eFocusWindow::Tmpl ? qobject_cast<mdcTmpl*>(c.Focus.Document) : nullptr;
+}
+
+// The selection on the clipboard as plain text and in its rich forms.
+void CopyToClipboard(const clsRichTextBox& box) {
+    QClipboard* clip = QGuiApplication::clipboard();
+    clip->clear();
+    clip->setMimeData(box.SelMimeData());
+}
+
+// ID_Copy: any editor's rich text box with a selection.
+void Copy(const CommandContext& c) {
+    clsRichTextBox* box = FocusedBox(c);
+    if (!box || box->SelLength() <= 0)
+        return;
+    if (mdcTmpl* w = TmplWindow(c))
+        w->CopySelection();
+    else
+        CopyToClipboard(*box);
+}
+
+// ID_Cut: the template window records and recolours; the WHERE box only
+// copies and removes; the code window is read-only.
+void Cut(const CommandContext& c) {
+    clsRichTextBox* box = FocusedBox(c);
+    if (!box || box->SelLength() <= 0)
+        return;
+    if (mdcTmpl* w = TmplWindow(c)) {
+        w->CutSelection(true);
+    } else if (c.Focus.Window == eFocusWindow::Vexa) {
+        CopyToClipboard(*box);
+        box->setSelText(QString());
+    }
+}
+
+// ID_Delete: the selection, else the character after the caret (a line break
+// with both its characters); in the data-object window's field list, its
+// selected fields.
+void Delete(const CommandContext& c) {
+    if (c.Focus.Window == eFocusWindow::Vexa && qobject_cast<QAbstractItemView*>(c.Focus.ActiveControl)) {
+        CallByName(c.Focus.Document, "DeleteItems");
+        return;
+    }
+    clsRichTextBox* box = FocusedBox(c);
+    if (!box || !box->Edit()->isEnabled())
+        return;
+    if (mdcTmpl* w = TmplWindow(c)) {
+        w->DeleteSelection();
+    } else if (c.Focus.Window == eFocusWindow::Vexa) {
+        if (box->SelLength() <= 0) {
+            const TextRanges::Range r = TextRanges::DeleteRange(box->Text(), box->SelStart());
+            if (r.Length <= 0)
+                return;
+            box->setSelStart(r.Start);
+            box->setSelLength(r.Length);
+        }
+        box->setSelText(QString());
+    }
+}
+
+// ID_Paste: the clipboard's plain text, never its formatting.
+void Paste(const CommandContext& c) {
+    clsRichTextBox* box = FocusedBox(c);
+    if (!box)
+        return;
+    if (mdcTmpl* w = TmplWindow(c))
+        w->PasteClipboard();
+    else if (c.Focus.Window == eFocusWindow::Vexa)
+        box->setSelText(QGuiApplication::clipboard()->text());
+}
+
+// ID_SelectAll: any editor's rich text box that holds text.
+void SelectAll(const CommandContext& c) {
+    clsRichTextBox* box = FocusedBox(c);
+    if (!box || box->TextLength() == 0)
+        return;
+    box->setSelStart(0);
+    box->setSelLength(box->TextLength());
+}
+
+// ID_Undo, ID_Redo: the template window's undo buffer.
+void Undo(const CommandContext& c) {
+    if (FocusedBox(c))
+        if (mdcTmpl* w = TmplWindow(c))
+            w->Undo();
+}
+void Redo(const CommandContext& c) {
+    if (FocusedBox(c))
+        if (mdcTmpl* w = TmplWindow(c))
+            w->Redo();
+}
 
 // Commands whose procedures are still to be written; each does nothing yet. Each
 // acts on the focused document window's text box or field list.
 // ID_Promote, ID_Demote: the focused data-object window's PromoteItems, DemoteItems.
 void Promote(const CommandContext&) {}
 void Demote(const CommandContext&) {}
-// ID_Copy, ID_Cut, ID_Paste, ID_Delete, ID_SelectAll, ID_Undo, ID_Redo.
-void Copy(const CommandContext&) {}
-void Cut(const CommandContext&) {}
-void Paste(const CommandContext&) {}
-void Delete(const CommandContext&) {}
-void SelectAll(const CommandContext&) {}
-void Undo(const CommandContext&) {}
-void Redo(const CommandContext&) {}
 // ID_Find, ID_Replace: dlgFind or dlgReplace on the active template window's text box.
 void Find(const CommandContext&) {}
 void Replace(const CommandContext&) {}

@@ -1,0 +1,32 @@
+#pragma once
+// The editors' ties to the shell's window list and find engine, in one place.
+// Both are joining the program state now; until they do, these routines do
+// nothing and report "not the find target", and the editors work without them.
+
+#include <QString>
+
+class QWidget;
+class clsTextBox;
+
+namespace EditorServices {
+
+// Lists the window in the Window menu under its caption; returns the name the
+// window keeps as its WindowName ("" while there is no window list).
+QString ListWindow(const QString& caption, QWidget* window);
+// Moves the window to the front of the Window menu's list.
+void UpdateWindowList(QWidget* window);
+// Takes the window off the Window menu's list.
+void UnlistWindow(QWidget* window);
+
+// Makes the box the find engine's target (none clears it).
+void SetFindControl(clsTextBox* box);
+// Whether the box is the find engine's target.
+bool IsFindControl(const clsTextBox* box);
+// Whether there is a search text.
+bool HasFindString();
+// Starts a new search region at the next search.
+void ResetFindAnchor();
+// Closes the Find and Replace dialogs.
+void CloseFindDialogs();
+
+} // namespace EditorServices

@@ -1,0 +1,993 @@
+#include "mdcTmpl.h"
+
+#include "CallByName.h"
+#include "EditorServices.h"
+#include "General.h"
+#include "Global.h"
+#include "LogError.h"
+#include "MsgBox.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
+#include "TextRanges.h"
+#include "clsApp.h"
+#include "clsKeyedTree.h"
+#include "clsLockWindow.h"
+#include "clsMenuCaptions.h"
+#include "clsMousePointer.h"
+#include "clsRichTextBox.h"
+#include "clsSFColouring.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsUndo.h"
+#include "mdcCodeGen.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTextEdit>
+#include <cmath>
+
+namespace {
+
+// The design sizes, in twips.
+constexpr int kPopUpWidth = 3105, kPopUpHeight = 1290, kListMargin = 30;
+constexpr int kMinRoom = 1000;
+constexpr int kTabStops = 32, kTabStep = 250;
+
+QString ClipboardText() { return QGuiApplication::clipboard()->text(QClipboard::Clipboard); }
+
+mdfMain* Frame() {
+    try {
+        return App().MainForm;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TRTool* ToolOf(const char* id) {
+    mdfMain* frame = Frame();
+    return frame && frame->tlbCodeGen ? frame->tlbCodeGen->Tool(QString::fromLatin1(id)) : nullptr;
+}
+
+void Enable(const char* id, bool on) {
+    if (TRTool* t = ToolOf(id))
+        t->setEnabled(on);
+}
+
+// Switches the bars' drawing off for a batch of tool changes, on again after it.
+class RedrawOff {
+public:
+    RedrawOff() : m_bars(Frame() ? Frame()->tlbCodeGen : nullptr) {
+        if (m_bars)
+            m_bars->setRedraw(false);
+    }
+    ~RedrawOff() {
+        if (m_bars)
+            m_bars->setRedraw(true);
+    }
+    RedrawOff(const RedrawOff&) = delete;
+    RedrawOff& operator=(const RedrawOff&) = delete;
+
+private:
+    TRDunmere* m_bars;
+};
+
+// HoldEditStatus set for an operation, cleared after it whatever it was before.
+class HoldEdits {
+public:
+    explicit HoldEdits(mdcTmpl& w) : m_w(w) { m_w.setHoldEditStatus(true); }
+    ~HoldEdits() { m_w.setHoldEditStatus(false); }
+    HoldEdits(const HoldEdits&) = delete;
+    HoldEdits& operator=(const HoldEdits&) = delete;
+
+private:
+    mdcTmpl& m_w;
+};
+
+int TwipsX(int twips) { return Global::TwipsToPixelsX(twips); }
+int TwipsY(int twips) { return Global::TwipsToPixelsY(twips); }
+
+// The character a key event types, as the key-press handler counts it.
+char32_t TypedCode(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    default: break;
+    }
+    const QString t = e->text();
+    if (t.isEmpty() || e->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    const QList<uint> u = t.toUcs4();
+    return u.isEmpty() ? 0 : u.first();
+}
+
+} // namespace
+
+mdcTmpl::mdcTmpl(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mdcTmpl"));
+    setWindowTitle(QStringLiteral("Template"));
+    setAcceptDrops(false);
+
+    txtTmpl = new QTextEdit(this);
+    txtTmpl->setObjectName(QStringLiteral("txtTmpl"));
+    txtTmpl->setLineWrapMode(QTextEdit::NoWrap);
+    txtTmpl->setAcceptDrops(false);
+    txtTmpl->setContextMenuPolicy(Qt::NoContextMenu);
+    txtTmpl->setTabChangesFocus(false);
+    m_box = clsRichTextBox::Of(txtTmpl);
+    txtTmpl->installEventFilter(this);
+    txtTmpl->viewport()->installEventFilter(this);
+    txtTmpl->viewport()->setAcceptDrops(false);
+
+    // The pop-up never takes the focus: the caret stays in the text.
+    picPopUp = new QFrame(this);
+    picPopUp->setObjectName(QStringLiteral("picPopUp"));
+    picPopUp->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    picPopUp->setLineWidth(2);
+    picPopUp->setFocusPolicy(Qt::NoFocus);
+    picPopUp->setAutoFillBackground(true);
+    picPopUp->setBackgroundRole(QPalette::Base);
+    picPopUp->resize(TwipsX(kPopUpWidth), TwipsY(kPopUpHeight));
+    picPopUp->hide();
+    lstSF = new QListWidget(picPopUp);
+    lstSF->setObjectName(QStringLiteral("lstSF"));
+    lstSF->setSortingEnabled(true);
+    lstSF->setFocusPolicy(Qt::NoFocus);
+    lstSF->setFrameShape(QFrame::NoFrame);
+    lstSF->setGeometry(TwipsX(kListMargin), TwipsY(kListMargin), TwipsX(kPopUpWidth - 2 * kListMargin),
+                       TwipsY(kPopUpHeight - 2 * kListMargin));
+    lstSF->viewport()->installEventFilter(this);
+    connect(lstSF, &QListWidget::itemDoubleClicked, this, [this] {
+        SubSFText();
+        HideSF();
+        txtTmpl->setFocus();
+    });
+
+    m_colouring = std::make_unique<clsSFColouring>(m_box, Styles());
+    m_colouring->setHoldEditStatus([this](bool on) { setHoldEditStatus(on); });
+    connect(txtTmpl->document(), &QTextDocument::contentsChanged, this, &mdcTmpl::TextChanged);
+    connect(txtTmpl, &QTextEdit::selectionChanged, this, &mdcTmpl::EditMenuStatus);
+    connect(txtTmpl, &QTextEdit::cursorPositionChanged, this, [this] {
+        // Back at the "%" that opened the list, or before it: the list has nothing to replace.
+        if (PopUpVisible() && m_box->SelStart() <= m_sfStartPos)
+            HideSF();
+        EditMenuStatus();
+    });
+
+    if (mdfMain* frame = Frame(); frame && frame->mdiArea) {
+        m_window = frame->mdiArea->addSubWindow(this);
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_window->setAcceptDrops(false);
+        m_window->installEventFilter(this);
+        m_window->hide();
+        m_activation = connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+            if (w && w == m_window)
+                Form_Activate();
+        });
+    }
+    Form_Load();
+}
+
+// A window deleted without closing (the frame going at shut-down) leaves the
+// window list and the find engine by itself: both hold it guarded. Its
+// controls die after it, so they stop calling it first.
+mdcTmpl::~mdcTmpl() {
+    disconnect(m_activation);
+    if (m_window)
+        m_window->removeEventFilter(this);
+    txtTmpl->removeEventFilter(this);
+    txtTmpl->viewport()->removeEventFilter(this);
+    lstSF->viewport()->removeEventFilter(this);
+    txtTmpl->disconnect(this);
+    txtTmpl->document()->disconnect(this);
+}
+
+mdcTmpl* mdcTmpl::OpenNew(const std::shared_ptr<clsTmplLib>& lib, const std::shared_ptr<clsTmpl>& tmpl) {
+    auto* w = new mdcTmpl();
+    w->setTmplLib(lib);
+    w->setTmpl(tmpl);
+    w->m_box->setText(tmpl ? tmpl->Text() : QString());
+    w->ColorCode(0, w->m_box->TextLength());
+    w->setDirty(false);
+    if (w->m_window) {
+        w->m_window->show();
+        w->m_window->mdiArea()->setActiveSubWindow(w->m_window);
+    } else {
+        w->show();
+    }
+    w->setWindowName(EditorServices::ListWindow(w->windowTitle(), w));
+    w->txtTmpl->setFocus();
+    return w;
+}
+
+void mdcTmpl::Form_Load() {
+    try {
+        InitSFList();
+        QWidget* frame = m_window ? static_cast<QWidget*>(m_window) : this;
+        // Never smaller than 1000 twips; then reaching to 15 pixels short of
+        // the frame's right and bottom edges where that leaves more than that.
+        General::CheckMinSize(frame);
+        if (m_window && m_window->mdiArea()) {
+            const QSize area = m_window->mdiArea()->viewport()->size();
+            const int roomX = area.width() - m_window->x() - 15;
+            if (Global::PixelsToTwipsX(roomX) > kMinRoom)
+                m_window->resize(roomX, m_window->height());
+            const int roomY = area.height() - m_window->y() - 15;
+            if (Global::PixelsToTwipsY(roomY) > kMinRoom)
+                m_window->resize(m_window->width(), roomY);
+        }
+        InitFonts();
+        m_undo = std::make_unique<clsUndo>([this](qint32 a, qint32 b) { ColorCode(a, b); });
+        m_undo->setTxtCtl(m_box);
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_Form_Load"));
+    }
+    if (!m_undo) {
+        m_undo = std::make_unique<clsUndo>([this](qint32 a, qint32 b) { ColorCode(a, b); });
+        m_undo->setTxtCtl(m_box);
+    }
+}
+
+SFStyles mdcTmpl::Styles() const {
+    SFStyles s;
+    try {
+        const clsApp& app = App();
+        s.NormalFont = app.NormalTextFont;
+        s.NormalColor = Global::ColorOf(app.NormalTextColor);
+        s.SFFont = app.SFTextFont;
+        s.SFColor = Global::ColorOf(app.SFTextColor);
+    } catch (...) {
+        s.NormalColor = Qt::black;
+        s.SFColor = QColor(0, 0, 128);
+    }
+    return s;
+}
+
+void mdcTmpl::InitFonts() {
+    try {
+        const SFStyles s = Styles();
+        m_colouring->setStyles(s);
+        txtTmpl->setFont(s.NormalFont);
+        // Tab stops every 250 twips, in the box's own units.
+        txtTmpl->setTabStopDistance(TwipsX(kTabStep));
+        Q_UNUSED(kTabStops);
+        txtTmpl->setTextColor(s.NormalColor);
+        General::SetSelFont(*m_box, s.NormalColor, s.NormalFont);
+        lstSF->setFont(s.SFFont);
+        QPalette p = lstSF->palette();
+        p.setColor(QPalette::Text, s.SFColor);
+        lstSF->setPalette(p);
+    } catch (...) {
+        LogError(QStringLiteral("InitFonts"));
+    }
+}
+
+void mdcTmpl::InitSFList() {
+    try {
+        lstSF->clear();
+        if (!m_lib)
+            return;
+        m_colouring->setSFs(m_lib->SFs());
+        if (const auto& sfs = m_lib->SFs())
+            for (const auto& sf : *sfs)
+                lstSF->addItem(sf->Name());
+    } catch (...) {
+        LogError(QStringLiteral("InitSFList"));
+    }
+}
+
+void mdcTmpl::setTmplLib(std::shared_ptr<clsTmplLib> lib) {
+    m_lib = std::move(lib);
+    m_colouring->setSFs(m_lib ? m_lib->SFs() : nullptr);
+    InitSFList();
+    DisplayCaption();
+}
+
+void mdcTmpl::setTmpl(std::shared_ptr<clsTmpl> tmpl) {
+    m_tmpl = std::move(tmpl);
+    DisplayCaption();
+}
+
+QString mdcTmpl::LibraryName() const { return m_lib ? m_lib->Name() : QString(); }
+QString mdcTmpl::ItemName() const { return m_tmpl ? m_tmpl->Name() : QString(); }
+
+void mdcTmpl::DisplayCaption() {
+    try {
+        const QString lib = LibraryName();
+        QString name = ItemName();
+        if (name.trimmed().isEmpty())
+            name = QStringLiteral("New Template");
+        const QString caption =
+            lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
+        setWindowTitle(caption);
+        if (m_window)
+            m_window->setWindowTitle(caption);
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_DisplayCaption"));
+    }
+}
+
+void mdcTmpl::TextChanged() {
+    // The document also reports format changes; only a change of the text counts.
+    const QString now = txtTmpl->toPlainText();
+    if (now != m_lastText) {
+        m_lastText = now;
+        m_dirty = true;
+    }
+}
+
+// ---- Saving, removing, closing ----
+
+qint32 mdcTmpl::CheckDirty() {
+    try {
+        if (!m_dirty)
+            return 0;
+        const int answer = MsgBox(QStringLiteral("Do you want to save changes to Template '") + ItemName() +
+                                      QStringLiteral("'?"),
+                                  vbYesNoCancel | vbQuestion);
+        if (answer == vbYes)
+            return SaveTmpl() ? 6 : 2;
+        if (answer == vbNo) {
+            m_dirty = false;
+            return 7;
+        }
+        return 2;
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_CheckDirty"));
+        // A prompt that failed must not let the text go.
+        return 2;
+    }
+}
+
+bool mdcTmpl::SaveTmpl() {
+    try {
+        mdfMain* frame = Frame();
+        if (!m_lib || !m_tmpl || !frame || !frame->cdlgMain)
+            return false;
+        m_tmpl->setText(m_box->Text());
+        if (!m_lib->SaveTmpl(*frame->cdlgMain, m_tmpl->Name()))
+            return false;
+        m_dirty = false;
+        return true;
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_SaveTmpl"));
+        return false;
+    }
+}
+
+void mdcTmpl::SaveItemAs() {
+    QString oldFile;
+    bool cleared = false;
+    try {
+        mdfMain* frame = Frame();
+        if (!m_lib || !m_tmpl || !frame || !frame->cdlgMain)
+            return;
+        oldFile = m_tmpl->FileName();
+        m_tmpl->setFileName(QString());
+        cleared = true;
+        m_tmpl->setText(m_box->Text());
+        if (m_lib->SaveTmpl(*frame->cdlgMain, m_tmpl->Name())) {
+            m_lib->setDirty(true);
+            m_dirty = false;
+        } else {
+            m_tmpl->setFileName(oldFile);
+        }
+    } catch (...) {
+        // The template keeps its file when the save failed on the way.
+        if (cleared && m_tmpl && m_tmpl->FileName().isEmpty())
+            m_tmpl->setFileName(oldFile);
+        LogError(QStringLiteral("mdcTmpl_SaveItemAs"));
+    }
+}
+
+void mdcTmpl::RemoveItem() {
+    try {
+        if (!m_lib || !m_tmpl)
+            return;
+        const QString name = m_tmpl->Name();
+        if (CheckDirty() == 2)
+            return;
+        clsMousePointer pointer;
+        pointer.SetMouse(vbHourglass);
+        if (!m_lib->RemoveTmpl(name))
+            return;
+        if (mdcCodeGen* explorer = App().Explorer)
+            if (auto* tree = dynamic_cast<clsKeyedTree*>(explorer->tvwTmpl)) {
+                const QString key = m_lib->Name() + QStringLiteral("|") + name;
+                if (tree->Find(key))
+                    tree->Remove(key);
+            }
+        // The prompt has settled the text: the close asks nothing.
+        m_dirty = false;
+        Unload();
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_RemoveItem"));
+    }
+}
+
+bool mdcTmpl::Unload() {
+    m_unloadMode = 1;
+    const bool closed = m_window ? m_window->close() : close();
+    m_unloadMode = 0;
+    return closed;
+}
+
+void mdcTmpl::closeEvent(QCloseEvent* event) {
+    if (CheckDirty() == 2) {
+        event->ignore();
+        if (m_unloadMode != 0) {
+            try {
+                App().CancelClose = true;
+            } catch (...) {
+            }
+        }
+        return;
+    }
+    event->accept();
+    Form_Unload();
+}
+
+void mdcTmpl::Form_Unload() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    try {
+        EditorServices::UnlistWindow(this);
+        if (EditorServices::IsFindControl(m_box)) {
+            EditorServices::SetFindControl(nullptr);
+            // The find dialogs stay while another template window is there to search.
+            bool another = false;
+            if (mdfMain* frame = Frame(); frame && frame->mdiArea)
+                for (QMdiSubWindow* s : frame->mdiArea->subWindowList())
+                    if (s != m_window && s->widget() && s->widget()->inherits("mdcTmpl"))
+                        another = true;
+            if (!another) {
+                EditorServices::CloseFindDialogs();
+                if (mdcCodeGen* explorer = App().Explorer)
+                    explorer->ToolBarStatus();
+            }
+        }
+        HideSF();
+        // With no other document window left, the frame's own tool states apply.
+        if (mdfMain* frame = Frame(); frame && frame->mdiArea) {
+            bool documents = false;
+            for (QMdiSubWindow* s : frame->mdiArea->subWindowList())
+                if (s != m_window && s->widget() && s->widget() != static_cast<QWidget*>(App().Explorer))
+                    documents = true;
+            if (!documents && HasMember(frame, "ToolBarStatus"))
+                CallByName(frame, "ToolBarStatus");
+        }
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_Form_Unload"));
+    }
+}
+
+// ---- Activation, size, tool states ----
+
+void mdcTmpl::Form_Activate() {
+    EditorServices::UpdateWindowList(this);
+    EditorServices::SetFindControl(m_box);
+    ToolBarStatus();
+}
+
+void mdcTmpl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    try {
+        txtTmpl->setGeometry(0, 0, width(), height());
+        // A window still loading is not the one the tools are for.
+        if (isVisible())
+            ToolBarStatus();
+    } catch (...) {
+        // A minimised window has no room: nothing to report.
+    }
+}
+
+bool mdcTmpl::Minimised() const { return m_window ? m_window->isMinimized() : isMinimized(); }
+
+void mdcTmpl::ToolBarStatus() {
+    if (m_holdToolBarStatus)
+        return;
+    try {
+        const RedrawOff redraw;
+        Enable("ID_Properties", false);
+        for (const char* id : {"ID_RemoveLibrary", "ID_Rename", "ID_Save", "ID_SaveAs", "ID_Print"})
+            Enable(id, true);
+        if (m_tmpl && Frame() && Frame()->tlbCodeGen)
+            clsMenuCaptions(Frame()->tlbCodeGen).ModifyContextMenu(m_tmpl->Name());
+        EditMenuStatus();
+        const bool normal = !Minimised();
+        Enable("ID_Find", normal);
+        const bool again = EditorServices::IsFindControl(m_box) && EditorServices::HasFindString() && normal;
+        Enable("ID_FindNext", again);
+        Enable("ID_FindPrevious", again);
+        Enable("ID_Replace", normal);
+        Enable("ID_SelectAll", normal);
+        Enable("ID_Promote", false);
+        Enable("ID_Demote", false);
+        const clsApp& app = App();
+        Enable("ID_RefreshWorkSpace", !(app.WorkspaceFile.trimmed().isEmpty() && !app.WorkspaceDirty));
+        Enable("ID_CloseAll", true);
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_ToolBarStatus"));
+    }
+}
+
+void mdcTmpl::EditMenuStatus() {
+    if (m_holdEditStatus || !ToolOf("ID_Cut"))
+        return;
+    try {
+        const RedrawOff redraw;
+        const bool normal = !Minimised();
+        const bool selected = !m_box->SelText().isEmpty() && normal;
+        Enable("ID_Cut", selected);
+        Enable("ID_Copy", selected);
+        Enable("ID_Delete", selected);
+        Enable("ID_Paste", !ClipboardText().isEmpty() && normal);
+        Enable("ID_Undo", normal && m_undo && m_undo->CanUndo());
+        Enable("ID_Redo", normal && m_undo && m_undo->CanRedo());
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_EditMenuStatus"));
+    }
+}
+
+// ---- Colouring ----
+
+void mdcTmpl::ColorCode(qint32 nStart, qint32 nStop) { m_colouring->ColorCode(nStart, nStop); }
+
+void mdcTmpl::ColorCodePaste() { m_colouring->ColorCodePaste(ClipboardText()); }
+
+void mdcTmpl::HighLightLine(bool bUseStartPos) { m_colouring->HighLightLine(bUseStartPos); }
+
+// ---- Editing operations ----
+
+void mdcTmpl::CutText() {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
+    {
+        const HoldEdits hold(*this);
+        m_undo->CutText();
+        m_colouring->MarkEdit();
+        m_colouring->HighLightLine(false);
+    }
+    EditMenuStatus();
+}
+
+void mdcTmpl::PasteText() {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
+    {
+        const HoldEdits hold(*this);
+        m_undo->PasteText(ClipboardText());
+        m_colouring->MarkEdit();
+        m_colouring->HighLightLine(false);
+    }
+    EditMenuStatus();
+}
+
+void mdcTmpl::ReplaceText(const QString& sNewText) {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
+    const HoldEdits hold(*this);
+    m_undo->ReplaceText(sNewText);
+    m_colouring->MarkEdit();
+    m_box->setSelText(sNewText);
+    m_colouring->HighLightLine(false);
+}
+
+void mdcTmpl::Undo() {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
+    {
+        const HoldEdits hold(*this);
+        if (m_undo->CanUndo())
+            m_undo->Undo();
+    }
+    EditMenuStatus();
+}
+
+void mdcTmpl::Redo() {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
+    {
+        const HoldEdits hold(*this);
+        if (m_undo->CanRedo())
+            m_undo->Redo();
+    }
+    EditMenuStatus();
+}
+
+void mdcTmpl::CopySelection() {
+    if (m_box->SelLength() <= 0)
+        return;
+    QClipboard* clip = QGuiApplication::clipboard();
+    clip->clear();
+    clip->setMimeData(m_box->SelMimeData());
+}
+
+void mdcTmpl::CutSelection(bool toClipboard) {
+    if (m_box->SelLength() <= 0)
+        return;
+    // Copied before the cut is marked: marking gives the selection the normal
+    // style, and the clipboard's rich form keeps the smart fields' colours.
+    if (toClipboard)
+        CopySelection();
+    CutText();
+    m_box->setSelText(QString());
+    ColorCode(0, m_box->TextLength());
+}
+
+void mdcTmpl::DeleteSelection() {
+    if (m_box->SelLength() <= 0) {
+        const TextRanges::Range r = TextRanges::DeleteRange(m_box->Text(), m_box->SelStart());
+        if (r.Length <= 0)
+            return;
+        m_box->setSelStart(r.Start);
+        m_box->setSelLength(r.Length);
+    }
+    CutSelection(false);
+}
+
+void mdcTmpl::PasteClipboard() {
+    // An empty clipboard pastes nothing, rather than taking the selection away.
+    if (ClipboardText().isEmpty())
+        return;
+    PasteText();
+    ColorCodePaste();
+}
+
+bool mdcTmpl::TrapClipBoard(int& keyCode, Qt::KeyboardModifiers shift) {
+    bool result = true;
+    try {
+        const bool withShift = shift.testFlag(Qt::ShiftModifier);
+        const bool withCtrl = shift.testFlag(Qt::ControlModifier);
+        if (keyCode == Qt::Key_Insert && withShift) {
+            keyCode = 0;
+            result = false;
+            PasteClipboard();
+        }
+        if (keyCode == Qt::Key_Insert && withCtrl) {
+            keyCode = 0;
+            result = false;
+            // Without a selection the clipboard keeps what it holds, as Copy does.
+            CopySelection();
+        }
+        if (keyCode == Qt::Key_Delete && withShift) {
+            keyCode = 0;
+            result = false;
+            CutSelection(true);
+        }
+    } catch (...) {
+        LogError(QStringLiteral("TrapClipBoard"));
+    }
+    return result;
+}
+
+// ---- The smart-field list ----
+
+bool mdcTmpl::PopUpVisible() const { return !picPopUp->isHidden(); }
+
+void mdcTmpl::ShowSF() {
+    try {
+        const QRect caret = txtTmpl->cursorRect();
+        const QPoint at = txtTmpl->viewport()->mapTo(this, caret.topLeft());
+        int left = at.x();
+        if (left + picPopUp->width() > width())
+            left = width() - picPopUp->width();
+        int top = at.y() + static_cast<int>(std::lround(1.5 * fontMetrics().height()));
+        if (top + picPopUp->height() > height())
+            top = at.y() - picPopUp->height();
+        picPopUp->move(qMax(left, 0), qMax(top, 0));
+        lstSF->setCurrentRow(lstSF->count() > 0 ? 0 : -1);
+        picPopUp->show();
+        picPopUp->raise();
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_ShowSF"));
+    }
+}
+
+void mdcTmpl::HideSF() { picPopUp->hide(); }
+
+void mdcTmpl::SelectPrefix(const QString& typed) {
+    for (int i = 0; i < lstSF->count(); ++i)
+        if (lstSF->item(i)->text().startsWith(typed, Qt::CaseInsensitive)) {
+            lstSF->setCurrentRow(i);
+            return;
+        }
+    lstSF->setCurrentRow(-1);
+}
+
+void mdcTmpl::SubSFText() {
+    QListWidgetItem* item = lstSF->currentItem();
+    if (!item || item->text().isEmpty())
+        return;
+    try {
+        const HoldEdits hold(*this);
+        const QString name = item->text();
+        const qint32 caret = m_box->SelStart() + m_box->SelLength();
+        // The "%" must still be there before the caret.
+        if (m_sfStartPos < 0 || m_sfStartPos >= caret)
+            return;
+        {
+            const clsLockWindow lock(txtTmpl);
+            const SFStyles s = Styles();
+            m_box->setSelStart(m_sfStartPos);
+            m_box->setSelLength(caret - m_sfStartPos);
+            m_box->setSelText(name);
+            m_box->setSelStart(m_sfStartPos);
+            m_box->setSelLength(static_cast<qint32>(name.size()));
+            General::SetSelFont(*m_box, s.SFColor, s.SFFont);
+            m_box->setSelStart(m_sfStartPos + static_cast<qint32>(name.size()));
+            General::SetSelFont(*m_box, s.NormalColor, s.NormalFont);
+        }
+        m_undo->SmartField(name);
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_SubSFText"));
+    }
+}
+
+void mdcTmpl::MoveListSelection(int keyCode) {
+    const int count = lstSF->count();
+    if (count == 0)
+        return;
+    const int last = count - 1;
+    const int i = lstSF->currentRow();
+    int to = i;
+    switch (keyCode) {
+    case Qt::Key_Down: to = i < 0 ? 0 : qMin(i + 1, last); break;
+    case Qt::Key_Up: to = i <= 0 ? i : i - 1; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = last; break;
+    case Qt::Key_PageUp: to = i <= 4 ? 0 : i - 4; break;
+    case Qt::Key_PageDown: to = i < 0 ? qMin(3, last) : (i >= count - 4 ? last : i + 4); break;
+    default: return;
+    }
+    lstSF->setCurrentRow(to);
+}
+
+// The key-down table while the list is open; true when the key is consumed.
+bool mdcTmpl::ListKeyDown(int keyCode) {
+    switch (keyCode) {
+    case Qt::Key_Tab:
+        SubSFText();
+        HideSF();
+        return true;
+    case Qt::Key_Escape: case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Return: case Qt::Key_Enter:
+        HideSF();
+        return keyCode == Qt::Key_Escape;
+    case Qt::Key_Down: case Qt::Key_Up: case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        MoveListSelection(keyCode);
+        return true;
+    case Qt::Key_Backspace: {
+        // The list goes once the "%" that opened it is about to go.
+        const qint32 caret = m_box->SelStart();
+        if (m_box->SelLength() > 0 ? caret <= m_sfStartPos : caret <= m_sfStartPos + 1) {
+            HideSF();
+            return false;
+        }
+        if (!m_sfTyped.isEmpty()) {
+            m_sfTyped.chop(1);
+            if (m_sfTyped != QStringLiteral("%"))
+                SelectPrefix(m_sfTyped);
+            else
+                lstSF->setCurrentRow(-1);
+        }
+        return false;
+    }
+    case Qt::Key_Space:
+        SubSFText();
+        HideSF();
+        return false;
+    default: return false;
+    }
+}
+
+// ---- The text box's keys and mouse ----
+
+// Qt's own shortcuts of the edit that would change the text past the undo
+// buffer go through the window's operations instead. True when handled.
+bool mdcTmpl::RouteStandardKey(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Copy)) {
+        CopySelection();
+    } else if (e->matches(QKeySequence::Cut)) {
+        CutSelection(true);
+    } else if (e->matches(QKeySequence::Paste)) {
+        PasteClipboard();
+    } else if (e->matches(QKeySequence::Undo)) {
+        Undo();
+    } else if (e->matches(QKeySequence::Redo) ||
+               (e->key() == Qt::Key_Y && e->modifiers() == Qt::ControlModifier)) {
+        Redo();
+    } else if (e->matches(QKeySequence::DeleteEndOfLine) || e->matches(QKeySequence::DeleteCompleteLine) ||
+               e->matches(QKeySequence::DeleteStartOfWord) || e->matches(QKeySequence::DeleteEndOfWord)) {
+        // Word and line deletions the buffer cannot record.
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool mdcTmpl::txtTmpl_KeyDown(QKeyEvent* e) {
+    int key = e->key();
+    Qt::KeyboardModifiers shift = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        shift |= Qt::ShiftModifier;
+    }
+    try {
+        if (!TrapClipBoard(key, shift))
+            return true;
+        // Shift+Insert, Ctrl+Insert and Shift+Delete are the clipboard keys above;
+        // Qt's other editing shortcuts go through the same operations.
+        if (key != Qt::Key_Insert && key != Qt::Key_Delete && RouteStandardKey(e))
+            return true;
+        if (PopUpVisible()) {
+            if (ListKeyDown(key))
+                return true;
+        } else {
+            m_undo->KeyDown(key, shift);
+            if (key == 0)
+                return true;
+            if (LineMarkForKeyDown(key) == eLineMark::CaretLine)
+                HighLightLine(false);
+            if (key == Qt::Key_Tab && m_box->SelLength() > 0 &&
+                !shift.testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) {
+                // The indent replaces the selection: recorded so that Undo takes it back.
+                const HoldEdits hold(*this);
+                m_undo->ReplaceText(General::MultiTabText(m_box->SelText(), shift.testFlag(Qt::ShiftModifier)));
+                General::MultiTab(*m_box, shift);
+                ColorCode(m_box->SelStart(), m_box->SelStart() + m_box->SelLength());
+                return true;
+            }
+        }
+        if (key == Qt::Key_Delete && LineMarkForKeyDown(key) == eLineMark::Mark)
+            m_colouring->MarkEdit();
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_txtTmpl_KeyDown"));
+    }
+    return false;
+}
+
+void mdcTmpl::txtTmpl_KeyPress(char32_t keyAscii) {
+    if (keyAscii == 0)
+        return;
+    m_undo->KeyPress(keyAscii);
+    try {
+        if (PopUpVisible()) {
+            if (keyAscii != 8) {
+                m_sfTyped += QString::fromUcs4(&keyAscii, 1).toUpper();
+                SelectPrefix(m_sfTyped);
+            }
+        } else if (keyAscii == u'%') {
+            m_sfTyped = QStringLiteral("%");
+            m_sfStartPos = m_box->SelStart();
+            ShowSF();
+        }
+        if (LineMarkForKeyPress(keyAscii) == eLineMark::Mark)
+            m_colouring->MarkEdit();
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_txtTmpl_KeyPress"));
+    }
+}
+
+void mdcTmpl::txtTmpl_KeyUp(QKeyEvent* e) {
+    if (e->key() != Qt::Key_F3)
+        EditorServices::ResetFindAnchor();
+    if (e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers().testFlag(Qt::ShiftModifier)))
+        txtTmpl_MouseUp(Qt::RightButton);
+}
+
+void mdcTmpl::txtTmpl_MouseUp(Qt::MouseButton button) {
+    if (PopUpVisible()) {
+        HideSF();
+    } else if (m_colouring->LineChanged()) {
+        const qint32 first = m_box->FirstVisibleLine();
+        HighLightLine(true);
+        m_box->LineScroll(first - m_box->FirstVisibleLine());
+    }
+    if (button == Qt::LeftButton) {
+        m_undo->PushPointer();
+        EditorServices::ResetFindAnchor();
+    } else if (button == Qt::RightButton) {
+        mdfMain* frame = Frame();
+        if (m_window && m_window->mdiArea() && m_window->mdiArea()->activeSubWindow() != m_window) {
+            m_window->show();
+            m_window->mdiArea()->setActiveSubWindow(m_window);
+            General::RefreshMain();
+        }
+        ToolBarStatus();
+        if (frame && frame->tlbCodeGen)
+            frame->tlbCodeGen->ShowPopup(QStringLiteral("ID_mnuEdit"), QCursor::pos());
+    }
+}
+
+bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window) {
+        // Minimising or restoring changes what the tools allow.
+        if (event->type() == QEvent::WindowStateChange && m_window->isVisible())
+            ToolBarStatus();
+        return false;
+    }
+    if (watched == txtTmpl) {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // The box takes its editing keys before the frame's shortcuts see them,
+            // so that they go through the undo buffer here.
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste) ||
+                e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
+                (e->key() == Qt::Key_Y && e->modifiers() == Qt::ControlModifier) ||
+                ((e->key() == Qt::Key_Insert || e->key() == Qt::Key_Delete) && e->modifiers() != Qt::NoModifier)) {
+                e->accept();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::KeyPress: {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (txtTmpl_KeyDown(e))
+                return true;
+            if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                e->modifiers().testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier)) {
+                // A soft line break would be a character the stored text cannot
+                // hold: every Enter is a line break.
+                txtTmpl_KeyPress(13);
+                m_box->setSelText(QStringLiteral("\r\n"));
+                txtTmpl->ensureCursorVisible();
+                return true;
+            }
+            txtTmpl_KeyPress(TypedCode(e));
+            return false;
+        }
+        case QEvent::KeyRelease:
+            txtTmpl_KeyUp(static_cast<QKeyEvent*>(event));
+            return false;
+        case QEvent::DragEnter: case QEvent::DragMove: case QEvent::Drop:
+            event->ignore();
+            return true;
+        default: return false;
+        }
+    }
+    if (watched == txtTmpl->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::MiddleButton)
+                return true;   // no paste of the selection clipboard past the buffer
+            if (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && m_box->SelLength() > 0 &&
+                event->type() == QEvent::MouseButtonPress) {
+                // A press inside the selection would start a text drag, which
+                // moves text past the buffer: it places the caret instead.
+                QTextCursor c = txtTmpl->textCursor();
+                const int at = txtTmpl->cursorForPosition(e->position().toPoint()).position();
+                if (at >= c.selectionStart() && at < c.selectionEnd()) {
+                    c.setPosition(at);
+                    txtTmpl->setTextCursor(c);
+                    txtTmpl->setFocus();
+                    return true;
+                }
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::MiddleButton)
+                return true;
+            txtTmpl_MouseUp(e->button());
+            return false;
+        }
+        case QEvent::DragEnter: case QEvent::DragMove: case QEvent::Drop:
+            event->ignore();
+            return true;
+        default: return false;
+        }
+    }
+    if (watched == lstSF->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // A click selects an entry; the caret stays in the text.
+        txtTmpl->setFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}

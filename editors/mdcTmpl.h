@@ -1,0 +1,150 @@
+#pragma once
+// The template editor: one template of an open template library, edited as
+// text. Smart-field names show in their own font and colour, "%" opens the
+// list of the library's smart fields at the caret, an undo buffer records the
+// edits, and the window sets the shared command tools that apply to it.
+//
+// The window lives in a sub-window of the main frame's documents area. The
+// dispatcher, the explorer, printing and the options call its members by name,
+// so those are Q_INVOKABLE under their own names.
+//
+// Every key, mouse and clipboard path of the QTextEdit that would change the
+// text past the undo buffer (Ctrl+V/X/Z/Y, Ctrl+K, Shift+Enter, middle-click
+// paste, text drags, its own context menu) is routed through the window's own
+// operations or stopped.
+
+#include "SmartFieldColouring.h"
+
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+#include <memory>
+
+class QFrame;
+class QKeyEvent;
+class QListWidget;
+class QMdiSubWindow;
+class QMouseEvent;
+class QTextEdit;
+class clsRichTextBox;
+class clsSFColouring;
+class clsTmpl;
+class clsTmplLib;
+class clsUndo;
+
+class mdcTmpl : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the window into the main frame's documents area, hidden, captioned
+    // "Template" until a library or template is set.
+    explicit mdcTmpl(QWidget* parent = nullptr);
+    ~mdcTmpl() override;
+
+    // A new window for a template, as the explorer opens one: library, template,
+    // text, colouring, unchanged, shown and listed.
+    static mdcTmpl* OpenNew(const std::shared_ptr<clsTmplLib>& lib, const std::shared_ptr<clsTmpl>& tmpl);
+
+    QTextEdit* txtTmpl = nullptr;
+    QFrame* picPopUp = nullptr;
+    QListWidget* lstSF = nullptr;
+
+    // 0 unchanged, 6 saved, 7 discarded, 2 cancelled (also when the prompt failed).
+    Q_INVOKABLE qint32 CheckDirty();
+    Q_INVOKABLE void ColorCode(qint32 nStart, qint32 nStop);
+    Q_INVOKABLE void ColorCodePaste();
+    Q_INVOKABLE void CutText();
+    Q_INVOKABLE bool Dirty() const { return m_dirty; }
+    Q_INVOKABLE void setDirty(bool on) { m_dirty = on; }
+    Q_INVOKABLE void HighLightLine(bool bUseStartPos);
+    Q_INVOKABLE bool HoldEditStatus() const { return m_holdEditStatus; }
+    Q_INVOKABLE void setHoldEditStatus(bool on) { m_holdEditStatus = on; }
+    Q_INVOKABLE bool HoldToolBarStatus() const { return m_holdToolBarStatus; }
+    Q_INVOKABLE void setHoldToolBarStatus(bool on) { m_holdToolBarStatus = on; }
+    Q_INVOKABLE void InitFonts();
+    Q_INVOKABLE void InitSFList();
+    Q_INVOKABLE void PasteText();
+    Q_INVOKABLE void ReplaceText(const QString& sNewText);
+    Q_INVOKABLE bool SaveTmpl();
+    Q_INVOKABLE void Undo();
+    Q_INVOKABLE void Redo();
+    Q_INVOKABLE QString WindowName() const { return m_windowName; }
+    Q_INVOKABLE void setWindowName(const QString& name) { m_windowName = name; }
+    Q_INVOKABLE void ToolBarStatus();
+    Q_INVOKABLE void RemoveItem();
+    Q_INVOKABLE void SaveItemAs();
+    Q_INVOKABLE void DisplayCaption();
+    // The library's and the template's names ("" when none is set).
+    Q_INVOKABLE QString LibraryName() const;
+    Q_INVOKABLE QString ItemName() const;
+    // A close the program asks for (Close All, closing a library, shut-down):
+    // the save prompt's Cancel keeps the window and sets CancelClose. True
+    // when the window closed.
+    Q_INVOKABLE bool Unload();
+
+    void setTmplLib(std::shared_ptr<clsTmplLib> lib);
+    const std::shared_ptr<clsTmplLib>& TmplLib() const { return m_lib; }
+    void setTmpl(std::shared_ptr<clsTmpl> tmpl);
+    const std::shared_ptr<clsTmpl>& Tmpl() const { return m_tmpl; }
+
+    // The edit commands' shared steps, used by the dispatcher and the keys.
+    // Copy puts the selection on the clipboard (plain, HTML and RTF); nothing
+    // without a selection.
+    void CopySelection();
+    // Cut: the selection recorded, copied, removed, and the text recoloured.
+    void CutSelection(bool toClipboard);
+    // Delete: the selection, else the character (or line break) after the caret.
+    void DeleteSelection();
+    // Paste: recorded, then inserted and coloured.
+    void PasteClipboard();
+
+    QMdiSubWindow* Window() const { return m_window; }
+    clsRichTextBox* Box() const { return m_box; }
+    clsUndo& UndoBuffer() const { return *m_undo; }
+    bool PopUpVisible() const;
+    QString SFTyped() const { return m_sfTyped; }
+    qint32 SFStartPos() const { return m_sfStartPos; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void EditMenuStatus();
+    bool TrapClipBoard(int& keyCode, Qt::KeyboardModifiers shift);
+    void ShowSF();
+    void HideSF();
+    void SubSFText();
+    void SelectPrefix(const QString& typed);
+    void MoveListSelection(int keyCode);
+    bool ListKeyDown(int keyCode);
+    // The text box's key handlers; true when the event goes no further.
+    bool txtTmpl_KeyDown(QKeyEvent* event);
+    void txtTmpl_KeyPress(char32_t keyAscii);
+    void txtTmpl_KeyUp(QKeyEvent* event);
+    void txtTmpl_MouseUp(Qt::MouseButton button);
+    bool RouteStandardKey(QKeyEvent* event);
+    SFStyles Styles() const;
+    bool Minimised() const;
+    void TextChanged();
+
+    QMdiSubWindow* m_window = nullptr;
+    QMetaObject::Connection m_activation;
+    clsRichTextBox* m_box = nullptr;
+    std::unique_ptr<clsSFColouring> m_colouring;
+    std::unique_ptr<clsUndo> m_undo;
+    std::shared_ptr<clsTmplLib> m_lib;
+    std::shared_ptr<clsTmpl> m_tmpl;
+    bool m_dirty = false;
+    bool m_holdEditStatus = false;
+    bool m_holdToolBarStatus = false;
+    QString m_windowName;
+    QString m_sfTyped;
+    qint32 m_sfStartPos = 0;
+    QString m_lastText;             // the text as of the last change, to tell text changes from format changes
+    qint32 m_unloadMode = 0;        // 0: the user's close box; 1: the program
+    bool m_unloaded = false;
+};
