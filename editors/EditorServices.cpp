@@ -1,33 +1,57 @@
 #include "EditorServices.h"
 
-// The window list (clsWindowMenu) and the find engine (clsFind) become members
-// of the program state, App().WindowMenu and App().Finder, with their own
-// issues; the bodies below are then filled in from them. Until then a window
-// is not listed and no box is the find target.
+#include "clsApp.h"
+#include "clsFind.h"
+#include "clsWindowMenu.h"
+
+// The shell's window list and find engine may be missing (a window made
+// outside the program's start-up, in tests): then a window is not listed and
+// no box is the find target.
 
 namespace EditorServices {
 
+namespace {
+clsWindowMenu* WindowList() { return App().WindowMenu.get(); }
+clsFind* Finder() { return App().Finder.get(); }
+} // namespace
+
 QString ListWindow(const QString& caption, QWidget* window) {
-    Q_UNUSED(caption);
-    Q_UNUSED(window);
-    return QString();
+    clsWindowMenu* list = WindowList();
+    return list ? list->AddWindow(caption, window, clsWindowMenu::eWindowKind::Editor) : QString();
 }
 
-void UpdateWindowList(QWidget* window) { Q_UNUSED(window); }
+void UpdateWindowList(QWidget* window) {
+    if (clsWindowMenu* list = WindowList())
+        list->UpdateList(window);
+}
 
-void UnlistWindow(QWidget* window) { Q_UNUSED(window); }
+void UnlistWindow(QWidget* window) {
+    if (clsWindowMenu* list = WindowList())
+        list->RemoveWindow(window);
+}
 
-void SetFindControl(clsTextBox* box) { Q_UNUSED(box); }
+void SetFindControl(clsTextBox* box) {
+    if (clsFind* finder = Finder())
+        finder->setFindControl(box);
+}
 
 bool IsFindControl(const clsTextBox* box) {
-    Q_UNUSED(box);
-    return false;
+    clsFind* finder = Finder();
+    return finder && box && finder->FindControl() == box;
 }
 
-bool HasFindString() { return false; }
+bool HasFindString() {
+    clsFind* finder = Finder();
+    return finder && !finder->FindStr().isEmpty();
+}
 
-void ResetFindAnchor() {}
+void ResetFindAnchor() {
+    if (clsFind* finder = Finder())
+        finder->setAnchorPos(0);
+}
 
+// The Find and Replace dialogs come with their own work; until then there is
+// nothing to close.
 void CloseFindDialogs() {}
 
 } // namespace EditorServices

@@ -1,7 +1,7 @@
 #pragma once
 // The editors' ties to the shell's window list and find engine, in one place.
-// Both are joining the program state now; until they do, these routines do
-// nothing and report "not the find target", and the editors work without them.
+// Without them (a window made outside the program's start-up) these routines
+// do nothing and report "not the find target".
 
 #include <QString>
 

@@ -19,7 +19,7 @@
 
 class QComboBox;
 class clsRegSettings;
-class clsTextBox;
+#include "clsTextBox.h"
 
 class clsFind {
 public:

@@ -16,6 +16,7 @@
 #include "clsInstanceLock.h"
 #include "clsLockWindow.h"
 #include "clsMRU.h"
+#include "clsFind.h"
 #include "clsPrinter.h"
 #include "clsMousePointer.h"
 #include "clsRegSettings.h"
@@ -188,7 +189,7 @@ void LoadSettings(clsSettings& settings) {
     app.MaxCodeWindows = settings.Number(Settings::Code::Max);
 
     app.HelpFile = AppPaths::DataFolder() + QStringLiteral("/Help/Quillmkr.hlp");
-    // Finder is created here.
+    app.Finder = std::make_shared<clsFind>(app.RegSettings);
 
     const QStyle* style = QApplication::style();
     app.ScrollBarAllowance = (style->pixelMetric(QStyle::PM_ScrollBarExtent) + 6) * app.TwipsPerPixelX;

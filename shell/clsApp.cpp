@@ -5,6 +5,7 @@
 #include "clsInstanceLock.h"
 #include "clsLockWindow.h"
 #include "clsMRU.h"
+#include "clsFind.h"
 #include "clsPrinter.h"
 #include "clsRegSettings.h"
 #include "clsWindowMenu.h"
@@ -38,7 +39,7 @@ void clsApp::ReleaseShared() {
     VexaLibs.reset();
     CodeWriter.reset();
     Printer.reset();
-    // Finder goes here.
+    Finder.reset();
     MRUList.reset();   // writes the recent files through RegSettings
     WindowMenu.reset();
     // DragOutline goes here.

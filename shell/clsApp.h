@@ -17,6 +17,7 @@ class clsGenCode;
 class clsInstanceLock;
 class clsLockWindow;
 class clsMRU;
+class clsFind;
 class clsPrinter;
 class clsRegSettings;
 class clsWindowMenu;
@@ -47,9 +48,10 @@ public:
     std::shared_ptr<clsWindowMenu> WindowMenu;
     // The one printer: what Print Setup chooses stays for the prints that follow.
     std::shared_ptr<clsPrinter> Printer;
-    // Still to join, each with its subsystem: DragOutline (clsDrawRect),
-    // TipList (clsTip) and Finder (clsFind). ReleaseShared() names their place
-    // in the release order.
+    // The find engine the Find and Replace dialogs and F3 work through.
+    std::shared_ptr<clsFind> Finder;
+    // Still to join, each with its subsystem: DragOutline (clsDrawRect) and
+    // TipList (clsTip). ReleaseShared() names their place in the release order.
 
     // The two windows that live from start-up to shut-down.
     QPointer<mdfMain> MainForm;
