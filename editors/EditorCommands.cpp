@@ -1,14 +1,24 @@
 #include "EditorCommands.h"
 
+#include "CallByName.h"
 #include "clsCommandRegistry.h"
+
+#include <QWidget>
 
 namespace {
 
+// ID_Promote, ID_Demote: the focused data-object window moves its selected fields.
+void Promote(const CommandContext& c) {
+    if (c.Focus.Window == eFocusWindow::Vexa && c.Focus.Document)
+        CallByName(c.Focus.Document, "PromoteItems");
+}
+void Demote(const CommandContext& c) {
+    if (c.Focus.Window == eFocusWindow::Vexa && c.Focus.Document)
+        CallByName(c.Focus.Document, "DemoteItems");
+}
+
 // Commands whose procedures are still to be written; each does nothing yet. Each
 // acts on the focused document window's text box or field list.
-// ID_Promote, ID_Demote: the focused data-object window's PromoteItems, DemoteItems.
-void Promote(const CommandContext&) {}
-void Demote(const CommandContext&) {}
 // ID_Copy, ID_Cut, ID_Paste, ID_Delete, ID_SelectAll, ID_Undo, ID_Redo.
 void Copy(const CommandContext&) {}
 void Cut(const CommandContext&) {}

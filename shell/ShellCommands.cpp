@@ -1,8 +1,16 @@
 #include "ShellCommands.h"
 
+#include "CallByName.h"
+#include "General.h"
 #include "clsApp.h"
+#include "clsTmplLib.h"
+#include "colTmplLibs.h"
+#include "dlgDataTypeTrans.h"
 #include "clsCommandRegistry.h"
 #include "mdfMain.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -20,7 +28,25 @@ void Hide(const CommandContext&) {}
 // ID_PrintSetup: the printer set-up dialog of mdfMain.cdlgMain.
 void PrintSetup(const CommandContext&) {}
 // ID_DataTypeTranslations: dlgDataTypeTrans, then the smart-field lists reloaded when it changed any.
-void DataTypeTranslations(const CommandContext&) {}
+void DataTypeTranslations(const CommandContext&) {
+    mdfMain* frame = App().MainForm;
+    bool needRefresh = false;
+    {
+        dlgDataTypeTrans dlg(frame);
+        dlg.exec();
+        needRefresh = dlg.NeedRefresh();
+    }
+    General::RefreshMain();
+    if (!needRefresh)
+        return;
+    if (App().TmplLibs)
+        for (const auto& lib : *App().TmplLibs)
+            lib->InitSF();
+    if (frame)
+        for (QMdiSubWindow* sub : frame->mdiArea->subWindowList())
+            if (QWidget* w = sub->widget(); w && w->inherits("mdcTmpl"))
+                CallByName(w, "InitSFList");
+}
 // ID_Options: General.SetOptions.
 void SetOptions(const CommandContext&) {}
 // ID_About: dlgAbout, then the focus back where it was.
