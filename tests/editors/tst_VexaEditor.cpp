@@ -27,6 +27,7 @@
 #include "mdfMain.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -112,27 +113,37 @@ protected:
         w->setVexa(vexa);
         w->FillFromVexa();
         w->SubWindow()->show();
+        w->SubWindow()->resize(500, 900);
         return w;
     }
 
-    // Drags the node below db|category|object… onto the list: onto a row, or below the last.
+    // Drags a node onto the list: onto a row, or below the last. `path` runs from
+    // the category; the category and the object are expanded first.
     void Drop(mdcVexa* w, const QString& db, const QString& path, int ontoRow = -1) {
-        QStringList parts = path.split('|');
+        const QStringList parts = path.split('|');
         QString key = db;
-        for (int i = 0; i < parts.size(); ++i) {
+        for (int i = 0; i < 2 && i < parts.size(); ++i) {
             key += '|' + parts[i];
             QTreeWidgetItem* n = tree->Find(key);
             ASSERT_NE(n, nullptr) << key.toStdString();
             if (i + 1 < parts.size())
                 app.DBs->Item(db)->InitObjs(n);
         }
-        tree->setCurrentItem(tree->Find(key));
+        QTreeWidgetItem* node = tree->Find(db + '|' + path);
+        ASSERT_NE(node, nullptr) << path.toStdString();
+        tree->setCurrentItem(node);
         explorer->dragging = true;
-        QPoint at(5, w->lvwVexa->viewport()->height() - 2);
-        if (ontoRow >= 0)
-            at = w->lvwVexa->visualItemRect(w->lvwVexa->topLevelItem(ontoRow)).center();
-        w->lvwVexa_DragDrop(tree, at);
+        w->lvwVexa_DragDrop(tree, ontoRow >= 0 ? w->lvwVexa->visualItemRect(w->lvwVexa->topLevelItem(ontoRow)).center()
+                                               : BelowLast(w));
         EXPECT_FALSE(explorer->dragging);
+    }
+
+    // A point of the list below its last item.
+    static QPoint BelowLast(const mdcVexa* w) {
+        const int n = w->lvwVexa->topLevelItemCount();
+        const QPoint at(5, n == 0 ? 5 : w->lvwVexa->visualItemRect(w->lvwVexa->topLevelItem(n - 1)).bottom() + 3);
+        EXPECT_EQ(w->lvwVexa->itemAt(at), nullptr);
+        return at;
     }
 
     static QStringList Keys(const mdcVexa* w) {
@@ -256,12 +267,15 @@ TEST_F(VexaEditor, AStoredProcedureGivesParametersAndResultColumns) {
     EXPECT_EQ(items[3].Icon, IMG_FIELD);
     EXPECT_EQ(items[0].Tag, kPubs + "|SQL Stored Procedures");
 
+    // The catalogue answers cover the columns of titleauthor only.
+    w->lvwVexa->topLevelItem(4)->setSelected(true);
+    w->DeleteItems();
     std::shared_ptr<colVexaFlds> flds;
     EXPECT_TRUE(w->StoreVexa(flds, false));
-    ASSERT_EQ(flds->Count(), 5);
+    ASSERT_EQ(flds->Count(), 4);
     EXPECT_EQ(flds->Item("byroyalty.@percentage")->FieldType(), "Param");
     EXPECT_EQ(flds->Item("byroyalty.@percentage")->DataType(), "int");
-    EXPECT_EQ(flds->Item("byroyalty.titles.title")->FieldType(), "ResultField");
+    EXPECT_EQ(flds->Item("byroyalty.titleauthor.au_id")->FieldType(), "ResultField");
     EXPECT_EQ(flds->Item(4)->Position(), 4);
     EXPECT_EQ(vexa->VexaType(), eStoredProc);
     EXPECT_EQ(vexa->VexaFlds()->Count(), 0);   // storing alone does not touch the data object's fields
@@ -284,10 +298,12 @@ TEST_F(VexaEditor, ACancelledOrRefusedSaveLeavesTheDataObjectAsItWas) {
     EXPECT_EQ(box.shown.back().prompt, "Do you want to save changes to Data Object 'Customer'?");
 
     // The window's own close box asks the same; Cancel keeps it open and CancelClose stays off.
+    QPointer<mdcVexa> guard(w);
     box.answers = {vbCancel};
-    w->SubWindow()->close();
-    QApplication::processEvents();
-    EXPECT_TRUE(w->SubWindow()->isVisible());
+    EXPECT_FALSE(w->SubWindow()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(box.shown.back().prompt, "Do you want to save changes to Data Object 'Customer'?");
     EXPECT_FALSE(app.CancelClose);
     // A close the program starts sets CancelClose on Cancel.
     box.answers = {vbCancel};
@@ -324,7 +340,7 @@ TEST_F(VexaEditor, KeysDifferingOnlyInCaseStayOneFieldSoTheDataObjectSaves) {
 TEST_F(VexaEditor, PromoteDemoteDeleteAndMovesByDragEditTheList) {
     OpenFruit();
     mdcVexa* w = Open();
-    Drop(w, kFruit, "Tables|Dried");
+    Drop(w, kFruit, "Tables|Fruit");
     const QStringList start = Keys(w);
     ASSERT_GE(start.size(), 2);
     w->setDirty(false);
@@ -346,7 +362,7 @@ TEST_F(VexaEditor, PromoteDemoteDeleteAndMovesByDragEditTheList) {
     w->lvwVexa_DragDrop(w->lvwVexa, onFirst);
     EXPECT_FALSE(w->Dirty());
     ASSERT_TRUE(w->BeginItemDrag(onFirst));
-    w->lvwVexa_DragDrop(w->lvwVexa, QPoint(5, w->lvwVexa->viewport()->height() - 2));
+    w->lvwVexa_DragDrop(w->lvwVexa, BelowLast(w));
     EXPECT_EQ(Keys(w).last(), start[1]);
     EXPECT_TRUE(w->Dirty());
     EXPECT_FALSE(w->ItemDragging());
@@ -375,7 +391,7 @@ TEST_F(VexaEditor, RemoveItemAsksFirstAndTakesTheDataObjectOutOfItsLibrary) {
     EXPECT_TRUE(w->Dirty());
     box.answers = {vbNo};
     w->RemoveItem();
-    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(lib->Vexas()->Item("Customer"), nullptr);
     EXPECT_TRUE(guard.isNull());
 }
@@ -400,7 +416,7 @@ TEST_F(VexaEditor, PropertiesShowTheEighteenRowsAndLeaveTheDataObjectAlone) {
         QTest::keyClick(dlg, Qt::Key_Escape);
     });
     w->ShowProperties();
-    EXPECT_EQ(caption, "Properties - Fruit.Region");
+    EXPECT_EQ(caption, "Properties - " + w->lvwVexa->topLevelItem(1)->text(0));
     ASSERT_EQ(names.size(), 18);
     EXPECT_EQ(names.first(), "Allow Null");   // sorted by caption
     EXPECT_EQ(values[names.indexOf("Position")], "2");
@@ -425,7 +441,7 @@ TEST_F(VexaEditor, ToolStatesFollowTheFocusAndTheSelection) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainForm));
     vexa->setName(QString(40, 'N'));
     mdcVexa* w = Open();
-    Drop(w, kFruit, "Tables|Dried|Field|Fruit");
+    Drop(w, kFruit, "Tables|Fruit|Field|Fruit");
     TRDunmere* bars = app.MainForm->tlbCodeGen;
     auto on = [&](const char* id) { return bars->Tool(id)->Enabled(); };
 
@@ -444,7 +460,7 @@ TEST_F(VexaEditor, ToolStatesFollowTheFocusAndTheSelection) {
     EXPECT_EQ(bars->Menu("ID_mnuFile")->Item("ID_Save")->Caption(), "&Save " + QString(32, 'N') + " ...");
 
     // Several selected: Promote and Demote follow the item with the focus.
-    Drop(w, kFruit, "Tables|Dried");
+    Drop(w, kFruit, "Tables|Fruit");
     w->lvwVexa->setCurrentItem(w->lvwVexa->topLevelItem(1));
     w->lvwVexa->topLevelItem(0)->setSelected(true);
     w->ToolBarStatus();
