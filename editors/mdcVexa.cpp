@@ -107,7 +107,9 @@ mdcVexa::mdcVexa(QWidget* parent) : QWidget(parent) {
     txtVexa->setObjectName(QStringLiteral("txtVexa"));
     txtVexa->setAcceptRichText(false);
     txtVexa->setAcceptDrops(false);
-    txtVexa->setFont(QFont(QStringLiteral("Courier New"), 10));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPointSizeF(9.75);
+    txtVexa->setFont(courier);
     txtVexa->setToolTip(QStringLiteral("Enter a valid SQL Where Clause"));
     txtVexa->setContextMenuPolicy(Qt::CustomContextMenu);
     txtVexa->installEventFilter(this);
@@ -153,6 +155,15 @@ mdcVexa* mdcVexa::NewWindow() {
     auto* editor = new mdcVexa();
     QMdiSubWindow* sub = frame->mdiArea->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Activation puts the window first in the window list and sets the tools;
+    // so does every resize, minimising included.
+    connect(frame->mdiArea, &QMdiArea::subWindowActivated, editor, [editor](QMdiSubWindow* active) {
+        if (active && active == editor->SubWindow()) {
+            UpdateWindowList(editor);
+            editor->ToolBarStatus();
+        }
+    });
+    sub->installEventFilter(editor);
     // Loading places the window: 383 pixels wide, 4770 twips high, inside the frame.
     sub->resize(383, Global::TwipsToPixelsY(4770));
     const QSize client = frame->mdiArea->viewport()->size();
@@ -278,13 +289,6 @@ void mdcVexa::Form_Unload() {
     }
 }
 
-void mdcVexa::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        UpdateWindowList(this);
-        ToolBarStatus();
-    }
-}
 
 // ---- the list as items -------------------------------------------------------
 
@@ -815,7 +819,10 @@ void mdcVexa::ShowEditMenu() {
 }
 
 bool mdcVexa::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lvwVexa->viewport()) {
+    if (watched == SubWindow()) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)
+            ToolBarStatus();
+    } else if (watched == lvwVexa->viewport()) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {

@@ -4,6 +4,10 @@
 #include "clsApp.h"
 #include "clsSFDataTranEdit.h"
 #include "clsSFDatabase.h"
+#include "TRDunmere.h"
+#include "clsTmplLib.h"
+#include "colTmplLibs.h"
+#include "mdfMain.h"
 #include "dlgDataTypeTrans.h"
 
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -235,4 +240,33 @@ TEST_F(DataTypeTrans, DeleteAsksAndShowsTheNextFieldOrNone) {
     EXPECT_FALSE(dlg.txtDataTypeTrans[0]->isEnabled());
     EXPECT_FALSE(dlg.cmdAct[2]->isEnabled());
     EXPECT_FALSE(dlg.cmdAct[3]->isEnabled());
+}
+
+TEST_F(DataTypeTrans, TheCommandReloadsTheTemplateLibrariesSmartFieldsOnlyAfterAChange) {
+    app.MainForm = new mdfMain();
+    app.TmplLibs = std::make_shared<colTmplLibs>();
+    auto lib = app.TmplLibs->Add("Web");
+    lib->InitSF();
+    // Runs the command; `act` works in the dialog, which then closes.
+    auto run = [&](const std::function<void(dlgDataTypeTrans&)>& act) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<dlgDataTypeTrans*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            seen = true;
+            act(*dlg);
+            QTest::mouseClick(dlg->cmdAct[0], Qt::LeftButton);
+        });
+        app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool("ID_DataTypeTranslations"));
+        EXPECT_TRUE(seen);
+    };
+
+    run([&](dlgDataTypeTrans& dlg) { New(dlg, {"ABC"}); });
+    EXPECT_EQ(lib->SFs()->Item("%ABC%"), nullptr);   // New alone asks for no reload
+    run([&](dlgDataTypeTrans& dlg) {
+        dlg.cboSF->setCurrentIndex(0);
+        QTest::mouseClick(dlg.cmdAct[2], Qt::LeftButton);
+    });
+    ASSERT_NE(lib->SFs()->Item("%ABC%"), nullptr);
+    EXPECT_TRUE(box.shown.isEmpty());
 }
