@@ -257,7 +257,13 @@ TEST_F(VexaEditor, DropsAreRefusedFromASecondDatabaseAndFromAnyOtherSource) {
 TEST_F(VexaEditor, AStoredProcedureGivesParametersAndResultColumns) {
     OpenPubs();
     mdcVexa* w = Open();
+    // A procedure without parameters or result columns changes nothing.
+    Drop(w, kPubs, "Stored Procedures|noinfo");
+    EXPECT_TRUE(Keys(w).isEmpty());
+    EXPECT_FALSE(w->Dirty());
+
     Drop(w, kPubs, "Stored Procedures|byroyalty");
+    EXPECT_TRUE(w->Dirty());
     const clsVexaList::Items items = w->ListItems();
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(Keys(w), QStringList({"byroyalty.@percentage", "byroyalty.@name", "byroyalty.@odd",
