@@ -270,3 +270,38 @@ TEST_F(DataTypeTrans, TheCommandReloadsTheTemplateLibrariesSmartFieldsOnlyAfterA
     ASSERT_NE(lib->SFs()->Item("%ABC%"), nullptr);
     EXPECT_TRUE(box.shown.isEmpty());
 }
+
+TEST_F(DataTypeTrans, AFailedDeleteKeepsTheFieldAndItsEdits) {
+    {
+        clsSFDataTranEdit edit;
+        edit.LoadDataTrans();
+        ASSERT_TRUE(edit.NewDataTrans("%ABC%"));
+    }
+    dlgDataTypeTrans dlg;
+    dlg.show();
+    dlg.cboSF->setCurrentIndex(0);
+    QTest::keyClicks(dlg.txtDataTypeTrans[7], "Long");
+    {
+        // Another program holds the database: the delete cannot write.
+        QSqlDatabase side = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        side.setDatabaseName(clsSFDatabase::FilePath());
+        side.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(side.open());
+        QSqlQuery hold(side);
+        ASSERT_TRUE(hold.exec("BEGIN EXCLUSIVE"));
+        box.answers = {vbYes};
+        QTest::mouseClick(dlg.cmdAct[3], Qt::LeftButton);
+        hold.exec("ROLLBACK");
+        hold.finish();
+        side.close();
+    }
+    QSqlDatabase::removeDatabase("holder");
+    ASSERT_EQ(box.shown.size(), 2);
+    EXPECT_EQ(box.shown[1].prompt, "Unable to delete Data Type Translation '%ABC%'.");
+    EXPECT_EQ(dlg.cboSF->count(), 1);
+    EXPECT_TRUE(dlg.TransDirty());
+    EXPECT_FALSE(dlg.NeedRefresh());
+    // The edits can still be saved.
+    QTest::mouseClick(dlg.cmdAct[2], Qt::LeftButton);
+    EXPECT_EQ(Stored("%ABC%", "int:"), "Long");
+}
