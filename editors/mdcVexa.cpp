@@ -146,7 +146,12 @@ mdcVexa::mdcVexa(QWidget* parent) : QWidget(parent) {
     Form_Load();
 }
 
-mdcVexa::~mdcVexa() { Form_Unload(); }
+// Destroyed with its frame, the window only leaves the window list: the frame's
+// tools are of no concern any more.
+mdcVexa::~mdcVexa() {
+    if (!m_unloaded && !m_windowName.isEmpty())
+        UnlistWindow(this);
+}
 
 mdcVexa* mdcVexa::NewWindow() {
     mdfMain* frame = App().MainForm;
@@ -158,7 +163,7 @@ mdcVexa* mdcVexa::NewWindow() {
     // Activation puts the window first in the window list and sets the tools;
     // so does every resize, minimising included.
     connect(frame->mdiArea, &QMdiArea::subWindowActivated, editor, [editor](QMdiSubWindow* active) {
-        if (active && active == editor->SubWindow()) {
+        if (active && active == editor->SubWindow() && editor->window()->isVisible()) {
             UpdateWindowList(editor);
             editor->ToolBarStatus();
         }
@@ -820,7 +825,8 @@ void mdcVexa::ShowEditMenu() {
 
 bool mdcVexa::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SubWindow()) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)
+        // Not while the frame is hidden or goes away: then no tools are to be set.
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) && window()->isVisible())
             ToolBarStatus();
     } else if (watched == lvwVexa->viewport()) {
         switch (event->type()) {
