@@ -493,6 +493,25 @@ TEST_F(VexaEditor, ToolStatesFollowTheFocusAndTheSelection) {
     EXPECT_FALSE(on("ID_Delete"));
 }
 
+TEST_F(VexaEditor, PromoteAndDemoteCommandsReachTheEditorWithTheFocus) {
+    OpenFruit();
+    app.MainForm->show();
+    QApplication::setActiveWindow(app.MainForm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainForm));
+    mdcVexa* w = Open();
+    Drop(w, kFruit, "Tables|Fruit");
+    const QStringList start = Keys(w);
+    w->lvwVexa->setFocus();
+    w->lvwVexa->setCurrentItem(w->lvwVexa->topLevelItem(2));
+    TRDunmere* bars = app.MainForm->tlbCodeGen;
+    app.MainForm->tlbCodeGen_ToolClick(bars->Tool("ID_Promote"));
+    EXPECT_EQ(Keys(w)[1], start[2]);
+    app.MainForm->tlbCodeGen_ToolClick(bars->Tool("ID_Demote"));
+    app.MainForm->tlbCodeGen_ToolClick(bars->Tool("ID_Demote"));
+    EXPECT_EQ(Keys(w)[3], start[2]);
+    EXPECT_TRUE(box.shown.isEmpty());
+}
+
 TEST_F(VexaEditor, TabIndentsASelectionOfTheWhereBoxAndTypesATabWithout) {
     mdcVexa* w = Open();
     w->txtVexa->setPlainText("a = 1\nAND b = 2");
