@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QTextEdit>
 
+#include <QWidget>
+
 namespace {
 
 // The rich text box that has the focus in a template, data-object or code
@@ -116,11 +118,18 @@ void Redo(const CommandContext& c) {
             w->Redo();
 }
 
+// ID_Promote, ID_Demote: the focused data-object window moves its selected fields.
+void Promote(const CommandContext& c) {
+    if (c.Focus.Window == eFocusWindow::Vexa && c.Focus.Document)
+        CallByName(c.Focus.Document, "PromoteItems");
+}
+void Demote(const CommandContext& c) {
+    if (c.Focus.Window == eFocusWindow::Vexa && c.Focus.Document)
+        CallByName(c.Focus.Document, "DemoteItems");
+}
+
 // Commands whose procedures are still to be written; each does nothing yet. Each
 // acts on the focused document window's text box or field list.
-// ID_Promote, ID_Demote: the focused data-object window's PromoteItems, DemoteItems.
-void Promote(const CommandContext&) {}
-void Demote(const CommandContext&) {}
 // ID_Find, ID_Replace: dlgFind or dlgReplace on the active template window's text box.
 void Find(const CommandContext&) {}
 void Replace(const CommandContext&) {}

@@ -6,6 +6,9 @@
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsApp.h"
+#include "clsTmplLib.h"
+#include "colTmplLibs.h"
+#include "dlgDataTypeTrans.h"
 #include "clsCommandRegistry.h"
 #include "clsHelp.h"
 #include "clsMRU.h"
@@ -74,7 +77,25 @@ void PrintSetup(const CommandContext&) {
 // ID_DataTypeTranslations: dlgDataTypeTrans over the main frame; when it saved
 // or deleted a translation, every template library reloads its smart fields
 // and every template window its list. Filled with the dialog.
-void DataTypeTranslations(const CommandContext&) {}
+void DataTypeTranslations(const CommandContext&) {
+    mdfMain* frame = App().MainForm;
+    bool needRefresh = false;
+    {
+        dlgDataTypeTrans dlg(frame);
+        dlg.exec();
+        needRefresh = dlg.NeedRefresh();
+    }
+    General::RefreshMain();
+    if (!needRefresh)
+        return;
+    if (App().TmplLibs)
+        for (const auto& lib : *App().TmplLibs)
+            lib->InitSF();
+    if (frame)
+        for (QMdiSubWindow* sub : frame->mdiArea->subWindowList())
+            if (QWidget* w = sub->widget(); w && w->inherits("mdcTmpl"))
+                CallByName(w, "InitSFList");
+}
 
 // ID_Options: General::SetOptions, the Options dialog. Filled with the dialog.
 void SetOptions(const CommandContext&) {}
