@@ -3,14 +3,22 @@
 #include "CallByName.h"
 #include "CommandTargets.h"
 #include "Err.h"
+#include "Global.h"
 #include "Print.h"
+#include "SmartFieldColouring.h"
 #include "clsApp.h"
 #include "clsCommandRegistry.h"
+#include "clsTmplLib.h"
+#include "colTmplLibs.h"
 #include "dlgSelPrint.h"
 #include "mdcCodeGen.h"
+#include "mdcVexa.h"
 #include "mdfMain.h"
 
 #include <QMdiSubWindow>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -35,6 +43,33 @@ Print::Services PrintServices() {
     s.FindTmplWindow = [](const QString& lib, const QString& tmpl) -> QTextEdit* {
         QWidget* w = CommandTargets::FindEditor(eFocusWindow::Tmpl, lib, tmpl, false);
         return w ? w->findChild<QTextEdit*>(QStringLiteral("txtTmpl")) : nullptr;
+    };
+    // An open data-object window prints its list and WHERE box as they stand.
+    s.FindVexaWindow = [](const QString& lib, const QString& vexa) -> std::optional<Print::VexaWindowData> {
+        auto* w = qobject_cast<mdcVexa*>(CommandTargets::FindEditor(eFocusWindow::Vexa, lib, vexa, false));
+        if (!w)
+            return std::nullopt;
+        Print::VexaWindowData data;
+        if (!w->StoreVexa(data.Flds, false))
+            data.Flds.reset();
+        data.Where = w->txtVexa->toPlainText();
+        return data;
+    };
+    // A template that is not open prints coloured as its editor would show it.
+    s.ColorCode = [](QTextDocument& doc, const QString& lib) {
+        const auto library = App().TmplLibs ? App().TmplLibs->Item(lib) : nullptr;
+        if (!library)
+            return;
+        QTextCharFormat sf;
+        sf.setFont(App().SFTextFont);
+        sf.setForeground(Global::ColorOf(App().SFTextColor));
+        const QString text = doc.toPlainText();
+        for (const General::SFOccurrence& o : General::SFOccurrences(text, library->SFs().get(), 0, static_cast<qint32>(text.size()))) {
+            QTextCursor c(&doc);
+            c.setPosition(o.Start);
+            c.setPosition(o.Start + o.Length, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(sf);
+        }
     };
     s.ShowModal = [](dlgSelPrint& dlg) { dlg.exec(); };
     return s;

@@ -193,7 +193,7 @@ void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplN
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
             stored->setPlainText(text);
             if (s.ColorCode)
-                s.ColorCode(*stored);
+                s.ColorCode(*stored, libName);
             doc = stored.get();
         }
 

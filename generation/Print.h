@@ -40,7 +40,7 @@ struct Services {
     // The font of a template printed without an editor window, and the
     // smart-field colouring its text gets (none: printed plain).
     QFont NormalTextFont{QStringLiteral("Courier New"), 10};
-    std::function<void(QTextDocument&)> ColorCode;
+    std::function<void(QTextDocument&, const QString& libName)> ColorCode;
     // The first open editor window of an item (library name and item name,
     // exact), or nothing.
     std::function<QTextEdit*(const QString& libName, const QString& tmplName)> FindTmplWindow;

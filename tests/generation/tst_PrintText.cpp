@@ -148,7 +148,7 @@ TEST_F(PrintTmplTest, WithoutASelectionTheDialogOffersNoneAndCancelPrintsNothing
 
 TEST_F(PrintTmplTest, TemplateNotOpenPrintsTheLibraryTextColouredAsInTheEditor) {
     int coloured = 0;
-    services.ColorCode = [&](QTextDocument& doc) {
+    services.ColorCode = [&](QTextDocument& doc, const QString&) {
         ++coloured;
         EXPECT_EQ(doc.toPlainText(), QStringLiteral("Insert Into %TABLE_NAME%\nValues (%FOR_EACH_FLD%)"));
     };
