@@ -38,6 +38,8 @@ public:
     void Remove(const QString& key);
     void Remove(QTreeWidgetItem* node);
     void Clear();
+    // Files the node under a new key; 35602 when another node holds it.
+    void SetKey(QTreeWidgetItem* node, const QString& key);
     qint32 Count() const { return static_cast<qint32>(m_keys.size()); }
 
     // Node properties.
