@@ -468,16 +468,17 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
         app.WorkspaceDir = General::TrimFileName(file);
         clsStore st;
         st.StoreFile(file);
-        bool valid = true;
+        bool loaded = true;
         try {
             st.LoadStore();
-            valid = clsWorkspaceFile::IsWorkspace(st);
         } catch (...) {
-            // A damaged or unreadable file is no workspace; the log keeps why.
+            // A damaged or unreadable file is reported by the log; nothing of it opens.
             LogError(QStringLiteral("mdcCodeGen_OpenWorkSpace"));
-            valid = false;
+            loaded = false;
         }
-        if (!valid) {
+        if (!loaded) {
+            ClearWorkspace();
+        } else if (!clsWorkspaceFile::IsWorkspace(st)) {
             MsgBox(QStringLiteral("'%1' is not a valid workspace file.").arg(file), vbInformation);
             ClearWorkspace();
         } else {
