@@ -123,6 +123,20 @@ bool mdcCodeGen::CloseLibraryWindows(const QString& libName) {
     return CallByNameFor<bool>(this, "CloseAllLibraryWindows", Q_ARG(QString, libName));
 }
 
+// Every changed data-object and template editor saves its item, in the order
+// the windows were opened; false at the first that is not saved.
+bool mdcCodeGen::SaveChangedEditors() {
+    for (QMdiSubWindow* w : m_frame->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget* editor = w->widget();
+        if (w == m_window || !editor || !HasMember(editor, "Dirty") || !CallByNameFor<bool>(editor, "Dirty"))
+            continue;
+        const char* save = HasMember(editor, "SaveVexa") ? "SaveVexa" : "SaveTmpl";
+        if (!CallByNameFor<bool>(editor, save))
+            return false;
+    }
+    return true;
+}
+
 // ---- New libraries --------------------------------------------------------
 
 template <class Lib, class Libs> void mdcCodeGen::NewLib(int) {
@@ -367,8 +381,7 @@ bool mdcCodeGen::SaveWorkSpace() {
     mp.SetMouse(vbHourglass);
     try {
         clsApp& app = App();
-        // The editors' own saves join with the editors.
-        if (HasMember(this, "SaveChangedEditors") && !CallByNameFor<bool>(this, "SaveChangedEditors"))
+        if (!SaveChangedEditors())
             return false;
         for (const auto& lib : *app.VexaLibs)
             if (lib->Dirty() && !lib->SaveLib(Dialog()))

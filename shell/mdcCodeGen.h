@@ -106,6 +106,7 @@ private:
     template <class Libs> void CloseLib(int kind);
     // Closes the editor windows of a library; false when one refused.
     bool CloseLibraryWindows(const QString& libName);
+    bool SaveChangedEditors();
     void tvwDB_MouseMove(const QPoint& pos);
     void StartDrag(QTreeWidgetItem* node);
     void QueryUnload();

@@ -10,7 +10,12 @@
 #include "colVexaLibs.h"
 #include "colTmplLibs.h"
 
+#include "General.h"
+
 #include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QPointer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -222,16 +227,66 @@ TEST_F(ExplorerWindow, ADatabaseNodeIsDraggedOnlyPastThirtyTwips) {
 }
 
 TEST_F(ExplorerWindow, LooksRight) {
-    Explorer()->Window()->resize(320, 420);
     Explorer()->tvwVexa->SelectNode(Explorer()->tvwVexa->Find("Sales|Orders"));
-    const QString path = QDir::tempPath() + "/explorer-window.png";
-    EXPECT_TRUE(Explorer()->Window()->grab().save(path));
+    Explorer()->setSelectedTab(1);
+    // The explorer where it shows: the dock pane or its own window, inside the frame.
+    app.MainForm->resize(800, 560);
+    EXPECT_TRUE(app.MainForm->grab().save(QDir::tempPath() + "/explorer-window.png"));
     dlgNew* d = Explorer()->NamePrompt();
     d->setWindowTitle("New Data Object Library");
     d->lblNew->setText("Data Object Library &Name:");
     d->show();
     EXPECT_TRUE(d->grab().save(QDir::tempPath() + "/explorer-dlgnew.png"));
     d->hide();
+}
+
+} // namespace
+
+namespace {
+
+// A document window whose close the user refuses in its save prompt.
+class RefusingWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        App().CancelClose = true;
+        e->ignore();
+    }
+};
+
+TEST_F(ExplorerWindow, CloseAllStopsAtTheWindowThatRefuses) {
+    QMdiArea* area = app.MainForm->mdiArea;
+    QPointer<QMdiSubWindow> first = area->addSubWindow(new QWidget);
+    QPointer<QMdiSubWindow> second = area->addSubWindow(new RefusingWindow);
+    QPointer<QMdiSubWindow> third = area->addSubWindow(new QWidget);
+    for (QMdiSubWindow* w : {first.data(), second.data(), third.data()}) {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    }
+    Explorer()->ToolBarStatus();
+    EXPECT_TRUE(On("ID_CloseAll"));
+    General::CloseAllWindows();
+    Flush();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_FALSE(third.isNull());
+    EXPECT_TRUE(app.CancelClose);
+    EXPECT_NE(area->subWindowList().indexOf(Explorer()->Window()), -1);   // the explorer is never closed
+}
+
+TEST_F(ExplorerWindow, TheCloseBoxOnlyHidesTheFloatingExplorer) {
+    if (app.WorkspaceDocked) {
+        app.MainForm->picDock->hide();
+        Explorer()->TakeBackHolder();
+        app.WorkspaceDocked = false;
+    }
+    Explorer()->ShowWorkSpace();
+    ASSERT_TRUE(Explorer()->Window()->isVisible());
+    Explorer()->Window()->close();
+    Flush();
+    EXPECT_FALSE(Explorer()->Window()->isVisible());
+    Explorer()->ShowWorkSpace();
+    EXPECT_TRUE(Explorer()->Window()->isVisible());
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
 }
 
 } // namespace
