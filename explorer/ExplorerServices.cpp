@@ -11,9 +11,10 @@ namespace ExplorerServices {
 void RecordRecentFile(const QString&, qint32, const QString&) {}
 
 // The window list (App().WindowMenu: AddWindow with eWindowKind::Explorer,
-// RemoveWindow) joins with the commands' work; until then nothing is listed.
+// RemoveWindow, UpdateList) joins with the commands' work; until then nothing is listed.
 void ListWindow(const QString&, QWidget*) {}
 void UnlistWindow(QWidget*) {}
+void ActivateWindow(QWidget*) {}
 
 // The tips (App().TipList->ShowTip) join with the options' work.
 void ShowTip(qint32) {}

@@ -14,6 +14,8 @@ void RecordRecentFile(const QString& name, qint32 fileType, const QString& conne
 // Lists the window under its caption in the Window menu; removes it.
 void ListWindow(const QString& caption, QWidget* window);
 void UnlistWindow(QWidget* window);
+// Moves the window's entry to the front of the Window menu.
+void ActivateWindow(QWidget* window);
 // Shows first-use tip n.
 void ShowTip(qint32 n);
 // Some open data-object library holds a data object with fields.

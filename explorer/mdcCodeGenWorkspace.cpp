@@ -181,7 +181,9 @@ template <class Lib, class Libs> void mdcCodeGen::NewLib(int) {
         LogError(QString::fromLatin1(kind.newProc));
     }
     mp.RestoreMouse();
-    delete m_dlgNew;
+    // The prompt is done with: the next one starts empty.
+    if (m_dlgNew)
+        m_dlgNew->deleteLater();
     m_dlgNew = nullptr;
     ToolBarStatus();
 }

@@ -247,13 +247,22 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::WindowDeactivate)
             m_dragging = false;
+        if (event->type() == QEvent::WindowActivate) {
+            ExplorerServices::ActivateWindow(this);
+            ToolBarStatus();
+        }
         return QWidget::eventFilter(watched, event);
     }
     for (clsKeyedTree* tree : {tvwVexa, tvwDB, tvwTmpl}) {
         const int kind = tree == tvwVexa ? 1 : tree == tvwDB ? 2 : 3;
         if (watched == tree->viewport()) {
+            const auto type = event->type();
+            const bool isMouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                                 type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+            if (!isMouse)
+                return QWidget::eventFilter(watched, event);
             auto* mouse = static_cast<QMouseEvent*>(event);
-            switch (event->type()) {
+            switch (type) {
             case QEvent::MouseButtonPress:
                 if (tree == tvwDB && mouse->button() == Qt::LeftButton) {
                     DragStartX = Global::PixelsToTwipsX(mouse->position().toPoint().x());
