@@ -17,6 +17,7 @@
 #include "clsLockWindow.h"
 #include "colVexaLibs.h"
 #include "colTmplLibs.h"
+#include "clsHelp.h"
 #include "dlgNew.h"
 
 #include <QDockWidget>
@@ -190,7 +191,7 @@ void mdcCodeGen::tabMain_Click() {
         // The tab strip answers context help for the page it shows.
         static constexpr qint32 kHelp[3] = {2010, 2020, 2030};
         if (tab >= 1 && tab <= 3)
-            tabMain->setWhatsThis(QString::number(kHelp[tab - 1]));
+            clsHelp::SetHelpContext(tabMain, kHelp[tab - 1]);
         ToolBarStatus();
     } catch (...) {
         LogError(QStringLiteral("mdcCodeGen_tabMain_Click"));

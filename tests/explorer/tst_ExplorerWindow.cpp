@@ -10,7 +10,9 @@
 #include "colVexaLibs.h"
 #include "colTmplLibs.h"
 
+#include "CallByName.h"
 #include "General.h"
+#include "clsHelp.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -287,6 +289,24 @@ TEST_F(ExplorerWindow, TheCloseBoxOnlyHidesTheFloatingExplorer) {
     Explorer()->ShowWorkSpace();
     EXPECT_TRUE(Explorer()->Window()->isVisible());
     EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExplorerWindow, TheDispatchersMembersAnswerByName) {
+    for (const char* member : {"ShowWorkSpace", "NewVexaLib", "NewTmplLib", "OpenVexaLib", "OpenTmplLib",
+                               "OpenWorkSpace", "SaveWorkSpace", "WorkSpaceCheckDirty", "SaveAll", "CloseAll",
+                               "ClearWorkspace", "CloseVexaLib", "CloseTmplLib", "ToolBarStatus", "tvwVexa_KeyPress",
+                               "tvwTmpl_KeyPress", "Dragging", "setDragging"})
+        EXPECT_TRUE(HasMember(Explorer(), member)) << member;
+    EXPECT_EQ(CallByNameFor<int>(Explorer(), "tvwTmpl_KeyPress", Q_ARG(int, 13)), 0);
+    // Each tab's page gives the tab strip its help context.
+    Explorer()->setSelectedTab(3);
+    EXPECT_EQ(clsHelp::HelpContext(Explorer()->tabMain), 2030);
+    Explorer()->setSelectedTab(2);
+    EXPECT_EQ(clsHelp::HelpContext(Explorer()->tabMain), 2020);
 }
 
 } // namespace
