@@ -61,6 +61,9 @@ public:
     void setSorted(QTreeWidgetItem* node, bool sorted);
     static bool Sorted(const QTreeWidgetItem* node);
 
+    // A label is being edited.
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
+
     // Makes the node the selected one and scrolls it into view.
     void SelectNode(QTreeWidgetItem* node);
 

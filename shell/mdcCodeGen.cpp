@@ -302,7 +302,8 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
             continue;
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // The Enter that ends a label edit reaches the tree too; it opens nothing.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !tree->Editing()) {
                 if (tree == tvwVexa)
                     tvwVexa_KeyPress(13);
                 else if (tree == tvwTmpl)

@@ -18,6 +18,12 @@ public:
         asked << name;
         return windowsClose;
     }
+    // The item members the tree events hand on to, by name.
+    Q_INVOKABLE void DisplayVexa(QString lib, QString name) { asked << "Display " + lib + "|" + name; }
+    Q_INVOKABLE bool RenameVexa(bool cancel, QString newName) {
+        asked << "Rename " + newName;
+        return cancel;
+    }
 };
 
 class LibraryWindows : public ExplorerFixture {
@@ -54,6 +60,29 @@ TEST_F(LibraryWindows, AWindowThatRefusesKeepsTheLibraryOpenAndChanged) {
     explorer->CloseVexaLib();
     EXPECT_EQ(app.VexaLibs->Count(), 0);
     EXPECT_EQ(explorer->tvwVexa->Find("Sales"), nullptr);
+}
+
+TEST_F(LibraryWindows, EnterAndLabelEditsGoToTheItemMembers) {
+    app.VexaLibs->Item("Sales")->NewVexa("Orders");
+    clsKeyedTree* tree = explorer->tvwVexa;
+    tree->Add(tree->Find("Sales"), "Sales|Orders", "Orders", 16);
+    app.WorkspaceDocked = false;   // this explorer floats in its own window
+    explorer->ShowWorkSpace();
+    explorer->setSelectedTab(1);
+
+    tree->SelectNode(tree->Find("Sales|Orders"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Return);
+    QTest::keyClick(tree, Qt::Key_F2);
+    auto* editor = tree->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "5a");
+    QTest::keyClick(editor, Qt::Key_Return);   // the edit ends on the next turn of the event loop
+    QCoreApplication::processEvents();
+    EXPECT_EQ(explorer->asked, QStringList({"Display Sales|Orders", "Rename 5a"}));
+    EXPECT_EQ(tree->Find("Sales|Orders")->text(0), "5a");   // the rename did not cancel
+    EXPECT_TRUE(box.shown.isEmpty());
 }
 
 } // namespace
