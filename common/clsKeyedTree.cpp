@@ -95,6 +95,16 @@ void clsKeyedTree::Remove(QTreeWidgetItem* node) {
     std::unique_ptr<QTreeWidgetItem> gone(under->takeChild(under->indexOfChild(node)));
 }
 
+void clsKeyedTree::SetKey(QTreeWidgetItem* node, const QString& key) {
+    const QString folded = Fold(key);
+    QTreeWidgetItem* holder = m_keys.value(folded, nullptr);
+    if (key.isEmpty() || (holder && holder != node))
+        Raise(ErrNo::TreeKeyNotUnique, QStringLiteral("Key is not unique in collection: ") + key);
+    m_keys.remove(Fold(Key(node)));
+    node->setData(0, KeyRole, key);
+    m_keys.insert(folded, node);
+}
+
 void clsKeyedTree::Clear() {
     m_keys.clear();
     clear();

@@ -38,6 +38,8 @@ public:
     void Remove(const QString& key);
     void Remove(QTreeWidgetItem* node);
     void Clear();
+    // Files the node under a new key; 35602 when another node holds it.
+    void SetKey(QTreeWidgetItem* node, const QString& key);
     qint32 Count() const { return static_cast<qint32>(m_keys.size()); }
 
     // Node properties.
@@ -58,6 +60,9 @@ public:
     // letter case ignored; others keep the order of addition.
     void setSorted(QTreeWidgetItem* node, bool sorted);
     static bool Sorted(const QTreeWidgetItem* node);
+
+    // A label is being edited.
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
 
     // Makes the node the selected one and scrolls it into view.
     void SelectNode(QTreeWidgetItem* node);

@@ -46,3 +46,9 @@ namespace General {
 // Moves the explorer's content into the dock pane and shows the pane.
 void DockWindow();
 } // namespace General
+
+namespace General {
+// Closes every data-object, template and generated-code window, in the order
+// they were opened, until one refuses (CancelClose); then the tool states.
+void CloseAllWindows();
+} // namespace General

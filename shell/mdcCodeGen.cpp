@@ -8,6 +8,26 @@
 #include "LogError.h"
 #include "clsRegSettings.h"
 #include "mdfMain.h"
+#include "CallByName.h"
+#include "ExplorerServices.h"
+#include "General.h"
+#include "MsgBox.h"
+#include "TreeImages.h"
+#include "clsKeyedTree.h"
+#include "clsLockWindow.h"
+#include "colVexaLibs.h"
+#include "colTmplLibs.h"
+#include "clsHelp.h"
+#include "dlgNew.h"
+
+#include <QDockWidget>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -33,13 +53,36 @@ const TabDef kTabs[3] = {
     {"Te&mplates", "TAB_TMPL", "Template Library Browser", "IMG_TMPL"},
 };
 
-QTreeWidget* MakeTree(const char* name, QWidget* parent) {
-    auto* tree = new QTreeWidget(parent);
+clsKeyedTree* MakeTree(const char* name, QWidget* parent) {
+    auto* tree = new clsKeyedTree(parent);
     tree->setObjectName(QString::fromLatin1(name));
-    tree->setHeaderHidden(true);
-    tree->setColumnCount(1);
+    // Labels are edited only through F2, after the explorer's own check.
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return tree;
 }
+
+// Hands a finished label edit to the explorer, which may refuse it: the label
+// then keeps its old text.
+class LabelDelegate : public QStyledItemDelegate {
+public:
+    LabelDelegate(mdcCodeGen* owner, clsKeyedTree* tree) : QStyledItemDelegate(tree), m_owner(owner), m_tree(tree) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* box = qobject_cast<QLineEdit*>(editor);
+        if (!box || m_busy)
+            return;
+        m_busy = true;
+        const QString text = box->text();
+        const bool cancel = m_owner->AfterLabelEdit(m_tree, text);
+        m_busy = false;
+        if (!cancel)
+            model->setData(index, text, Qt::EditRole);
+    }
+
+private:
+    mdcCodeGen* m_owner;
+    clsKeyedTree* m_tree;
+    mutable bool m_busy = false;
+};
 
 QIcon TreeImage(const char* name) { return QIcon(QStringLiteral(":/images/%1.svg").arg(QLatin1String(name))); }
 } // namespace
@@ -66,7 +109,7 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     tabMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
     holderLayout->addWidget(tabMain);
     const char* treeNames[3] = {"tvwVexa", "tvwDB", "tvwTmpl"};
-    QTreeWidget* trees[3];
+    clsKeyedTree* trees[3];
     for (int i = 0; i < 3; ++i) {
         fraTab[i] = new QFrame(tabMain);
         fraTab[i]->setObjectName(QStringLiteral("fraTab%1").arg(i));
@@ -83,6 +126,16 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     tvwTmpl = trees[2];
     outer->addWidget(picHolder);
     connect(tabMain, &QTabWidget::currentChanged, this, [this] { tabMain_Click(); });
+    for (clsKeyedTree* tree : {tvwVexa, tvwDB, tvwTmpl}) {
+        tree->installEventFilter(this);
+        tree->viewport()->installEventFilter(this);
+        // NodeClick, and a node reached by keys.
+        connect(tree, &QTreeWidget::currentItemChanged, this, [this] { ToolBarStatus(); });
+    }
+    tvwVexa->setItemDelegate(new LabelDelegate(this, tvwVexa));
+    tvwTmpl->setItemDelegate(new LabelDelegate(this, tvwTmpl));
+    connect(tvwVexa, &QTreeWidget::itemCollapsed, this, [this] { ToolBarStatus(); });
+    tvwDB->setDragEnabled(false);
 
     m_window = frame->mdiArea->addSubWindow(this);
     m_window->setObjectName(QStringLiteral("mdcCodeGenWindow"));
@@ -105,7 +158,7 @@ void mdcCodeGen::Form_Load() {
 
 void mdcCodeGen::InitTrees() {
     struct Root {
-        QTreeWidget* tree;
+        clsKeyedTree* tree;
         const char* text;
         const char* image;
     };
@@ -114,11 +167,14 @@ void mdcCodeGen::InitTrees() {
         {tvwVexa, "Data Object Libraries", "IMG_PROJS"},
         {tvwTmpl, "Template Libraries", "IMG_TMPL_LIBS"},
     };
-    for (const auto& r : roots) {
-        auto* node = new QTreeWidgetItem(r.tree, {QString::fromUtf8(r.text)});
-        node->setData(0, Qt::UserRole, QStringLiteral("Root"));
-        node->setIcon(0, TreeImage(r.image));
-        node->setExpanded(true);
+    try {
+        for (const auto& r : roots) {
+            QTreeWidgetItem* node =
+                r.tree->Add(QString(), QStringLiteral("Root"), QString::fromUtf8(r.text), TreeImages::IndexOf(QLatin1String(r.image)));
+            node->setExpanded(true);
+        }
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_InitTrees"));
     }
 }
 
@@ -129,7 +185,18 @@ void mdcCodeGen::setSelectedTab(qint32 index) {
     tabMain_Click();
 }
 
-void mdcCodeGen::tabMain_Click() { ToolBarStatus(); }
+void mdcCodeGen::tabMain_Click() {
+    try {
+        const qint32 tab = SelectedTab();
+        // The tab strip answers context help for the page it shows.
+        static constexpr qint32 kHelp[3] = {2010, 2020, 2030};
+        if (tab >= 1 && tab <= 3)
+            clsHelp::SetHelpContext(tabMain, kHelp[tab - 1]);
+        ToolBarStatus();
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_tabMain_Click"));
+    }
+}
 
 void mdcCodeGen::SetSize() {
     // Positions are kept in twips inside the frame's documents area; a
@@ -173,25 +240,301 @@ void mdcCodeGen::TakeBackHolder() {
     }
 }
 
-// The workspace commands of the explorer fill these in.
-void mdcCodeGen::ShowWorkSpace() {}
-qint32 mdcCodeGen::WorkSpaceCheckDirty() { return 0; }
-bool mdcCodeGen::CloseAll() { return true; }
-void mdcCodeGen::OpenWorkSpace(const QString&) {}
-void mdcCodeGen::ClearWorkspace() {}
-void mdcCodeGen::ToolBarStatus() {}
-
 void mdcCodeGen::Unload() {
     m_unloading = true;
     m_window->close();
 }
 
 bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_window && event->type() == QEvent::Close && !m_unloading) {
-        // The close box only hides the explorer.
-        event->ignore();
-        m_window->hide();
-        return true;
+    if (watched == m_window) {
+        if (event->type() == QEvent::Close && !m_unloading) {
+            event->ignore();
+            QueryUnload();
+            return true;
+        }
+        if (event->type() == QEvent::WindowDeactivate)
+            m_dragging = false;
+        if (event->type() == QEvent::WindowActivate) {
+            ExplorerServices::ActivateWindow(this);
+            ToolBarStatus();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    for (clsKeyedTree* tree : {tvwVexa, tvwDB, tvwTmpl}) {
+        const int kind = tree == tvwVexa ? 1 : tree == tvwDB ? 2 : 3;
+        if (watched == tree->viewport()) {
+            const auto type = event->type();
+            const bool isMouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                                 type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+            if (!isMouse)
+                return QWidget::eventFilter(watched, event);
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            switch (type) {
+            case QEvent::MouseButtonPress:
+                if (tree == tvwDB && mouse->button() == Qt::LeftButton) {
+                    DragStartX = Global::PixelsToTwipsX(mouse->position().toPoint().x());
+                    DragStartY = Global::PixelsToTwipsY(mouse->position().toPoint().y());
+                    m_pressRecorded = true;
+                }
+                break;
+            case QEvent::MouseMove:
+                if (tree == tvwDB && (mouse->buttons() & Qt::LeftButton))
+                    tvwDB_MouseMove(mouse->position().toPoint());
+                break;
+            case QEvent::MouseButtonRelease:
+                if (tree == tvwDB)
+                    m_pressRecorded = false;
+                if (mouse->button() == Qt::RightButton)
+                    TreeMouseUp(kind);
+                break;
+            case QEvent::MouseButtonDblClick:
+                if (tree != tvwDB && mouse->button() == Qt::LeftButton) {
+                    const char* member = tree == tvwVexa ? "DblClickVexa" : "DblClickTmpl";
+                    try {
+                        // The item editors answer it; until they join, a double click opens nothing.
+                        if (HasMember(this, member))
+                            CallByName(this, member);
+                    } catch (...) {
+                        LogError(QStringLiteral("mdcCodeGen_") + QLatin1String(member));
+                    }
+                }
+                break;
+            default:
+                break;
+            }
+            return QWidget::eventFilter(watched, event);
+        }
+        if (watched != tree)
+            continue;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // The Enter that ends a label edit reaches the tree too; it opens nothing.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !tree->Editing()) {
+                if (tree == tvwVexa)
+                    tvwVexa_KeyPress(13);
+                else if (tree == tvwTmpl)
+                    tvwTmpl_KeyPress(13);
+                else
+                    return QWidget::eventFilter(watched, event);
+                return true;
+            }
+            if (key->key() == Qt::Key_F2 && tree != tvwDB) {
+                if (!BeforeLabelEdit(tree)) {
+                    QTreeWidgetItem* node = tree->currentItem();
+                    node->setFlags(node->flags() | Qt::ItemIsEditable);
+                    tree->editItem(node);
+                }
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape && tree == tvwDB) {
+                m_dragging = false;
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier))) {
+                TreeMouseUp(kind);
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            // The keys and the right button above open the menu, deferred.
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void mdcCodeGen::QueryUnload() {
+    try {
+        // The close box only hides the explorer.
+        m_window->hide();
+        ExplorerServices::UnlistWindow(this);
+        if (m_frame->mdiArea->subWindowList().size() <= 1 && HasMember(m_frame, "ToolBarStatus"))
+            CallByName(m_frame, "ToolBarStatus");
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_QueryUnload"));
+    }
+}
+
+clsKeyedTree* mdcCodeGen::TreeOfTab(qint32 tab) const {
+    return tab == 1 ? tvwVexa : tab == 2 ? tvwDB : tab == 3 ? tvwTmpl : nullptr;
+}
+
+void mdcCodeGen::ShowWorkSpace() {
+    clsLockWindow lock(m_frame);
+    try {
+        if (App().WorkspaceDocked) {
+            if (m_frame->picDock->isVisible())
+                return;
+            ExplorerServices::ListWindow(windowTitle(), this);
+            m_frame->picDock->show();
+            if (clsKeyedTree* tree = TreeOfTab(SelectedTab()))
+                tree->setFocus();
+            ToolBarStatus();
+        } else {
+            if (m_window->isVisible())
+                return;
+            ExplorerServices::ListWindow(windowTitle(), this);
+            m_window->show();
+            m_frame->mdiArea->setActiveSubWindow(m_window);
+            if (clsKeyedTree* tree = TreeOfTab(SelectedTab()))
+                tree->setFocus();
+            ToolBarStatus();
+        }
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_ShowWorkSpace"));
+    }
+}
+
+void mdcCodeGen::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+    m_window->setWindowTitle(caption);
+    m_frame->picDock->setWindowTitle(caption);
+}
+
+void mdcCodeGen::TreeMouseUp(int kind) {
+    if (!App().WorkspaceDocked && m_frame->mdiArea->activeSubWindow() != m_window) {
+        m_window->show();
+        m_frame->mdiArea->setActiveSubWindow(m_window);
+        m_window->raise();
+    }
+    App().PopUpMenuKind = static_cast<qint16>(kind);
+    m_frame->tmrPopUp->start();
+}
+
+namespace {
+// What the data-object editor takes from the database tree: the dragged node's key.
+const QString kDBNodeMime = QStringLiteral("application/x-quillmaker-dbnode");
+constexpr qint32 kDragThreshold = 30; // twips
+} // namespace
+
+void mdcCodeGen::tvwDB_MouseMove(const QPoint& pos) {
+    try {
+        if (!m_pressRecorded)
+            return;
+        const qint32 x = Global::PixelsToTwipsX(pos.x());
+        const qint32 y = Global::PixelsToTwipsY(pos.y());
+        if (!(x > DragStartX + kDragThreshold || x < DragStartX - kDragThreshold || y > DragStartY + kDragThreshold ||
+              y < DragStartY - kDragThreshold))
+            return;
+        QTreeWidgetItem* node =
+            tvwDB->itemAt(QPoint(Global::TwipsToPixelsX(DragStartX), Global::TwipsToPixelsY(DragStartY)));
+        if (!node || clsKeyedTree::Key(node) == QLatin1String("Root"))
+            return;
+        const int image = clsKeyedTree::Image(node);
+        const bool draggable = image == IMG_TABLE || image == IMG_QUERY || image == IMG_PROC || image == IMG_FIELD ||
+                               image == IMG_PARAM || image == IMG_VIEW;
+        if (!draggable)
+            return;
+        if (node->parent()) {
+            const int parentImage = clsKeyedTree::Image(node->parent());
+            if (parentImage == IMG_INDEX || parentImage == IMG_RELATION)
+                return;
+        }
+        tvwDB->setCurrentItem(node);
+        m_dragging = true;
+        m_pressRecorded = false;
+        StartDrag(node);
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_tvwDB_MouseMove"));
+    }
+}
+
+void mdcCodeGen::StartDrag(QTreeWidgetItem* node) {
+    if (DragStarter) {
+        DragStarter(node);
+        return;
+    }
+    auto* drag = new QDrag(tvwDB);
+    auto* data = new QMimeData;
+    data->setData(kDBNodeMime, clsKeyedTree::Key(node).toUtf8());
+    drag->setMimeData(data);
+    drag->setPixmap(TreeImages::Icon(clsKeyedTree::Image(node)).pixmap(16, 16));
+    // Esc ends the drag with no drop; the editor takes a drop only while Dragging is on.
+    if (drag->exec(Qt::CopyAction) == Qt::IgnoreAction)
+        m_dragging = false;
+}
+
+int mdcCodeGen::tvwVexa_KeyPress(int KeyAscii) {
+    if (KeyAscii != 13)
+        return KeyAscii;
+    try {
+        QTreeWidgetItem* node = tvwVexa->currentItem();
+        if (node) {
+            const QString key = clsKeyedTree::Key(node);
+            const QString lib = General::GetDBName(key);
+            if (key != QLatin1String("Root") && key != lib && !IsBlank(lib) && App().VexaLibs->Item(lib))
+                CallByName(this, "DisplayVexa", Q_ARG(QString, lib), Q_ARG(QString, node->text(0)));
+        }
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_tvwVexa_KeyPress"));
+    }
+    return 0;
+}
+
+int mdcCodeGen::tvwTmpl_KeyPress(int KeyAscii) {
+    if (KeyAscii != 13)
+        return KeyAscii;
+    try {
+        QTreeWidgetItem* node = tvwTmpl->currentItem();
+        if (node) {
+            const QString key = clsKeyedTree::Key(node);
+            const QString lib = General::GetDBName(key);
+            if (key != QLatin1String("Root") && key != lib && !IsBlank(lib) && App().TmplLibs->Item(lib))
+                CallByName(this, "DisplayTmpl", Q_ARG(QString, lib), Q_ARG(QString, node->text(0)));
+        }
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_tvwTmpl_KeyPress"));
+    }
+    return 0;
+}
+
+bool mdcCodeGen::BeforeLabelEdit(clsKeyedTree* tree) {
+    const bool vexa = tree == tvwVexa;
+    try {
+        QTreeWidgetItem* node = tree->currentItem();
+        if (!node || clsKeyedTree::Key(node) == QLatin1String("Root"))
+            return true;
+        const QString lib = General::GetDBName(clsKeyedTree::Key(node));
+        if (IsBlank(lib))
+            return true;
+        const bool open = vexa ? App().VexaLibs->Item(lib) != nullptr : App().TmplLibs->Item(lib) != nullptr;
+        return !open;
+    } catch (...) {
+        LogError(vexa ? QStringLiteral("mdcCodeGen_tvwVexa_BeforeLabelEdit")
+                      : QStringLiteral("mdcCodeGen_tvwTmpl_BeforeLabelEdit"));
+        return true;
+    }
+}
+
+bool mdcCodeGen::AfterLabelEdit(clsKeyedTree* tree, const QString& NewString) {
+    const bool vexa = tree == tvwVexa;
+    QString message;
+    if (NewString.isEmpty())
+        message = vexa ? QStringLiteral("Names cannot be blank.")
+                       : QStringLiteral("Names cannot be blank. Please use at least a 1 character name.");
+    // A name holds none of the characters the name boxes refuse; "|" would split the node's key.
+    else if (!General::CheckName(NewString) || General::StripInvalidCharacters(NewString) != NewString)
+        message = QStringLiteral("Names cannot consist only of numbers. Please add a letter to the entered name.");
+    if (!message.isEmpty()) {
+        MsgBox(message, vbInformation);
+        tree->setFocus();
+        return true;
+    }
+    const char* member = vexa ? "RenameVexa" : "RenameTmpl";
+    try {
+        // The rename lives with the items; until it joins, a label keeps its name.
+        if (!HasMember(this, member))
+            return true;
+        return CallByNameFor<bool>(this, member, Q_ARG(bool, false), Q_ARG(QString, NewString));
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_") + QLatin1String(member));
+        return true;
+    }
+}
+
+dlgNew* mdcCodeGen::NamePrompt() {
+    if (!m_dlgNew)
+        m_dlgNew = new dlgNew(m_frame);
+    return m_dlgNew;
 }

@@ -2,15 +2,25 @@
 // The workspace explorer: three trees on three tabs. All of its controls sit
 // on picHolder, which lives in the explorer's own document window while the
 // explorer floats and in the main frame's dock pane while it is docked.
+//
+// The members that the dispatcher, start-up and other windows call by name
+// are Q_INVOKABLE. A key code that the original handlers took by reference
+// is passed in and handed back as the result.
 
+// The trees are keyed trees; callers use them as QTreeWidgets too.
+#include "clsKeyedTree.h"
+
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
+#include <functional>
 
 class QFrame;
 class QMdiSubWindow;
 class QTabWidget;
-class QTreeWidget;
+class QTreeWidgetItem;
+class dlgNew;
 class mdfMain;
 
 class mdcCodeGen : public QWidget {
@@ -22,9 +32,9 @@ public:
     QWidget* picHolder = nullptr;
     QTabWidget* tabMain = nullptr;
     QFrame* fraTab[3] = {};
-    QTreeWidget* tvwVexa = nullptr;
-    QTreeWidget* tvwDB = nullptr;
-    QTreeWidget* tvwTmpl = nullptr;
+    clsKeyedTree* tvwVexa = nullptr;
+    clsKeyedTree* tvwDB = nullptr;
+    clsKeyedTree* tvwTmpl = nullptr;
 
     // The explorer's document window in the frame's documents area.
     QMdiSubWindow* Window() const { return m_window; }
@@ -40,27 +50,73 @@ public:
     // Takes picHolder back from the dock pane.
     void TakeBackHolder();
 
-    // Workspace steps of start-up and shut-down that the explorer's own
-    // commands complete; until then the workspace is always a new, unchanged one.
-    // Shows the explorer where it belongs (dock pane or window) and gives it the focus.
-    void ShowWorkSpace();
-    qint32 WorkSpaceCheckDirty();
-    bool CloseAll();
-    void OpenWorkSpace(const QString& file);
-    void ClearWorkspace();
-    // The explorer's command state.
-    void ToolBarStatus();
+    // Window.
+    Q_INVOKABLE void ShowWorkSpace();
+    Q_INVOKABLE void ToolBarStatus();
+    Q_INVOKABLE bool Dragging() const { return m_dragging; }
+    Q_INVOKABLE void setDragging(bool on) { m_dragging = on; }
+
+    // Workspace.
+    Q_INVOKABLE qint32 WorkSpaceCheckDirty();
+    Q_INVOKABLE bool SaveWorkSpace();
+    Q_INVOKABLE void OpenWorkSpace(QString file);
+    Q_INVOKABLE bool SaveAll();
+    Q_INVOKABLE bool CloseAll();
+    Q_INVOKABLE void ClearWorkspace();
+
+    // Libraries.
+    Q_INVOKABLE void NewVexaLib();
+    Q_INVOKABLE void NewTmplLib();
+    Q_INVOKABLE void OpenVexaLib(bool bStoreMRU, QString MRUName);
+    Q_INVOKABLE void OpenTmplLib(bool bStoreMRU, QString MRUName);
+    Q_INVOKABLE void CloseVexaLib();
+    Q_INVOKABLE void CloseTmplLib();
+
+    // Tree keys: Enter (13) opens the selected item; the result is the key
+    // code left for the tree (0 when consumed).
+    Q_INVOKABLE int tvwVexa_KeyPress(int KeyAscii);
+    Q_INVOKABLE int tvwTmpl_KeyPress(int KeyAscii);
+    // Right-button release (or the context-menu keys) on a tree: the deferred context menu.
+    void TreeMouseUp(int kind);
+    // The label-edit checks; the result is the edit's cancel flag.
+    bool BeforeLabelEdit(clsKeyedTree* tree);
+    bool AfterLabelEdit(clsKeyedTree* tree, const QString& NewString);
+
+    // Starts the drag of a database node; a test may put its own starter here.
+    std::function<void(QTreeWidgetItem*)> DragStarter;
+
+    // The name prompt, made on first use and kept until the caller is done.
+    dlgNew* NamePrompt();
 
     // Unloading at shut-down goes ahead; the close box only hides the window.
     void Unload();
+
+    // ===== Database members (explorer/mdcCodeGenDB.cpp) =====
+    // ===== end of database members =====
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InitTrees();
+    // The explorer's caption, also the dock pane's title.
+    void SetCaption(const QString& caption);
+    template <class Lib, class Libs> void NewLib(int kind);
+    template <class Lib, class Libs> void OpenLib(int kind, bool bStoreMRU, const QString& MRUName);
+    template <class Libs> void CloseLib(int kind);
+    // Closes the editor windows of a library; false when one refused.
+    bool CloseLibraryWindows(const QString& libName);
+    bool SaveChangedEditors();
+    void tvwDB_MouseMove(const QPoint& pos);
+    void StartDrag(QTreeWidgetItem* node);
+    void QueryUnload();
+    clsKeyedTree* TreeOfTab(qint32 tab) const;
 
     mdfMain* m_frame;
     QMdiSubWindow* m_window = nullptr;
+    dlgNew* m_dlgNew = nullptr;
     bool m_unloading = false;
+    bool m_dragging = false;
+    bool m_pressRecorded = false;
+    qint32 DragStartX = 0, DragStartY = 0;
 };

@@ -633,8 +633,9 @@ TEST_F(Routing, PrintShowsTheExplorerFromTheFrameAndPrintsWhatTheFocusOffers) {
 
 TEST_F(Routing, TheFramesToolStateActsOnlyWhenTheExplorerShowsNowhere) {
     Frame()->ModifyRemoveVexaMenu("Customer");
+    const bool saveBefore = Bars()->Tool("ID_Save")->Enabled();
     Frame()->ToolBarStatus();   // the explorer's window shows: nothing changes
-    EXPECT_TRUE(Bars()->Tool("ID_Save")->Enabled());
+    EXPECT_EQ(Bars()->Tool("ID_Save")->Enabled(), saveBefore);
     EXPECT_EQ(Bars()->Menu("ID_mnuView")->Item("ID_ViewDataObject")->Caption(), "&Data Object Customer");
 
     Explorer()->Window()->hide();

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -374,14 +375,21 @@ TEST_F(StartUp, TheStoredWorkspaceIsTakenOnlyWhileReopeningIsOn) {
     EXPECT_EQ(Stored("Workspace/Group"), "");
 
     // On: the stored workspace is the open one and goes back at shut-down.
+    const QString work = env.DataFolder() + "/Data/work.qmw";
+    QDir().mkpath(env.DataFolder() + "/Data");
+    {
+        QFile f(work);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#Quillmaker store 1\n[VERSION]\nTYPE=Workspace\n#end\n");
+    }
     Store("Options/Open", "-1");
-    Store("Workspace/Group", "/home/u/Data/work.qmw");
+    Store("Workspace/Group", work);
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
     EXPECT_TRUE(app.ReOpenWorkspace);
-    EXPECT_EQ(app.WorkspaceFile, "/home/u/Data/work.qmw");
+    EXPECT_EQ(app.WorkspaceFile, work);
     EXPECT_TRUE(app.MainForm->tlbCodeGen->Tool("ID_SaveWorkSpaceAs")->Enabled());
     ASSERT_TRUE(Close());
-    EXPECT_EQ(Stored("Workspace/Group"), "/home/u/Data/work.qmw");
+    EXPECT_EQ(Stored("Workspace/Group"), work);
     EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// The shell's lists that the explorer reports to (recent files, window list,
+// first-use tips) and the workspace tests of the generation front end, reached
+// in this one place while their owners join the program state.
+
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+namespace ExplorerServices {
+// Puts a workspace, library or database first in the recent-files list.
+void RecordRecentFile(const QString& name, qint32 fileType, const QString& connect);
+// Lists the window under its caption in the Window menu; removes it.
+void ListWindow(const QString& caption, QWidget* window);
+void UnlistWindow(QWidget* window);
+// Moves the window's entry to the front of the Window menu.
+void ActivateWindow(QWidget* window);
+// Shows first-use tip n.
+void ShowTip(qint32 n);
+// Some open data-object library holds a data object with fields.
+bool HasVexas();
+// Some open template library holds a template.
+bool HasTemplates();
+} // namespace ExplorerServices

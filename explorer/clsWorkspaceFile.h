@@ -1,0 +1,44 @@
+#pragma once
+// The workspace file (".qmw"): a store that lists the open libraries and
+// databases by reference. Library and Access entries are paths relative to
+// the workspace file; an ODBC entry is its data source, " - " and database,
+// with the connect string kept without its password. Reading never runs
+// anything: it only hands back the entries for the openers to check.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <vector>
+
+class clsStore;
+
+// The kinds of file the program opens (recent files, workspace entries).
+enum eFileType : qint32 { ftAccessDB = 0, ftVexaLib = 1, ftODBCDB = 2, ftTmplLib = 3, ftWorkspace = 4 };
+
+class clsWorkspaceFile {
+public:
+    struct Entry {
+        QString name;      // a full path, or the ODBC database's key
+        qint32 fileType = 0;
+        QString connect;   // ODBC only
+    };
+
+    // What reading a file found: the entries to reopen, in order, and the
+    // entries passed over (a blank or unknown TYPE, an ODBC entry without a
+    // connect string), by their text.
+    struct Contents {
+        std::vector<Entry> entries;
+        QStringList skipped;
+    };
+
+    static inline const QString kWorkspaceType = QStringLiteral("Workspace");
+
+    // True when the store's VERSION/TYPE is "Workspace" exactly.
+    static bool IsWorkspace(const clsStore& st);
+    // The entries of a loaded store; paths made full against `file`. Entries
+    // run from FILE1 to the first FILE key that is missing or blank.
+    static Contents Read(const clsStore& st, const QString& file);
+    // Writes the whole file; every connect string loses its password first.
+    // Library entries without a file name are not written.
+    static void Write(const QString& file, const std::vector<Entry>& entries);
+};

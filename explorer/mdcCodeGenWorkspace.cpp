@@ -1,0 +1,585 @@
+// The explorer's workspace and library members: the workspace file, opening,
+// creating, saving and closing libraries, and closing everything.
+
+#include "mdcCodeGen.h"
+
+#include "CallByName.h"
+#include "Err.h"
+#include "ExplorerServices.h"
+#include "General.h"
+#include "LibraryFileKeys.h"
+#include "LogError.h"
+#include "MsgBox.h"
+#include "RuntimeText.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
+#include "TreeImages.h"
+#include "Trees.h"
+#include "clsApp.h"
+#include "clsCommonDialog.h"
+#include "clsHelp.h"
+#include "clsKeyedTree.h"
+#include "clsMousePointer.h"
+#include "clsStore.h"
+#include "clsWorkspaceFile.h"
+#include "clsDBConn.h"
+#include "colDBs.h"
+#include "colTmplLibs.h"
+#include "colVexaLibs.h"
+#include "dlgNew.h"
+#include "mdfMain.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+// What differs between the two kinds of library.
+struct LibKind {
+    const char* word;            // "Data Object Library"
+    const char* newCaption;      // the name prompt
+    const char* newLabel;
+    qint32 helpContext;
+    qint32 fileType;
+    int image;
+    qint32 tip;
+    const char* ext;
+    const char* newProc, *openProc, *closeProc;
+};
+constexpr LibKind kVexaKind{"Data Object Library", "New Data Object Library", "Data Object Library &Name:", 7020,
+                            ftVexaLib, IMG_PROJ, 2, "qol", "mdcCodeGen_NewVexaLib", "mdcCodeGen_OpenVexaLib",
+                            "mdcCodeGen_CloseVexaLib"};
+constexpr LibKind kTmplKind{"Template Library", "New Template Library", "Template Library &Name:", 9020,
+                            ftTmplLib, IMG_TMPL_LIB, 3, "qtl", "mdcCodeGen_NewTmplLib", "mdcCodeGen_OpenTmplLib",
+                            "mdcCodeGen_CloseTmplLib"};
+
+QString Word(const LibKind& k) { return QString::fromLatin1(k.word); }
+
+const QString kWorkspaceFilter = QStringLiteral("Quillmaker Workspace (*.qmw)|*.qmw|All Files (*.*)|*.*");
+constexpr qint32 kOpenFlags = cdlOFNExplorer | cdlOFNFileMustExist | cdlOFNHideReadOnly;
+constexpr qint32 kSaveFlags = cdlOFNOverwritePrompt | cdlOFNHideReadOnly | cdlOFNPathMustExist;
+
+// The kind's globals and tree, by type.
+template <class Libs> Libs& LibsOf();
+template <> colVexaLibs& LibsOf<colVexaLibs>() { return *App().VexaLibs; }
+template <> colTmplLibs& LibsOf<colTmplLibs>() { return *App().TmplLibs; }
+template <class Libs> const LibKind& KindOf();
+template <> const LibKind& KindOf<colVexaLibs>() { return kVexaKind; }
+template <> const LibKind& KindOf<colTmplLibs>() { return kTmplKind; }
+template <class Libs> QString& DirOf();
+template <> QString& DirOf<colVexaLibs>() { return App().VexaDir; }
+template <> QString& DirOf<colTmplLibs>() { return App().TmplDir; }
+
+void AddToTree(const clsVexaLib& lib, clsKeyedTree* tree) { Trees::InitVexaTrees(lib, tree); }
+void AddToTree(const clsTmplLib& lib, clsKeyedTree* tree) { Trees::InitTmplTrees(lib, tree); }
+// A new template library reads its smart-field catalogue at once.
+void InitNew(clsVexaLib&) {}
+void InitNew(clsTmplLib& lib) { lib.InitLib(nullptr); }
+
+clsCommonDialog& Dialog() {
+    mdfMain* frame = App().MainForm;
+    if (!frame || !frame->cdlgMain)
+        Raise(91);
+    return *frame->cdlgMain;
+}
+
+void SetStatus(const QString& text) {
+    if (mdfMain* frame = App().MainForm)
+        frame->staPanel1->setText(text);
+}
+
+void EnableTool(const char* id, bool on) {
+    if (mdfMain* frame = App().MainForm)
+        if (TRTool* tool = frame->tlbCodeGen->Tool(QString::fromLatin1(id)))
+            tool->setEnabled(on);
+}
+
+// Asks to save a changed library; false when the user cancelled or the save
+// was not done.
+template <class Lib> bool OfferSave(Lib& lib, const LibKind& kind) {
+    if (!lib.Dirty())
+        return true;
+    const int answer = MsgBox(QStringLiteral("Do you want to save changes to %1 '%2'?").arg(Word(kind), lib.Name()),
+                              vbQuestion | vbYesNoCancel);
+    if (answer == vbCancel)
+        return false;
+    if (answer == vbYes)
+        return lib.SaveLib(Dialog());
+    lib.setDirty(false);
+    return true;
+}
+
+} // namespace
+
+// ---- Library windows ------------------------------------------------------
+
+bool mdcCodeGen::CloseLibraryWindows(const QString& libName) {
+    // The item editors close a library's windows; until they join there are none.
+    if (!HasMember(this, "CloseAllLibraryWindows"))
+        return true;
+    return CallByNameFor<bool>(this, "CloseAllLibraryWindows", Q_ARG(QString, libName));
+}
+
+// Every changed data-object and template editor saves its item, in the order
+// the windows were opened; false at the first that is not saved.
+bool mdcCodeGen::SaveChangedEditors() {
+    for (QMdiSubWindow* w : m_frame->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget* editor = w->widget();
+        if (w == m_window || !editor || !HasMember(editor, "Dirty") || !CallByNameFor<bool>(editor, "Dirty"))
+            continue;
+        const char* save = HasMember(editor, "SaveVexa") ? "SaveVexa" : "SaveTmpl";
+        if (!CallByNameFor<bool>(editor, save))
+            return false;
+    }
+    return true;
+}
+
+// ---- New libraries --------------------------------------------------------
+
+template <class Lib, class Libs> void mdcCodeGen::NewLib(int) {
+    const LibKind& kind = KindOf<Libs>();
+    clsMousePointer mp;
+    dlgNew* dlg = nullptr;
+    try {
+        dlg = NamePrompt();
+        dlg->setWindowTitle(QString::fromLatin1(kind.newCaption));
+        dlg->lblNew->setText(QString::fromLatin1(kind.newLabel));
+        clsKeyedTree* tree = std::is_same_v<Libs, colVexaLibs> ? tvwVexa : tvwTmpl;
+        for (;;) {
+            mp.RestoreMouse();
+            dlg->DlgCancel = true;
+            clsHelp::SetHelpContext(dlg->txtName, kind.helpContext);
+            dlg->exec();
+            mp.SetMouse(vbHourglass);
+            General::RefreshMain();
+            const QString name = dlg->Name();
+            if (dlg->DlgCancel || IsBlank(name))
+                break;
+            Libs& libs = LibsOf<Libs>();
+            if (libs.Item(name)) {
+                MsgBox(QStringLiteral("%1 '%2' already exists. Please select another name.").arg(Word(kind), name),
+                       vbInformation);
+                continue;
+            }
+            auto lib = libs.Add(name);
+            lib->setFileType(kind.fileType);
+            lib->setInitDir(DirOf<Libs>());
+            InitNew(*lib);
+            lib->setDirty(true);
+            QTreeWidgetItem* root = tree->Find(QStringLiteral("Root"));
+            QTreeWidgetItem* node = tree->Add(root, name, name, kind.image);
+            tree->setSorted(root, true);
+            tree->SelectNode(node);
+            App().WorkspaceDirty = true;
+            ExplorerServices::ShowTip(kind.tip);
+            break;
+        }
+    } catch (...) {
+        LogError(QString::fromLatin1(kind.newProc));
+    }
+    mp.RestoreMouse();
+    // The prompt is done with: the next one starts empty.
+    if (m_dlgNew)
+        m_dlgNew->deleteLater();
+    m_dlgNew = nullptr;
+    ToolBarStatus();
+}
+
+void mdcCodeGen::NewVexaLib() { NewLib<clsVexaLib, colVexaLibs>(1); }
+void mdcCodeGen::NewTmplLib() { NewLib<clsTmplLib, colTmplLibs>(3); }
+
+// ---- Opening libraries ----------------------------------------------------
+
+template <class Lib, class Libs> void mdcCodeGen::OpenLib(int, bool bStoreMRU, const QString& MRUName) {
+    const LibKind& kind = KindOf<Libs>();
+    const QString word = Word(kind);
+    clsMousePointer mp;
+    mp.SetMouse(vbHourglass);
+    QString file = MRUName;
+    QString created;   // the name filed in the collection, until the library is in its tree
+    bool askAgain = false;
+    try {
+        if (file.isEmpty()) {
+            clsCommonDialog& C = Dialog();
+            C.DefaultExt = QString::fromLatin1(kind.ext);
+            C.DialogTitle = QStringLiteral("Open ") + word;
+            C.FileName.clear();
+            C.Filter = QStringLiteral("%1 (*.%2)|*.%2|All Files (*.*)|*.*").arg(word, QLatin1String(kind.ext));
+            C.FilterIndex = 1;
+            C.Flags |= kOpenFlags;
+            C.InitDir = DirOf<Libs>();
+            C.CancelError = false;
+            mp.RestoreMouse();
+            C.ShowOpen();
+            mp.SetMouse(vbHourglass);
+            General::RefreshMain();
+            if (!C.FileName.isEmpty()) {
+                file = C.FileName;
+                DirOf<Libs>() = General::TrimFileName(file);
+            }
+        }
+        General::RefreshMain();
+        if (!file.isEmpty()) {
+            clsKeyedTree* tree = std::is_same_v<Libs, colVexaLibs> ? tvwVexa : tvwTmpl;
+            const QFileInfo info(file);
+            if (!info.exists() || !info.isFile()) {
+                MsgBox(QStringLiteral("%1 '%2' cannot be found.").arg(word, file), vbInformation);
+                askAgain = true;
+            } else {
+                clsStore st;
+                st.StoreFile(file);
+                st.LoadStore();
+                const QString name = st.ReadValue(LibraryFileKeys::kLibrarySection, LibraryFileKeys::kNameKey);
+                const QString type = st.ReadValue(LibraryFileKeys::kVersionSection, LibraryFileKeys::kTypeKey);
+                Libs& libs = LibsOf<Libs>();
+                if (type != word || IsBlank(name)) {
+                    MsgBox(QStringLiteral("'%1' is not a valid %2 file.").arg(file, word), vbInformation);
+                } else if (libs.Item(name)) {
+                    MsgBox(QStringLiteral("%1 '%2' is already open.").arg(word, name), vbInformation);
+                } else {
+                    SetStatus(QStringLiteral("Opening %1 %2...").arg(word, name));
+                    auto lib = libs.Add(name);
+                    created = name;
+                    lib->setFileName(file);
+                    if (lib->InitLib(&st)) {
+                        AddToTree(*lib, tree);
+                        lib->setFileType(kind.fileType);
+                        if (bStoreMRU)
+                            ExplorerServices::RecordRecentFile(file, kind.fileType, QString());
+                    } else if (libs.Item(name)) {
+                        libs.Remove(name);
+                    }
+                    created.clear();
+                    App().WorkspaceDirty = true;
+                }
+            }
+            ToolBarStatus();
+        }
+    } catch (...) {
+        if (!created.isEmpty() && LibsOf<Libs>().Item(created))
+            LibsOf<Libs>().Remove(created);
+        if (CurrentError().Number == ErrNo::BadFileName) {
+            MsgBox(QStringLiteral("%1 '%2' cannot be found.").arg(word, file), vbInformation);
+            askAgain = true;
+        } else {
+            LogError(QString::fromLatin1(kind.openProc));
+        }
+    }
+    SetStatus(QString());
+    mp.RestoreMouse();
+    if (askAgain)
+        OpenLib<Lib, Libs>(0, bStoreMRU, QString());
+}
+
+void mdcCodeGen::OpenVexaLib(bool bStoreMRU, QString MRUName) { OpenLib<clsVexaLib, colVexaLibs>(1, bStoreMRU, MRUName); }
+void mdcCodeGen::OpenTmplLib(bool bStoreMRU, QString MRUName) { OpenLib<clsTmplLib, colTmplLibs>(3, bStoreMRU, MRUName); }
+
+// ---- Closing libraries ----------------------------------------------------
+
+template <class Libs> void mdcCodeGen::CloseLib(int) {
+    const LibKind& kind = KindOf<Libs>();
+    clsMousePointer mp;
+    mp.SetMouse(vbHourglass);
+    try {
+        clsKeyedTree* tree = std::is_same_v<Libs, colVexaLibs> ? tvwVexa : tvwTmpl;
+        QTreeWidgetItem* node = tree->currentItem();
+        const QString name = node ? General::GetDBName(clsKeyedTree::Key(node)) : QString();
+        Libs& libs = LibsOf<Libs>();
+        auto lib = IsBlank(name) ? nullptr : libs.Item(name);
+        if (lib) {
+            // The save prompt's No only takes effect once the editors have
+            // closed: one that refuses leaves the library open and still changed.
+            bool declined = false;
+            bool go = true;
+            if (lib->Dirty()) {
+                const int answer = MsgBox(
+                    QStringLiteral("Do you want to save changes to %1 '%2'?").arg(Word(kind), lib->Name()),
+                    vbQuestion | vbYesNoCancel);
+                if (answer == vbCancel)
+                    go = false;
+                else if (answer == vbYes)
+                    go = lib->SaveLib(Dialog());
+                else
+                    declined = true;
+            }
+            if (go && CloseLibraryWindows(lib->Name())) {
+                if (declined)
+                    lib->setDirty(false);
+                if (QTreeWidgetItem* libNode = tree->Find(lib->Name()))
+                    tree->Remove(libNode);
+                libs.Remove(lib->Name());
+                App().WorkspaceDirty = true;
+            }
+        }
+    } catch (...) {
+        LogError(QString::fromLatin1(kind.closeProc));
+    }
+    ToolBarStatus();
+}
+
+void mdcCodeGen::CloseVexaLib() { CloseLib<colVexaLibs>(1); }
+void mdcCodeGen::CloseTmplLib() { CloseLib<colTmplLibs>(3); }
+
+// ---- Saving all -----------------------------------------------------------
+
+bool mdcCodeGen::SaveAll() {
+    // A failure never counts as saved: the callers then close nothing.
+    try {
+        // Copies: a library's editors may go while it is walked.
+        std::vector<std::shared_ptr<clsTmplLib>> tmplLibs;
+        for (const auto& lib : *App().TmplLibs)
+            tmplLibs.push_back(lib);
+        for (const auto& lib : tmplLibs) {
+            if (!CloseLibraryWindows(lib->Name()))
+                return false;
+            if (!OfferSave(*lib, kTmplKind))
+                return false;
+        }
+        std::vector<std::shared_ptr<clsVexaLib>> vexaLibs;
+        for (const auto& lib : *App().VexaLibs)
+            vexaLibs.push_back(lib);
+        for (const auto& lib : vexaLibs) {
+            if (!CloseLibraryWindows(lib->Name()))
+                return false;
+            if (!OfferSave(*lib, kVexaKind))
+                return false;
+        }
+        return true;
+    } catch (...) {
+        LogError(QStringLiteral("SaveAll"));
+        return false;
+    }
+}
+
+// ---- The workspace --------------------------------------------------------
+
+qint32 mdcCodeGen::WorkSpaceCheckDirty() {
+    try {
+        clsApp& app = App();
+        if (!app.WorkspaceDirty)
+            return 0;
+        const QString name = IsBlank(app.WorkspaceFile) ? QStringLiteral("New") : app.WorkspaceFile;
+        const int answer = MsgBox(QStringLiteral("Do you want to save changes to Workspace '%1'?").arg(name),
+                                  vbQuestion | vbYesNoCancel);
+        if (answer == vbYes)
+            return SaveWorkSpace() ? vbYes : vbCancel;
+        if (answer == vbNo) {
+            app.WorkspaceDirty = false;
+            return vbNo;
+        }
+        return vbCancel;
+    } catch (...) {
+        // Nothing was saved: shut-down or a new workspace must not go on.
+        LogError(QStringLiteral("mdcCodeGen_WorkSpaceCheckDirty"));
+        return vbCancel;
+    }
+}
+
+bool mdcCodeGen::SaveWorkSpace() {
+    clsMousePointer mp;
+    mp.SetMouse(vbHourglass);
+    try {
+        clsApp& app = App();
+        if (!SaveChangedEditors())
+            return false;
+        for (const auto& lib : *app.VexaLibs)
+            if (lib->Dirty() && !lib->SaveLib(Dialog()))
+                return false;
+        for (const auto& lib : *app.TmplLibs)
+            if (lib->Dirty() && !lib->SaveLib(Dialog()))
+                return false;
+        QString target = app.WorkspaceFile;
+        if (IsBlank(target)) {
+            clsCommonDialog& C = Dialog();
+            C.DefaultExt = QStringLiteral("qmw");
+            C.DialogTitle = QStringLiteral("Save Workspace");
+            C.FileName.clear();
+            C.Filter = kWorkspaceFilter;
+            C.FilterIndex = 1;
+            C.InitDir = app.WorkspaceDir;
+            C.Flags = kSaveFlags;
+            C.CancelError = false;
+            mp.RestoreMouse();
+            C.ShowSave();
+            mp.SetMouse(vbHourglass);
+            target = C.FileName;
+        }
+        General::RefreshMain();
+        if (IsBlank(target))
+            return false;
+        app.WorkspaceDir = General::TrimFileName(target);
+
+        std::vector<clsWorkspaceFile::Entry> entries;
+        for (const auto& lib : *app.VexaLibs)
+            entries.push_back({lib->FileName(), ftVexaLib, {}});
+        for (const auto& lib : *app.TmplLibs)
+            entries.push_back({lib->FileName(), ftTmplLib, {}});
+        for (const auto& db : *app.DBs) {
+            if (db->FileType() == ftODBCDB)
+                entries.push_back({db->Name() + QStringLiteral(" - ") + db->DBName(), ftODBCDB,
+                                   db->Conn() ? db->Conn()->Connect() : QString()});
+            else
+                entries.push_back({db->Name(), ftAccessDB, {}});
+        }
+        clsWorkspaceFile::Write(target, entries);
+
+        ExplorerServices::RecordRecentFile(target, ftWorkspace, QString());
+        app.WorkspaceFile = target;
+        ExplorerServices::UnlistWindow(this);
+        SetCaption(QStringLiteral("Workspace - ") + General::TrimDir(target));
+        ExplorerServices::ListWindow(windowTitle(), this);
+        EnableTool("ID_SaveWorkSpaceAs", true);
+        app.WorkspaceDirty = false;
+        return true;
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_SaveWorkSpace"));
+        return false;
+    }
+}
+
+void mdcCodeGen::OpenWorkSpace(QString MRUName) {
+    try {
+        if (WorkSpaceCheckDirty() == vbCancel)
+            return;
+        if (!SaveAll())
+            return;
+        clsApp& app = App();
+        QString file = MRUName;
+        if (file.isEmpty()) {
+            clsCommonDialog& C = Dialog();
+            C.DefaultExt = QStringLiteral("qmw");
+            C.DialogTitle = QStringLiteral("Open Workspace");
+            C.FileName.clear();
+            C.Filter = kWorkspaceFilter;
+            C.FilterIndex = 1;
+            C.Flags |= kOpenFlags;
+            C.InitDir = app.WorkspaceDir;
+            C.CancelError = false;
+            C.ShowOpen();
+            General::RefreshMain();
+            if (!C.FileName.isEmpty())
+                file = C.FileName;
+        }
+        if (IsBlank(file))
+            return;
+        clsMousePointer mp;
+        mp.SetMouse(vbHourglass);
+        const QFileInfo info(file);
+        if (!info.exists() || !info.isFile()) {
+            MsgBox(QStringLiteral("Workspace '%1' was not found.").arg(file), vbInformation);
+            ClearWorkspace();
+            mp.RestoreMouse();
+            OpenWorkSpace(QString());
+            ToolBarStatus();
+            return;
+        }
+        if (!CloseAll()) {
+            ToolBarStatus();
+            return;
+        }
+        app.WorkspaceDir = General::TrimFileName(file);
+        clsStore st;
+        st.StoreFile(file);
+        bool loaded = true;
+        try {
+            st.LoadStore();
+        } catch (...) {
+            // A damaged or unreadable file is reported by the log; nothing of it opens.
+            LogError(QStringLiteral("mdcCodeGen_OpenWorkSpace"));
+            loaded = false;
+        }
+        if (!loaded) {
+            ClearWorkspace();
+        } else if (!clsWorkspaceFile::IsWorkspace(st)) {
+            MsgBox(QStringLiteral("'%1' is not a valid workspace file.").arg(file), vbInformation);
+            ClearWorkspace();
+        } else {
+            const clsWorkspaceFile::Contents contents = clsWorkspaceFile::Read(st, file);
+            for (const auto& e : contents.entries) {
+                // Each opener checks its own file and reports its own trouble;
+                // one entry's failure never stops the others.
+                try {
+                    switch (e.fileType) {
+                    case ftAccessDB: CallByName(this, "OpenAccess", Q_ARG(bool, false), Q_ARG(QString, e.name)); break;
+                    case ftVexaLib: OpenVexaLib(false, e.name); break;
+                    case ftODBCDB:
+                        CallByName(this, "OpenODBC", Q_ARG(bool, false), Q_ARG(QString, e.name),
+                                   Q_ARG(QString, e.connect));
+                        break;
+                    case ftTmplLib: OpenTmplLib(false, e.name); break;
+                    default: break;
+                    }
+                } catch (...) {
+                    LogError(QStringLiteral("mdcCodeGen_OpenWorkSpace"));
+                }
+            }
+            ExplorerServices::RecordRecentFile(file, ftWorkspace, QString());
+            ExplorerServices::UnlistWindow(this);
+            app.WorkspaceFile = file;
+            SetCaption(QStringLiteral("Workspace - ") + General::TrimDir(file));
+            ExplorerServices::ListWindow(windowTitle(), this);
+            EnableTool("ID_SaveWorkSpaceAs", true);
+            app.WorkspaceDirty = false;
+        }
+        ShowWorkSpace();
+        ToolBarStatus();
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_OpenWorkSpace"));
+    }
+}
+
+bool mdcCodeGen::CloseAll() {
+    clsMousePointer mp;
+    mp.SetMouse(vbHourglass);
+    try {
+        if (!SaveAll())
+            return false;
+        clsApp& app = App();
+        while (app.TmplLibs->Count() > 0) {
+            const QString name = app.TmplLibs->Item(1)->Name();
+            if (QTreeWidgetItem* node = tvwTmpl->Find(name))
+                tvwTmpl->Remove(node);
+            app.TmplLibs->Remove(1);
+        }
+        while (app.VexaLibs->Count() > 0) {
+            const QString name = app.VexaLibs->Item(1)->Name();
+            if (QTreeWidgetItem* node = tvwVexa->Find(name))
+                tvwVexa->Remove(node);
+            app.VexaLibs->Remove(1);
+        }
+        while (app.DBs->Count() > 0) {
+            auto db = app.DBs->Item(1);
+            try {
+                db->CloseDatabase();
+            } catch (...) {
+                LogError(QStringLiteral("mdcCodeGen_CloseAll"));
+            }
+            app.DBs->Remove(1);
+        }
+        // The database tree's selected node is handled again (its reader's
+        // part joins with the databases); the tool states follow it.
+        ToolBarStatus();
+        return true;
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_CloseAll"));
+        return false;
+    }
+}
+
+void mdcCodeGen::ClearWorkspace() {
+    try {
+        clsApp& app = App();
+        ExplorerServices::UnlistWindow(this);
+        app.WorkspaceFile.clear();
+        app.WorkspaceDirty = false;
+        SetCaption(QStringLiteral("Workspace - New"));
+        ExplorerServices::ListWindow(windowTitle(), this);
+        EnableTool("ID_SaveWorkSpaceAs", false);
+        EnableTool("ID_RefreshWorkSpace", false);
+    } catch (...) {
+        LogError(QStringLiteral("mdcCodeGen_ClearWorkspace"));
+    }
+}

@@ -1,0 +1,236 @@
+// Workspaces and libraries driven through the running program: new
+// libraries through the name prompt, saving, closing and starting again,
+// opening library and workspace files, and the save prompts.
+
+#include "CallByName.h"
+#include "ExplorerFixture.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
+#include "Trees.h"
+#include "clsStore.h"
+#include "colTmplLibs.h"
+#include "colVexaLibs.h"
+
+#include <QLabel>
+#include <QMdiSubWindow>
+
+namespace {
+
+class Workspace : public ExplorerFixture {
+protected:
+    void WriteStore(const QString& path, const QList<QStringList>& values) {
+        clsStore st;
+        st.StoreFile(path);
+        for (const auto& v : values)
+            st.WriteValue(v[0], v[1], v[2]);
+        st.SaveStore();
+    }
+    // A data-object library file without items.
+    void WriteVexaLib(const QString& path, const QString& name, const QString& type = "Data Object Library") {
+        WriteStore(path, {{"VERSION", "TYPE", type}, {"VERSION", "NUMBER", "1.00"}, {"LIBRARY", "NAME", name}});
+    }
+    void Reopen(bool on) { env.Ini()->setValue("Options/Open", on ? "-1" : "0"); }
+};
+
+TEST_F(Workspace, NewLibrariesSavedWithTheWorkspaceComeBackAtTheNextStart) {
+    Reopen(true);
+    Start();
+    EXPECT_EQ(Explorer()->windowTitle(), "Workspace - New");
+
+    AnswerPrompt("Sales");
+    CallByName(Explorer(), "NewVexaLib");
+    AnswerPrompt("Forms");
+    CallByName(Explorer(), "NewTmplLib");
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
+    EXPECT_EQ(Libraries(Explorer()->tvwTmpl), QStringList({"Forms"}));
+    EXPECT_TRUE(app.VexaLibs->Item("sales")->Dirty());
+    EXPECT_TRUE(app.WorkspaceDirty);
+    EXPECT_TRUE(app.MainForm->tlbCodeGen->Tool("ID_RefreshWorkSpace")->Enabled());
+
+    // Each library asks for its file, then the workspace for its own.
+    dlg->Answers = {{P("Sales.qol")}, {P("Forms.qtl")}, {P("Work.qmw")}};
+    EXPECT_TRUE(CallByNameFor<bool>(Explorer(), "SaveWorkSpace"));
+    ASSERT_EQ(dlg->Calls.size(), 3);
+    EXPECT_EQ(dlg->Calls[2].DialogTitle, "Save Workspace");
+    EXPECT_EQ(dlg->Calls[2].Filter, "Quillmaker Workspace (*.qmw)|*.qmw|All Files (*.*)|*.*");
+    EXPECT_EQ(app.WorkspaceFile, P("Work.qmw"));
+    EXPECT_EQ(app.WorkspaceDir, Dir());
+    EXPECT_EQ(Explorer()->windowTitle(), "Workspace - Work");
+    EXPECT_FALSE(app.WorkspaceDirty);
+    EXPECT_FALSE(app.VexaLibs->Item("Sales")->Dirty());
+
+    ASSERT_TRUE(Close());
+    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+
+    Start();
+    EXPECT_EQ(app.WorkspaceFile, P("Work.qmw"));
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
+    EXPECT_EQ(Libraries(Explorer()->tvwTmpl), QStringList({"Forms"}));
+    EXPECT_EQ(app.VexaLibs->Item("Sales")->FileName(), P("Sales.qol"));
+    EXPECT_FALSE(app.WorkspaceDirty);
+    EXPECT_EQ(Explorer()->windowTitle(), "Workspace - Work");
+    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+}
+
+TEST_F(Workspace, TheNamePromptAsksAgainForATakenNameAndCancelEndsQuietly) {
+    Start();
+    AnswerPrompt("Sales");
+    Explorer()->NewVexaLib();
+    // The same name in other letter case, then a free one.
+    QTimer::singleShot(0, [] {
+        dlgNew* d = App().Explorer->NamePrompt();
+        d->txtName->selectAll();
+        QTest::keyClicks(d->txtName, "SALES");
+        QTest::keyClick(d->txtName, Qt::Key_Return);
+        QTimer::singleShot(0, [d] {
+            EXPECT_EQ(d->txtName->text(), "SALES");   // the typed name stays
+            d->txtName->selectAll();
+            QTest::keyClicks(d->txtName, "Orders");
+            QTest::keyClick(d->txtName, Qt::Key_Return);
+        });
+    });
+    Explorer()->NewVexaLib();
+    EXPECT_EQ(Prompts(), QStringList({"Data Object Library 'SALES' already exists. Please select another name."}));
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Orders", "Sales"}));
+    EXPECT_EQ(clsKeyedTree::Key(Explorer()->tvwVexa->currentItem()), "Orders");
+
+    AnswerPrompt("");
+    Explorer()->NewTmplLib();
+    EXPECT_EQ(app.TmplLibs->Count(), 0);
+}
+
+TEST_F(Workspace, OpeningLibraryFilesChecksKindNameAndWhatIsOpen) {
+    Start();
+    WriteVexaLib(P("Sales.qol"), "Sales");
+    WriteVexaLib(P("Other.qol"), "SALES");
+    WriteVexaLib(P("Tmpl.qtl"), "Forms", "Template Library");
+    WriteVexaLib(P("Blank.qol"), "  ");
+
+    Explorer()->OpenVexaLib(true, P("Sales.qol"));
+    Explorer()->OpenVexaLib(true, P("Other.qol"));
+    Explorer()->OpenVexaLib(true, P("Tmpl.qtl"));
+    Explorer()->OpenVexaLib(true, P("Blank.qol"));
+    EXPECT_EQ(Prompts(), QStringList({"Data Object Library 'SALES' is already open.",
+                                      "'" + P("Tmpl.qtl") + "' is not a valid Data Object Library file.",
+                                      "'" + P("Blank.qol") + "' is not a valid Data Object Library file."}));
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
+    EXPECT_TRUE(app.WorkspaceDirty);
+    EXPECT_TRUE(app.MainForm->staPanel1->text().isEmpty());
+
+    // A missing file: the message, then the open dialog (here cancelled).
+    box.shown.clear();
+    Explorer()->OpenTmplLib(true, P("Gone.qtl"));
+    EXPECT_EQ(Prompts(), QStringList({"Template Library '" + P("Gone.qtl") + "' cannot be found."}));
+    ASSERT_EQ(dlg->Calls.size(), 1);
+    EXPECT_EQ(dlg->Calls[0].DialogTitle, "Open Template Library");
+}
+
+TEST_F(Workspace, AWorkspaceFileIsOutsideInput) {
+    Start();
+    WriteVexaLib(P("Sales.qol"), "Sales");
+    WriteVexaLib(P("Forms.qtl"), "Forms", "Template Library");
+    WriteStore(P("Work.qmw"), {{"VERSION", "TYPE", "Workspace"},
+                               {"FILES", "FILE1", "Gone.qol"},      {"Gone.qol", "TYPE", "1"},
+                               {"FILES", "FILE2", "Sales.qol"},     {"Sales.qol", "TYPE", "1"},
+                               {"FILES", "FILE3", "x"},             {"x", "TYPE", "7"},
+                               {"FILES", "FILE4", "Forms.qtl"},     {"Forms.qtl", "TYPE", "3"},
+                               {"FILES", "FILE5", "../../etc/passwd"}, {"../../etc/passwd", "TYPE", "1"}});
+    Explorer()->OpenWorkSpace(P("Work.qmw"));
+    // The missing library is reported once (its open dialog was cancelled); the rest opens.
+    EXPECT_EQ(Prompts().filter("Gone.qol").size(), 1);
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
+    EXPECT_EQ(Libraries(Explorer()->tvwTmpl), QStringList({"Forms"}));
+    EXPECT_EQ(app.WorkspaceFile, P("Work.qmw"));
+    EXPECT_FALSE(app.WorkspaceDirty);
+}
+
+TEST_F(Workspace, AFileThatIsNoWorkspaceLeavesANewOne) {
+    Start();
+    WriteStore(P("Wrong.qmw"), {{"VERSION", "TYPE", "workspace"}});
+    {
+        QFile damaged(P("Damaged.qmw"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("#Quillmaker store 1\n[VERSION]\nTYPE=Workspace\n");   // cut short
+    }
+    // Each is reported once: a store of another kind by the message, a damaged one by the log.
+    app.WorkspaceFile = P("Before.qmw");
+    Explorer()->OpenWorkSpace(P("Wrong.qmw"));
+    EXPECT_EQ(Prompts(), QStringList({"'" + P("Wrong.qmw") + "' is not a valid workspace file."}));
+    EXPECT_TRUE(app.WorkspaceFile.isEmpty());
+    EXPECT_EQ(Explorer()->windowTitle(), "Workspace - New");
+
+    box.shown.clear();
+    app.WorkspaceFile = P("Before.qmw");
+    Explorer()->OpenWorkSpace(P("Damaged.qmw"));
+    EXPECT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(Log().contains("mdcCodeGen_OpenWorkSpace"));
+    EXPECT_TRUE(app.WorkspaceFile.isEmpty());
+
+    box.shown.clear();
+    Explorer()->OpenWorkSpace(P("Missing.qmw"));
+    EXPECT_EQ(Prompts(), QStringList({"Workspace '" + P("Missing.qmw") + "' was not found."}));
+    ASSERT_FALSE(dlg->Calls.isEmpty());
+    EXPECT_EQ(dlg->Calls.last().DialogTitle, "Open Workspace");
+}
+
+TEST_F(Workspace, ANotSavedLibraryKeepsEverythingOpen) {
+    Start();
+    AnswerPrompt("Sales");
+    Explorer()->NewVexaLib();
+
+    // Yes, then the library's save dialog cancelled: nothing closes.
+    box.answers = {vbYes};
+    EXPECT_FALSE(CallByNameFor<bool>(Explorer(), "CloseAll"));
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
+    EXPECT_TRUE(app.VexaLibs->Item("Sales")->Dirty());
+
+    // The workspace's save prompt: Yes with a cancelled save is a cancel, so the frame stays.
+    box.shown.clear();
+    box.answers = {vbYes};
+    EXPECT_EQ(CallByNameFor<qint32>(Explorer(), "WorkSpaceCheckDirty"), 2);
+    box.answers = {vbYes};
+    EXPECT_FALSE(Close());
+    EXPECT_EQ(Prompts().first(), "Do you want to save changes to Workspace 'New'?");
+
+    // Closing the library: Yes and a cancelled save keep it open and changed; No closes it.
+    Explorer()->tvwVexa->SelectNode(Explorer()->tvwVexa->Find("Sales"));
+    box.shown.clear();
+    box.answers = {vbYes};
+    CallByName(Explorer(), "CloseVexaLib");
+    EXPECT_EQ(Prompts(), QStringList({"Do you want to save changes to Data Object Library 'Sales'?"}));
+    EXPECT_TRUE(app.VexaLibs->Item("Sales")->Dirty());
+    box.answers = {vbNo};
+    CallByName(Explorer(), "CloseVexaLib");
+    EXPECT_EQ(app.VexaLibs->Count(), 0);
+    EXPECT_TRUE(Libraries(Explorer()->tvwVexa).isEmpty());
+}
+
+TEST_F(Workspace, SaveAllAnsweredNoLeavesTheLibraryOpenAndUnchanged) {
+    Start();
+    AnswerPrompt("Forms");
+    Explorer()->NewTmplLib();
+    box.answers = {vbNo};
+    EXPECT_TRUE(CallByNameFor<bool>(Explorer(), "SaveAll"));
+    EXPECT_FALSE(app.TmplLibs->Item("Forms")->Dirty());
+    EXPECT_EQ(Libraries(Explorer()->tvwTmpl), QStringList({"Forms"}));
+    box.shown.clear();
+    EXPECT_TRUE(Explorer()->SaveAll());
+    EXPECT_TRUE(box.shown.isEmpty());
+}
+
+TEST_F(Workspace, ARenamedLibraryIsReKeyedWithItsItems) {
+    Start();
+    clsKeyedTree* tree = Explorer()->tvwVexa;
+    QTreeWidgetItem* lib = tree->Add(tree->Find("Root"), "main", "main", 15);
+    tree->Add(lib, "main|Orders", "Orders", 16);
+    tree->Add(lib, "main|Lines", "Lines", 16);
+    Trees::ReKeyLibrary(tree, lib, "Main");
+    EXPECT_EQ(clsKeyedTree::Key(lib), "Main");
+    EXPECT_EQ(tree->Find("Main|Orders"), lib->child(0));
+    EXPECT_EQ(clsKeyedTree::Key(lib->child(1)), "Main|Lines");
+    Trees::ReKeyLibrary(tree, lib, "Sales");
+    EXPECT_EQ(tree->Find("main|Orders"), nullptr);
+    EXPECT_EQ(tree->Find("sales|orders"), lib->child(0));
+}
+
+} // namespace
