@@ -1,20 +1,34 @@
 #include "ExplorerServices.h"
 
 #include "clsApp.h"
+#include "clsMRU.h"
+#include "clsWindowMenu.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 
 namespace ExplorerServices {
 
-// The recent-files list (App().MRUList, clsMRU::UpdateList) joins the program
-// state with the commands' work; until then nothing is recorded.
-void RecordRecentFile(const QString&, qint32, const QString&) {}
+// Without the shell's lists (an explorer made outside the program's start-up,
+// in tests) nothing is recorded or listed.
+void RecordRecentFile(const QString& name, qint32 fileType, const QString& connect) {
+    if (clsMRU* list = App().MRUList.get())
+        list->UpdateList(name, fileType, connect);
+}
 
-// The window list (App().WindowMenu: AddWindow with eWindowKind::Explorer,
-// RemoveWindow, UpdateList) joins with the commands' work; until then nothing is listed.
-void ListWindow(const QString&, QWidget*) {}
-void UnlistWindow(QWidget*) {}
-void ActivateWindow(QWidget*) {}
+void ListWindow(const QString& caption, QWidget* window) {
+    if (clsWindowMenu* list = App().WindowMenu.get())
+        list->AddWindow(caption, window, clsWindowMenu::eWindowKind::Explorer);
+}
+
+void UnlistWindow(QWidget* window) {
+    if (clsWindowMenu* list = App().WindowMenu.get())
+        list->RemoveWindow(window);
+}
+
+void ActivateWindow(QWidget* window) {
+    if (clsWindowMenu* list = App().WindowMenu.get())
+        list->UpdateList(window);
+}
 
 // The tips (App().TipList->ShowTip) join with the options' work.
 void ShowTip(qint32) {}
