@@ -16,9 +16,11 @@
 #include "clsMousePointer.h"
 #include "clsRegSettings.h"
 #include "clsSettings.h"
+#include "clsTip.h"
 #include "colDBs.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
+#include "frmWelcome.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
@@ -65,11 +67,10 @@ QString UserName() {
     return {};
 }
 
-// Start-up steps whose windows come later.
-// The welcome screen (shown while "TIPS"/"Welcome" is 1).
-void ShowWelcome() {}
+// The welcome screen (shown while "TIPS"/"Welcome" is 1); it reports nothing.
+void ShowWelcome() { frmWelcome::ShowOver(App().MainForm); }
 // First-use tip 1.
-void ShowFirstTip() {}
+void ShowFirstTip() { App().TipList->ShowTip(1); }
 
 // The File menu's bar before the recent files, which a loaded layout may lack.
 void EnsureRecentFilesBar() {
@@ -138,7 +139,8 @@ void LoadSettings(clsSettings& settings) {
     app.VexaLibs = std::make_shared<colVexaLibs>();
     app.CodeWriter = std::make_shared<clsGenCode>();
     app.CodeWriter->setUserName(UserName());
-    // MRUList, WindowMenu, DragOutline and TipList are created here, in this order.
+    // MRUList, WindowMenu and DragOutline are created here, in this order, before TipList.
+    app.TipList = std::make_shared<clsTip>();
 
     app.ReOpenWorkspace = settings.Flag(Settings::Options::Open);
     app.SFTextFont = ReadFont(settings, Settings::SFFont);

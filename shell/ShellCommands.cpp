@@ -2,7 +2,15 @@
 
 #include "clsApp.h"
 #include "clsCommandRegistry.h"
+#include "ShowModal.h"
+#include "dlgAbout.h"
+#include "dlgOptions.h"
 #include "mdfMain.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 namespace {
 
@@ -22,9 +30,23 @@ void PrintSetup(const CommandContext&) {}
 // ID_DataTypeTranslations: dlgDataTypeTrans, then the smart-field lists reloaded when it changed any.
 void DataTypeTranslations(const CommandContext&) {}
 // ID_Options: General.SetOptions.
-void SetOptions(const CommandContext&) {}
+void SetOptions(const CommandContext&) { General::SetOptions(); }
 // ID_About: dlgAbout, then the focus back where it was.
-void About(const CommandContext&) {}
+void About(const CommandContext&) {
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    mdfMain* frame = App().MainForm;
+    {
+        dlgAbout about(frame);
+        ShowModal(about);
+    }
+    if (focus) {
+        focus->activateWindow();
+        focus->setFocus();
+    } else if (frame && frame->mdiArea) {
+        if (QMdiSubWindow* active = frame->mdiArea->activeSubWindow(); active && active->isVisible())
+            active->setFocus();
+    }
+}
 // ID_Contents, ID_Index, ID_Tutorial, ID_HowToHelp: the program's help at its page.
 void ShowHelp(const CommandContext&) {}
 // ID_WhatsThis: the main frame's What's This mode.

@@ -4,6 +4,7 @@
 #include "clsGenCode.h"
 #include "clsLockWindow.h"
 #include "clsRegSettings.h"
+#include "clsTip.h"
 #include "colDBs.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
@@ -37,7 +38,7 @@ void clsApp::ReleaseShared() {
     CodeWriter.reset();
     // Finder, MRUList (writes the recent files through RegSettings), WindowMenu and DragOutline go here.
     RegSettings.reset();
-    // TipList goes here.
+    TipList.reset();
     WindowLock.reset();
 }
 

@@ -17,6 +17,7 @@ class QLockFile;
 class clsGenCode;
 class clsLockWindow;
 class clsRegSettings;
+class clsTip;
 class colDBs;
 class colTmplLibs;
 class colVexaLibs;
@@ -40,8 +41,9 @@ public:
     std::shared_ptr<colTmplLibs> TmplLibs;
     std::shared_ptr<colVexaLibs> VexaLibs;
     std::shared_ptr<clsGenCode> CodeWriter;    // its UserName is set at creation
+    std::shared_ptr<clsTip> TipList;           // the first-use tips
     // Still to join, each with its subsystem: MRUList (clsMRU), WindowMenu
-    // (clsWindowMenu), DragOutline (clsDrawRect), TipList (clsTip) and Finder
+    // (clsWindowMenu), DragOutline (clsDrawRect) and Finder
     // (clsFind). ReleaseShared() names their place in the release order.
 
     // The two windows that live from start-up to shut-down.
