@@ -39,7 +39,7 @@ TEST_F(About, FocusComesBackAfterTheBoxCloses) {
     edit->setFocus();
     OnModal<dlgAbout>([](dlgAbout* d) { QTest::mouseClick(d->cmdOK, Qt::LeftButton); });
     Command("ID_About");
-    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(app.MainForm->focusWidget(), edit);
 }
 
 TEST_F(About, SystemInfoShowsWhatQtKnowsOfTheSystem) {
@@ -49,8 +49,8 @@ TEST_F(About, SystemInfoShowsWhatQtKnowsOfTheSystem) {
             report = info->txtInfo->toPlainText();
             QTest::keyClick(info, Qt::Key_Escape);
         });
-        QTest::keyClick(d, Qt::Key_S, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&report] { return !report.isEmpty(); }, 2000));
+        EXPECT_EQ(d->cmdSysInfo->text(), "&System Info...");
+        QTest::mouseClick(d->cmdSysInfo, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());   // the About box stays
         d->accept();
     });

@@ -37,7 +37,12 @@ void ContextMenuPaste(clsNameBox& box) {
 void Drop(clsNameBox& box) {
     QMimeData data;
     data.setText(QGuiApplication::clipboard()->text());
-    QDropEvent drop(QPointF(box.width() - 2, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    const QPoint at(box.width() - 2, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&box, &drop);
 }
 

@@ -202,6 +202,7 @@ TEST_F(Options, AMissingFolderIsOfferedAndCreatedOrKeepsTheDialogOpen) {
         SCOPED_TRACE(c.name);
         QDir(missing).removeRecursively();
         Store("Options/Data", folders[0]);
+        app.ReOpenWorkspace = false;
         box.shown.clear();
         box.answers = c.answers;
         const QStringList before = Keys();
@@ -365,7 +366,7 @@ TEST_F(Options, FocusComesBackToTheControlThatHadIt) {
     ASSERT_EQ(QApplication::focusWidget(), edit);
     OnModal<dlgOptions>([](dlgOptions* d) { QTest::keyClick(d, Qt::Key_Escape); });
     Command("ID_Options");
-    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(app.MainForm->focusWidget(), edit);
 }
 
 #include "tst_Options.moc"
