@@ -43,10 +43,8 @@ const Topic kTopics[4] = {
 
 QFrame* Rule(QWidget* parent, Qt::Orientation orientation) {
     auto* rule = new QFrame(parent);
-    rule->setAutoFillBackground(true);
-    QPalette pal = rule->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Highlight));
-    rule->setPalette(pal);
+    rule->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                            .arg(parent->palette().color(QPalette::Highlight).name()));
     if (orientation == Qt::Horizontal)
         rule->setFixedHeight(1);
     else
@@ -80,12 +78,9 @@ frmWelcome::frmWelcome(QWidget* owner) : QDialog(owner) {
     titleFont.setBold(true);
     titleFont.setItalic(true);
     lblTitle->setFont(titleFont);
-    lblTitle->setAutoFillBackground(true);
-    QPalette titlePal = lblTitle->palette();
-    titlePal.setColor(QPalette::Window, titlePal.color(QPalette::Highlight));
-    titlePal.setColor(QPalette::WindowText, titlePal.color(QPalette::HighlightedText));
-    lblTitle->setPalette(titlePal);
-    lblTitle->setMargin(6);
+    lblTitle->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 6px;")
+                                .arg(palette().color(QPalette::Highlight).name(),
+                                     palette().color(QPalette::HighlightedText).name()));
 
     auto* topics = new QVBoxLayout;
     QFont headingFont(QStringLiteral("MS Sans Serif"));
@@ -136,7 +131,9 @@ frmWelcome::frmWelcome(QWidget* owner) : QDialog(owner) {
     auto* body = new QHBoxLayout;
     body->setContentsMargins(10, 8, 10, 10);
     body->addLayout(topics, 1);
+    body->addSpacing(8);
     body->addWidget(linVSplit);
+    body->addSpacing(8);
     body->addLayout(buttons);
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
@@ -148,7 +145,8 @@ frmWelcome::frmWelcome(QWidget* owner) : QDialog(owner) {
     layout->addWidget(imgLogo);
     layout->addLayout(right, 1);
 
-    resize(QSize(Global::TwipsToPixelsX(9015), height).expandedTo(minimumSizeHint()));
+    const int width = std::max(Global::TwipsToPixelsX(9015), minimumSizeHint().width());
+    resize(width, std::max({height, minimumSizeHint().height(), heightForWidth(width)}));
     btnWelcome.last()->setFocus();
 }
 
