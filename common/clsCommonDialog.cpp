@@ -2,9 +2,17 @@
 
 #include "Err.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
 
 QStringList clsCommonDialog::QtNameFilters(const QString& filter) {
     QStringList out;
@@ -121,5 +129,99 @@ bool clsScriptedCommonDialog::AskSave(QString& chosen) {
     if (!Next(true, answer))
         return false;
     chosen = answer.first();
+    return true;
+}
+
+void clsCommonDialog::ShowFont() {
+    QFont font(FontName);
+    if (FontSize > 0)
+        font.setPointSizeF(FontSize);
+    font.setBold(FontBold);
+    font.setItalic(FontItalic);
+    font.setStrikeOut(FontStrikethru);
+    font.setUnderline(FontUnderline);
+    QColor color = Color;
+    if (!AskFont(font, color)) {
+        if (CancelError)
+            Raise(ErrNo::CancelError);
+        return;
+    }
+    FontName = font.family();
+    FontSize = font.pointSizeF();
+    FontBold = font.bold();
+    FontItalic = font.italic();
+    FontStrikethru = font.strikeOut();
+    FontUnderline = font.underline();
+    Color = color;
+}
+
+namespace {
+// The sixteen colours a font's colour is picked from, with their names.
+struct NamedColor {
+    const char* name;
+    QRgb rgb;
+};
+constexpr NamedColor kFontColors[] = {
+    {"Black", 0x000000},  {"Maroon", 0x800000}, {"Green", 0x008000},  {"Olive", 0x808000},
+    {"Navy", 0x000080},   {"Purple", 0x800080}, {"Teal", 0x008080},   {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},    {"Lime", 0x00FF00},   {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
+};
+
+QIcon Swatch(const QColor& color) {
+    QPixmap pm(16, 12);
+    pm.fill(color);
+    return QIcon(pm);
+}
+} // namespace
+
+bool clsCommonDialog::AskFont(QFont& font, QColor& color) {
+    // Qt's font dialog, with the colour box that the font dialog's effects carry.
+    QDialog dlg(m_parent);
+    dlg.setWindowTitle(QStringLiteral("Font"));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* fonts = new QFontDialog(font, &dlg);
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog |
+                      ((Flags & cdlCFScreenFonts) ? QFontDialog::ScalableFonts : QFontDialog::FontDialogOptions()));
+    layout->addWidget(fonts);
+    auto* row = new QHBoxLayout;
+    auto* colors = new QComboBox(&dlg);
+    auto* label = new QLabel(QStringLiteral("&Color:"), &dlg);
+    label->setBuddy(colors);
+    for (const auto& c : kFontColors)
+        colors->addItem(Swatch(QColor(c.rgb)), QString::fromLatin1(c.name), QColor(c.rgb));
+    qsizetype at = colors->findData(color);
+    if (at < 0 && color.isValid()) {
+        colors->addItem(Swatch(color), QStringLiteral("Custom"), color);
+        at = colors->count() - 1;
+    }
+    colors->setCurrentIndex(at < 0 ? 0 : int(at));
+    row->addWidget(label);
+    row->addWidget(colors, 1);
+    layout->addLayout(row);
+    colors->setEnabled(Flags & cdlCFEffects);
+    label->setEnabled(Flags & cdlCFEffects);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    font = fonts->currentFont();
+    color = colors->currentData().value<QColor>();
+    return true;
+}
+
+bool clsScriptedCommonDialog::AskFont(QFont& font, QColor& color) {
+    FontCalls.append({font, color});
+    if (FontAnswers.empty())
+        return false;
+    const FontChoice answer = FontAnswers.front();
+    FontAnswers.pop_front();
+    if (answer.font.family().isEmpty())
+        return false;
+    font = answer.font;
+    color = answer.color;
     return true;
 }

@@ -6,6 +6,8 @@
 // CancelError is set. The program shows QFileDialog; tests script the answers
 // (clsScriptedCommonDialog).
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -21,6 +23,10 @@ enum CommonDialogFlags : qint32 {
     cdlOFNPathMustExist = 0x800,
     cdlOFNFileMustExist = 0x1000,
     cdlOFNExplorer = 0x80000,
+    // The font dialog's.
+    cdlCFScreenFonts = 0x1,
+    cdlCFEffects = 0x100,
+    cdlCFForceFontExist = 0x10000,
 };
 
 class clsCommonDialog {
@@ -36,6 +42,14 @@ public:
     void ShowOpen();
     void ShowSave();
 
+    // The font dialog: the font and its colour go in and come back; a cancel
+    // changes neither (and raises 32755 when CancelError is set).
+    QString FontName;
+    double FontSize = 10;
+    bool FontBold = false, FontItalic = false, FontStrikethru = false, FontUnderline = false;
+    QColor Color;
+    void ShowFont();
+
     // The dialog's window parent (may be none).
     QWidget* Parent() const { return m_parent; }
     // "Data Object (*.qmd)|*.qmd|All Files (*.*)|*.*" in the form QFileDialog takes.
@@ -45,6 +59,8 @@ protected:
     // Ask the user; false when cancelled.
     virtual bool AskOpen(QStringList& chosen);
     virtual bool AskSave(QString& chosen);
+    // The font and colour chosen from the ones given; false when cancelled.
+    virtual bool AskFont(QFont& font, QColor& color);
 
 private:
     void Cancelled();
@@ -66,9 +82,19 @@ public:
     std::deque<QStringList> Answers;
     QList<Shown> Calls;
 
+    // Font dialogs: each takes the next answer; none left, or an empty
+    // font family, is a cancel. What each was preset with is kept.
+    struct FontChoice {
+        QFont font;
+        QColor color;
+    };
+    std::deque<FontChoice> FontAnswers;
+    QList<FontChoice> FontCalls;
+
 protected:
     bool AskOpen(QStringList& chosen) override;
     bool AskSave(QString& chosen) override;
+    bool AskFont(QFont& font, QColor& color) override;
 
 private:
     bool Next(bool save, QStringList& chosen);

@@ -2,6 +2,7 @@
 
 #include "clsApp.h"
 #include "clsMRU.h"
+#include "clsTip.h"
 #include "clsWindowMenu.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
@@ -30,8 +31,10 @@ void ActivateWindow(QWidget* window) {
         list->UpdateList(window);
 }
 
-// The tips (App().TipList->ShowTip) join with the options' work.
-void ShowTip(qint32) {}
+void ShowTip(qint32 n) {
+    if (clsTip* tips = App().TipList.get())
+        tips->ShowTip(n);
+}
 
 bool HasVexas() {
     if (!App().VexaLibs)

@@ -22,9 +22,11 @@
 #include "clsRegSettings.h"
 #include "clsSettings.h"
 #include "clsWindowMenu.h"
+#include "clsTip.h"
 #include "colDBs.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
+#include "frmWelcome.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
@@ -72,11 +74,10 @@ QString UserName() {
     return {};
 }
 
-// Start-up steps whose windows come later.
-// The welcome screen (shown while "TIPS"/"Welcome" is 1).
-void ShowWelcome() {}
+// The welcome screen (shown while "TIPS"/"Welcome" is 1); it reports nothing.
+void ShowWelcome() { frmWelcome::ShowOver(App().MainForm); }
 // First-use tip 1.
-void ShowFirstTip() {}
+void ShowFirstTip() { App().TipList->ShowTip(1); }
 
 // The File menu's bar before the recent files, which a loaded layout may lack.
 void EnsureRecentFilesBar() {
@@ -169,7 +170,8 @@ void LoadSettings(clsSettings& settings) {
     // The recent files load as the list is made; a bad entry is reported and dropped.
     app.MRUList = std::make_shared<clsMRU>(app.RegSettings);
     app.WindowMenu = std::make_shared<clsWindowMenu>();
-    // DragOutline and TipList are created here, in this order.
+    // DragOutline is created here, before TipList.
+    app.TipList = std::make_shared<clsTip>();
 
     app.ReOpenWorkspace = settings.Flag(Settings::Options::Open);
     app.SFTextFont = ReadFont(settings, Settings::SFFont);

@@ -15,11 +15,16 @@
 #include "clsPrinter.h"
 #include "clsWindowMenu.h"
 #include "mdcCodeGen.h"
+#include "ShowModal.h"
+#include "dlgAbout.h"
+#include "dlgOptions.h"
 #include "mdfMain.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QWhatsThis>
 #include <algorithm>
 
@@ -97,11 +102,25 @@ void DataTypeTranslations(const CommandContext&) {
                 CallByName(w, "InitSFList");
 }
 
-// ID_Options: General::SetOptions, the Options dialog. Filled with the dialog.
-void SetOptions(const CommandContext&) {}
+// ID_Options: General.SetOptions.
+void SetOptions(const CommandContext&) { General::SetOptions(); }
 
-// ID_About: dlgAbout, then the focus back where it was. Filled with the dialog.
-void About(const CommandContext&) {}
+// ID_About: dlgAbout, then the focus back where it was.
+void About(const CommandContext&) {
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    mdfMain* frame = App().MainForm;
+    {
+        dlgAbout about(frame);
+        ShowModal(about);
+    }
+    if (focus) {
+        focus->activateWindow();
+        focus->setFocus();
+    } else if (frame && frame->mdiArea) {
+        if (QMdiSubWindow* active = frame->mdiArea->activeSubWindow(); active && active->isVisible())
+            active->setFocus();
+    }
+}
 
 // The Help menu: the program's own help over the main frame.
 void Contents(const CommandContext&) { clsHelp::ShowContents(&Frame()); }

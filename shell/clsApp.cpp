@@ -9,6 +9,7 @@
 #include "clsPrinter.h"
 #include "clsRegSettings.h"
 #include "clsWindowMenu.h"
+#include "clsTip.h"
 #include "colDBs.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
@@ -44,7 +45,7 @@ void clsApp::ReleaseShared() {
     WindowMenu.reset();
     // DragOutline goes here.
     RegSettings.reset();
-    // TipList goes here.
+    TipList.reset();
     WindowLock.reset();
 }
 

@@ -21,6 +21,7 @@ class clsFind;
 class clsPrinter;
 class clsRegSettings;
 class clsWindowMenu;
+class clsTip;
 class colDBs;
 class colTmplLibs;
 class colVexaLibs;
@@ -50,8 +51,9 @@ public:
     std::shared_ptr<clsPrinter> Printer;
     // The find engine the Find and Replace dialogs and F3 work through.
     std::shared_ptr<clsFind> Finder;
-    // Still to join, each with its subsystem: DragOutline (clsDrawRect) and
-    // TipList (clsTip). ReleaseShared() names their place in the release order.
+    std::shared_ptr<clsTip> TipList;           // the first-use tips
+    // Still to join, with the docking of the explorer: DragOutline
+    // (clsDrawRect). ReleaseShared() names its place in the release order.
 
     // The two windows that live from start-up to shut-down.
     QPointer<mdfMain> MainForm;

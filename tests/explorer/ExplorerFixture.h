@@ -5,6 +5,7 @@
 
 #include "AppPaths.h"
 #include "Global.h"
+#include "ScriptedModal.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
 #include "clsApp.h"
@@ -86,6 +87,7 @@ protected:
 
     TempSurroundings env;
     ScriptedMsgBox box;
+    ScriptedModal modal;   // start-up's welcome screen and first tip close at once
     clsApp app;
     clsScriptedCommonDialog* dlg = nullptr;
 };

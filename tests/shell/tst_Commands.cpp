@@ -1,5 +1,6 @@
 #include "CommandTable.h"
 #include "Err.h"
+#include "ScriptedModal.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
 #include "TRDunmere.h"
@@ -168,9 +169,11 @@ TEST_F(Dispatcher, MenuBarHeadersKeepTheirDescriptionOtherMenusClearIt) {
     EXPECT_FALSE(Status().isEmpty());
     Click(bars->Tool("ID_mnuRemove"));
     EXPECT_EQ(Status(), "");
-    // A command whose work is still to come does nothing, and clears it too.
+    // A command clears it too (the About box closes at once here).
     Click(bars->Tool("ID_mnuHelp"));
+    ScriptedModal modal;
     Click(bars->Tool("ID_About"));
+    EXPECT_EQ(modal.shown, QStringList{"dlgAbout"});
     EXPECT_EQ(Status(), "");
     EXPECT_TRUE(box.shown.isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "General.h"
 #include "Global.h"
 #include "MsgBox.h"
+#include "ScriptedModal.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
 #include "TRDunmere.h"
@@ -66,6 +67,7 @@ protected:
 
     TempSurroundings env;
     ScriptedMsgBox box;
+    ScriptedModal modal;   // the welcome screen and tip 1 close at once
     clsApp app;   // the program's state, fresh for every test
 };
 
