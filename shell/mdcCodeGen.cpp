@@ -1,6 +1,9 @@
 #include "mdcCodeGen.h"
 
+#include "DBKey.h"
 #include "Global.h"
+#include "TreeImages.h"
+#include "clsKeyedTree.h"
 #include "RuntimeText.h"
 #include "SettingKeys.h"
 #include "clsApp.h"
@@ -41,6 +44,14 @@ QTreeWidget* MakeTree(const char* name, QWidget* parent) {
     return tree;
 }
 
+QTreeWidget* MakeDBTree(QWidget* parent) {
+    auto* tree = new clsKeyedTree(parent);
+    tree->setObjectName(QStringLiteral("tvwDB"));
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    return tree;
+}
+
 QIcon TreeImage(const char* name) { return QIcon(QStringLiteral(":/images/%1.svg").arg(QLatin1String(name))); }
 } // namespace
 
@@ -72,7 +83,8 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
         fraTab[i]->setObjectName(QStringLiteral("fraTab%1").arg(i));
         auto* l = new QVBoxLayout(fraTab[i]);
         l->setContentsMargins(0, 0, 0, 0);
-        trees[i] = MakeTree(treeNames[i], fraTab[i]);
+        // The database tree is keyed: the schema readers file their nodes in it.
+        trees[i] = i == 1 ? MakeDBTree(fraTab[i]) : MakeTree(treeNames[i], fraTab[i]);
         l->addWidget(trees[i]);
         tabMain->addTab(fraTab[i], TreeImage(kTabs[i].picture), QString::fromUtf8(kTabs[i].caption));
         tabMain->setTabToolTip(i, QString::fromUtf8(kTabs[i].toolTip));
@@ -81,6 +93,7 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     tvwVexa = trees[0];
     tvwDB = trees[1];
     tvwTmpl = trees[2];
+    InitDBTree();
     outer->addWidget(picHolder);
     connect(tabMain, &QTabWidget::currentChanged, this, [this] { tabMain_Click(); });
 
@@ -110,7 +123,6 @@ void mdcCodeGen::InitTrees() {
         const char* image;
     };
     const Root roots[] = {
-        {tvwDB, "Databases", "IMG_SERVER"},
         {tvwVexa, "Data Object Libraries", "IMG_PROJS"},
         {tvwTmpl, "Template Libraries", "IMG_TMPL_LIBS"},
     };
@@ -120,6 +132,8 @@ void mdcCodeGen::InitTrees() {
         node->setIcon(0, TreeImage(r.image));
         node->setExpanded(true);
     }
+    QTreeWidgetItem* dbRoot = DBTree()->Add(QString(), DBKey::kRootKey, DBKey::kRootText, IMG_SERVER);
+    dbRoot->setExpanded(true);
 }
 
 qint32 mdcCodeGen::SelectedTab() const { return tabMain->currentIndex() + 1; }
