@@ -49,6 +49,13 @@ dlgPassword::dlgPassword(QWidget* owner) : QDialog(owner) {
     txtName->setFocus();
 }
 
+bool dlgPassword::eventFilter(QObject* watched, QEvent* event) {
+    // Coming back to the box selects what is typed, unless a click places the caret.
+    if (watched == txtName && event->type() == QEvent::FocusIn)
+        General::HighLightText(txtName);
+    return QDialog::eventFilter(watched, event);
+}
+
 void dlgPassword::txtName_Change() {
     const bool enable = !txtName->text().trimmed().isEmpty();
     if (cmdAct[0]->isEnabled() != enable)

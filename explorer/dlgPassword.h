@@ -20,6 +20,9 @@ public:
     bool DlgCancel() const { return m_cancel; }
     void setDlgCancel(bool cancel) { m_cancel = cancel; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void txtName_Change();
     bool m_cancel = true;

@@ -1,6 +1,7 @@
 // The explorer's databases: opening Access files (with their password
 // prompt) and ODBC data sources, the tree's events, the properties dialog
 // and removing a database from the workspace.
+#include "CallByName.h"
 #include "DBKey.h"
 #include "Err.h"
 #include "JetDatabase.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -203,7 +205,9 @@ TEST_F(Databases, CancelledFileDialogOpensNothing) {
 
 TEST_F(Databases, SameAccessFileInAnotherCaseIsAlreadyOpen) {
     const QString path = CopyOfFruit("fruit.mdb");
-    Explorer()->OpenAccess(false, path);
+    // As the recent-files list and the workspace call it.
+    CallByName(Explorer(), "OpenAccess", Q_ARG(bool, false), Q_ARG(QString, path));
+    ASSERT_EQ(app.DBs->Count(), 1);
     app.WorkspaceDirty = false;
     Explorer()->OpenAccess(false, path.toUpper());
     EXPECT_EQ(Prompts(), QStringList{"Database '" + path.toUpper() + "' is already open."});
@@ -331,7 +335,52 @@ TEST_F(Databases, ExpandingFillsOnceAndTheRootCallsNoReader) {
     root->setExpanded(false);
     root->setExpanded(true);
     EXPECT_EQ(Explorer()->LastDBNode(), root);
+    // The editors' drop and the temporary data object ask by name for a node never expanded.
+    QTreeWidgetItem* table = tables->child(0);
+    ASSERT_TRUE(clsKeyedTree::HasPlaceholder(table));
+    CallByName(Explorer(), "tvwDBInteract", Q_ARG(QTreeWidgetItem*, table));
+    EXPECT_FALSE(clsKeyedTree::HasPlaceholder(table));
     EXPECT_TRUE(Log().isEmpty());
+}
+
+// The expanded tree with the properties of a table over it, as a user sees
+// them; QM_SCREENSHOT names a PNG file to keep the picture in.
+TEST_F(Databases, TreeAndTablePropertiesAsTheUserSeesThem) {
+    app.MainForm->resize(1100, 720);
+    ShowExplorer();
+    Explorer()->Window()->setGeometry(0, 0, 380, 600);
+    Explorer()->OpenAccess(false, kFruit);
+    QTreeWidgetItem* tables = Tree()->Find(kFruit + "|Tables");
+    ASSERT_NE(tables, nullptr);
+    tables->setExpanded(true);
+    ASSERT_GT(tables->childCount(), 0);
+    QTreeWidgetItem* table = tables->child(0);
+    table->setExpanded(true);
+    Tree()->setCurrentItem(table);
+    QTest::qWait(50);
+
+    ModalScript script;
+    QImage picture;
+    QStringList columns;
+    script.steps.push_back([&](QWidget* w) {
+        auto* d = static_cast<dlgProps*>(w);
+        QTest::qWait(50);
+        for (int i = 1; i <= d->lvwDB->ColumnCount(); ++i)
+            columns << d->lvwDB->ColumnText(i);
+        picture = app.MainForm->grab().toImage();
+        QPainter painter(&picture);
+        const QPoint at = app.MainForm->mapFromGlobal(d->mapToGlobal(QPoint(0, 0)));
+        painter.drawPixmap(at.x() < 300 ? QPoint(420, 120) : at, d->grab());
+        painter.end();
+        Click(w, "Close");
+    });
+    Explorer()->ShowDBProps();
+    EXPECT_FALSE(columns.isEmpty());
+    ASSERT_FALSE(picture.isNull());
+    const QString keep = qEnvironmentVariable("QM_SCREENSHOT");
+    if (!keep.isEmpty()) {
+        EXPECT_TRUE(picture.save(keep));
+    }
 }
 
 TEST_F(Databases, RightButtonReleaseDefersTheDatabaseMenu) {
