@@ -623,6 +623,24 @@ TEST_F(Databases, SqlServerOpensFillsShowsPropertiesAndCloses) {
     EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
 }
 
+TEST_F(Databases, FailureAfterTheReaderWasTakenInLeavesNoHalfOpenDatabase) {
+    // A node already filed under the database's key makes the reader's InitTrees fail.
+    Tree()->Add(DBKey::kRootKey, "qmdsn - pubs", "in the way");
+    std::shared_ptr<clsScriptedConn> conn = ServerConn();
+    mdcCodeGen::OdbcConnector = [&](QWidget*, const QString&) { return conn; };
+    Explorer()->OpenODBC(true, "", "");
+    EXPECT_EQ(app.DBs->Count(), 0);
+    EXPECT_FALSE(conn->IsOpen());
+    EXPECT_TRUE(Log().contains(" mdcCodeGen_OpenODBC - 35602-")) << Log().toStdString();
+
+    const QString path = CopyOfFruit("fruit.mdb");
+    Tree()->Add(DBKey::kRootKey, path, "in the way");
+    Explorer()->OpenAccess(true, path);
+    EXPECT_EQ(app.DBs->Count(), 0);
+    EXPECT_TRUE(Log().contains(" mdcCodeGen_OpenAccess - 35602-")) << Log().toStdString();
+    EXPECT_FALSE(app.WorkspaceDirty);
+}
+
 struct ClassCase {
     const char* name;
     const char* version;
