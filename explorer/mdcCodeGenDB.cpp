@@ -64,11 +64,13 @@ QWidget* Owner() { return App().MainForm ? static_cast<QWidget*>(App().MainForm)
 // Watches tvwDB and its viewport for the keys and mouse releases the explorer handles.
 class DBTreeEventFilter : public QObject {
 public:
-    explicit DBTreeEventFilter(mdcCodeGen* explorer) : QObject(explorer), m_explorer(explorer) {}
-    bool eventFilter(QObject* watched, QEvent* event) override { return m_explorer->DBTreeEvent(watched, event); }
-
-private:
-    mdcCodeGen* m_explorer;
+    explicit DBTreeEventFilter(mdcCodeGen* explorer) : QObject(explorer) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // While the explorer is taken down the tree still sees events; by then
+        // the parent is no explorer any more.
+        auto* explorer = qobject_cast<mdcCodeGen*>(parent());
+        return explorer ? explorer->DBTreeEvent(watched, event) : false;
+    }
 };
 
 clsKeyedTree* mdcCodeGen::DBTree() const { return clsKeyedTree::FromObject(tvwDB); }
