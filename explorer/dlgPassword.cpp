@@ -20,6 +20,8 @@ dlgPassword::dlgPassword(QWidget* owner) : QDialog(owner) {
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setEchoMode(QLineEdit::Password);
+    // Every character shows as "*".
+    txtName->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     txtName->setMaxLength(255);
     lblPassword[1]->setBuddy(txtName);
     cmdAct[0] = new QPushButton(QStringLiteral("OK"), this);

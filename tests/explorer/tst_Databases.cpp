@@ -383,6 +383,29 @@ TEST_F(Databases, TreeAndTablePropertiesAsTheUserSeesThem) {
     }
 }
 
+// Every caption of the password prompt and the connection dialog is read in full.
+TEST_F(Databases, DialogsShowTheirCaptionsUnclipped) {
+    dlgPassword prompt(app.MainForm);
+    prompt.lblPassword[0]->setText("Database '/home/user/Databases/Orders and Invoices 1999.mdb'.");
+    dlgODBC connect(app.MainForm);
+    connect.SetConnect("DRIVER={FreeTDS};SERVER=db1;DATABASE=pubs;UID=sa;PWD=x;APP=Quillmaker");
+    for (QDialog* d : {static_cast<QDialog*>(&prompt), static_cast<QDialog*>(&connect)}) {
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        for (auto* label : d->findChildren<QLabel*>())
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        for (auto* button : d->findChildren<QPushButton*>())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        const QString keep = qEnvironmentVariable("QM_SCREENSHOT_DIR");
+        if (!keep.isEmpty()) {
+            EXPECT_TRUE(d->grab().save(keep + "/" + d->objectName() + ".png"));
+        }
+    }
+    // The stored items the boxes do not show go back unchanged; the password is masked.
+    EXPECT_EQ(connect.ConnectString(), "DRIVER={FreeTDS};SERVER=db1;DATABASE=pubs;UID=sa;PWD=x;APP=Quillmaker");
+    EXPECT_EQ(connect.txtPassword->echoMode(), QLineEdit::Password);
+}
+
 TEST_F(Databases, RightButtonReleaseDefersTheDatabaseMenu) {
     ShowExplorer();
     QTreeWidgetItem* root = Select(DBKey::kRootKey);
