@@ -4,6 +4,7 @@
 // step too). Steps left over when the script ends fail the test.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -29,12 +30,27 @@ public:
 private:
     void Tick() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || steps.empty() || !modal->isVisible())
+        if (!modal || !modal->isVisible()) {
+            m_idle.invalidate();
             return;
+        }
+        if (steps.empty()) {
+            // A dialog nobody scripted would wait for ever: fail and close it.
+            if (!m_idle.isValid())
+                m_idle.start();
+            else if (m_idle.elapsed() > 5000) {
+                ADD_FAILURE() << "unscripted dialog " << modal->objectName().toStdString();
+                modal->close();
+                m_idle.invalidate();
+            }
+            return;
+        }
+        m_idle.invalidate();
         Step step = std::move(steps.front());
         steps.pop_front();
         seen << modal->objectName();
         step(modal);
     }
     QTimer m_timer;
+    QElapsedTimer m_idle;
 };

@@ -63,6 +63,14 @@ namespace {
 
 const QString kFruit = QStringLiteral(POLLARK_FIXTURES "/fruit.mdb");
 
+// One private ODBC set-up for the whole process: the driver manager keeps
+// the driver list it read first.
+OdbcFixture& SharedOdbc() {
+    static OdbcFixture fixture;
+    return fixture;
+}
+
+
 // A copy of the fruit database with a Jet 4 database password written into its header.
 QString LockedCopy(const QTemporaryDir& dir, const QString& secret) {
     const quint16 mask[19] = {0x6aba, 0x37ec, 0xd561, 0xfa9c, 0xcffa, 0xe628, 0x272f, 0x608a, 0x0568, 0x367b,
@@ -385,6 +393,7 @@ TEST_F(Databases, TreeAndTablePropertiesAsTheUserSeesThem) {
 
 // Every caption of the password prompt and the connection dialog is read in full.
 TEST_F(Databases, DialogsShowTheirCaptionsUnclipped) {
+    SharedOdbc(); // the driver manager keeps the first driver list it reads
     dlgPassword prompt(app.MainForm);
     prompt.lblPassword[0]->setText("Database '/home/user/Databases/Orders and Invoices 1999.mdb'.");
     dlgODBC connect(app.MainForm);
@@ -724,13 +733,6 @@ TEST_F(Databases, AccessThroughOdbcPointsToOpenAccessDatabase) {
 }
 
 // ---------------------------------------------------------------- ODBC for real
-
-// One private ODBC set-up for the whole process: the driver manager keeps
-// the driver list it read first.
-OdbcFixture& SharedOdbc() {
-    static OdbcFixture fixture;
-    return fixture;
-}
 
 class RealOdbc : public Databases {
 protected:
