@@ -1,6 +1,9 @@
 #include "mdcCodeGen.h"
 
+#include "DBKey.h"
 #include "Global.h"
+#include "TreeImages.h"
+#include "clsKeyedTree.h"
 #include "RuntimeText.h"
 #include "SettingKeys.h"
 #include "clsApp.h"
@@ -124,6 +127,7 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     tvwVexa = trees[0];
     tvwDB = trees[1];
     tvwTmpl = trees[2];
+    InitDBTree();
     outer->addWidget(picHolder);
     connect(tabMain, &QTabWidget::currentChanged, this, [this] { tabMain_Click(); });
     for (clsKeyedTree* tree : {tvwVexa, tvwDB, tvwTmpl}) {
@@ -163,7 +167,6 @@ void mdcCodeGen::InitTrees() {
         const char* image;
     };
     const Root roots[] = {
-        {tvwDB, "Databases", "IMG_SERVER"},
         {tvwVexa, "Data Object Libraries", "IMG_PROJS"},
         {tvwTmpl, "Template Libraries", "IMG_TMPL_LIBS"},
     };
@@ -176,6 +179,8 @@ void mdcCodeGen::InitTrees() {
     } catch (...) {
         LogError(QStringLiteral("mdcCodeGen_InitTrees"));
     }
+    QTreeWidgetItem* dbRoot = DBTree()->Add(QString(), DBKey::kRootKey, DBKey::kRootText, IMG_SERVER);
+    dbRoot->setExpanded(true);
 }
 
 qint32 mdcCodeGen::SelectedTab() const { return tabMain->currentIndex() + 1; }

@@ -10,11 +10,14 @@
 // The trees are keyed trees; callers use them as QTreeWidgets too.
 #include "clsKeyedTree.h"
 
+#include <QPersistentModelIndex>
 #include <QPoint>
 #include <QString>
+#include <QTreeWidget>
 #include <QWidget>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QMdiSubWindow;
@@ -22,6 +25,8 @@ class QTabWidget;
 class QTreeWidgetItem;
 class dlgNew;
 class mdfMain;
+class clsSQLConn;
+class clsKeyedTree;
 
 class mdcCodeGen : public QWidget {
     Q_OBJECT
@@ -91,8 +96,34 @@ public:
     // Unloading at shut-down goes ahead; the close box only hides the window.
     void Unload();
 
-    // ===== Database members (explorer/mdcCodeGenDB.cpp) =====
-    // ===== end of database members =====
+    // Databases (explorer/mdcCodeGenDB.cpp): opening Access files and ODBC
+    // data sources, the database tree's events, properties and closing.
+    // Called by name from the dispatcher, the recent-files list and the workspace.
+    Q_INVOKABLE void OpenAccess(bool bStoreMRU, QString MRUName);
+    Q_INVOKABLE void OpenODBC(bool bStoreMRU, QString MRUDBName, QString MRUName);
+    Q_INVOKABLE void ShowDBProps();
+    Q_INVOKABLE void CloseDatabase();
+    Q_INVOKABLE void tvwDBInteract(QTreeWidgetItem* node);
+    // tvwDB as the keyed tree the readers fill.
+    clsKeyedTree* DBTree() const;
+    // The last node handled while selected; none once it has left the tree.
+    QTreeWidgetItem* LastDBNode() const;
+    // Opens the ODBC connection for OpenODBC: the connection dialog, filled
+    // from the connect string; null when cancelled. Tests put a scripted one here.
+    static std::function<std::shared_ptr<clsSQLConn>(QWidget* owner, const QString& connect)> OdbcConnector;
+    // The class of the data-object editor windows that CloseDatabase saves first.
+    static QString VexaEditorClass;
+
+private:
+    void InitDBTree();
+    void tvwDB_MouseUp(Qt::MouseButton button);
+    bool DBTreeEvent(QObject* watched, QEvent* event);
+    friend class DBTreeEventFilter;
+    QTreeWidgetItem* m_lastDBNode = nullptr;
+    QPersistentModelIndex m_lastDBNodeIndex;   // invalid once the node is removed
+    QPoint m_dbDragStart;                      // left press in tvwDB, (0, 0) when unset
+    // End of databases.
+public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
