@@ -212,7 +212,7 @@ void mdcCodeGen::DisplayVexa(QString sLibName, QString sName) {
                 return;
             }
         }
-        auto lib = App().VexaLibs->Name(sLibName);
+        auto lib = App().VexaLibs->Item(sLibName);
         auto vexa = lib ? lib->Vexas()->Item(sName) : nullptr;
         if (!vexa)
             return;
@@ -240,7 +240,7 @@ void mdcCodeGen::DisplayTmpl(QString sLibName, QString sName) {
                 return;
             }
         }
-        auto lib = App().TmplLibs->Name(sLibName);
+        auto lib = App().TmplLibs->Item(sLibName);
         auto tmpl = lib ? lib->Tmpls()->Item(sName) : nullptr;
         if (!tmpl)
             return;
@@ -261,7 +261,7 @@ bool ItemUnderPointer(QTreeWidget* tree, bool bVexa, QString& sLib, QString& sIt
     sLib = General::GetDBName(key);
     if (key == kRootKey || key == sLib || sLib.trimmed().isEmpty())
         return false;
-    if (bVexa ? !App().VexaLibs->Name(sLib) : !App().TmplLibs->Name(sLib))
+    if (bVexa ? !App().VexaLibs->Item(sLib) : !App().TmplLibs->Item(sLib))
         return false;
     sItem = node->text(0);
     return true;
@@ -348,7 +348,7 @@ void mdcCodeGen::NewVexa() {
             if (!node || KeyOf(node) == kRootKey)
                 continue;
             const QString owner = General::GetDBName(KeyOf(node));
-            auto lib = owner.trimmed().isEmpty() ? nullptr : App().VexaLibs->Name(owner);
+            auto lib = owner.trimmed().isEmpty() ? nullptr : App().VexaLibs->Item(owner);
             if (!lib)
                 break;
             const QString name = dlg.txtName->text().trimmed();
@@ -379,7 +379,7 @@ void mdcCodeGen::NewTmpl() {
             if (!node || KeyOf(node) == kRootKey)
                 continue;
             const QString owner = General::GetDBName(KeyOf(node));
-            auto lib = owner.trimmed().isEmpty() ? nullptr : App().TmplLibs->Name(owner);
+            auto lib = owner.trimmed().isEmpty() ? nullptr : App().TmplLibs->Item(owner);
             if (!lib)
                 break;
             const QString name = dlg.txtName->text().trimmed();
@@ -401,7 +401,7 @@ void mdcCodeGen::AddVexa() {
         if (!node || KeyOf(node) == kRootKey)
             return;
         const QString owner = General::GetDBName(KeyOf(node));
-        auto lib = owner.trimmed().isEmpty() ? nullptr : App().VexaLibs->Name(owner);
+        auto lib = owner.trimmed().isEmpty() ? nullptr : App().VexaLibs->Item(owner);
         if (!lib)
             return;
         const QString name = lib->AddVexa(*App().MainForm->cdlgMain);
@@ -420,7 +420,7 @@ void mdcCodeGen::AddTmpl() {
         if (!node || KeyOf(node) == kRootKey)
             return;
         const QString owner = General::GetDBName(KeyOf(node));
-        auto lib = owner.trimmed().isEmpty() ? nullptr : App().TmplLibs->Name(owner);
+        auto lib = owner.trimmed().isEmpty() ? nullptr : App().TmplLibs->Item(owner);
         if (!lib)
             return;
         QStringList names;
@@ -447,11 +447,11 @@ void mdcCodeGen::RemoveItem() {
             if (node && key != kRootKey && !owner.trimmed().isEmpty() && key != owner) {
                 const QString item = node->text(0);
                 if (tab == kVexaTab) {
-                    if (auto lib = App().VexaLibs->Name(owner);
+                    if (auto lib = App().VexaLibs->Item(owner);
                         lib && CloseVexaWindow(lib->Name(), item) && lib->RemoveVexa(item))
                         delete node;
                 } else {
-                    if (auto lib = App().TmplLibs->Name(owner);
+                    if (auto lib = App().TmplLibs->Item(owner);
                         lib && CloseTmplWindow(lib->Name(), item) && lib->RemoveTmpl(item))
                         delete node;
                 }
@@ -492,7 +492,7 @@ bool RenameNode(const RenameKind& k, Libs& libs, bool bCancel, const QString& sN
         const QString oldText = node->text(0);
         mdfMain* frame = App().MainForm;
         if (!IsLibraryNode(node)) {
-            auto lib = owner.trimmed().isEmpty() ? nullptr : libs.Name(owner);
+            auto lib = owner.trimmed().isEmpty() ? nullptr : libs.Item(owner);
             if (!lib)
                 return bCancel;
             bool renamed = false;
@@ -514,10 +514,10 @@ bool RenameNode(const RenameKind& k, Libs& libs, bool bCancel, const QString& sN
             }
             return bCancel;
         }
-        auto lib = libs.Name(oldText);
+        auto lib = libs.Item(oldText);
         if (!lib)
             return bCancel;
-        if (sNewText.compare(oldText, Qt::CaseInsensitive) != 0 && libs.Name(sNewText)) {
+        if (sNewText.compare(oldText, Qt::CaseInsensitive) != 0 && libs.Item(sNewText)) {
             MsgBox(QString::fromUtf8(k.libWord) + QStringLiteral(" Library '") + sNewText +
                        QStringLiteral("' already exists. Please select another name."),
                    vbInformation, kProductName);
@@ -571,7 +571,7 @@ void SaveNodeAs(QTreeWidget* tree, Libs& libs) {
     const QString owner = General::GetDBName(KeyOf(node));
     if (!node || KeyOf(node) == kRootKey || owner.trimmed().isEmpty())
         return;
-    auto lib = libs.Name(owner);
+    auto lib = libs.Item(owner);
     if (!lib)
         return;
     clsCommonDialog& dialog = *App().MainForm->cdlgMain;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -95,6 +96,8 @@ protected:
         app.MainForm->cdlgMain = std::move(dialog);
         app.MainForm->resize(1000, 700);
         app.MainForm->show();
+        QApplication::setActiveWindow(app.MainForm);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app.MainForm));
         app.Explorer = new mdcCodeGen(app.MainForm);
         app.Explorer->Form_Load();
     }
@@ -140,7 +143,7 @@ protected:
         tree->setCurrentItem(node);
     }
     template <typename W>
-    static QList<W*> Editors() {
+    QList<W*> Editors() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QList<W*> out;
         for (QMdiSubWindow* sub : app.MainForm->mdiArea->subWindowList())
@@ -363,7 +366,7 @@ TEST_F(Items, RemovingAnItemWithUnsavedChangesAsksAndCancelKeepsIt) {
     // A library node selected: nothing happens.
     Select(X().tvwTmpl, "Other");
     X().RemoveItem();
-    EXPECT_EQ(app.TmplLibs->Name("Other")->Tmpls()->Count(), 1);
+    EXPECT_EQ(app.TmplLibs->Item("Other")->Tmpls()->Count(), 1);
 }
 
 // ---- renaming ------------------------------------------------------------
@@ -388,8 +391,8 @@ TEST_F(Items, RenamingALibraryRekeysItsChildrenAndRefusesAnotherOpenLibrarysName
     EXPECT_FALSE(RenameVexa("Forms"));   // a template library's name is free
     X().tvwVexa->currentItem()->setText(0, "Forms");
     EXPECT_EQ(lib->Name(), "Forms");
-    EXPECT_EQ(app.VexaLibs->Name("Forms"), lib);
-    EXPECT_EQ(app.VexaLibs->Name("Main"), nullptr);
+    EXPECT_EQ(app.VexaLibs->Item("Forms"), lib);
+    EXPECT_EQ(app.VexaLibs->Item("Main"), nullptr);
     EXPECT_TRUE(lib->Dirty());
     EXPECT_FALSE(app.WorkspaceDirty);
     EXPECT_EQ(KeyOf(Node(X().tvwVexa, "Forms")), "Forms");
