@@ -18,6 +18,7 @@
 #include "mdfMain.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -241,6 +242,30 @@ TEST_F(Items, OneEditorPerItemAndAnotherForASameNamedItemOfAnotherLibrary) {
     EXPECT_EQ(Editors<mdcTmpl>().size(), 1);
     X().DisplayTmpl("Other", "Form");
     EXPECT_EQ(Editors<mdcTmpl>().size(), 2);
+}
+
+TEST_F(Items, DoubleClickOpensOnlyTheSelectedItemUnderThePointer) {
+    VexaLib("Main", {"Orders", "Parts"});
+    QTreeWidget* tree = X().tvwVexa;
+    X().setSelectedTab(1);
+    tree->expandAll();
+    auto pointAt = [tree](const QString& key) {
+        const QRect r = tree->visualItemRect(Node(tree, key));
+        QCursor::setPos(tree->viewport()->mapToGlobal(r.center()));
+    };
+    Select(tree, "Main|Orders");
+    pointAt("Main|Parts");   // beside the selected node
+    X().DblClickVexa();
+    EXPECT_TRUE(Editors<mdcVexa>().isEmpty());
+    Select(tree, "Main");
+    pointAt("Main");   // a library node
+    X().DblClickVexa();
+    EXPECT_TRUE(Editors<mdcVexa>().isEmpty());
+    Select(tree, "Main|Parts");
+    pointAt("Main|Parts");
+    X().DblClickVexa();
+    ASSERT_EQ(Editors<mdcVexa>().size(), 1);
+    EXPECT_EQ(Editors<mdcVexa>()[0]->ItemName(), "Parts");
 }
 
 TEST_F(Items, ClosingALibrarysWindowsLeavesTheOtherKindsLibraryOfThatName) {
