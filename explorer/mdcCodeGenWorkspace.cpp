@@ -116,11 +116,9 @@ template <class Lib> bool OfferSave(Lib& lib, const LibKind& kind) {
 
 // ---- Library windows ------------------------------------------------------
 
-bool mdcCodeGen::CloseLibraryWindows(const QString& libName) {
-    // The item editors close a library's windows; until they join there are none.
-    if (!HasMember(this, "CloseAllLibraryWindows"))
-        return true;
-    return CallByNameFor<bool>(this, "CloseAllLibraryWindows", Q_ARG(QString, libName));
+// Called by name, as the item editors' own callers do.
+bool mdcCodeGen::CloseLibraryWindows(qint32 kind, const QString& libName) {
+    return CallByNameFor<bool>(this, "CloseAllLibraryWindows", Q_ARG(qint32, kind), Q_ARG(QString, libName));
 }
 
 // Every changed data-object and template editor saves its item, in the order
@@ -305,7 +303,7 @@ template <class Libs> void mdcCodeGen::CloseLib(int) {
                 else
                     declined = true;
             }
-            if (go && CloseLibraryWindows(lib->Name())) {
+            if (go && CloseLibraryWindows(std::is_same_v<Libs, colVexaLibs> ? 1 : 3, lib->Name())) {
                 if (declined)
                     lib->setDirty(false);
                 if (QTreeWidgetItem* libNode = tree->Find(lib->Name()))
@@ -333,7 +331,7 @@ bool mdcCodeGen::SaveAll() {
         for (const auto& lib : *App().TmplLibs)
             tmplLibs.push_back(lib);
         for (const auto& lib : tmplLibs) {
-            if (!CloseLibraryWindows(lib->Name()))
+            if (!CloseLibraryWindows(3, lib->Name()))
                 return false;
             if (!OfferSave(*lib, kTmplKind))
                 return false;
@@ -342,7 +340,7 @@ bool mdcCodeGen::SaveAll() {
         for (const auto& lib : *App().VexaLibs)
             vexaLibs.push_back(lib);
         for (const auto& lib : vexaLibs) {
-            if (!CloseLibraryWindows(lib->Name()))
+            if (!CloseLibraryWindows(1, lib->Name()))
                 return false;
             if (!OfferSave(*lib, kVexaKind))
                 return false;

@@ -55,6 +55,19 @@ QString clsWindowMenu::AddWindow(const QString& name, QWidget* window, eWindowKi
     }
 }
 
+void clsWindowMenu::RenameWindow(QWidget* window, const QString& name) {
+    try {
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [window](const Entry& e) { return window && e.window == window; });
+        if (it == m_entries.end())
+            return;
+        it->name = name;
+        ShowList();
+    } catch (...) {
+        LogError(QStringLiteral("RenameWindow"));
+    }
+}
+
 void clsWindowMenu::UpdateList(QWidget* window) {
     try {
         const auto it = std::find_if(m_entries.begin(), m_entries.end(),

@@ -36,6 +36,8 @@ public:
     void UpdateList(QWidget* window);
     // Takes the window out of the list; a window not listed changes nothing.
     void RemoveWindow(QWidget* window);
+    // Gives the window's entry a new name in its place; a window not listed changes nothing.
+    void RenameWindow(QWidget* window, const QString& name);
     void ShowList();
 
     // Entry n of the Window menu (ID_WIN1 to ID_WIN8): activates its window.

@@ -125,6 +125,27 @@ private:
     // End of databases.
 public:
 
+    // Items: opening editors, new, add, remove, rename, save as
+    // (explorer/mdcCodeGenItems.cpp). A kind is a tab number: 1 data
+    // objects, 3 templates. The rename members take the label edit's cancel
+    // flag and give it back.
+    Q_INVOKABLE void DisplayVexa(QString sLibName, QString sName);
+    Q_INVOKABLE void DisplayTmpl(QString sLibName, QString sName);
+    Q_INVOKABLE void DblClickVexa();
+    Q_INVOKABLE void DblClickTmpl();
+    Q_INVOKABLE bool CloseAllLibraryWindows(qint32 nKind, QString sLibName);
+    Q_INVOKABLE bool CloseVexaWindow(QString sLibName, QString sName);
+    Q_INVOKABLE bool CloseTmplWindow(QString sLibName, QString sName);
+    Q_INVOKABLE void NewVexa();
+    Q_INVOKABLE void NewTmpl();
+    Q_INVOKABLE void AddVexa();
+    Q_INVOKABLE void AddTmpl();
+    Q_INVOKABLE void RemoveItem();
+    Q_INVOKABLE bool RenameVexa(bool bCancel, QString sNewText);
+    Q_INVOKABLE bool RenameTmpl(bool bCancel, QString sNewText);
+    Q_INVOKABLE void SaveItemAs();
+    // End of the items block.
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -136,7 +157,8 @@ private:
     template <class Lib, class Libs> void OpenLib(int kind, bool bStoreMRU, const QString& MRUName);
     template <class Libs> void CloseLib(int kind);
     // Closes the editor windows of a library; false when one refused.
-    bool CloseLibraryWindows(const QString& libName);
+    // Closes the editors of the library of that kind (1 data objects, 3 templates).
+    bool CloseLibraryWindows(qint32 kind, const QString& libName);
     bool SaveChangedEditors();
     void tvwDB_MouseMove(const QPoint& pos);
     void StartDrag(QTreeWidgetItem* node);

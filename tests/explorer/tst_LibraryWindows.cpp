@@ -14,7 +14,8 @@ public:
     // Whether the library's windows close; every call is kept.
     bool windowsClose = true;
     QStringList asked;
-    Q_INVOKABLE bool CloseAllLibraryWindows(QString name) {
+    Q_INVOKABLE bool CloseAllLibraryWindows(qint32 kind, QString name) {
+        Q_UNUSED(kind);
         asked << name;
         return windowsClose;
     }
