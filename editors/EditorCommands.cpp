@@ -137,11 +137,11 @@ void Demote(const CommandContext& c) {
 // Commands whose procedures are still to be written; each does nothing yet. Each
 // acts on the focused document window's text box or field list.
 // ID_Find, ID_Replace: dlgFind or dlgReplace on the active template window's text box.
-// They look at the main frame's active document window and its active
-// control, not at the focus, which may be in one of the dialogs.
+// They look at the main frame's active document window (its current one, also
+// while a dialog has the focus) and that window's active control.
 clsRichTextBox* ActiveTmplBox() {
     mdfMain* main = App().MainForm;
-    QMdiSubWindow* sub = main && main->mdiArea ? main->mdiArea->activeSubWindow() : nullptr;
+    QMdiSubWindow* sub = main && main->mdiArea ? main->mdiArea->currentSubWindow() : nullptr;
     auto* w = sub ? qobject_cast<mdcTmpl*>(sub->widget()) : nullptr;
     return w && w->focusWidget() == w->txtTmpl ? w->Box() : nullptr;
 }

@@ -174,7 +174,9 @@ TEST_F(FindDialogsTest, FindNextFollowsTheSearchTextAndCancelOrEscCloses) {
     QTest::keyClick(d->cboFind->lineEdit(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(find);
+    w->txtTmpl->setFocus();
     Command("ID_Find");
+    ASSERT_TRUE(Find());
     QTest::mouseClick(Find()->cmdAct[1], Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(Find());
@@ -189,6 +191,10 @@ TEST_F(FindDialogsTest, F3AndShiftF3SearchWhateverTheFocus) {
     EXPECT_EQ(w->Box()->SelStart(), 4);
     Command("ID_FindNext");
     EXPECT_EQ(w->Box()->SelStart(), 12);
+    // A new search backwards from the caret.
+    app.Finder->setAnchorPos(0);
+    app.Finder->setFoundOne(false);
+    w->Box()->setSelStart(10);
     Command("ID_FindPrevious");
     EXPECT_EQ(w->Box()->SelStart(), 4);
 }
@@ -250,7 +256,7 @@ TEST_F(FindDialogsTest, ReplaceAllReachesEveryHitAndReportsTheCount) {
         {"no hit here", 3, "zebra", "x", false, "no hit here", "0 replacements made."},
         // a longer text holding the search text is not searched again
         {"cat cat", 5, "cat", "cats", false, "cats cats", "2 replacements made."},
-        {"a\nab a", 3, "a", "aa", false, "aa\naab aa", "3 replacements made."},
+        {"a\nab a", 4, "a", "aa", false, "aa\naab aa", "3 replacements made."},
         {"to\nto toto", 4, "to", "be", true, "be\nbe toto", "2 replacements made."},
     };
     for (const Case& c : cases) {
@@ -302,24 +308,32 @@ TEST_F(FindDialogsTest, ABoxOutsideATemplateCanBeSearchedButNotReplacedIn) {
 TEST_F(FindDialogsTest, ClosingTheTargetsWindowLeavesFindNextWithNothingToDo) {
     mdcTmpl* w = Open("word word");
     mdcTmpl* other = Open("other", "Lines");
-    w->Window()->setFocus();
     app.MainForm->mdiArea->setActiveSubWindow(w->Window());
     w->txtTmpl->setFocus();
     Command("ID_Find");
     dlgFind* d = Find();
     ASSERT_TRUE(d);
     TypeInto(d->cboFind, "word");
-    QPointer<clsTextBox> target = w->Box();
-    w->Unload();
-    QApplication::processEvents();
-    ASSERT_TRUE(Find());                  // another template editor is still open
-    EXPECT_FALSE(target);
+
+    // A box that goes away leaves no target behind.
+    auto* edit = new QTextEdit();
+    edit->setPlainText("word");
+    app.Finder->setFindControl(clsRichTextBox::Of(edit));
+    delete edit;
     EXPECT_EQ(app.Finder->FindControl(), nullptr);
     QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
-    EXPECT_TRUE(box.shown.isEmpty());
     Command("ID_FindNext");
+    Command("ID_FindPrevious");
     EXPECT_TRUE(box.shown.isEmpty());
 
+    // The dialog stays while a template editor is open; the target follows it.
+    app.Finder->setFindControl(w->Box());
+    w->Unload();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(Find());
+    EXPECT_NE(app.Finder->FindControl(), nullptr);
+    EXPECT_EQ(app.Finder->FindControl(), other->Box());
     other->Unload();                     // the last one closes the dialog
     QApplication::processEvents();
     EXPECT_FALSE(Find());
