@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -70,6 +72,18 @@ void CloseAll() {
         s_find->close();
     if (s_replace)
         s_replace->close();
+}
+
+void ReturnFocus() {
+    mdfMain* main = App().MainForm;
+    if (!main)
+        return;
+    QWidget* control = main->focusWidget();
+    QMdiSubWindow* sub = main->mdiArea ? main->mdiArea->currentSubWindow() : nullptr;
+    if (control && control->isVisible())
+        control->setFocus();
+    else if (sub && sub->isVisible())
+        sub->widget()->setFocus();
 }
 
 QWidget* FindDialog() { return s_find; }

@@ -18,6 +18,9 @@ namespace FindDialogs {
 // Replace dialog beside the main frame.
 void ShowFind(clsTextBox* box);
 void ShowReplace(clsTextBox* box);
+// After a dialog closes: the main frame's own active control gets the focus
+// back, else its current document window.
+void ReturnFocus();
 // Closes whichever of the two is open.
 void CloseAll();
 // The open dialogs (none when closed).

@@ -97,6 +97,11 @@ void dlgFind::cmdAct_Click(int index) {
     }
 }
 
+void dlgFind::done(int r) {
+    QDialog::done(r);
+    FindDialogs::ReturnFocus();
+}
+
 bool dlgFind::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
         Form_Activate();

@@ -19,6 +19,9 @@ public:
 
     void cmdAct_Click(int index);
 
+    // Closing gives the focus back to the main frame.
+    void done(int r) override;
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -230,6 +230,11 @@ void dlgReplace::ReplaceAllPress() {
            vbInformation);
 }
 
+void dlgReplace::done(int r) {
+    QDialog::done(r);
+    FindDialogs::ReturnFocus();
+}
+
 bool dlgReplace::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
         SetButtons();

@@ -24,6 +24,9 @@ public:
     // The replacements the last Replace All made.
     qint32 LastCount() const { return m_count; }
 
+    // Closing gives the focus back to the main frame.
+    void done(int r) override;
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -174,7 +174,8 @@ TEST_F(FindDialogsTest, FindNextFollowsTheSearchTextAndCancelOrEscCloses) {
     QTest::keyClick(d->cboFind->lineEdit(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(find);
-    w->txtTmpl->setFocus();
+    EXPECT_EQ(app.MainForm->focusWidget(), w->txtTmpl);   // the focus is back in the text
+
     Command("ID_Find");
     ASSERT_TRUE(Find());
     QTest::mouseClick(Find()->cmdAct[1], Qt::LeftButton);
