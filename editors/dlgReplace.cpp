@@ -225,7 +225,6 @@ void dlgReplace::ReplaceAllPress() {
             ++count;
         box->setSelStart(caret);
     }
-    m_count = count;
     MsgBox(count == 1 ? QStringLiteral("1 replacement made.") : QStringLiteral("%1 replacements made.").arg(count),
            vbInformation);
 }

@@ -21,8 +21,6 @@ public:
     QPushButton* cmdAct[4] = {};
 
     void cmdAct_Click(int index);
-    // The replacements the last Replace All made.
-    qint32 LastCount() const { return m_count; }
 
     // Closing gives the focus back to the main frame.
     void done(int r) override;
@@ -40,6 +38,4 @@ private:
     void ReplaceAllPress();
     void TakeOptions();
     void SaveLists();
-
-    qint32 m_count = 0;
 };
