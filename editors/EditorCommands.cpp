@@ -1,14 +1,20 @@
 #include "EditorCommands.h"
 
 #include "CallByName.h"
+#include "FindDialogs.h"
 #include "TextRanges.h"
+#include "clsApp.h"
 #include "clsCommandRegistry.h"
+#include "clsFind.h"
 #include "clsRichTextBox.h"
 #include "mdcTmpl.h"
+#include "mdfMain.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTextEdit>
 
@@ -131,11 +137,31 @@ void Demote(const CommandContext& c) {
 // Commands whose procedures are still to be written; each does nothing yet. Each
 // acts on the focused document window's text box or field list.
 // ID_Find, ID_Replace: dlgFind or dlgReplace on the active template window's text box.
-void Find(const CommandContext&) {}
-void Replace(const CommandContext&) {}
+// They look at the main frame's active document window (its current one, also
+// while a dialog has the focus) and that window's active control.
+clsRichTextBox* ActiveTmplBox() {
+    mdfMain* main = App().MainForm;
+    QMdiSubWindow* sub = main && main->mdiArea ? main->mdiArea->currentSubWindow() : nullptr;
+    auto* w = sub ? qobject_cast<mdcTmpl*>(sub->widget()) : nullptr;
+    return w && w->focusWidget() == w->txtTmpl ? w->Box() : nullptr;
+}
+void Find(const CommandContext&) {
+    if (clsRichTextBox* box = ActiveTmplBox())
+        FindDialogs::ShowFind(box);
+}
+void Replace(const CommandContext&) {
+    if (clsRichTextBox* box = ActiveTmplBox())
+        FindDialogs::ShowReplace(box);
+}
 // ID_FindNext, ID_FindPrevious: Finder.FindNext, Finder.FindPrev, whatever the focus.
-void FindNext(const CommandContext&) {}
-void FindPrevious(const CommandContext&) {}
+void FindNext(const CommandContext&) {
+    if (clsFind* finder = App().Finder.get())
+        finder->FindNext();
+}
+void FindPrevious(const CommandContext&) {
+    if (clsFind* finder = App().Finder.get())
+        finder->FindPrev();
+}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "EditorServices.h"
 
+#include "FindDialogs.h"
 #include "clsApp.h"
 #include "clsFind.h"
 #include "clsWindowMenu.h"
@@ -50,8 +51,6 @@ void ResetFindAnchor() {
         finder->setAnchorPos(0);
 }
 
-// The Find and Replace dialogs come with their own work; until then there is
-// nothing to close.
-void CloseFindDialogs() {}
+void CloseFindDialogs() { FindDialogs::CloseAll(); }
 
 } // namespace EditorServices

@@ -1,0 +1,249 @@
+#include "dlgReplace.h"
+
+#include "FindDialogs.h"
+#include "General.h"
+#include "LogError.h"
+#include "MsgBox.h"
+#include "clsApp.h"
+#include "clsFind.h"
+#include "clsLockWindow.h"
+#include "clsMousePointer.h"
+#include "clsTextBox.h"
+#include "mdcTmpl.h"
+#include "mdfMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+clsFind* Finder() { return App().Finder.get(); }
+
+// Every press ends with the recent lists free to be saved again, also after a failure.
+class ReleaseMRUHold {
+public:
+    ~ReleaseMRUHold() {
+        if (clsFind* finder = Finder())
+            finder->setHoldMRUUpdate(false);
+    }
+};
+
+// Find Next and Replace put their texts at the top of the lists once per press.
+class HoldMRU {
+public:
+    HoldMRU() {
+        if (clsFind* finder = Finder())
+            finder->setHoldMRUUpdate(true);
+    }
+};
+
+// Search messages are off for the duration of a Replace All run.
+class NoPrompt {
+public:
+    explicit NoPrompt(clsFind& finder) : m_finder(finder) { m_finder.setDoPrompt(false); }
+    ~NoPrompt() { m_finder.setDoPrompt(true); }
+    NoPrompt(const NoPrompt&) = delete;
+    NoPrompt& operator=(const NoPrompt&) = delete;
+
+private:
+    clsFind& m_finder;
+};
+
+} // namespace
+
+dlgReplace::dlgReplace(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Replace"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    QLabel* label[2] = {new QLabel(QStringLiteral("&Find What:"), this),
+                        new QLabel(QStringLiteral("R&eplace With:"), this)};
+    for (int i = 0; i < 2; ++i) {
+        cboFind[i] = FindDialogs::SearchCombo(this);
+        label[i]->setBuddy(cboFind[i]);
+    }
+    QGroupBox* frame = FindDialogs::OptionsFrame(this, chkFind);
+    const char* captions[4] = {"Find &Next", "Cancel", "&Replace", "Replace &All"};
+    for (int i = 0; i < 4; ++i) {
+        cmdAct[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        cmdAct[i]->setEnabled(i == 1);
+        connect(cmdAct[i], &QPushButton::clicked, this, [this, i] { cmdAct_Click(i); });
+    }
+    cmdAct[0]->setDefault(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(label[0], 0, 0);
+    grid->addWidget(cboFind[0], 1, 0);
+    grid->addWidget(label[1], 2, 0);
+    grid->addWidget(cboFind[1], 3, 0);
+    grid->addWidget(frame, 4, 0, 3, 1, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(cmdAct[0], 1, 1);
+    grid->addWidget(cmdAct[1], 2, 1, 2, 1, Qt::AlignTop);
+    grid->addWidget(cmdAct[2], 4, 1);
+    grid->addWidget(cmdAct[3], 5, 1);
+    grid->setRowStretch(6, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (QComboBox* combo : cboFind) {
+        connect(combo, &QComboBox::editTextChanged, this, &dlgReplace::TextChanged);
+        combo->lineEdit()->installEventFilter(this);
+    }
+    Form_Load();
+}
+
+void dlgReplace::Form_Load() {
+    clsFind* finder = Finder();
+    if (!finder)
+        return;
+    chkFind[0]->setChecked(finder->FindMode() == 0);
+    chkFind[1]->setChecked(finder->FindWord());
+    finder->LoadMRU(cboFind[0], QStringLiteral("FIND"));
+    finder->LoadMRU(cboFind[1], QStringLiteral("REPLACE"));
+    cboFind[1]->setEditText(QString());
+    FindDialogs::Preset(cboFind[0], finder->FindControl());
+    // A region left open by an earlier search would cut Replace All short.
+    finder->setAnchorPos(0);
+    finder->setFoundOne(false);
+    SetButtons();
+}
+
+// Find Next needs a target and a search text; Replace and Replace All also
+// need the target to be a template editor's box.
+void dlgReplace::SetButtons() {
+    const clsFind* finder = Finder();
+    const bool canFind = finder && finder->FindControl() && !cboFind[0]->currentText().isEmpty();
+    const bool canReplace = canFind && FindDialogs::TmplOf(finder->FindControl());
+    cmdAct[0]->setEnabled(canFind);
+    cmdAct[2]->setEnabled(canReplace);
+    cmdAct[3]->setEnabled(canReplace);
+}
+
+void dlgReplace::TextChanged() {
+    if (clsFind* finder = Finder()) {
+        finder->setAnchorPos(0);
+        finder->setFoundOne(false);
+    }
+    SetButtons();
+}
+
+void dlgReplace::cmdAct_Click(int index) {
+    const ReleaseMRUHold release;
+    try {
+        switch (index) {
+        case 0: FindNextPress(); break;
+        case 1: close(); break;
+        case 2: ReplacePress(); break;
+        case 3: ReplaceAllPress(); break;
+        default: break;
+        }
+    } catch (...) {
+        LogError(QStringLiteral("dlgReplace_cmdAct_Click"));
+    }
+}
+
+void dlgReplace::SaveLists() {
+    clsFind* finder = Finder();
+    finder->SaveMRU(cboFind[0], QStringLiteral("FIND"));
+    finder->SaveMRU(cboFind[1], QStringLiteral("REPLACE"));
+}
+
+void dlgReplace::TakeOptions() {
+    clsFind* finder = Finder();
+    finder->setFindStr(cboFind[0]->currentText());
+    finder->setFindMode(chkFind[0]->isChecked() ? 0 : 1);
+    finder->setFindWord(chkFind[1]->isChecked());
+}
+
+void dlgReplace::FindNextPress() {
+    clsFind* finder = Finder();
+    if (!finder)
+        return;
+    SaveLists();
+    TakeOptions();
+    if (!finder->FindStr().isEmpty())
+        finder->FindNext();
+}
+
+// Replaces the selection when it is the search text, then selects the next
+// hit; true when it replaced.
+bool dlgReplace::ReplacePress() {
+    const ReleaseMRUHold release;
+    clsFind* finder = Finder();
+    if (!finder)
+        return false;
+    clsTextBox* box = finder->FindControl();
+    mdcTmpl* window = FindDialogs::TmplOf(box);
+    if (!window)
+        return false;
+    SaveLists();
+    const Qt::CaseSensitivity cs = chkFind[0]->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool equal = box->SelText().compare(cboFind[0]->currentText(), cs) == 0 && box->SelLength() > 0;
+    const HoldMRU hold;
+    if (!equal) {
+        FindNextPress();
+        return false;
+    }
+    window->setHoldEditStatus(true);
+    window->ReplaceText(cboFind[1]->currentText());
+    FindNextPress();
+    window->setHoldEditStatus(false);
+    return true;
+}
+
+void dlgReplace::ReplaceAllPress() {
+    clsFind* finder = Finder();
+    if (!finder)
+        return;
+    clsTextBox* box = finder->FindControl();
+    if (!FindDialogs::TmplOf(box))
+        return;
+    clsMousePointer pointer;
+    pointer.SetMouse(vbHourglass);
+    SaveLists();
+    const HoldMRU hold;
+    qint32 count = 0;
+    {
+        const clsLockWindow lock(App().MainForm);
+        const NoPrompt quiet(*finder);
+        finder->setAnchorPos(0);
+        finder->setFoundOne(false);
+        const qint32 caret = box->SelStart();
+        box->setSelStart(0);
+        FindNextPress();
+        const qint32 first = box->SelStart();
+        if (ReplacePress())
+            ++count;
+        // Each search after a replacement starts behind the new text and the
+        // region ends at the first hit, so the run ends; a press that replaced
+        // nothing would not move on and ends it too.
+        while (box->SelStart() > first && box->SelLength() > 0 && ReplacePress())
+            ++count;
+        box->setSelStart(caret);
+    }
+    MsgBox(count == 1 ? QStringLiteral("1 replacement made.") : QStringLiteral("%1 replacements made.").arg(count),
+           vbInformation);
+}
+
+void dlgReplace::done(int r) {
+    QDialog::done(r);
+    FindDialogs::ReturnFocus();
+}
+
+bool dlgReplace::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        SetButtons();
+    return QDialog::event(e);
+}
+
+bool dlgReplace::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusIn)
+        for (QComboBox* combo : cboFind)
+            if (watched == combo->lineEdit())
+                General::HighLightText(combo);
+    return QDialog::eventFilter(watched, e);
+}

@@ -1,0 +1,359 @@
+// The Find and Replace dialogs, opened through the dispatcher over a template
+// editor and driven with clicks and keys; messages answered from a script.
+#include "FindDialogs.h"
+#include "ScriptedMsgBox.h"
+#include "ShellFixture.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
+#include "clsApp.h"
+#include "clsFind.h"
+#include "clsRegSettings.h"
+#include "clsRichTextBox.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "dlgFind.h"
+#include "dlgReplace.h"
+#include "mdcTmpl.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+
+namespace {
+
+class FindDialogsTest : public ::testing::Test {
+protected:
+    FindDialogsTest() {
+        app.RegSettings = std::make_shared<clsRegSettings>();
+        app.Finder = std::make_shared<clsFind>(app.RegSettings);
+        app.MainForm = new mdfMain();
+        app.MainForm->resize(1000, 700);
+        app.MainForm->show();
+        QApplication::setActiveWindow(app.MainForm);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app.MainForm));
+        lib = std::make_shared<clsTmplLib>();
+        lib->setName("Forms");
+        lib->NewTmpl("Orders");
+        lib->NewTmpl("Lines");
+    }
+    ~FindDialogsTest() override { app.Abandon(); }
+
+    mdcTmpl* Open(const QString& text, const char* name = "Orders") {
+        std::shared_ptr<clsTmpl> tmpl = lib->Tmpls()->Item(name);
+        tmpl->setText(text);
+        mdcTmpl* w = mdcTmpl::OpenNew(lib, tmpl);
+        w->txtTmpl->setFocus();
+        QApplication::processEvents();
+        return w;
+    }
+    static void Select(mdcTmpl* w, qint32 start, qint32 length) {
+        w->Box()->setSelStart(start);
+        w->Box()->setSelLength(length);
+    }
+    void Command(const char* id) { app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool(id)); }
+    dlgFind* Find() { return qobject_cast<dlgFind*>(FindDialogs::FindDialog()); }
+    dlgReplace* Replace() { return qobject_cast<dlgReplace*>(FindDialogs::ReplaceDialog()); }
+    static void TypeInto(QComboBox* combo, const QString& text) {
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), text);
+    }
+    // Opens Replace over the window with the two texts typed in.
+    dlgReplace* ReplaceWith(mdcTmpl* w, const QString& what, const QString& with) {
+        w->txtTmpl->setFocus();
+        Command("ID_Replace");
+        dlgReplace* d = Replace();
+        TypeInto(d->cboFind[0], what);
+        TypeInto(d->cboFind[1], with);
+        return d;
+    }
+    QStringList Shown() const {
+        QStringList texts;
+        for (const auto& s : box.shown)
+            texts << s.prompt;
+        return texts;
+    }
+
+    TempSurroundings env;
+    ScriptedMsgBox box;
+    clsApp app;
+    std::shared_ptr<clsTmplLib> lib;
+};
+
+} // namespace
+
+TEST_F(FindDialogsTest, FindPresetsTheSelectionsFirstLineOrTheLastSearchText) {
+    struct Case {
+        const char* text;
+        qint32 start, length;
+        const char* lastSearch;
+        const char* expected;
+    } cases[] = {
+        {"  a\tb  \r\nnext line", 0, 15, "", "a b"},
+        {"\tOrders\t", 0, 8, "", "Orders"},
+        {"nothing selected", 3, 0, "FLD", "fld"},          // the last search text's entry, in any case
+        {"nothing selected", 3, 0, "gone", ""},           // ... and is not
+    };
+    app.RegSettings->SaveSetting("FIND", "Item1", "TABLE");
+    app.RegSettings->SaveSetting("FIND", "Item2", "fld");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        mdcTmpl* w = Open(QString::fromLatin1(c.text).replace("\r\n", "\n"));
+        Select(w, c.start, c.length);
+        app.Finder->setFindStr(c.lastSearch);
+        Command("ID_Find");
+        ASSERT_TRUE(Find());
+        EXPECT_EQ(Find()->cboFind->currentText(), c.expected);
+        EXPECT_EQ(Find()->cmdAct[0]->isEnabled(), *c.expected != '\0');
+        EXPECT_EQ(app.Finder->FindControl(), w->Box());
+        w->Unload();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(FindDialogsTest, EachCommandClosesTheOtherDialogAndActsOnlyOverATemplatesTextBox) {
+    mdcTmpl* w = Open("text");
+    Command("ID_Replace");
+    QPointer<QWidget> replace = Replace();
+    ASSERT_TRUE(replace);
+    EXPECT_EQ(replace->parentWidget(), app.MainForm.data());
+    EXPECT_FALSE(replace->isModal());
+    w->txtTmpl->setFocus();
+    Command("ID_Find");
+    QApplication::processEvents();
+    EXPECT_FALSE(replace);
+    ASSERT_TRUE(Find());
+    QPointer<QWidget> find = Find();
+    Command("ID_Replace");
+    QApplication::processEvents();
+    EXPECT_FALSE(find);
+
+    // The smart-field list, not the text box, is the window's active control.
+    FindDialogs::CloseAll();
+    QApplication::processEvents();
+    w->lstSF->setFocus();
+    Command("ID_Find");
+    EXPECT_FALSE(Find());
+}
+
+TEST_F(FindDialogsTest, FindNextFollowsTheSearchTextAndCancelOrEscCloses) {
+    mdcTmpl* w = Open("alpha beta\nBeta alpha");
+    Command("ID_Find");
+    dlgFind* d = Find();
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->cmdAct[0]->isEnabled());
+    TypeInto(d->cboFind, "beta");
+    EXPECT_TRUE(d->cmdAct[0]->isEnabled());
+    QTest::keyClick(d->cboFind->lineEdit(), Qt::Key_Return);   // Enter presses Find Next
+    EXPECT_EQ(w->Box()->SelStart(), 6);
+    EXPECT_EQ(app.Finder->FindStr(), "beta");
+    EXPECT_TRUE(app.MainForm->tlbCodeGen->Tool("ID_FindNext")->Enabled());
+
+    d->chkFind[0]->setChecked(true);    // match case: "Beta" on the next line is passed over
+    QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+    EXPECT_EQ(w->Box()->SelStart(), 6);
+    EXPECT_EQ(Shown(), QStringList{"The specified region has been searched."});
+
+    // A new text starts a new region: nothing found says so plainly.
+    TypeInto(d->cboFind, "gamma");
+    QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+    EXPECT_EQ(Shown().last(), "Search text is not found.");
+
+    QPointer<dlgFind> find = d;
+    QTest::keyClick(d->cboFind->lineEdit(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(find);
+    EXPECT_EQ(app.MainForm->focusWidget(), w->txtTmpl);   // the focus is back in the text
+
+    Command("ID_Find");
+    ASSERT_TRUE(Find());
+    QTest::mouseClick(Find()->cmdAct[1], Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(Find());
+}
+
+TEST_F(FindDialogsTest, F3AndShiftF3SearchWhateverTheFocus) {
+    mdcTmpl* w = Open("one two one two");
+    app.Finder->setFindControl(w->Box());
+    app.Finder->setFindStr("two");
+    app.MainForm->setFocus();
+    Command("ID_FindNext");
+    EXPECT_EQ(w->Box()->SelStart(), 4);
+    Command("ID_FindNext");
+    EXPECT_EQ(w->Box()->SelStart(), 12);
+    // A new search backwards from the caret.
+    app.Finder->setAnchorPos(0);
+    app.Finder->setFoundOne(false);
+    w->Box()->setSelStart(10);
+    Command("ID_FindPrevious");
+    EXPECT_EQ(w->Box()->SelStart(), 4);
+}
+
+TEST_F(FindDialogsTest, SearchesAndTheRecentListsSurviveReopening) {
+    mdcTmpl* w = Open("red green blue");
+    dlgReplace* d = ReplaceWith(w, "green", "GREEN");
+    QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+    TypeInto(d->cboFind[0], "blue");
+    TypeInto(d->cboFind[1], "BLUE");
+    QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+    EXPECT_FALSE(app.Finder->HoldMRUUpdate());
+    Select(w, 0, 0);
+    w->txtTmpl->setFocus();
+    Command("ID_Find");
+    ASSERT_TRUE(Find());
+    ASSERT_EQ(Find()->cboFind->count(), 2);
+    EXPECT_EQ(Find()->cboFind->itemText(0), "blue");
+    EXPECT_EQ(Find()->cboFind->itemText(1), "green");
+    EXPECT_EQ(Find()->cboFind->currentText(), "blue");   // the last search text
+    EXPECT_EQ(app.RegSettings->GetSetting("REPLACE", "Item1", ""), "BLUE");
+}
+
+TEST_F(FindDialogsTest, ReplaceSelectsAHitFirstThenReplacesItAndUndoTakesItBack) {
+    mdcTmpl* w = Open("cat dog cat");
+    Select(w, 0, 0);
+    dlgReplace* d = ReplaceWith(w, "cat", "bird");
+    EXPECT_TRUE(d->cmdAct[2]->isEnabled());
+    EXPECT_TRUE(d->cmdAct[3]->isEnabled());
+    QTest::mouseClick(d->cmdAct[2], Qt::LeftButton);     // nothing selected: only finds
+    EXPECT_EQ(w->Box()->Text(), "cat dog cat");
+    EXPECT_EQ(w->Box()->SelStart(), 0);
+    EXPECT_EQ(w->Box()->SelLength(), 3);
+    QTest::mouseClick(d->cmdAct[2], Qt::LeftButton);
+    EXPECT_EQ(w->Box()->Text(), "bird dog cat");
+    EXPECT_EQ(w->Box()->SelStart(), 9);                  // the next hit is selected
+    EXPECT_TRUE(w->Dirty());
+    EXPECT_FALSE(w->HoldEditStatus());
+
+    w->txtTmpl->setFocus();
+    Command("ID_Undo");
+    EXPECT_EQ(w->Box()->Text(), "cat dog cat");
+}
+
+TEST_F(FindDialogsTest, ReplaceAllReachesEveryHitAndReportsTheCount) {
+    struct Case {
+        const char* text;
+        qint32 caret;
+        const char* what;
+        const char* with;
+        bool wholeWord;
+        const char* expected;
+        const char* message;
+    } cases[] = {
+        // hits before and after the caret, the first at the very start
+        {"cat a cat b cat", 7, "cat", "dog", false, "dog a dog b dog", "3 replacements made."},
+        {"Cat a CAT", 4, "cat", "x", false, "x a x", "2 replacements made."},
+        {"one hit", 2, "hit", "miss", false, "one miss", "1 replacement made."},
+        {"no hit here", 3, "zebra", "x", false, "no hit here", "0 replacements made."},
+        // a longer text holding the search text is not searched again
+        {"cat cat", 5, "cat", "cats", false, "cats cats", "2 replacements made."},
+        {"a\nab a", 4, "a", "aa", false, "aa\naab aa", "3 replacements made."},
+        {"to\nto toto", 4, "to", "be", true, "be\nbe toto", "2 replacements made."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        box.shown.clear();
+        mdcTmpl* w = Open(QString::fromLatin1(c.text));
+        Select(w, c.caret, 0);
+        // An earlier search leaves a region open at a hit behind the caret.
+        app.Finder->setFindControl(w->Box());
+        app.Finder->setFindStr(c.what);
+        app.Finder->FindNext();
+        box.shown.clear();
+        Select(w, c.caret, 0);
+        dlgReplace* d = ReplaceWith(w, c.what, c.with);
+        d->chkFind[1]->setChecked(c.wholeWord);
+        QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+        EXPECT_EQ(w->Box()->Text(), QString::fromLatin1(c.expected).replace("\n", "\r\n"));
+        EXPECT_EQ(Shown(), QStringList{c.message});
+        EXPECT_EQ(w->Box()->SelStart(), c.caret);
+        EXPECT_EQ(w->Box()->SelLength(), 0);
+        EXPECT_TRUE(app.Finder->DoPrompt());
+        EXPECT_FALSE(app.Finder->HoldMRUUpdate());
+        w->setDirty(false);
+        w->Unload();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(FindDialogsTest, ABoxOutsideATemplateCanBeSearchedButNotReplacedIn) {
+    mdcTmpl* w = Open("text");
+    dlgReplace* d = ReplaceWith(w, "WHERE", "x");
+    QTextEdit where;
+    where.setPlainText("WHERE a = 1");
+    app.Finder->setFindControl(clsRichTextBox::Of(&where));
+    QApplication::setActiveWindow(d);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(d, &activate);
+    EXPECT_TRUE(d->cmdAct[0]->isEnabled());
+    EXPECT_FALSE(d->cmdAct[2]->isEnabled());
+    EXPECT_FALSE(d->cmdAct[3]->isEnabled());
+    d->cmdAct_Click(3);
+    d->cmdAct_Click(2);
+    EXPECT_EQ(where.toPlainText(), "WHERE a = 1");
+    EXPECT_TRUE(box.shown.isEmpty());
+    QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+    EXPECT_EQ(clsRichTextBox::Of(&where)->SelLength(), 5);
+}
+
+TEST_F(FindDialogsTest, ClosingTheTargetsWindowLeavesFindNextWithNothingToDo) {
+    mdcTmpl* w = Open("word word");
+    mdcTmpl* other = Open("other", "Lines");
+    app.MainForm->mdiArea->setActiveSubWindow(w->Window());
+    w->txtTmpl->setFocus();
+    Command("ID_Find");
+    dlgFind* d = Find();
+    ASSERT_TRUE(d);
+    TypeInto(d->cboFind, "word");
+
+    // A box that goes away leaves no target behind.
+    auto* edit = new QTextEdit();
+    edit->setPlainText("word");
+    app.Finder->setFindControl(clsRichTextBox::Of(edit));
+    delete edit;
+    EXPECT_EQ(app.Finder->FindControl(), nullptr);
+    QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+    Command("ID_FindNext");
+    Command("ID_FindPrevious");
+    EXPECT_TRUE(box.shown.isEmpty());
+
+    // The dialog stays while a template editor is open; the target follows it.
+    app.Finder->setFindControl(w->Box());
+    w->Unload();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(Find());
+    EXPECT_NE(app.Finder->FindControl(), nullptr);
+    EXPECT_EQ(app.Finder->FindControl(), other->Box());
+    other->Unload();                     // the last one closes the dialog
+    QApplication::processEvents();
+    EXPECT_FALSE(Find());
+}
+
+TEST_F(FindDialogsTest, TheDialogsShowEveryCaptionUnclipped) {
+    Open("text");
+    const std::pair<const char*, QWidget* (*)()> dialogs[] = {{"ID_Find", FindDialogs::FindDialog},
+                                                              {"ID_Replace", FindDialogs::ReplaceDialog}};
+    for (const auto& [id, dialog] : dialogs) {
+        Command(id);
+        QWidget* d = dialog();
+        ASSERT_TRUE(d);
+        QApplication::processEvents();
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        for (QCheckBox* b : d->findChildren<QCheckBox*>())
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        if (qEnvironmentVariableIsSet("QM_GRAB"))
+            d->grab().save(QString("/tmp/%1.png").arg(id));
+    }
+}
