@@ -1,6 +1,7 @@
 #include "GenerationCommands.h"
 
 #include "CallByName.h"
+#include "CodeGen.h"
 #include "CommandTargets.h"
 #include "Err.h"
 #include "Print.h"
@@ -15,9 +16,8 @@
 
 namespace {
 
-// ID_GenerateCode and ID_GenerateCodeWizard: CodeGen::GenCode and
-// CodeGen::GenCodeWizard of the generation front end are called here.
-void GenCode(const CommandContext&) {}
+// ID_GenerateCode: the whole command; ID_GenerateCodeWizard is still to come.
+void GenCode(const CommandContext&) { CodeGen::GenCode(); }
 void GenCodeWizard(const CommandContext&) {}
 
 // What the print routines borrow from the program.
