@@ -44,12 +44,6 @@ TipShower& Tip() {
     return shower;
 }
 
-void ShowTip(const QString& caption, const QString& header, const QString& text) {
-    if (Tip())
-        Tip()(caption, header, text);
-    else
-        MsgBox(header + QStringLiteral("\r\n\r\n") + text, vbInformation, caption);
-}
 
 const QString kBreak2 = QStringLiteral("\r\n\r\n");
 
@@ -89,6 +83,14 @@ mdcVexa* ActiveVexaEditor() {
 } // namespace
 
 void SetTipShower(TipShower shower) { Tip() = std::move(shower); }
+
+// The tip dialog is the shell's; until it is there, a notice with the same words.
+void ShowTip(const QString& caption, const QString& header, const QString& text) {
+    if (Tip())
+        Tip()(caption, header, text);
+    else
+        MsgBox(header + QStringLiteral("\r\n\r\n") + text, vbInformation, caption);
+}
 
 eVexaSource ChooseVexaSource(const VexaContext& c) {
     if (c.focusNone)

@@ -40,6 +40,10 @@ void GenCode();
 // The tip dialog for a refusal (caption, header, text); replaceable for tests.
 using TipShower = std::function<void(const QString& caption, const QString& header, const QString& text)>;
 void SetTipShower(TipShower shower);
+void ShowTip(const QString& caption, const QString& header, const QString& text);
+
+// The whole Generate Code Wizard command: the checks, the wizard, the run.
+void GenCodeWizard();
 
 } // namespace CodeGen
 

@@ -16,9 +16,8 @@
 
 namespace {
 
-// ID_GenerateCode: the whole command; ID_GenerateCodeWizard is still to come.
 void GenCode(const CommandContext&) { CodeGen::GenCode(); }
-void GenCodeWizard(const CommandContext&) {}
+void GenCodeWizard(const CommandContext&) { CodeGen::GenCodeWizard(); }
 
 // What the print routines borrow from the program.
 Print::Services PrintServices() {

@@ -1,6 +1,14 @@
 #include "WizardRun.h"
 
+#include "CodeGen.h"
 #include "CodeOutput.h"
+#include "clsVexaLib.h"
+#include "colTmplLibs.h"
+#include "colVexaLibs.h"
+#include "frmWizard.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
@@ -171,6 +179,55 @@ QString RunWizard(const WizardChoice& c) {
     }
     Status(QString());
     return summary;
+}
+
+void GenCodeWizard() {
+    clsMousePointer busy;
+    busy.SetMouse();
+    try {
+        clsApp& app = App();
+        QString reasons;
+        if (!HasVexas())
+            reasons = QStringLiteral("There are currently no data objects in your workspace to use for generating "
+                                     "code. Please add or create a new data object before trying to generate code.");
+        if (!HasTemplates()) {
+            if (!reasons.isEmpty())
+                reasons += kBreak2;
+            reasons += QStringLiteral("There are currently no templates in your workspace to use for generating "
+                                      "code. Please add or create a new template before trying to generate code.");
+        }
+        if (!reasons.isEmpty()) {
+            busy.RestoreMouse();
+            ShowTip(QStringLiteral("Generate Code"), QStringLiteral("Unable to Generate Code..."), reasons);
+            return;
+        }
+        frmWizard wizard(app.MainForm);
+        busy.RestoreMouse();
+        wizard.exec();
+        General::RefreshMain();
+        if (wizard.DlgCancel())
+            return;
+        WizardChoice c;
+        for (QTreeWidgetItem* node : frmWizard::CheckedItems(wizard.tvwVexa)) {
+            auto lib = app.VexaLibs ? app.VexaLibs->Item(General::GetDBName(node->data(0, Qt::UserRole).toString()))
+                                    : nullptr;
+            if (auto v = lib ? lib->Vexas()->Item(node->text(0)) : nullptr)
+                c.Vexas.push_back(v);
+        }
+        for (QTreeWidgetItem* node : frmWizard::CheckedItems(wizard.tvwTmpl)) {
+            auto lib = app.TmplLibs ? app.TmplLibs->Item(General::GetDBName(node->data(0, Qt::UserRole).toString()))
+                                    : nullptr;
+            if (auto t = lib ? lib->Tmpls()->Item(node->text(0)) : nullptr)
+                c.Tmpls.push_back({lib, t});
+        }
+        c.Window = wizard.chkOutPut[0]->isChecked();
+        c.Clipboard = wizard.chkOutPut[1]->isChecked();
+        c.File = wizard.chkOutPut[2]->isChecked();
+        c.Folder = wizard.txtName->text();
+        RunWizard(c);
+    } catch (...) {
+        LogError(QStringLiteral("GenCodeWizard"));
+    }
 }
 
 } // namespace CodeGen
