@@ -104,7 +104,7 @@ dlgGenCode::dlgGenCode(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 3; ++i) {
         chkOutPut[i] = new QCheckBox(QString::fromUtf8(captions[i]), fraOutput);
         chkOutPut[i]->setObjectName(QStringLiteral("chkOutPut%1").arg(i));
-        chkOutPut[i]->setGeometry(Twips(150, tops[i], i == 2 ? 1305 : 1785, 345));
+        chkOutPut[i]->setGeometry(Twips(150, tops[i], 3900, 345));   // room for the whole caption
         connect(chkOutPut[i], &QCheckBox::clicked, this, &dlgGenCode::chkOutPut_Click);
     }
     txtName = new QLineEdit(fraOutput);

@@ -371,3 +371,16 @@ TEST_F(GenCodeDialog, BrowseTakesTheChosenFile) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(GenCodeDialog, Screenshot) {
+    const QString target = qEnvironmentVariable("QM_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "QM_SCREENSHOT names no folder";
+    Pick(*dlg, "Forms|Class");
+    dlg->grab().save(target + "/dlgGenCode.png");
+    mdcCode::OpenNew("class Orders\r\n{\r\n\tint ID;\r\n}\r\n", "Code: Orders - Class");
+    QApplication::processEvents();
+    app.MainForm->grab().save(target + "/mdcCode.png");
+}
+} // namespace
