@@ -115,6 +115,7 @@ mdcCode* mdcCode::OpenNew(const QString& text, const QString& caption) {
     if (clsWindowMenu* list = WindowList())
         w->setWindowName(list->AddWindow(caption, w, clsWindowMenu::eWindowKind::Code));
     if (w->m_window) {
+        w->m_window->resize(w->m_window->sizeHint());
         w->m_window->show();
         w->m_window->mdiArea()->setActiveSubWindow(w->m_window);
     } else {

@@ -30,6 +30,8 @@ public:
     Q_INVOKABLE void ToolBarStatus();
 
     QMdiSubWindow* Window() const { return m_window; }
+    // A new window opens at a size to read code in, not at the bare minimum.
+    QSize sizeHint() const override { return {640, 420}; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
