@@ -310,7 +310,8 @@ void GenCode() {
         dlg = std::make_unique<dlgGenCode>(frame);
         if (app.TmplLibs)
             dlg->AddTmplLibs(*app.TmplLibs);
-        dlg->lblVexa->setText(QStringLiteral("Generating Code From:\r\n") + vexa->Name());
+        // A label breaks lines at "\n"; the carriage return would show.
+        dlg->lblVexa->setText(QStringLiteral("Generating Code From:\n") + vexa->Name());
         dlg->setVexaName(vexa->Name());
         dlg->txtName->setText(app.CodeDir + u'/' + vexa->Name());
         if (QTreeWidgetItem* root = dlg->tvwTmpl->Find(QStringLiteral("Root"))) {

@@ -84,7 +84,7 @@ dlgGenCode::dlgGenCode(QWidget* parent) : QDialog(parent) {
 
     lblVexa = new QLabel(QStringLiteral("Generate Code For:"), this);
     lblVexa->setObjectName(QStringLiteral("lblVexa"));
-    lblVexa->setGeometry(Twips(180, 180, 9150, 405));
+    lblVexa->setGeometry(Twips(180, 120, 9150, 520));   // two lines: the caption and the name
     lblVexa->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Etched(this, 660);
 

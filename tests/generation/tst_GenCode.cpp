@@ -230,7 +230,7 @@ TEST_F(GenCodeCommand, FromTheExplorerToWindowClipboardAndFile) {
     QGuiApplication::clipboard()->setText("old");
     msgs.answers = {vbOK};
     Run([&](dlgGenCode& dlg) {
-        EXPECT_EQ(dlg.lblVexa->text(), QStringLiteral("Generating Code From:\r\nOrders"));
+        EXPECT_EQ(dlg.lblVexa->text(), QStringLiteral("Generating Code From:\nOrders"));
         EXPECT_FALSE(dlg.cmdAct[0]->isEnabled());        // the root is selected
         EXPECT_TRUE(dlg.txtTmpl->toPlainText().isEmpty());
         Pick(dlg, "Forms|Class");
@@ -378,6 +378,7 @@ TEST_F(GenCodeDialog, Screenshot) {
     if (target.isEmpty())
         GTEST_SKIP() << "QM_SCREENSHOT names no folder";
     Pick(*dlg, "Forms|Class");
+    dlg->lblVexa->setText("Generating Code From:\nOrders");
     dlg->grab().save(target + "/dlgGenCode.png");
     mdcCode::OpenNew("class Orders\r\n{\r\n\tint ID;\r\n}\r\n", "Code: Orders - Class");
     QApplication::processEvents();
