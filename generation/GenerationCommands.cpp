@@ -1,6 +1,7 @@
 #include "GenerationCommands.h"
 
 #include "CallByName.h"
+#include "CodeGen.h"
 #include "CommandTargets.h"
 #include "Err.h"
 #include "Global.h"
@@ -23,10 +24,8 @@
 
 namespace {
 
-// ID_GenerateCode and ID_GenerateCodeWizard: CodeGen::GenCode and
-// CodeGen::GenCodeWizard of the generation front end are called here.
-void GenCode(const CommandContext&) {}
-void GenCodeWizard(const CommandContext&) {}
+void GenCode(const CommandContext&) { CodeGen::GenCode(); }
+void GenCodeWizard(const CommandContext&) { CodeGen::GenCodeWizard(); }
 
 // What the print routines borrow from the program.
 Print::Services PrintServices() {

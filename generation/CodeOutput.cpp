@@ -1,0 +1,240 @@
+#include "CodeOutput.h"
+
+#include "Err.h"
+#include "General.h"
+#include "LogError.h"
+#include "MsgBox.h"
+#include "clsApp.h"
+#include "clsCommonDialog.h"
+#include "clsTmpl.h"
+#include "clsVexa.h"
+#include "mdcCode.h"
+#include "mdfMain.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <climits>
+
+namespace CodeGen {
+
+namespace {
+
+const QString kBreak2 = QStringLiteral("\r\n\r\n");
+
+[[noreturn]] void BadFileName() { Raise(52, QStringLiteral("Bad file name or number")); }
+[[noreturn]] void PathNotFound() { Raise(76, QStringLiteral("Path not found")); }
+
+bool AskYesNo(const QString& prompt) { return MsgBox(prompt, vbYesNo | vbQuestion) == vbYes; }
+
+void OpenWindow(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, mdcCode*& opened) {
+    opened = mdcCode::OpenNew(sCode, QStringLiteral("Code: ") + oVexa.Name() + QStringLiteral(" - ") + oTmpl.Name());
+}
+
+} // namespace
+
+void WriteCodeFile(const QString& sFile, const QString& sCode) {
+    const QFileInfo info(sFile);
+    const QString name = info.fileName();
+    if (name.isEmpty() || name == u"." || name == u".." || name.toUtf8().size() > NAME_MAX ||
+        sFile.contains(QChar(0)))
+        BadFileName();
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists() || !folder.isDir())
+        PathNotFound();
+    if (info.isDir())
+        BadFileName();
+    QSaveFile file(sFile);
+    file.setDirectWriteFallback(false);
+    const QByteArray bytes = sCode.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        Raise(75, QStringLiteral("Path/File access error: ") + file.errorString());
+}
+
+QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, qint32 nWindow,
+                   qint32 nClipboard, qint32 nFile, QString& sFile, qint32 nPiece, bool bAsk) {
+    QString sMsg;
+    mdcCode* opened = nullptr;
+    try {
+        const qint32 maxWindows = App().MaxCodeWindows;
+        if (nWindow == 1 && nPiece <= maxWindows)
+            OpenWindow(oVexa, oTmpl, sCode, opened);
+        if (nClipboard == 1) {
+            QClipboard* clip = QGuiApplication::clipboard();
+            const QString old = clip->text();
+            clip->clear();
+            clip->setText(old + kBreak2 + sCode);
+            sMsg = QStringLiteral("Generated Code has been placed on the clipboard.");
+        }
+        if (nFile == 1) {
+            if (!sMsg.isEmpty())
+                sMsg += kBreak2;
+            if (SaveCode(sFile, sCode, bAsk)) {
+                sMsg += QStringLiteral("Generated Code has been saved to '") + sFile + u'\'';
+            } else {
+                sMsg += QStringLiteral("Generated Code was not saved.");
+                // The text is kept in a window, within the window limit as every other window.
+                if (nWindow != 1 && nPiece <= maxWindows)
+                    OpenWindow(oVexa, oTmpl, sCode, opened);
+            }
+        }
+        if (opened)
+            opened->ToolBarStatus();
+    } catch (...) {
+        LogError(QStringLiteral("OutPutCode"));
+    }
+    return sMsg;
+}
+
+bool SaveCode(QString& sFile, const QString& sCode, bool bAsk) {
+    bool start = true;
+    for (;;) {
+        if (start && !sFile.trimmed().isEmpty() && bAsk && QFileInfo::exists(sFile)) {
+            if (!AskYesNo(u'\'' + sFile + QStringLiteral("' already exists. Do you want to overwrite it?")))
+                sFile = SelectFile(sFile);
+        }
+        start = true;
+        if (sFile.trimmed().isEmpty())
+            return false;
+        try {
+            WriteCodeFile(sFile, sCode);
+            return true;
+        } catch (const Err& e) {
+            const auto badName = [&] {
+                if (!AskYesNo(u'\'' + sFile +
+                              QStringLiteral("' is and invalid file name. Do you want to select another filename?")))
+                    return false;
+                sFile = SelectFile(QString());
+                return true;
+            };
+            if (e.Number() == 52) {
+                if (!badName())
+                    return false;
+                continue;
+            }
+            if (e.Number() == 76) {
+                const QString dir = General::TrimFileName(sFile);
+                if (QFileInfo::exists(dir)) {
+                    if (!badName())
+                        return false;
+                    continue;
+                }
+                const int answer = MsgBox(u'\'' + dir + QStringLiteral("' does not exist. Do you want to create it?"),
+                                          vbYesNoCancel | vbQuestion);
+                if (answer == vbYes) {
+                    if (!CreateDirectory(dir))
+                        return false;
+                    continue;
+                }
+                if (answer == vbNo) {
+                    sFile = SelectFile(QString());
+                    start = false;
+                    continue;
+                }
+                return false;
+            }
+            LogError(QStringLiteral("SaveCode"));
+            return false;
+        } catch (...) {
+            LogError(QStringLiteral("SaveCode"));
+            return false;
+        }
+    }
+}
+
+QString SelectFile(const QString& sFile) {
+    try {
+        clsApp& app = App();
+        if (!app.MainForm || !app.MainForm->cdlgMain)
+            Raise(91, QStringLiteral("Object variable or With block variable not set"));
+        clsCommonDialog& dlg = *app.MainForm->cdlgMain;
+        dlg.DialogTitle = QStringLiteral("Save Generated Code");
+        dlg.FileName = sFile;
+        dlg.Filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+        dlg.FilterIndex = 1;
+        dlg.DefaultExt = QStringLiteral("txt");
+        dlg.InitDir = app.CodeDir;
+        dlg.Flags = cdlOFNOverwritePrompt | cdlOFNHideReadOnly | cdlOFNPathMustExist;
+        dlg.CancelError = true;
+        try {
+            dlg.ShowSave();
+        } catch (...) {
+            return {};   // cancelled, or the dialog failed while shown
+        }
+        const QString chosen = dlg.FileName;
+        if (!chosen.trimmed().isEmpty())
+            app.CodeDir = General::TrimFileName(chosen);
+        return chosen;
+    } catch (...) {
+        LogError(QStringLiteral("SelectFile"));
+        return {};
+    }
+}
+
+bool IsFileValid(const QString& sFile) {
+    try {
+        if (QFileInfo(sFile).isFile())
+            return true;
+        const QFileInfo info(sFile);
+        const QString name = info.fileName();
+        if (name.isEmpty() || name == u"." || name == u".." || name.toUtf8().size() > NAME_MAX || info.isDir() ||
+            sFile.contains(QChar(0)))
+            BadFileName();
+        const QFileInfo folder(info.absolutePath());
+        if (!folder.exists() || !folder.isDir()) {
+            MsgBox(u'\'' + sFile + QStringLiteral("' is not a valid filename. Please select another name."),
+                   vbInformation);
+            return false;
+        }
+        QFile probe(sFile);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            Raise(75, QStringLiteral("Path/File access error: ") + probe.errorString());
+        probe.close();
+        probe.remove();
+        return true;
+    } catch (...) {
+        LogError(QStringLiteral("IsFileValid"));
+        return false;
+    }
+}
+
+bool IsDirValid(const QString& sDir) {
+    try {
+        if (!sDir.isEmpty() && QFileInfo::exists(sDir))
+            return true;
+        if (!AskYesNo(u'\'' + sDir + QStringLiteral("' is not a valid directory. Would you like to create it?")))
+            return false;
+        const QFileInfo info(sDir);
+        const QFileInfo parent(info.absolutePath());
+        if (sDir.trimmed().isEmpty() || !parent.isDir()) {
+            MsgBox(QStringLiteral("Unable to create directory '") + sDir +
+                       QStringLiteral("'. Please select another name."),
+                   vbInformation);
+            return false;
+        }
+        if (!QDir().mkdir(sDir))
+            Raise(75, QStringLiteral("Path/File access error"));
+        return true;
+    } catch (...) {
+        LogError(QStringLiteral("IsDirValid"));
+        return false;
+    }
+}
+
+bool CreateDirectory(const QString& sDir) {
+    try {
+        const QFileInfo info(sDir);
+        if (!QFileInfo(info.absolutePath()).isDir())
+            PathNotFound();
+        if (!QDir().mkdir(sDir))
+            Raise(75, QStringLiteral("Path/File access error"));
+        return true;
+    } catch (...) {
+        LogError(QStringLiteral("CreateDirectory"));
+        return false;
+    }
+}
+
+} // namespace CodeGen

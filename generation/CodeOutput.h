@@ -1,0 +1,40 @@
+#pragma once
+// Where generated code leaves the program: a new code window, the clipboard
+// (appended to what is there) and a text file, in any combination; and the
+// small file routines of the generation dialogs.
+//
+// A generated-code file holds exactly the generated text in UTF-8, without a
+// byte-order mark and with nothing added; an existing file is replaced whole
+// through a temporary file beside it.
+
+#include <QString>
+#include <QtGlobal>
+
+class clsVexa;
+class clsTmpl;
+
+namespace CodeGen {
+
+// Sends one piece of code to the outputs asked for (1 = yes). Returns the
+// message for the user. sFile may be replaced by SaveCode. A window opens
+// only for piece numbers up to MaxCodeWindows, also the one that keeps the
+// text when the file could not be saved.
+QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, qint32 nWindow,
+                   qint32 nClipboard, qint32 nFile, QString& sFile, qint32 nPiece, bool bAsk);
+
+// Writes the code to sFile, asking before it replaces a file (bAsk) and
+// recovering from a bad name or a missing folder by asking the user. True
+// only when the file was written.
+bool SaveCode(QString& sFile, const QString& sCode, bool bAsk);
+
+// The Save As dialog for generated code; "" when cancelled.
+QString SelectFile(const QString& sFile);
+bool IsFileValid(const QString& sFile);
+bool IsDirValid(const QString& sDir);
+bool CreateDirectory(const QString& sDir);
+
+// Writes the file, raising 52 for a bad file name, 76 for a missing folder
+// and 75 for any other failure.
+void WriteCodeFile(const QString& sFile, const QString& sCode);
+
+} // namespace CodeGen

@@ -1,0 +1,233 @@
+#include "WizardRun.h"
+
+#include "CodeGen.h"
+#include "CodeOutput.h"
+#include "clsVexaLib.h"
+#include "colTmplLibs.h"
+#include "colVexaLibs.h"
+#include "frmWizard.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include "General.h"
+#include "LogError.h"
+#include "MsgBox.h"
+#include "clsApp.h"
+#include "clsGenCode.h"
+#include "clsMousePointer.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsVexa.h"
+#include "colVexaFlds.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QLabel>
+
+namespace CodeGen {
+
+namespace {
+
+const QString kNotSaved = QStringLiteral("Generated Code was not saved.");
+const QString kBreak2 = QStringLiteral("\r\n\r\n");
+
+// Generating on for the loop, off again on every way out.
+class GeneratingOn {
+public:
+    GeneratingOn() { App().Generating = true; }
+    ~GeneratingOn() {
+        try {
+            App().Generating = false;
+        } catch (...) {
+        }
+    }
+    GeneratingOn(const GeneratingOn&) = delete;
+    GeneratingOn& operator=(const GeneratingOn&) = delete;
+};
+
+void Status(const QString& text) {
+    if (mdfMain* frame = App().MainForm; frame && frame->staPanel1)
+        frame->staPanel1->setText(text);
+}
+
+QString List(const QStringList& names) {
+    QString out;
+    for (const QString& n : names)
+        out += QStringLiteral("\r\n") + n;
+    return out;
+}
+
+} // namespace
+
+QString WizardFilePath(const QString& folder, const QString& vexaName, const QString& tmplName) {
+    QString dir = folder.trimmed();
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir + General::RemoveInvalidCharacters(vexaName + QStringLiteral(" - ") + tmplName + QStringLiteral(".txt"));
+}
+
+QString RunWizard(const WizardChoice& c) {
+    clsMousePointer busy;
+    busy.SetMouse();
+    QString summary;
+    try {
+        clsApp& app = App();
+        Status(QStringLiteral("Generating Code..."));
+        if (c.Clipboard) {
+            QGuiApplication::clipboard()->clear();
+            QGuiApplication::clipboard()->setText(QString());
+        }
+        QStringList saved, unsaved, failed;
+        QString last;
+        {
+            const GeneratingOn generating;
+            const qint32 n = static_cast<qint32>(c.Vexas.size());
+            const bool windowOnly = c.Window && !c.Clipboard && !c.File;
+            qint32 k = 0, j = 0;
+            bool stop = false;
+            for (const auto& vexa : c.Vexas) {
+                if (stop)
+                    break;
+                ++k;
+                if (!vexa)
+                    continue;
+                if (!vexa->VexaFlds() || vexa->VexaFlds()->Count() == 0) {
+                    const QString text = QStringLiteral("There are no fields in '") + vexa->Name() +
+                        QStringLiteral("' to generate code on. You need to add some fields from the Database Browser "
+                                       "before trying to generate code on this Data Object.");
+                    if (n == 1 || k == n) {
+                        MsgBox(text, vbInformation);
+                        continue;
+                    }
+                    if (MsgBox(text + QStringLiteral(" Do you wish to continue with generating code on other data "
+                                                     "objects?"),
+                               vbYesNo | vbQuestion) != vbYes)
+                        return {};
+                    continue;
+                }
+                for (const auto& t : c.Tmpls) {
+                    if (windowOnly && j >= app.MaxCodeWindows) {
+                        stop = true;
+                        break;
+                    }
+                    const QString piece = vexa->Name() + QStringLiteral(" - ") + t.Item->Name();
+                    QString file = WizardFilePath(c.Folder, vexa->Name(), t.Item->Name());
+                    // One failing piece is reported and the run goes on with the rest.
+                    QString code;
+                    try {
+                        if (!app.CodeWriter)
+                            Raise(91, QStringLiteral("Object variable or With block variable not set"));
+                        code = app.CodeWriter->GenCode(*t.Lib->SFs(), *vexa, *t.Item);
+                    } catch (...) {
+                        LogError(QStringLiteral("GenCodeWizard"));
+                        failed << piece;
+                        continue;
+                    }
+                    ++j;
+                    const QString intended = QFileInfo(file).fileName();
+                    last = OutPutCode(*vexa, *t.Item, code, c.Window ? 1 : 0, c.Clipboard ? 1 : 0, c.File ? 1 : 0,
+                                      file, j, true);
+                    if (c.File && last.contains(kNotSaved))
+                        unsaved << intended;
+                    else if (c.File)
+                        saved << QFileInfo(file).fileName();
+                    // Paint the new windows; the frame takes no input meanwhile.
+                    if (mdfMain* frame = app.MainForm) {
+                        frame->setEnabled(false);
+                        QApplication::processEvents();
+                        frame->setEnabled(true);
+                    }
+                }
+            }
+        }
+        if (!last.isEmpty() || !failed.isEmpty()) {
+            if (c.Clipboard && !last.isEmpty())
+                summary = QStringLiteral("Generated Code has been placed on the clipboard.");
+            if (c.File && (!saved.isEmpty() || !unsaved.isEmpty())) {
+                if (!summary.isEmpty())
+                    summary += kBreak2;
+                if (unsaved.isEmpty()) {
+                    summary += QStringLiteral("Generated Code has been saved to '") + c.Folder + u'\'';
+                } else if (saved.isEmpty()) {
+                    summary += QStringLiteral("Generated Code has not been saved to '") + c.Folder + u'\'';
+                } else {
+                    summary += QStringLiteral("Generated Code has been saved to '") + c.Folder +
+                               QStringLiteral("':") + List(saved) + kBreak2 +
+                               QStringLiteral("Generated Code has not been saved to '") + c.Folder +
+                               QStringLiteral("':") + List(unsaved);
+                }
+            }
+            if (!failed.isEmpty()) {
+                if (!summary.isEmpty())
+                    summary += kBreak2;
+                summary += QStringLiteral("Code could not be generated for:") + List(failed);
+            }
+            if (!summary.isEmpty()) {
+                busy.RestoreMouse();
+                MsgBox(summary, vbInformation);
+            }
+        }
+        if (mdfMain* frame = app.MainForm; frame && frame->mdiArea && frame->mdiArea->activeSubWindow())
+            if (QWidget* w = frame->mdiArea->activeSubWindow()->widget())
+                QMetaObject::invokeMethod(w, "ToolBarStatus", Qt::DirectConnection);
+    } catch (...) {
+        LogError(QStringLiteral("GenCodeWizard"));
+    }
+    Status(QString());
+    return summary;
+}
+
+void GenCodeWizard() {
+    clsMousePointer busy;
+    busy.SetMouse();
+    try {
+        clsApp& app = App();
+        QString reasons;
+        if (!HasVexas())
+            reasons = QStringLiteral("There are currently no data objects in your workspace to use for generating "
+                                     "code. Please add or create a new data object before trying to generate code.");
+        if (!HasTemplates()) {
+            if (!reasons.isEmpty())
+                reasons += kBreak2;
+            reasons += QStringLiteral("There are currently no templates in your workspace to use for generating "
+                                      "code. Please add or create a new template before trying to generate code.");
+        }
+        if (!reasons.isEmpty()) {
+            busy.RestoreMouse();
+            ShowTip(QStringLiteral("Generate Code"), QStringLiteral("Unable to Generate Code..."), reasons);
+            return;
+        }
+        frmWizard wizard(app.MainForm);
+        busy.RestoreMouse();
+        wizard.exec();
+        General::RefreshMain();
+        if (wizard.DlgCancel())
+            return;
+        WizardChoice c;
+        for (QTreeWidgetItem* node : frmWizard::CheckedItems(wizard.tvwVexa)) {
+            auto lib = app.VexaLibs ? app.VexaLibs->Item(General::GetDBName(node->data(0, Qt::UserRole).toString()))
+                                    : nullptr;
+            if (auto v = lib ? lib->Vexas()->Item(node->text(0)) : nullptr)
+                c.Vexas.push_back(v);
+        }
+        for (QTreeWidgetItem* node : frmWizard::CheckedItems(wizard.tvwTmpl)) {
+            auto lib = app.TmplLibs ? app.TmplLibs->Item(General::GetDBName(node->data(0, Qt::UserRole).toString()))
+                                    : nullptr;
+            if (auto t = lib ? lib->Tmpls()->Item(node->text(0)) : nullptr)
+                c.Tmpls.push_back({lib, t});
+        }
+        c.Window = wizard.chkOutPut[0]->isChecked();
+        c.Clipboard = wizard.chkOutPut[1]->isChecked();
+        c.File = wizard.chkOutPut[2]->isChecked();
+        c.Folder = wizard.txtName->text();
+        RunWizard(c);
+    } catch (...) {
+        LogError(QStringLiteral("GenCodeWizard"));
+    }
+}
+
+} // namespace CodeGen

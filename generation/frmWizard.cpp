@@ -1,0 +1,360 @@
+#include "frmWizard.h"
+
+#include "CodeOutput.h"
+#include "General.h"
+#include "LogError.h"
+#include "MsgBox.h"
+#include "clsApp.h"
+#include "clsHelp.h"
+#include "clsMousePointer.h"
+#include "clsPasteFilter.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsVexa.h"
+#include "clsVexaLib.h"
+#include "colTmplLibs.h"
+#include "colVexaLibs.h"
+#include "mdcTmpl.h"
+#include "mdcVexa.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+namespace CodeGen {
+QString CountSentence(qint32 n, qint32 m, qint32 maxWindows, bool window) {
+    const qint32 t = n * m;
+    QString s = QStringLiteral("You have selected ") + QString::number(n) +
+                (n == 1 ? QStringLiteral(" Data Object and ") : QStringLiteral(" Data Objects and ")) +
+                QString::number(m) +
+                (m == 1 ? QStringLiteral(" Template for a total of ") : QStringLiteral(" Templates for a total of ")) +
+                QString::number(t) +
+                (t == 1 ? QStringLiteral(" piece of code to be generated.")
+                        : QStringLiteral(" pieces of code to be generated."));
+    if (maxWindows < t && window)
+        s += QStringLiteral(" Only the first ") + QString::number(maxWindows) +
+             QStringLiteral(" pieces will be displayed in a window.");
+    return s;
+}
+} // namespace CodeGen
+
+namespace {
+
+QTreeWidgetItem* Node(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    item->setText(0, text);
+    item->setData(0, Qt::UserRole, key);
+    item->setCheckState(0, Qt::Unchecked);
+    return item;
+}
+
+QTreeWidget* MakeTree(const char* name, QWidget* parent) {
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(QString::fromLatin1(name));
+    tree->setHeaderHidden(true);
+    return tree;
+}
+
+void SetBoxBackground(QLineEdit* box, bool enabled) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(enabled ? QPalette::Base : QPalette::Button));
+    box->setPalette(p);
+}
+
+} // namespace
+
+frmWizard::frmWizard(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmWizard"));
+    setWindowTitle(QStringLiteral("Generate Code Wizard"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* outer = new QVBoxLayout(this);
+    const char* texts[3] = {
+        "Select the data objects you want to generate code on. Select all the data objects in a library by "
+        "selecting the library itself.",
+        "Select the templates you want to apply to the data objects. Select all the templates in a library by "
+        "selecting the library itself.",
+        "Select where you want Quillmaker to output the generated code."};
+    for (int i = 0; i < 3; ++i) {
+        fraStep[i] = new QFrame(this);
+        fraStep[i]->setObjectName(QStringLiteral("fraStep%1").arg(i));
+        auto* l = new QVBoxLayout(fraStep[i]);
+        auto* label = new QLabel(QString::fromUtf8(texts[i]), fraStep[i]);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        l->addWidget(label);
+        outer->addWidget(fraStep[i]);
+    }
+    tvwVexa = MakeTree("tvwVexa", fraStep[0]);
+    fraStep[0]->layout()->addWidget(tvwVexa);
+    tvwTmpl = MakeTree("tvwTmpl", fraStep[1]);
+    fraStep[1]->layout()->addWidget(tvwTmpl);
+    const char* boxes[3] = {"Quill&maker Window", "&Clipboard", "File (Select &Directory)"};
+    for (int i = 0; i < 3; ++i) {
+        chkOutPut[i] = new QCheckBox(QString::fromUtf8(boxes[i]), fraStep[2]);
+        chkOutPut[i]->setObjectName(QStringLiteral("chkOutPut%1").arg(i));
+        fraStep[2]->layout()->addWidget(chkOutPut[i]);
+        connect(chkOutPut[i], &QCheckBox::clicked, this, &frmWizard::chkOutPut_Click);
+    }
+    auto* nameRow = new QHBoxLayout;
+    txtName = new QLineEdit(fraStep[2]);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setMaxLength(255);
+    txtName->setEnabled(false);
+    SetBoxBackground(txtName, false);
+    nameRow->addWidget(txtName);
+    static_cast<QVBoxLayout*>(fraStep[2]->layout())->addLayout(nameRow);
+    lblCount = new QLabel(fraStep[2]);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblCount->setWordWrap(true);
+    lblCount->setAlignment(Qt::AlignCenter);
+    fraStep[2]->layout()->addWidget(lblCount);
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+    auto* buttons = new QHBoxLayout;
+    const char* captions[6] = {"&Help", "Cancel", "<  &Back", "&Next  >", "&Finish", "&Browse..."};
+    for (int i = 0; i < 6; ++i) {
+        cmdAct[i] = new QPushButton(QString::fromUtf8(captions[i]), i == 5 ? static_cast<QWidget*>(fraStep[2]) : this);
+        cmdAct[i]->setObjectName(QStringLiteral("cmdAct%1").arg(i));
+        cmdAct[i]->setAutoDefault(false);
+        connect(cmdAct[i], &QPushButton::clicked, this, [this, i] { cmdAct_Click(i); });
+        if (i == 5)
+            nameRow->addWidget(cmdAct[i]);
+        else
+            buttons->addWidget(cmdAct[i]);
+        if (i == 1)
+            buttons->addStretch();
+    }
+    outer->addLayout(buttons);
+    for (int i = 2; i < 6; ++i)
+        cmdAct[i]->setEnabled(false);
+
+    // Load.
+    try {
+        m_oHook = std::make_unique<clsPasteFilter>(txtName, General::eBoxKind::Folder);
+        const clsApp& app = App();
+        QTreeWidgetItem* root = Node(tvwVexa, nullptr, QStringLiteral("Root"), QStringLiteral("Data Object Libraries"));
+        if (app.VexaLibs)
+            for (const auto& lib : *app.VexaLibs) {
+                QTreeWidgetItem* l = Node(tvwVexa, root, lib->Name(), lib->Name());
+                for (const auto& v : *lib->Vexas())
+                    Node(tvwVexa, l, lib->Name() + u'|' + v->Name(), v->Name());
+            }
+        tvwVexa->expandAll();
+        tvwVexa->setCurrentItem(root);
+        root = Node(tvwTmpl, nullptr, QStringLiteral("Root"), QStringLiteral("Template Libraries"));
+        if (app.TmplLibs)
+            for (const auto& lib : *app.TmplLibs) {
+                QTreeWidgetItem* l = Node(tvwTmpl, root, lib->Name(), lib->Name());
+                for (const auto& t : *lib->Tmpls())
+                    Node(tvwTmpl, l, lib->Name() + u'|' + t->Name(), t->Name());
+            }
+        tvwTmpl->expandAll();
+        tvwTmpl->setCurrentItem(root);
+        txtName->setText(app.CodeDir);
+        chkOutPut[0]->setChecked(app.OutputWindow);
+        chkOutPut[1]->setChecked(app.OutputClipboard);
+        chkOutPut[2]->setChecked(app.OutputFile);
+        chkOutPut_Click();
+    } catch (...) {
+        LogError(QStringLiteral("frmWizard_Form_Load"));
+    }
+    for (QTreeWidget* tree : {tvwVexa, tvwTmpl})
+        connect(tree, &QTreeWidget::itemChanged, this, [this, tree](QTreeWidgetItem* n) { NodeCheck(tree, n); });
+    connect(txtName, &QLineEdit::textChanged, this, &frmWizard::FinishRule);
+    MoveStep();
+}
+
+frmWizard::~frmWizard() = default;
+
+bool frmWizard::HasCheckedItems(const QTreeWidget* tree) { return !CheckedItems(tree).isEmpty(); }
+
+QList<QTreeWidgetItem*> frmWizard::CheckedItems(const QTreeWidget* tree) {
+    QList<QTreeWidgetItem*> out;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+        if ((*it)->parent() && (*it)->parent()->parent() && (*it)->checkState(0) == Qt::Checked)
+            out << *it;
+    return out;
+}
+
+bool frmWizard::HasOutput() const {
+    const bool any = chkOutPut[0]->isChecked() || chkOutPut[1]->isChecked() || chkOutPut[2]->isChecked();
+    return any && !(chkOutPut[2]->isChecked() && txtName->text().trimmed().isEmpty());
+}
+
+void frmWizard::FinishRule() {
+    cmdAct[4]->setEnabled(HasOutput() && HasCheckedItems(tvwTmpl) && HasCheckedItems(tvwVexa));
+}
+
+void frmWizard::NodeCheck(QTreeWidget* tree, QTreeWidgetItem* node) {
+    if (m_checking)
+        return;
+    m_checking = true;
+    try {
+        if (!node->parent()) {
+            node->setCheckState(0, Qt::Unchecked);
+        } else {
+            const Qt::CheckState mark = node->checkState(0);
+            std::function<void(QTreeWidgetItem*)> copy = [&](QTreeWidgetItem* n) {
+                for (int i = 0; i < n->childCount(); ++i) {
+                    n->child(i)->setCheckState(0, mark);
+                    copy(n->child(i));
+                }
+            };
+            copy(node);
+        }
+    } catch (...) {
+        LogError(QStringLiteral("frmWizard_CheckChildren"));
+    }
+    m_checking = false;
+    if ((tree == tvwVexa && m_step == 0) || (tree == tvwTmpl && m_step == 1))
+        cmdAct[3]->setEnabled(HasCheckedItems(tree));
+    FinishRule();
+}
+
+void frmWizard::MoveStep() {
+    for (int i = 0; i < 3; ++i)
+        fraStep[i]->setVisible(i == m_step);
+    cmdAct[2]->setEnabled(m_step > 0);
+    if (m_step == 0)
+        cmdAct[3]->setEnabled(HasCheckedItems(tvwVexa));
+    else if (m_step == 1)
+        cmdAct[3]->setEnabled(HasCheckedItems(tvwTmpl));
+    else {
+        cmdAct[3]->setEnabled(false);
+        CountCode(false);
+    }
+    FinishRule();
+}
+
+void frmWizard::chkOutPut_Click() {
+    const bool file = chkOutPut[2]->isChecked();
+    cmdAct[5]->setEnabled(file);
+    txtName->setEnabled(file);
+    SetBoxBackground(txtName, file);
+    FinishRule();
+}
+
+bool frmWizard::CountCode(bool ask) {
+    clsMousePointer busy;
+    busy.SetMouse();
+    bool result = false;
+    try {
+        const qint32 n = static_cast<qint32>(CheckedItems(tvwVexa).size());
+        const qint32 m = static_cast<qint32>(CheckedItems(tvwTmpl).size());
+        const qint32 limit = App().MaxCodeWindows;
+        const QString s = CodeGen::CountSentence(n, m, limit, chkOutPut[0]->isChecked());
+        lblCount->setText(s);
+        result = true;
+        if (ask && limit < n * m) {
+            busy.RestoreMouse();
+            result = MsgBox(s + QStringLiteral("\r\n\r\nDo you wish to continue?"), vbYesNo | vbQuestion) == vbYes;
+        }
+    } catch (...) {
+        LogError(QStringLiteral("CountCode"));
+    }
+    return result;
+}
+
+bool frmWizard::CheckDirty(bool tmpl) {
+    bool ok = true;
+    try {
+        mdfMain* frame = App().MainForm;
+        if (!frame || !frame->mdiArea)
+            return ok;
+        for (QTreeWidgetItem* node : CheckedItems(tmpl ? tvwTmpl : tvwVexa)) {
+            const QString libName = node->parent()->text(0), item = node->text(0);
+            for (QMdiSubWindow* s : frame->mdiArea->subWindowList()) {
+                bool match = false;
+                if (tmpl) {
+                    auto* w = qobject_cast<mdcTmpl*>(s->widget());
+                    match = w && w->Dirty() && w->LibraryName() == libName && w->ItemName() == item;
+                } else {
+                    auto* w = qobject_cast<mdcVexa*>(s->widget());
+                    match = w && w->Dirty() && w->LibraryName() == libName && w->ItemName() == item;
+                }
+                if (!match)
+                    continue;
+                const QString caption = s->windowTitle();
+                const QString kind = tmpl ? QStringLiteral("Template") : QStringLiteral("Data Object");
+                if (MsgBox(QStringLiteral("You need to save changes to ") + kind + QStringLiteral(" '") + caption +
+                               QStringLiteral("' before generating code. Would you like to save '") + caption +
+                               QStringLiteral("' now?"),
+                           vbYesNo | vbQuestion) != vbYes) {
+                    ok = false;
+                    continue;
+                }
+                const bool saved = tmpl ? qobject_cast<mdcTmpl*>(s->widget())->SaveTmpl()
+                                        : qobject_cast<mdcVexa*>(s->widget())->SaveVexa();
+                if (!saved)
+                    ok = false;
+            }
+        }
+    } catch (...) {
+        LogError(tmpl ? QStringLiteral("frmWizard_CheckTmplDirty") : QStringLiteral("frmWizard_CheckVexaDirty"));
+    }
+    return ok;
+}
+
+void frmWizard::cmdAct_Click(int index) {
+    switch (index) {
+    case 0:
+        try {
+            clsHelp::ShowContext(App().MainForm, 40020, QStringLiteral(">proc"));
+        } catch (...) {
+            LogError(QStringLiteral("frmWizard_cmdAct_Click"));
+        }
+        break;
+    case 1: reject(); break;
+    case 2:
+    case 3:
+        m_step = std::clamp(m_step + (index == 2 ? -1 : 1), 0, 2);
+        MoveStep();
+        break;
+    case 4: {
+        const bool tmplOk = CheckDirty(true);
+        const bool vexaOk = CheckDirty(false);
+        if (!tmplOk || !vexaOk)
+            return;
+        clsApp& app = App();
+        app.OutputWindow = chkOutPut[0]->isChecked();
+        app.OutputClipboard = chkOutPut[1]->isChecked();
+        app.OutputFile = chkOutPut[2]->isChecked();
+        if (!CountCode(true))
+            return;
+        if (chkOutPut[2]->isChecked() && !CodeGen::IsDirValid(txtName->text()))
+            return;
+        m_dlgCancel = false;
+        hide();
+        done(QDialog::Accepted);
+        break;
+    }
+    case 5: {
+        // The folder of a picked file.
+        const QString path = CodeGen::SelectFile(QString());
+        if (!path.trimmed().isEmpty())
+            txtName->setText(General::TrimFileName(path));
+        break;
+    }
+    default: break;
+    }
+}
+
+void frmWizard::reject() {
+    hide();
+    QDialog::reject();
+}

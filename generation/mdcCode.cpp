@@ -1,0 +1,221 @@
+#include "mdcCode.h"
+
+#include "CallByName.h"
+#include "General.h"
+#include "Global.h"
+#include "LogError.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
+#include "clsApp.h"
+#include "clsMenuCaptions.h"
+#include "clsWindowMenu.h"
+#include "mdcCodeGen.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int kTabStep = 250;   // twips between tab stops
+
+mdfMain* Frame() {
+    try {
+        return App().MainForm;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+clsWindowMenu* WindowList() {
+    try {
+        return App().WindowMenu.get();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TRTool* ToolOf(const char* id) {
+    mdfMain* frame = Frame();
+    return frame && frame->tlbCodeGen ? frame->tlbCodeGen->Tool(QString::fromLatin1(id)) : nullptr;
+}
+
+void Enable(const char* id, bool on) {
+    if (TRTool* t = ToolOf(id))
+        t->setEnabled(on);
+}
+
+// Switches the bars' drawing off for a batch of tool changes, on again after it.
+class RedrawOff {
+public:
+    RedrawOff() : m_bars(Frame() ? Frame()->tlbCodeGen : nullptr) {
+        if (m_bars)
+            m_bars->setRedraw(false);
+    }
+    ~RedrawOff() {
+        if (m_bars)
+            m_bars->setRedraw(true);
+    }
+    RedrawOff(const RedrawOff&) = delete;
+    RedrawOff& operator=(const RedrawOff&) = delete;
+
+private:
+    TRDunmere* m_bars;
+};
+
+} // namespace
+
+mdcCode::mdcCode(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mdcCode"));
+    setWindowTitle(QStringLiteral("Generated Code"));
+    setAcceptDrops(false);   // nothing can be dropped on a code window
+
+    txtCode = new QTextEdit(this);
+    txtCode->setObjectName(QStringLiteral("txtCode"));
+    txtCode->setReadOnly(true);
+    txtCode->setAcceptRichText(false);
+    txtCode->setAcceptDrops(false);
+    txtCode->setLineWrapMode(QTextEdit::NoWrap);
+    txtCode->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPalette p = txtCode->palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    txtCode->setPalette(p);
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSizeF(9.75);
+    txtCode->setFont(courier);
+    txtCode->setGeometry(0, 0, width(), height());
+    connect(txtCode, &QTextEdit::selectionChanged, this, &mdcCode::EditMenuStatus);
+
+    if (mdfMain* frame = Frame(); frame && frame->mdiArea) {
+        m_window = frame->mdiArea->addSubWindow(this);
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_window->setAcceptDrops(false);
+        m_window->hide();
+        m_activation = connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+            if (w && w == m_window)
+                Form_Activate();
+        });
+    }
+    Form_Load();
+}
+
+mdcCode::~mdcCode() {
+    disconnect(m_activation);
+    txtCode->disconnect(this);
+}
+
+mdcCode* mdcCode::OpenNew(const QString& text, const QString& caption) {
+    auto* w = new mdcCode();
+    w->txtCode->setPlainText(text);
+    w->setWindowTitle(caption);
+    if (clsWindowMenu* list = WindowList())
+        w->setWindowName(list->AddWindow(caption, w, clsWindowMenu::eWindowKind::Code));
+    if (w->m_window) {
+        w->m_window->resize(w->m_window->sizeHint());
+        w->m_window->show();
+        w->m_window->mdiArea()->setActiveSubWindow(w->m_window);
+    } else {
+        w->show();
+    }
+    w->ToolBarStatus();
+    return w;
+}
+
+void mdcCode::Form_Load() {
+    try {
+        General::CheckMinSize(m_window ? static_cast<QWidget*>(m_window) : this);
+        // 32 stops, one every 250 twips: an even step in the box's own units.
+        txtCode->setTabStopDistance(Global::TwipsToPixelsX(kTabStep));
+    } catch (...) {
+        LogError(QStringLiteral("mdcCode_Form_Load"));
+    }
+}
+
+void mdcCode::Form_Activate() {
+    try {
+        if (clsWindowMenu* list = WindowList())
+            list->UpdateList(this);
+        ToolBarStatus();
+        EditMenuStatus();
+    } catch (...) {
+        LogError(QStringLiteral("mdcCode_Form_Activate"));
+    }
+}
+
+void mdcCode::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    try {
+        txtCode->setGeometry(0, 0, std::max(0, width()), std::max(0, height()));
+    } catch (...) {
+        // A minimised window has no room: nothing to report.
+    }
+}
+
+void mdcCode::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Form_Unload();
+}
+
+void mdcCode::Form_Unload() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    try {
+        if (!m_windowName.isEmpty())
+            if (clsWindowMenu* list = WindowList())
+                list->RemoveWindow(this);
+        // The last document window gone, with no dialog over the frame: the
+        // frame's own tool states apply.
+        mdfMain* frame = Frame();
+        if (!frame || !frame->mdiArea || QApplication::activeModalWidget())
+            return;
+        const QWidget* explorer = App().Explorer;
+        for (QMdiSubWindow* s : frame->mdiArea->subWindowList())
+            if (s != m_window && s->widget() && s->widget() != explorer)
+                return;
+        if (HasMember(frame, "ToolBarStatus"))
+            CallByName(frame, "ToolBarStatus");
+    } catch (...) {
+        LogError(QStringLiteral("mdcCode_Form_Unload"));
+    }
+}
+
+void mdcCode::EditMenuStatus() {
+    try {
+        const RedrawOff redraw;
+        Enable("ID_Copy", txtCode->textCursor().hasSelection());
+    } catch (...) {
+        LogError(QStringLiteral("mdcCode_EditMenuStatus"));
+    }
+}
+
+void mdcCode::ToolBarStatus() {
+    try {
+        const clsApp& app = App();
+        if (app.Generating)
+            return;
+        const RedrawOff redraw;
+        for (const char* id : {"ID_Delete", "ID_Properties", "ID_Save", "ID_SaveAs"})
+            Enable(id, false);
+        Enable("ID_Print", true);
+        if (mdfMain* frame = Frame(); frame && frame->tlbCodeGen) {
+            clsMenuCaptions captions(frame->tlbCodeGen);
+            captions.ModifyContextMenu(QString());
+            captions.ModifyRemoveMenu(false, QString());
+        }
+        for (const char* id : {"ID_Undo", "ID_Redo", "ID_Cut", "ID_Paste", "ID_Find", "ID_FindNext",
+                               "ID_FindPrevious", "ID_Replace"})
+            Enable(id, false);
+        Enable("ID_SelectAll", true);
+        Enable("ID_Promote", false);
+        Enable("ID_Demote", false);
+        Enable("ID_RefreshWorkSpace", !(app.WorkspaceFile.trimmed().isEmpty() && !app.WorkspaceDirty));
+        Enable("ID_CloseAll", true);
+    } catch (...) {
+        LogError(QStringLiteral("mdcCode_ToolBarStatus"));
+    }
+}

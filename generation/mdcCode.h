@@ -1,0 +1,49 @@
+#pragma once
+// The generated-code window: one piece of generated code, read-only, in a
+// sub-window of the main frame's documents area. It keeps no link to what
+// made it, has nothing to save and never asks anything when it closes. The
+// dispatcher calls ToolBarStatus by name on the active window.
+
+#include <QString>
+#include <QWidget>
+
+class QMdiSubWindow;
+class QTextEdit;
+
+class mdcCode : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the window into the main frame's documents area, hidden,
+    // captioned "Generated Code".
+    explicit mdcCode(QWidget* parent = nullptr);
+    ~mdcCode() override;
+
+    // A new window showing the text under the caption: listed, shown, active,
+    // its tool states set.
+    static mdcCode* OpenNew(const QString& text, const QString& caption);
+
+    QTextEdit* txtCode = nullptr;
+
+    Q_INVOKABLE void EditMenuStatus();
+    Q_INVOKABLE QString WindowName() const { return m_windowName; }
+    Q_INVOKABLE void setWindowName(const QString& name) { m_windowName = name; }
+    Q_INVOKABLE void ToolBarStatus();
+
+    QMdiSubWindow* Window() const { return m_window; }
+    // A new window opens at a size to read code in, not at the bare minimum.
+    QSize sizeHint() const override { return {640, 420}; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+
+    QMdiSubWindow* m_window = nullptr;
+    QMetaObject::Connection m_activation;
+    QString m_windowName;
+    bool m_unloaded = false;
+};

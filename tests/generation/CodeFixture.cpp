@@ -1,0 +1,53 @@
+#include "CodeFixture.h"
+
+#include "TRDunmere.h"
+#include "TRTool.h"
+#include "clsWindowMenu.h"
+#include "mdcCode.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+CodeFixture::CodeFixture() {
+    app.WindowMenu = std::make_shared<clsWindowMenu>();
+    app.MainForm = new mdfMain();
+    auto dialog = std::make_unique<clsScriptedCommonDialog>(app.MainForm);
+    dialogs = dialog.get();
+    app.MainForm->cdlgMain = std::move(dialog);
+    app.MainForm->resize(1000, 700);
+    app.MainForm->show();
+    QApplication::setActiveWindow(app.MainForm);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(app.MainForm));
+    app.CodeDir = dir.path();
+    QGuiApplication::clipboard()->clear();
+}
+
+CodeFixture::~CodeFixture() { app.Abandon(); }
+
+TRTool* CodeFixture::Tool(const char* id) const { return app.MainForm->tlbCodeGen->Tool(QString::fromLatin1(id)); }
+
+bool CodeFixture::Enabled(const char* id) const { return Tool(id)->Enabled(); }
+
+QList<mdcCode*> CodeFixture::CodeWindows() const {
+    QList<mdcCode*> out;
+    for (QMdiSubWindow* s : app.MainForm->mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* w = qobject_cast<mdcCode*>(s->widget()))
+            out << w;
+    return out;
+}
+
+QByteArray CodeFixture::Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void CodeFixture::WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The main frame with its documents area, tools and window list, a scripted
+// Save As dialog and message boxes, and a temporary folder for files.
+
+#include "ScriptedMsgBox.h"
+#include "clsApp.h"
+#include "clsCommonDialog.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class mdcCode;
+class TRTool;
+
+class CodeFixture : public ::testing::Test {
+protected:
+    CodeFixture();
+    ~CodeFixture() override;
+
+    TRTool* Tool(const char* id) const;
+    bool Enabled(const char* id) const;
+    // The code windows in the documents area, oldest first.
+    QList<mdcCode*> CodeWindows() const;
+    QString Path(const QString& name) const { return dir.path() + u'/' + name; }
+    static QByteArray Bytes(const QString& path);
+    static void WriteBytes(const QString& path, const QByteArray& bytes);
+
+    clsApp app;
+    QTemporaryDir dir;
+    ScriptedMsgBox msgs;
+    clsScriptedCommonDialog* dialogs = nullptr;
+};

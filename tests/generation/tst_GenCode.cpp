@@ -1,0 +1,387 @@
+// The Generate Code command and dialog: which data object is current, the
+// refusals, the dialog's OK rule, preview, default name and paste filter, and
+// the road from the explorer's selection to the file.
+
+#include "CodeFixture.h"
+#include "CodeGen.h"
+#include "MsgBox.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
+#include "clsGenCode.h"
+#include "clsKeyedTree.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsVexa.h"
+#include "clsVexaFld.h"
+#include "clsVexaLib.h"
+#include "colTmplLibs.h"
+#include "colVexaFlds.h"
+#include "colVexaLibs.h"
+#include "dlgGenCode.h"
+#include "mdcCode.h"
+#include "mdcCodeGen.h"
+#include "mdfMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace CodeGen;
+
+namespace {
+
+TEST(ChooseVexaSource, EveryBranch) {
+    using A = eActiveWindow;
+    using S = eVexaSource;
+    struct Case {
+        bool none, explorer;
+        A active;
+        bool docked;
+        S expected;
+    };
+    const Case cases[] = {
+        {true, false, A::VexaEditor, false, S::Editor},
+        {true, false, A::Explorer, true, S::None},
+        {true, false, A::None, true, S::None},
+        {false, true, A::Other, false, S::Explorer},
+        {false, true, A::VexaEditor, false, S::Explorer},
+        {false, false, A::None, true, S::Explorer},
+        {false, false, A::None, false, S::None},
+        {false, false, A::Explorer, false, S::Explorer},
+        {false, false, A::VexaEditor, true, S::Editor},
+        {false, false, A::Other, true, S::Explorer},
+        {false, false, A::Other, false, S::None},
+    };
+    for (const Case& c : cases) {
+        VexaContext ctx;
+        ctx.focusNone = c.none;
+        ctx.focusInExplorer = c.explorer;
+        ctx.active = c.active;
+        ctx.docked = c.docked;
+        EXPECT_EQ(ChooseVexaSource(ctx), c.expected)
+            << c.none << c.explorer << static_cast<int>(c.active) << c.docked;
+    }
+    EXPECT_EQ(ExplorerVexaKind(1), eExplorerVexa::LibraryItem);
+    EXPECT_EQ(ExplorerVexaKind(2), eExplorerVexa::DatabaseObject);
+    EXPECT_EQ(ExplorerVexaKind(3), eExplorerVexa::None);
+}
+
+TEST(VexaNodeLibrary, OnlyDataObjectNodes) {
+    QString lib;
+    EXPECT_FALSE(VexaNodeLibrary("Root", "", lib));
+    EXPECT_FALSE(VexaNodeLibrary("Sales", "Root", lib));
+    EXPECT_TRUE(VexaNodeLibrary("Sales|Orders", "Sales", lib));
+    EXPECT_EQ(lib, QStringLiteral("Sales"));
+    EXPECT_FALSE(VexaNodeLibrary("|Orders", "x", lib));
+}
+
+class GenCodeCommand : public CodeFixture {
+protected:
+    GenCodeCommand() {
+        app.TmplLibs = std::make_shared<colTmplLibs>();
+        app.VexaLibs = std::make_shared<colVexaLibs>();
+        app.CodeWriter = std::make_shared<clsGenCode>();
+        SetTipShower([this](const QString& caption, const QString& header, const QString& text) {
+            tips << caption + u'|' + header + u'|' + text;
+        });
+    }
+    ~GenCodeCommand() override { SetTipShower(nullptr); }
+
+    std::shared_ptr<clsTmplLib> AddTmplLib(const QString& name) {
+        auto lib = app.TmplLibs->Add(name);
+        return lib;
+    }
+    std::shared_ptr<clsTmpl> AddTmpl(const std::shared_ptr<clsTmplLib>& lib, const QString& name, const QString& text) {
+        lib->NewTmpl(name);
+        auto t = lib->Tmpls()->Item(name);
+        t->setText(text);
+        return t;
+    }
+    std::shared_ptr<clsVexa> AddVexa(const QString& libName, const QString& name, int fields) {
+        auto lib = app.VexaLibs->Item(libName);
+        if (!lib)
+            lib = app.VexaLibs->Add(libName);
+        lib->NewVexa(name);
+        auto v = lib->Vexas()->Item(name);
+        for (int i = 1; i <= fields; ++i)
+            v->VexaFlds()->Add(name + QStringLiteral(".F%1").arg(i));
+        return v;
+    }
+    // The explorer with the data object selected on its first tab, the focus in its tree.
+    void SelectInExplorer(const QString& lib, const QString& vexa) {
+        explorer = new mdcCodeGen(app.MainForm);
+        app.Explorer = explorer;
+        QTreeWidget* tree = explorer->tvwVexa;
+        QTreeWidgetItem* root = Node(tree, nullptr, "Root", "Data Object Libraries");
+        libNode = Node(tree, root, lib, lib);
+        QTreeWidgetItem* node = Node(tree, libNode, lib + u'|' + vexa, vexa);
+        explorer->setSelectedTab(1);
+        app.WorkspaceDocked = true;
+        explorer->ShowWorkSpace();
+        tree->setCurrentItem(node);
+        tree->setFocus();
+        QApplication::processEvents();
+    }
+    // Runs the command; `inDialog` drives the modal dialog while it is shown.
+    void Run(const std::function<void(dlgGenCode&)>& inDialog) {
+        bool reached = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* dlg = qobject_cast<dlgGenCode*>(QApplication::activeModalWidget())) {
+                reached = true;
+                inDialog(*dlg);
+            }
+        });
+        app.MainForm->tlbCodeGen_ToolClick(Tool("ID_GenerateCode"));
+        if (inDialog) {
+            EXPECT_TRUE(reached);
+        }
+    }
+    static void Pick(dlgGenCode& dlg, const QString& key) {
+        QTreeWidgetItem* node = dlg.tvwTmpl->Find(key);
+        ASSERT_TRUE(node);
+        dlg.tvwTmpl->scrollToItem(node);
+        QTest::mouseClick(dlg.tvwTmpl->viewport(), Qt::LeftButton, {}, dlg.tvwTmpl->visualItemRect(node).center());
+    }
+
+    // A node as the explorer files it: its key in the tree's key role.
+    static QTreeWidgetItem* Node(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, text);
+        item->setData(0, Qt::UserRole, key);
+        if (parent)
+            parent->setExpanded(true);
+        return item;
+    }
+
+    QStringList tips;
+    mdcCodeGen* explorer = nullptr;
+    QTreeWidgetItem* libNode = nullptr;
+};
+
+const QString kSelect = QStringLiteral(
+    "Please select the Data Object you wish to generate code for in either the Workspace Explorer or by opening a "
+    "Data Object window.\r\n\r\nAlternately, you can select a table, querydef, or stored procedure in the database "
+    "browser to generate code on.");
+const QString kNoTmpl = QStringLiteral(
+    "There are currently no templates in your workspace to use for generating code. Please add or create a new "
+    "template before trying to generate code.");
+
+TEST_F(GenCodeCommand, WorkspaceTests) {
+    EXPECT_FALSE(HasTemplates());
+    EXPECT_FALSE(HasVexas());
+    auto lib = AddTmplLib("T");
+    AddTmpl(lib, "Empty", "");
+    EXPECT_FALSE(HasTemplates());
+    AddTmpl(lib, "Blank", " ");
+    EXPECT_TRUE(HasTemplates());
+    AddVexa("V", "NoFields", 0);
+    EXPECT_FALSE(HasVexas());
+    AddVexa("V", "Orders", 1);
+    EXPECT_TRUE(HasVexas());
+}
+
+TEST_F(GenCodeCommand, RefusesWithBothParagraphsInOneTip) {
+    Run(nullptr);
+    ASSERT_EQ(tips.size(), 1);
+    EXPECT_EQ(tips[0], "Generate Code|Unable to Generate Code...|" + kSelect + "\r\n\r\n" + kNoTmpl);
+}
+
+TEST_F(GenCodeCommand, RefusesADataObjectWithoutFields) {
+    AddTmpl(AddTmplLib("T"), "Class", "x");
+    AddVexa("Sales", "Orders", 0);
+    SelectInExplorer("Sales", "Orders");
+    Run(nullptr);
+    ASSERT_EQ(tips.size(), 1);
+    EXPECT_TRUE(tips[0].endsWith("|There are no fields in 'Orders' to generate code on. Add some fields from the "
+                                 "Database Browser before trying to generate code."));
+}
+
+TEST_F(GenCodeCommand, ALibraryNodeIsNoDataObject) {
+    AddTmpl(AddTmplLib("T"), "Class", "x");
+    AddVexa("Sales", "Orders", 1);
+    SelectInExplorer("Sales", "Orders");
+    explorer->tvwVexa->setCurrentItem(libNode);
+    Run(nullptr);
+    ASSERT_EQ(tips.size(), 1);
+    EXPECT_TRUE(tips[0].endsWith(kSelect));
+}
+
+TEST_F(GenCodeCommand, FromTheExplorerToWindowClipboardAndFile) {
+    auto lib = AddTmplLib("Forms");
+    auto tmpl = AddTmpl(lib, "Class", "class %TABLE_NAME% {}\r\n");
+    AddTmpl(lib, "Other", "other");
+    auto vexa = AddVexa("Sales", "Orders", 2);
+    SelectInExplorer("Sales", "Orders");
+    app.OutputWindow = true;
+    app.OutputClipboard = true;
+    app.OutputFile = true;
+    QGuiApplication::clipboard()->setText("old");
+    msgs.answers = {vbOK};
+    Run([&](dlgGenCode& dlg) {
+        EXPECT_EQ(dlg.lblVexa->text(), QStringLiteral("Generating Code From:\nOrders"));
+        EXPECT_FALSE(dlg.cmdAct[0]->isEnabled());        // the root is selected
+        EXPECT_TRUE(dlg.txtTmpl->toPlainText().isEmpty());
+        Pick(dlg, "Forms|Class");
+        EXPECT_TRUE(dlg.cmdAct[0]->isEnabled());
+        EXPECT_EQ(dlg.txtTmpl->toPlainText(), QStringLiteral("class %TABLE_NAME% {}\n"));
+        EXPECT_EQ(dlg.txtName->text(), dir.path() + QStringLiteral("/Orders - Class.txt"));
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    const QString path = dir.path() + QStringLiteral("/Orders - Class.txt");
+    const QString expected = app.CodeWriter->GenCode(*lib->SFs(), *vexa, *tmpl);
+    EXPECT_EQ(Bytes(path), expected.toUtf8());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\r\n\r\n" + expected);
+    ASSERT_EQ(CodeWindows().size(), 1);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].prompt, "Generated Code has been placed on the clipboard.\r\n\r\nGenerated Code has "
+                                    "been saved to '" + path + "'");
+
+    // Again: "overwrite? No" and a cancelled Save As leave the first file as it was.
+    tmpl->setText("changed");
+    msgs.shown.clear();
+    msgs.answers = {vbNo, vbOK};
+    dialogs->Answers.push_back({});
+    QApplication::setActiveWindow(app.MainForm);
+    explorer->tvwVexa->setFocus();   // the user goes back to the explorer
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), explorer->tvwVexa)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    Run([&](dlgGenCode& dlg) {
+        Pick(dlg, "Forms|Class");
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    EXPECT_EQ(Bytes(path), expected.toUtf8());
+    ASSERT_EQ(msgs.shown.size(), 2);
+    EXPECT_TRUE(msgs.shown[1].prompt.endsWith("Generated Code was not saved."));
+}
+
+TEST_F(GenCodeCommand, CancelKeepsTheOutputOptions) {
+    AddTmpl(AddTmplLib("Forms"), "Class", "x");
+    AddVexa("Sales", "Orders", 1);
+    SelectInExplorer("Sales", "Orders");
+    app.OutputWindow = true;
+    app.OutputClipboard = false;
+    Run([&](dlgGenCode& dlg) {
+        Pick(dlg, "Forms|Class");
+        dlg.chkOutPut[1]->click();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(app.OutputClipboard);
+    EXPECT_TRUE(CodeWindows().isEmpty());
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+class GenCodeDialog : public GenCodeCommand {
+protected:
+    GenCodeDialog() {
+        auto lib = AddTmplLib("Forms");
+        AddTmpl(lib, "Insert: All", "ins");
+        AddTmpl(lib, "Class", "%TABLE_NAME%");
+        app.OutputWindow = true;
+        app.OutputClipboard = false;
+        app.OutputFile = true;
+        dlg = std::make_unique<dlgGenCode>(app.MainForm);
+        dlg->AddTmplLibs(*app.TmplLibs);
+        dlg->setVexaName("Orders");
+        dlg->txtName->setText(app.CodeDir + "/Orders");
+        dlg->tvwTmpl->setCurrentItem(dlg->tvwTmpl->Find("Root"));
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    }
+    std::unique_ptr<dlgGenCode> dlg;
+};
+
+TEST_F(GenCodeDialog, OKRuleAndPreview) {
+    EXPECT_TRUE(dlg->txtName->isEnabled());
+    EXPECT_FALSE(dlg->cmdAct[0]->isEnabled());
+    Pick(*dlg, "Forms");
+    EXPECT_FALSE(dlg->cmdAct[0]->isEnabled());
+    Pick(*dlg, "Forms|Insert: All");
+    EXPECT_TRUE(dlg->cmdAct[0]->isEnabled());
+    EXPECT_EQ(dlg->txtName->text(), dir.path() + "/Orders - Insert  All.txt");
+    dlg->txtName->setText("   ");
+    EXPECT_FALSE(dlg->cmdAct[0]->isEnabled());
+    for (QCheckBox* box : dlg->chkOutPut)
+        if (box->isChecked())
+            box->click();
+    EXPECT_FALSE(dlg->cmdAct[0]->isEnabled());
+    EXPECT_FALSE(dlg->txtName->isEnabled());
+    Pick(*dlg, "Forms|Class");
+    EXPECT_EQ(dlg->txtTmpl->toPlainText(), QStringLiteral("%TABLE_NAME%"));
+    dlg->chkOutPut[1]->click();
+    EXPECT_TRUE(dlg->cmdAct[0]->isEnabled());
+    // Collapsing the library moves the selection to it: OK off, preview empty.
+    dlg->tvwTmpl->collapseItem(dlg->tvwTmpl->Find("Forms"));
+    EXPECT_FALSE(dlg->cmdAct[0]->isEnabled());
+    EXPECT_TRUE(dlg->txtTmpl->toPlainText().isEmpty());
+}
+
+TEST_F(GenCodeDialog, TypedNameStaysAndRefusedCharactersStayOut) {
+    Pick(*dlg, "Forms|Class");
+    dlg->txtName->setFocus();
+    dlg->txtName->setText(dir.path() + "/x");
+    dlg->txtName->end(false);
+    QTest::keyClicks(dlg->txtName, "<a|b*");
+    EXPECT_EQ(dlg->txtName->text(), dir.path() + "/xab");
+    Pick(*dlg, "Forms|Insert: All");
+    EXPECT_EQ(dlg->txtName->text(), dir.path() + "/xab");
+
+    // Ctrl+V and the context menu's Paste both filter.
+    dlg->txtName->setText("");
+    dlg->txtName->setFocus();
+    QGuiApplication::clipboard()->setText("a<b>c");
+    QTest::keyClick(dlg->txtName, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dlg->txtName->text(), QStringLiteral("abc"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5), dlg->txtName->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(dlg->txtName, &menuEvent);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_TRUE(menu);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove('&').startsWith("Paste"))
+            paste = a;
+    ASSERT_TRUE(paste);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(dlg->txtName->text(), QStringLiteral("abcabc"));
+}
+
+TEST_F(GenCodeDialog, BrowseTakesTheChosenFile) {
+    dialogs->Answers.push_back({dir.path() + "/chosen.txt"});
+    QTest::mouseClick(dlg->cmdAct[3], Qt::LeftButton);
+    EXPECT_EQ(dlg->txtName->text(), dir.path() + "/chosen.txt");
+    EXPECT_FALSE(dlg->OverwritePrompt());
+    Pick(*dlg, "Forms|Class");
+    EXPECT_EQ(dlg->txtName->text(), dir.path() + "/chosen.txt");
+}
+
+} // namespace
+
+namespace {
+TEST_F(GenCodeDialog, Screenshot) {
+    const QString target = qEnvironmentVariable("QM_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "QM_SCREENSHOT names no folder";
+    Pick(*dlg, "Forms|Class");
+    dlg->lblVexa->setText("Generating Code From:\nOrders");
+    dlg->grab().save(target + "/dlgGenCode.png");
+    mdcCode::OpenNew("class Orders\r\n{\r\n\tint ID;\r\n}\r\n", "Code: Orders - Class");
+    QApplication::processEvents();
+    app.MainForm->grab().save(target + "/mdcCode.png");
+}
+} // namespace

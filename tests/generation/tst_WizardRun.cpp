@@ -1,0 +1,129 @@
+// The wizard's run over checked data objects and templates: the files and
+// their names, the window limit, data objects without fields, and a summary
+// that says which files were saved and which were not.
+
+#include "CodeFixture.h"
+#include "MsgBox.h"
+#include "WizardRun.h"
+#include "clsGenCode.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsVexa.h"
+#include "colVexaFlds.h"
+#include "mdcCode.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace CodeGen;
+
+namespace {
+
+class WizardRun : public CodeFixture {
+protected:
+    WizardRun() {
+        app.CodeWriter = std::make_shared<clsGenCode>();
+        lib = std::make_shared<clsTmplLib>();
+        lib->setName("Forms");
+        choice.Folder = dir.path();
+    }
+    std::shared_ptr<clsVexa> Vexa(const QString& name, int fields) {
+        auto v = std::make_shared<clsVexa>();
+        v->setName(name);
+        for (int i = 1; i <= fields; ++i)
+            v->VexaFlds()->Add(name + QStringLiteral(".F%1").arg(i));
+        choice.Vexas.push_back(v);
+        return v;
+    }
+    std::shared_ptr<clsTmpl> Tmpl(const QString& name, const QString& text) {
+        auto t = std::make_shared<clsTmpl>();
+        t->setName(name);
+        t->setText(text);
+        choice.Tmpls.push_back({lib, t});
+        return t;
+    }
+    std::shared_ptr<clsTmplLib> lib;
+    WizardChoice choice;
+};
+
+TEST(WizardFilePath, FolderAndCleanedName) {
+    EXPECT_EQ(WizardFilePath("/out", "Orders", "Insert"), QStringLiteral("/out/Orders - Insert.txt"));
+    EXPECT_EQ(WizardFilePath(" /out/ ", "Orders", "Insert"), QStringLiteral("/out/Orders - Insert.txt"));
+    EXPECT_EQ(WizardFilePath("/out", "A/B", "Insert"), QStringLiteral("/out/A B - Insert.txt"));
+}
+
+TEST_F(WizardRun, TwoDataObjectsTwoTemplatesIntoAFolder) {
+    auto orders = Vexa("Orders", 2);
+    auto items = Vexa("Items", 1);
+    auto cls = Tmpl("Class", "class %TABLE_NAME%");
+    auto ins = Tmpl("Insert", "insert");
+    choice.Clipboard = true;
+    choice.File = true;
+    const QString summary = RunWizard(choice);
+    EXPECT_EQ(summary, "Generated Code has been placed on the clipboard.\r\n\r\nGenerated Code has been saved to '" +
+                           dir.path() + "'");
+    QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{"Items - Class.txt", "Items - Insert.txt", "Orders - Class.txt",
+                                  "Orders - Insert.txt"}));
+    EXPECT_EQ(Bytes(Path("Orders - Class.txt")), app.CodeWriter->GenCode(*lib->SFs(), *orders, *cls).toUtf8());
+    EXPECT_TRUE(CodeWindows().isEmpty());
+    EXPECT_FALSE(app.Generating);
+    EXPECT_TRUE(app.MainForm->isEnabled());
+}
+
+TEST_F(WizardRun, SomeFilesFailing) {
+    Vexa("Orders", 1);
+    Tmpl("Class", "c");
+    Tmpl("Insert", "i");
+    QDir(dir.path()).mkdir("Orders - Insert.txt");   // a folder where the file should go
+    choice.File = true;
+    msgs.answers = {vbNo, vbOK};                      // another name? No
+    const QString summary = RunWizard(choice);
+    EXPECT_EQ(summary, "Generated Code has been saved to '" + dir.path() + "':\r\nOrders - Class.txt\r\n\r\n"
+                       "Generated Code has not been saved to '" + dir.path() + "':\r\nOrders - Insert.txt")
+        << summary.toStdString();
+    ASSERT_EQ(CodeWindows().size(), 1);   // the unsaved piece kept in a window
+}
+
+TEST_F(WizardRun, WindowOnlyStopsAtTheLimit) {
+    app.MaxCodeWindows = 3;
+    Vexa("A", 1);
+    Vexa("B", 1);
+    Tmpl("T1", "x");
+    Tmpl("T2", "y");
+    choice.Window = true;
+    EXPECT_EQ(RunWizard(choice), QString());
+    EXPECT_EQ(CodeWindows().size(), 3);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(WizardRun, DataObjectsWithoutFields) {
+    Vexa("A", 1);
+    Vexa("Empty", 0);
+    Vexa("C", 1);
+    Tmpl("T", "x");
+    choice.Clipboard = true;
+    msgs.answers = {vbNo};
+    EXPECT_EQ(RunWizard(choice), QString());
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].prompt.endsWith("Do you wish to continue with generating code on other data objects?"));
+    EXPECT_EQ(msgs.shown[0].buttons, vbYesNo | vbQuestion);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\r\n\r\nx"));   // A's piece only
+
+    msgs.shown.clear();
+    msgs.answers = {vbYes, vbOK};
+    EXPECT_EQ(RunWizard(choice), QStringLiteral("Generated Code has been placed on the clipboard."));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\r\n\r\nx\r\n\r\nx"));
+
+    // The last one without fields: a notice, not a question.
+    choice.Vexas = {choice.Vexas[1]};
+    msgs.shown.clear();
+    EXPECT_EQ(RunWizard(choice), QString());
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].buttons, vbInformation);
+}
+
+} // namespace
