@@ -63,7 +63,7 @@ std::vector<clsFldLoopWriter::Member> Included(const clsGenContext& ctx, const I
     for (int i : indexes) {
         const clsVexaFld& f = *ctx.Flds[size_t(i)];
         if (IsMember(f, kind) && !clsFldLoopWriter::Excluded(f, sw))
-            out.push_back({&f, i + 1});
+            out.push_back({&f, i + 1, i});
     }
     return out;
 }
@@ -91,8 +91,15 @@ QString clsFieldLoops::GenFldLoops(const QString& text, clsGenContext& ctx, qint
 
 QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qint32 kind,
                                      const clsFldLoopWriter::Switches& sw) {
+    QString out;
+    FldBlockItemsInto(out, body, ctx, kind, sw);
+    return out;
+}
+
+void clsFieldLoops::FldBlockItemsInto(QString& out, const QString& body, clsGenContext& ctx, qint32 kind,
+                                      const clsFldLoopWriter::Switches& sw) {
     clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
-    return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
+    writer.ExpandInto(out, body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
 }
 
 QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind,
@@ -114,12 +121,13 @@ QString clsFieldLoops::GenParamLoops(const QString& text, clsGenContext& ctx, Pa
                                      // Parameters number among the members, excluded ones counted.
                                      std::vector<clsFldLoopWriter::Member> included;
                                      qint32 n = 0;
-                                     for (const clsVexaFld* f : ctx.Flds) {
+                                     for (size_t i = 0; i < ctx.Flds.size(); ++i) {
+                                         const clsVexaFld* f = ctx.Flds[i];
                                          if (f->Direction() != *pf.direction)
                                              continue;
                                          ++n;
                                          if (!clsFldLoopWriter::Excluded(*f, sw))
-                                             included.push_back({f, n});
+                                             included.push_back({f, n, qint32(i)});
                                      }
                                      return writer.Expand(body, included);
                                  },

@@ -36,7 +36,9 @@ public:
         default: return {};
         }
     }
-    std::optional<QString> Custom(int k) override { return m_cache.Get(*m_customs[size_t(k)], *m_m.fld); }
+    std::optional<QString> Custom(int k) override {
+        return m_cache.ForField(*m_customs[size_t(k)], size_t(k), *m_m.fld, m_m.index);
+    }
 
 private:
     const clsFldLoopWriter::Member& m_m;
@@ -335,9 +337,16 @@ void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool las
 
 QString clsFldLoopWriter::Expand(const QString& body, const std::vector<Member>& included) {
     QString out;
+    ExpandInto(out, body, included);
+    return out;
+}
+
+void clsFldLoopWriter::ExpandInto(QString& out, const QString& body, const std::vector<Member>& included) {
     if (included.empty())
-        return out;
-    out.reserve(body.size() * qsizetype(included.size()) * 3 / 2);
+        return;
+    const qsizetype room = out.size() + body.size() * qsizetype(included.size()) * 3 / 2;
+    if (out.capacity() < room)
+        out.reserve(std::max(room, 2 * out.capacity()));
     std::unique_ptr<Plan> own;
     Plan* plan = nullptr;
     const size_t n = included.size();
@@ -354,5 +363,4 @@ QString clsFldLoopWriter::Expand(const QString& body, const std::vector<Member>&
         FillItem(it, values, first, last);
         out += it.Text();
     }
-    return out;
 }

@@ -37,6 +37,7 @@ public:
     struct Member {
         const clsVexaFld* fld;
         qint32 position;        // what the base-1 position token gives
+        qint32 index;           // place in the generation's field list
     };
 
     class Plan;
@@ -61,6 +62,8 @@ public:
 
     // The items of one block, one after the other.
     QString Expand(const QString& body, const std::vector<Member>& included);
+    // The same, appended to `out`.
+    void ExpandInto(QString& out, const QString& body, const std::vector<Member>& included);
 
     // Value slots of an item.
     enum Slot { sName = 0, sType, sPos0, sPos1, sObject, sOwner, sCustom0 };

@@ -23,6 +23,7 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
     for (const auto& sf : sfs)
         if (sf->Custom() && !sf->Name().isEmpty())
             Customs.push_back(sf.get());
+    Translations.SetShape(Flds.size(), Customs.size());
 }
 
 const std::vector<int>& clsGenContext::FieldsOfTable(const QString& table) const {

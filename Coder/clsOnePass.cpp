@@ -277,18 +277,23 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
         const QString body = clsLoopBlocks::CutBody(raw);
         if (family == 3 && !tables)
             tables = clsTableLoops::TableList(ctx);
-        const QString expansion = family < 3 ? clsFieldLoops::FldBlockItems(body, ctx, family, sw)
-                                             : clsTableLoops::TableItems(body, ctx, *tables);
+        // The items go straight after the text before the block.
+        const qsizetype at = out.size();
+        if (family < 3)
+            clsFieldLoops::FldBlockItemsInto(out, body, ctx, family, sw);
+        else
+            clsTableLoops::TableItemsInto(out, body, ctx, *tables);
         // Its edges meet the text around the block.
+        const QStringView expansion = QStringView(out).mid(at);
         const qsizetype first = expansion.indexOf(u'%');
         if (first < 0) {
             if (!pieces.SafeTrimmed(expansion))
                 return std::nullopt;
-        } else if (!pieces.SafeTrimmed(QStringView(expansion).left(first)) ||
-                   !pieces.SafeTrimmed(QStringView(expansion).mid(expansion.lastIndexOf(u'%') + 1))) {
+        } else if (!pieces.SafeTrimmed(expansion.left(first)) ||
+                   !pieces.SafeTrimmed(expansion.mid(expansion.lastIndexOf(u'%') + 1))) {
             return std::nullopt;
         }
-        clsLoopBlocks::PutExpansion(out, expansion, ownLines);
+        clsLoopBlocks::SettleExpansion(out, at, ownLines);
         copied = toks[e].first + toks[e].second;
         prevFamily = family;
         t = e;

@@ -33,3 +33,19 @@ std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFl
     forType->byLength.emplace_back(len, t);
     return t;
 }
+
+void clsTranslationCache::SetShape(size_t fields, size_t customs) {
+    m_customs = customs;
+    m_byField.assign(fields * customs, std::nullopt);
+}
+
+std::optional<QString> clsTranslationCache::ForField(const clsSF& sf, size_t k, const clsVexaFld& fld,
+                                                     qint32 index) {
+    const size_t at = size_t(index) * m_customs + k;
+    if (index < 0 || k >= m_customs || at >= m_byField.size())
+        return Get(sf, fld);
+    auto& memo = m_byField[at];
+    if (!memo)
+        memo = Get(sf, fld);
+    return *memo;
+}

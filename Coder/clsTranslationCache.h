@@ -12,6 +12,13 @@ class clsVexaFld;
 class clsTranslationCache {
 public:
     std::optional<QString> Get(const clsSF& sf, const clsVexaFld& fld);
+    // Room to remember translations per field as well: loop items ask for the
+    // same field's translations again and again (the field loops, the
+    // per-table loops).
+    void SetShape(size_t fields, size_t customs);
+    // The translation of custom smart field `k` of the generation for field
+    // `index` (its place in the generation's field list).
+    std::optional<QString> ForField(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
 
 private:
     struct ForType {
@@ -25,4 +32,6 @@ private:
         std::vector<ForType> types;
     };
     std::vector<ForSF> m_cache;
+    size_t m_customs = 0;
+    std::vector<std::optional<std::optional<QString>>> m_byField;   // field by field, then custom by custom
 };
