@@ -123,25 +123,41 @@ public:
     bool ok() const { return m_ok; }
 
     // Writes one item from the plan; false (nothing written) when its values need the steps.
-    bool Emit(QString& out, Values& real) {
+    // Values that depend on the field alone are worked out once per generation, in `memo`.
+    bool Emit(QString& out, Values& real, clsTranslationCache& memo, qint32 index, bool query) {
         m_values.resize(m_slots.size());
+        m_refs.resize(m_slots.size());
         for (size_t i = 0; i < m_slots.size(); ++i) {
             const auto [slot, fmt] = m_slots[i];
-            if (slot >= sCustom0) {
-                auto t = real.Custom(slot - sCustom0);
-                if (!t)
-                    return false;
-                m_values[i] = *t;
-            } else {
+            const int key = MemoKey(slot, fmt, query);
+            clsTranslationCache::FieldValue* v = key >= 0 ? memo.Value(size_t(key), index) : nullptr;
+            if (!v) {
                 m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
+                if (HasPercent(m_values[i]))
+                    return false;
+                m_refs[i] = &m_values[i];
+                continue;
             }
-            if (HasPercent(m_values[i]))
+            using FV = clsTranslationCache::FieldValue;
+            if (v->state == FV::sUnknown) {
+                if (slot >= sCustom0) {
+                    auto t = real.Custom(slot - sCustom0);
+                    if (t)
+                        v->text = std::move(*t);
+                    v->state = !t ? FV::sNone : HasPercent(v->text) ? FV::sHoldsPercent : FV::sPlain;
+                } else {
+                    v->text = real.Value(slot, clsNameFormat::ValueFormat(fmt));
+                    v->state = HasPercent(v->text) ? FV::sHoldsPercent : FV::sPlain;
+                }
+            }
+            if (v->state != FV::sPlain)
                 return false;
+            m_refs[i] = &v->text;
         }
         // One resize and block copies: items are many and short.
         qsizetype total = 0;
         for (const Seg& s : m_segs)
-            total += s.literal.size() + (s.slot >= 0 ? m_values[size_t(s.slot)].size() : 0);
+            total += s.literal.size() + (s.slot >= 0 ? m_refs[size_t(s.slot)]->size() : 0);
         const qsizetype at = out.size();
         if (out.capacity() < at + total)
             out.reserve(std::max(at + total, 2 * out.capacity()));
@@ -154,7 +170,7 @@ public:
         for (const Seg& s : m_segs) {
             put(s.literal);
             if (s.slot >= 0)
-                put(m_values[size_t(s.slot)]);
+                put(*m_refs[size_t(s.slot)]);
         }
         return true;
     }
@@ -212,6 +228,19 @@ public:
 
 private:
     static constexpr ushort kFirst = 0xE000, kLast = 0xF8FF;   // private-use characters
+    // What a slot's value is remembered under for the generation; -1 for the
+    // positions, which depend on the loop and not on the field alone.
+    static int MemoKey(int slot, int fmt, bool query) {
+        switch (slot) {
+        case sName: return fmt;
+        case sType: return 4;
+        case sPos0:
+        case sPos1: return -1;
+        case sObject: return 5 + fmt + (query ? 4 : 0);
+        case sOwner: return 13;
+        default: return 14 + (slot - sCustom0);
+        }
+    }
     struct Seg {
         QString literal;
         int slot;
@@ -241,6 +270,7 @@ private:
     QHash<int, int> m_index;
     std::vector<Seg> m_segs;
     std::vector<QString> m_values;
+    std::vector<const QString*> m_refs;
     bool m_sensitive = false;
     bool m_ok = false;
 
@@ -356,7 +386,7 @@ void clsFldLoopWriter::ExpandInto(QString& out, const QString& body, const std::
         if (!first && !last && m_usePlans) {
             if (!plan)
                 plan = &PlanFor(body, own);
-            if (plan->ok() && plan->Emit(out, values))
+            if (plan->ok() && plan->Emit(out, values, m_cache, included[j].index, m_tokens.companionIsQuery))
                 continue;
         }
         clsItemText it(body);

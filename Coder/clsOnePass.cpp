@@ -215,7 +215,7 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
 
     std::optional<std::vector<std::pair<QString, QString>>> tables;
     QString out;
-    out.reserve(text.size() + qsizetype(ctx.Flds.size()) * 128);
+    out.reserve(text.size() + qsizetype(ctx.Flds.size()) * 256);
     qsizetype copied = 0;   // template text before this is in `out`
     int prevFamily = -1;    // family of the block right before the current literal run
     auto tokAt = [&](size_t t) { return QStringView(text).mid(toks[t].first, toks[t].second); };

@@ -35,6 +35,7 @@ std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFl
 }
 
 void clsTranslationCache::SetShape(size_t fields, size_t customs) {
+    m_fields = fields;
     m_customs = customs;
     m_byField.assign(fields * customs, std::nullopt);
 }
@@ -48,4 +49,15 @@ std::optional<QString> clsTranslationCache::ForField(const clsSF& sf, size_t k, 
     if (!memo)
         memo = Get(sf, fld);
     return *memo;
+}
+
+clsTranslationCache::FieldValue* clsTranslationCache::Value(size_t key, qint32 index) {
+    if (index < 0 || size_t(index) >= m_fields)
+        return nullptr;
+    if (m_values.size() <= key)
+        m_values.resize(key + 1);
+    auto& row = m_values[key];
+    if (row.empty())
+        row.resize(m_fields);
+    return &row[size_t(index)];
 }

@@ -20,6 +20,14 @@ public:
     // `index` (its place in the generation's field list).
     std::optional<QString> ForField(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
 
+    // A value of one field worked out once for the generation: `key` names
+    // what it is (see clsFldLoopWriter), `index` the field's place.
+    struct FieldValue {
+        QString text;
+        enum State : unsigned char { sUnknown, sPlain, sHoldsPercent, sNone } state = sUnknown;
+    };
+    FieldValue* Value(size_t key, qint32 index);
+
 private:
     struct ForType {
         QString dataType;
@@ -33,5 +41,7 @@ private:
     };
     std::vector<ForSF> m_cache;
     size_t m_customs = 0;
+    size_t m_fields = 0;
+    std::vector<std::vector<FieldValue>> m_values;   // by key, then by field; a key's row made on first use
     std::vector<std::optional<std::optional<QString>>> m_byField;   // field by field, then custom by custom
 };
