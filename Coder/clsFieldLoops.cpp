@@ -98,14 +98,14 @@ QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qi
 
 void clsFieldLoops::FldBlockItemsInto(QString& out, const QString& body, clsGenContext& ctx, qint32 kind,
                                       const clsFldLoopWriter::Switches& sw) {
-    clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
+    clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
     writer.ExpandInto(out, body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
 }
 
 QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind,
                                             const QString& table) {
     const FldKind& k = Kind(kind);
-    clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
+    clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
     const std::vector<int>& ofTable = ctx.FieldsOfTable(table);
     return clsLoopBlocks::Expand(text, {k.loopThisTable, kEndForThisTable, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
@@ -115,7 +115,7 @@ QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& 
 
 QString clsFieldLoops::GenParamLoops(const QString& text, clsGenContext& ctx, ParamLoop which, QString* buffer) {
     const ParamFamily& pf = Param(which);
-    clsFldLoopWriter writer(pf.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
+    clsFldLoopWriter writer(pf.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
     return clsLoopBlocks::Expand(text, {pf.loop, kEndFor, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
                                      // Parameters number among the members, excluded ones counted.

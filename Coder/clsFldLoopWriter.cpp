@@ -124,13 +124,23 @@ public:
 
     // Writes one item from the plan; false (nothing written) when its values need the steps.
     // Values that depend on the field alone are worked out once per generation, in `memo`.
-    bool Emit(QString& out, Values& real, clsTranslationCache& memo, qint32 index, bool query) {
+    // Bind() first: it finds the rows of the generation's values the slots read.
+    void Bind(clsTranslationCache& memo, bool query) {
+        m_rows.assign(m_slots.size(), nullptr);
+        m_fields = memo.Fields();
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            const int key = MemoKey(m_slots[i].first, m_slots[i].second, query);
+            if (key >= 0)
+                m_rows[i] = memo.Row(size_t(key));
+        }
         m_values.resize(m_slots.size());
         m_refs.resize(m_slots.size());
+    }
+    bool Emit(QString& out, Values& real, qint32 index) {
+        const bool known = index >= 0 && size_t(index) < m_fields;
         for (size_t i = 0; i < m_slots.size(); ++i) {
             const auto [slot, fmt] = m_slots[i];
-            const int key = MemoKey(slot, fmt, query);
-            clsTranslationCache::FieldValue* v = key >= 0 ? memo.Value(size_t(key), index) : nullptr;
+            clsTranslationCache::FieldValue* v = known && m_rows[i] ? m_rows[i] + index : nullptr;
             if (!v) {
                 m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
                 if (HasPercent(m_values[i]))
@@ -271,6 +281,8 @@ private:
     std::vector<Seg> m_segs;
     std::vector<QString> m_values;
     std::vector<const QString*> m_refs;
+    std::vector<clsTranslationCache::FieldValue*> m_rows;
+    size_t m_fields = 0;
     bool m_sensitive = false;
     bool m_ok = false;
 
@@ -286,6 +298,19 @@ clsFldLoopWriter::clsFldLoopWriter(const Tokens& tokens, const std::vector<const
 clsFldLoopWriter::~clsFldLoopWriter() = default;
 clsFldLoopWriter::PlanCache::PlanCache() = default;
 clsFldLoopWriter::PlanCache::~PlanCache() = default;
+
+void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& customs) {
+    constexpr size_t kMostPlans = 256;
+    bool same = customs.size() == m_customs.size() && m_plans.size() <= kMostPlans;
+    for (size_t k = 0; same && k < customs.size(); ++k)
+        same = customs[k]->Name() == m_customs[k];
+    if (same)
+        return;
+    m_plans.clear();
+    m_customs.clear();
+    for (const clsSF* sf : customs)
+        m_customs.push_back(sf->Name());
+}
 
 clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own) {
     if (!m_plans) {
@@ -384,9 +409,12 @@ void clsFldLoopWriter::ExpandInto(QString& out, const QString& body, const std::
         const bool first = j == 0, last = j + 1 == n;
         FieldValues values(included[j], m_tokens.companionIsQuery, m_customs, m_cache);
         if (!first && !last && m_usePlans) {
-            if (!plan)
+            if (!plan) {
                 plan = &PlanFor(body, own);
-            if (plan->ok() && plan->Emit(out, values, m_cache, included[j].index, m_tokens.companionIsQuery))
+                if (plan->ok())
+                    plan->Bind(m_cache, m_tokens.companionIsQuery);
+            }
+            if (plan->ok() && plan->Emit(out, values, included[j].index))
                 continue;
         }
         clsItemText it(body);

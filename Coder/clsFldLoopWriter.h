@@ -41,16 +41,20 @@ public:
     };
 
     class Plan;
-    // The plans of one generation, by loop and body: a per-table loop writes
-    // the same body for every table, and a plan depends on nothing else.
+    // Plans by loop and body: a per-table loop writes the same body for every
+    // table, and a plan depends on nothing else but the names of the custom
+    // smart fields, so a code writer keeps them from one generation to the next.
     class PlanCache {
     public:
         PlanCache();
         ~PlanCache();
+        // Before a generation: the plans made for other custom names, or too many, go.
+        void Prepare(const std::vector<const clsSF*>& customs);
 
     private:
         friend class clsFldLoopWriter;
         std::map<std::pair<const Tokens*, QString>, std::unique_ptr<Plan>> m_plans;
+        std::vector<QString> m_customs;
     };
 
     // `plans`, when given, keeps the plans for later blocks of the same generation.

@@ -3,8 +3,11 @@
 #include "clsVexa.h"
 #include "colSFs.h"
 
-clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans)
-    : SFs(sfs), Vexa(vexa), UsePlans(usePlans) {
+clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans,
+                             std::unique_ptr<clsFldLoopWriter::PlanCache> plans)
+    : SFs(sfs), Vexa(vexa), UsePlans(usePlans), Plans(std::move(plans)) {
+    if (!Plans)
+        Plans = std::make_unique<clsFldLoopWriter::PlanCache>();
     const auto& flds = vexa.VexaFlds();
     if (flds) {
         Flds.reserve(size_t(flds->Count()));
@@ -24,6 +27,7 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
         if (sf->Custom() && !sf->Name().isEmpty())
             Customs.push_back(sf.get());
     Translations.SetShape(Flds.size(), Customs.size());
+    Plans->Prepare(Customs);
 }
 
 const std::vector<int>& clsGenContext::FieldsOfTable(const QString& table) const {

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class clsSF;
@@ -17,7 +18,9 @@ class colSFs;
 
 class clsGenContext {
 public:
-    clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans);
+    // `plans`: plans kept from earlier generations (none: a fresh store).
+    clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans,
+                  std::unique_ptr<clsFldLoopWriter::PlanCache> plans = nullptr);
 
     const colSFs& SFs;
     const clsVexa& Vexa;
@@ -25,7 +28,7 @@ public:
     std::vector<const clsVexaFld*> Flds;              // collection order
     std::vector<const clsSF*> Customs;                // custom smart fields, catalogue order
     clsTranslationCache Translations;
-    clsFldLoopWriter::PlanCache Plans;
+    std::unique_ptr<clsFldLoopWriter::PlanCache> Plans;   // never null
 
     // Indexes into Flds of the fields of one table (names compared lower-cased).
     const std::vector<int>& FieldsOfTable(const QString& table) const;

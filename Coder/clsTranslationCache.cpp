@@ -54,10 +54,16 @@ std::optional<QString> clsTranslationCache::ForField(const clsSF& sf, size_t k, 
 clsTranslationCache::FieldValue* clsTranslationCache::Value(size_t key, qint32 index) {
     if (index < 0 || size_t(index) >= m_fields)
         return nullptr;
+    return Row(key) + index;
+}
+
+clsTranslationCache::FieldValue* clsTranslationCache::Row(size_t key) {
+    if (m_fields == 0)
+        return nullptr;
     if (m_values.size() <= key)
         m_values.resize(key + 1);
     auto& row = m_values[key];
     if (row.empty())
         row.resize(m_fields);
-    return &row[size_t(index)];
+    return row.data();
 }

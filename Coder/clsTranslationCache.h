@@ -27,6 +27,10 @@ public:
         enum State : unsigned char { sUnknown, sPlain, sHoldsPercent, sNone } state = sUnknown;
     };
     FieldValue* Value(size_t key, qint32 index);
+    // The values of every field under one key (made on first use; it stays where it is for the
+    // generation), and how many fields there are.
+    FieldValue* Row(size_t key);
+    size_t Fields() const { return m_fields; }
 
 private:
     struct ForType {
