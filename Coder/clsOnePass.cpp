@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -313,8 +314,17 @@ public:
     }
 
     std::optional<QString> Run(const QString& in) {
-        QString out;
-        out.reserve(in.size());
+        // Written through a pointer into storage sized ahead; `w` is the length written.
+        QString out(in.size() + 64, Qt::Uninitialized);
+        qsizetype w = 0;
+        auto put = [&](QStringView s) {
+            if (w + s.size() > out.size())
+                out.resize(std::max(2 * out.size(), w + s.size()));
+            std::memcpy(static_cast<void*>(out.data() + w), s.data(), size_t(s.size()) * sizeof(QChar));
+            w += s.size();
+        };
+        const QStringView marker = kDeletes[0];
+        const QChar* const text = in.constData();
         qsizetype lastRemoval = -1;   // where a token was last taken out of `out`
         qsizetype i = 0;
         for (;;) {
@@ -322,37 +332,39 @@ public:
             const QStringView gap = QStringView(in).mid(i, (a < 0 ? in.size() : a) - i);
             if (i > 0 && a >= 0 && !m_pieces.Safe(gap))   // the first and the last text meet one "%" only
                 return std::nullopt;
-            clsLoopBlocks::AppendText(out, gap);
+            put(gap);
             if (a < 0)
                 break;
+            // The markers left by the loops come often: they are known without a look-up.
+            if (m_removeLastComma && a + marker.size() <= in.size() && text[a + marker.size() - 1] == u'%' &&
+                std::memcmp(text + a, marker.data(), size_t(marker.size()) * sizeof(QChar)) == 0) {
+                i = a + marker.size();
+                lastRemoval = w;
+                continue;
+            }
             const qsizetype b = in.indexOf(u'%', a + 1);
             if (b < 0)
                 return std::nullopt;
             const QStringView tokView = QStringView(in).mid(a, b - a + 1);
             i = b + 1;
-            // The markers left by the loops come often: they are known without a look-up.
-            if (tokView == kDeletes[0] && m_removeLastComma) {
-                lastRemoval = out.size();
-                continue;
-            }
             const QString tok = tokView.toString();
             if (!m_catalogue.contains(tok))
                 return std::nullopt;
             if (IsOneOf(tok, kDeletes)) {
-                lastRemoval = out.size();
+                lastRemoval = w;
             } else if (IsOneOf(tok, kCaseFormats)) {
-                qsizetype ws = out.size();
+                qsizetype ws = w;
                 while (ws > 0 && IsNameChar(out[ws - 1].unicode()))
                     --ws;
                 // The word must be a name alone: something before it that ends words, and no token
                 // taken out within it or right after it.
-                if (ws == out.size() || lastRemoval >= ws || (ws > 0 && !IsPlainDelimiter(out[ws - 1].unicode())))
+                if (ws == w || lastRemoval >= ws || (ws > 0 && !IsPlainDelimiter(out[ws - 1].unicode())))
                     return std::nullopt;
-                QString word = out.mid(ws) + tok;
+                QString word = QStringView(out).mid(ws, w - ws).toString() + tok;
                 clsNameFormat::ApplyNameFormat(word, tok);
-                out.truncate(ws);
-                out += word;
-                lastRemoval = out.size();
+                w = ws;
+                put(word);
+                lastRemoval = w;
             } else {
                 const auto v = Value(tok);
                 if (!v)
@@ -362,9 +374,10 @@ public:
                     value = clsNameFormat::Formatted(value, clsNameFormat::FormatAt(in, i));
                 if (value.contains(u'%') || !m_pieces.Safe(value))
                     return std::nullopt;
-                out += value;
+                put(value);
             }
         }
+        out.truncate(w);
         return out;
     }
 
