@@ -318,6 +318,8 @@ public:
         QString out(in.size() + 64, Qt::Uninitialized);
         qsizetype w = 0;
         auto put = [&](QStringView s) {
+            if (s.isEmpty())
+                return;
             if (w + s.size() > out.size())
                 out.resize(std::max(2 * out.size(), w + s.size()));
             std::memcpy(static_cast<void*>(out.data() + w), s.data(), size_t(s.size()) * sizeof(QChar));
