@@ -4,6 +4,7 @@
 #include "clsTranslationCache.h"
 #include "clsItemSteps.h"
 #include "clsItemText.h"
+#include "clsLoopBlocks.h"
 #include "clsSF.h"
 #include "clsTokenScan.h"
 #include "clsVexaFld.h"
@@ -174,7 +175,7 @@ public:
         out.resize(at + total);
         QChar* w = out.data() + at;
         auto put = [&w](const QString& t) {
-            std::memcpy(static_cast<void*>(w), t.constData(), size_t(t.size()) * sizeof(QChar));
+            clsLoopBlocks::CopyChars(w, t.constData(), t.size());
             w += t.size();
         };
         for (const Seg& s : m_segs) {

@@ -116,5 +116,5 @@ void clsLoopBlocks::AppendText(QString& out, QStringView text) {
     if (out.capacity() < at + text.size())
         out.reserve(std::max(at + text.size(), 2 * out.capacity()));
     out.resize(at + text.size());
-    std::memcpy(out.data() + at, text.data(), size_t(text.size()) * sizeof(QChar));
+    CopyChars(out.data() + at, text.data(), text.size());
 }

@@ -322,7 +322,7 @@ public:
                 return;
             if (w + s.size() > out.size())
                 out.resize(std::max(2 * out.size(), w + s.size()));
-            std::memcpy(static_cast<void*>(out.data() + w), s.data(), size_t(s.size()) * sizeof(QChar));
+            clsLoopBlocks::CopyChars(out.data() + w, s.data(), s.size());
             w += s.size();
         };
         const QStringView marker = kDeletes[0];
