@@ -47,5 +47,10 @@ private:
     size_t m_customs = 0;
     size_t m_fields = 0;
     std::vector<std::vector<FieldValue>> m_values;   // by key, then by field; a key's row made on first use
-    std::vector<std::optional<std::optional<QString>>> m_byField;   // field by field, then custom by custom
+    // Fields sort into kinds, one per data type and length: a field's kind is
+    // found once, and each kind's translations once.
+    std::vector<int> m_kindOf;                                       // by field; -1 not yet known
+    std::vector<std::pair<QString, QString>> m_kinds;                // data type, length
+    std::vector<std::optional<std::optional<QString>>> m_kindText;   // kind by kind, then custom by custom
+    int KindOf(const clsVexaFld& fld);
 };
