@@ -28,8 +28,9 @@ const FldKind& Kind(qint32 kind) {
     return kinds[kind];
 }
 
-bool IsMember(const clsVexaFld& f, qint32 kind) {
-    return kind == 0 || (kind == 1 && f.PrimaryKey()) || (kind == 2 && f.ForeignKey());
+bool IsMember(unsigned char marks, qint32 kind) {
+    return kind == 0 || (kind == 1 && (marks & clsFldLoopWriter::mPrimaryKey)) ||
+           (kind == 2 && (marks & clsFldLoopWriter::mForeignKey));
 }
 
 struct ParamFamily {
@@ -61,9 +62,9 @@ std::vector<clsFldLoopWriter::Member> Included(const clsGenContext& ctx, const I
                                                const clsFldLoopWriter::Switches& sw) {
     std::vector<clsFldLoopWriter::Member> out;
     for (int i : indexes) {
-        const clsVexaFld& f = *ctx.Flds[size_t(i)];
-        if (IsMember(f, kind) && !clsFldLoopWriter::Excluded(f, sw))
-            out.push_back({&f, i + 1, i});
+        const unsigned char marks = ctx.FldMarks[size_t(i)];
+        if (IsMember(marks, kind) && !clsFldLoopWriter::Excluded(marks, sw))
+            out.push_back({ctx.Flds[size_t(i)], i + 1, i});
     }
     return out;
 }

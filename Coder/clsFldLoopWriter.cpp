@@ -335,6 +335,11 @@ bool IsIdentityType(const QString& dt) {
 }
 } // namespace
 
+unsigned char clsFldLoopWriter::Marks(const clsVexaFld& f) {
+    return static_cast<unsigned char>(((f.Identity() || IsIdentityType(f.DataType())) ? mIdentity : 0) |
+                                      (f.PrimaryKey() ? mPrimaryKey : 0) | (f.ForeignKey() ? mForeignKey : 0));
+}
+
 bool clsFldLoopWriter::Excluded(const clsVexaFld& f, const Switches& sw) {
     return (sw.identity && (f.Identity() || IsIdentityType(f.DataType()))) || (sw.primaryKey && f.PrimaryKey()) ||
            (sw.foreignKey && f.ForeignKey());

@@ -63,6 +63,13 @@ public:
     ~clsFldLoopWriter();
 
     static bool Excluded(const clsVexaFld& f, const Switches& sw);
+    // What the switches look at in a field, worked out once: bits of Mark.
+    enum Mark : unsigned char { mIdentity = 1, mPrimaryKey = 2, mForeignKey = 4 };
+    static unsigned char Marks(const clsVexaFld& f);
+    static bool Excluded(unsigned char marks, const Switches& sw) {
+        return (sw.identity && (marks & mIdentity)) || (sw.primaryKey && (marks & mPrimaryKey)) ||
+               (sw.foreignKey && (marks & mForeignKey));
+    }
 
     // The items of one block, one after the other.
     QString Expand(const QString& body, const std::vector<Member>& included);

@@ -11,6 +11,7 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
     const auto& flds = vexa.VexaFlds();
     if (flds) {
         Flds.reserve(size_t(flds->Count()));
+        FldMarks.reserve(size_t(flds->Count()));
         // Fields come table by table: a name like the one before needs no new look-up.
         QString name;
         std::vector<int>* fieldsOfTable = nullptr;
@@ -21,6 +22,7 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
             }
             fieldsOfTable->push_back(int(Flds.size()));
             Flds.push_back(f.get());
+            FldMarks.push_back(clsFldLoopWriter::Marks(*f));
         }
     }
     for (const auto& sf : sfs)

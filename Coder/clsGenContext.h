@@ -26,6 +26,7 @@ public:
     const clsVexa& Vexa;
     bool UsePlans;
     std::vector<const clsVexaFld*> Flds;              // collection order
+    std::vector<unsigned char> FldMarks;              // clsFldLoopWriter::Marks of each field
     std::vector<const clsSF*> Customs;                // custom smart fields, catalogue order
     clsTranslationCache Translations;
     std::unique_ptr<clsFldLoopWriter::PlanCache> Plans;   // never null
