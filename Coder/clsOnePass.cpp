@@ -307,10 +307,8 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
 class Passes {
 public:
     Passes(const colSFs& sfs, const clsOnePass::FirstValues& first, const PieceTest& pieces)
-        : m_first(first), m_pieces(pieces) {
-        for (const auto& sf : sfs)
-            m_catalogue.insert(sf->Name());
-        m_removeLastComma = m_catalogue.contains(kDeletes[0]);
+        : m_first(first), m_pieces(pieces), m_sfs(sfs) {
+        m_removeLastComma = InCatalogue(kDeletes[0]);
     }
 
     std::optional<QString> Run(const QString& in) {
@@ -350,7 +348,7 @@ public:
             const QStringView tokView = QStringView(in).mid(a, b - a + 1);
             i = b + 1;
             const QString tok = tokView.toString();
-            if (!m_catalogue.contains(tok))
+            if (!InCatalogue(tok))
                 return std::nullopt;
             if (IsOneOf(tok, kDeletes)) {
                 lastRemoval = w;
@@ -400,7 +398,23 @@ private:
 
     const clsOnePass::FirstValues& m_first;
     const PieceTest& m_pieces;
-    QSet<QString> m_catalogue;
+    // Few tokens are met outside the loops: each is looked for in the catalogue once.
+    bool InCatalogue(const QString& tok) {
+        for (const auto& [t, known] : m_looked)
+            if (t == tok)
+                return known;
+        bool known = false;
+        for (const auto& sf : m_sfs)
+            if (sf->Name() == tok) {
+                known = true;
+                break;
+            }
+        m_looked.emplace_back(tok, known);
+        return known;
+    }
+
+    const colSFs& m_sfs;
+    std::vector<std::pair<QString, bool>> m_looked;
     bool m_removeLastComma = false;
     QHash<QString, std::optional<clsOnePass::FirstValue>> m_values;
 };
