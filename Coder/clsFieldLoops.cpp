@@ -28,8 +28,9 @@ const FldKind& Kind(qint32 kind) {
     return kinds[kind];
 }
 
-bool IsMember(const clsVexaFld& f, qint32 kind) {
-    return kind == 0 || (kind == 1 && f.PrimaryKey()) || (kind == 2 && f.ForeignKey());
+bool IsMember(unsigned char marks, qint32 kind) {
+    return kind == 0 || (kind == 1 && (marks & clsFldLoopWriter::mPrimaryKey)) ||
+           (kind == 2 && (marks & clsFldLoopWriter::mForeignKey));
 }
 
 struct ParamFamily {
@@ -61,9 +62,9 @@ std::vector<clsFldLoopWriter::Member> Included(const clsGenContext& ctx, const I
                                                const clsFldLoopWriter::Switches& sw) {
     std::vector<clsFldLoopWriter::Member> out;
     for (int i : indexes) {
-        const clsVexaFld& f = *ctx.Flds[size_t(i)];
-        if (IsMember(f, kind) && !clsFldLoopWriter::Excluded(f, sw))
-            out.push_back({&f, i + 1});
+        const unsigned char marks = ctx.FldMarks[size_t(i)];
+        if (IsMember(marks, kind) && !clsFldLoopWriter::Excluded(marks, sw))
+            out.push_back({ctx.Flds[size_t(i)], i + 1, i});
     }
     return out;
 }
@@ -91,14 +92,21 @@ QString clsFieldLoops::GenFldLoops(const QString& text, clsGenContext& ctx, qint
 
 QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qint32 kind,
                                      const clsFldLoopWriter::Switches& sw) {
-    clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
-    return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
+    QString out;
+    FldBlockItemsInto(out, body, ctx, kind, sw);
+    return out;
+}
+
+void clsFieldLoops::FldBlockItemsInto(QString& out, const QString& body, clsGenContext& ctx, qint32 kind,
+                                      const clsFldLoopWriter::Switches& sw) {
+    clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
+    writer.ExpandInto(out, body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
 }
 
 QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind,
                                             const QString& table) {
     const FldKind& k = Kind(kind);
-    clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
+    clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
     const std::vector<int>& ofTable = ctx.FieldsOfTable(table);
     return clsLoopBlocks::Expand(text, {k.loopThisTable, kEndForThisTable, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
@@ -108,18 +116,19 @@ QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& 
 
 QString clsFieldLoops::GenParamLoops(const QString& text, clsGenContext& ctx, ParamLoop which, QString* buffer) {
     const ParamFamily& pf = Param(which);
-    clsFldLoopWriter writer(pf.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, &ctx.Plans);
+    clsFldLoopWriter writer(pf.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
     return clsLoopBlocks::Expand(text, {pf.loop, kEndFor, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
                                      // Parameters number among the members, excluded ones counted.
                                      std::vector<clsFldLoopWriter::Member> included;
                                      qint32 n = 0;
-                                     for (const clsVexaFld* f : ctx.Flds) {
+                                     for (size_t i = 0; i < ctx.Flds.size(); ++i) {
+                                         const clsVexaFld* f = ctx.Flds[i];
                                          if (f->Direction() != *pf.direction)
                                              continue;
                                          ++n;
                                          if (!clsFldLoopWriter::Excluded(*f, sw))
-                                             included.push_back({f, n});
+                                             included.push_back({f, n, qint32(i)});
                                      }
                                      return writer.Expand(body, included);
                                  },

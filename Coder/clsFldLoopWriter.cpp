@@ -4,6 +4,7 @@
 #include "clsTranslationCache.h"
 #include "clsItemSteps.h"
 #include "clsItemText.h"
+#include "clsLoopBlocks.h"
 #include "clsSF.h"
 #include "clsTokenScan.h"
 #include "clsVexaFld.h"
@@ -36,7 +37,9 @@ public:
         default: return {};
         }
     }
-    std::optional<QString> Custom(int k) override { return m_cache.Get(*m_customs[size_t(k)], *m_m.fld); }
+    std::optional<QString> Custom(int k) override {
+        return m_cache.ForField(*m_customs[size_t(k)], size_t(k), *m_m.fld, m_m.index);
+    }
 
 private:
     const clsFldLoopWriter::Member& m_m;
@@ -121,38 +124,64 @@ public:
     bool ok() const { return m_ok; }
 
     // Writes one item from the plan; false (nothing written) when its values need the steps.
-    bool Emit(QString& out, Values& real) {
+    // Values that depend on the field alone are worked out once per generation, in `memo`.
+    // Bind() first: it finds the rows of the generation's values the slots read.
+    void Bind(clsTranslationCache& memo, bool query) {
+        m_rows.assign(m_slots.size(), nullptr);
+        m_fields = memo.Fields();
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            const int key = MemoKey(m_slots[i].first, m_slots[i].second, query);
+            if (key >= 0)
+                m_rows[i] = memo.Row(size_t(key));
+        }
         m_values.resize(m_slots.size());
+        m_refs.resize(m_slots.size());
+    }
+    bool Emit(QString& out, Values& real, qint32 index) {
+        const bool known = index >= 0 && size_t(index) < m_fields;
         for (size_t i = 0; i < m_slots.size(); ++i) {
             const auto [slot, fmt] = m_slots[i];
-            if (slot >= sCustom0) {
-                auto t = real.Custom(slot - sCustom0);
-                if (!t)
-                    return false;
-                m_values[i] = *t;
-            } else {
+            clsTranslationCache::FieldValue* v = known && m_rows[i] ? m_rows[i] + index : nullptr;
+            if (!v) {
                 m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
+                if (HasPercent(m_values[i]))
+                    return false;
+                m_refs[i] = &m_values[i];
+                continue;
             }
-            if (HasPercent(m_values[i]))
+            using FV = clsTranslationCache::FieldValue;
+            if (v->state == FV::sUnknown) {
+                if (slot >= sCustom0) {
+                    auto t = real.Custom(slot - sCustom0);
+                    if (t)
+                        v->text = std::move(*t);
+                    v->state = !t ? FV::sNone : HasPercent(v->text) ? FV::sHoldsPercent : FV::sPlain;
+                } else {
+                    v->text = real.Value(slot, clsNameFormat::ValueFormat(fmt));
+                    v->state = HasPercent(v->text) ? FV::sHoldsPercent : FV::sPlain;
+                }
+            }
+            if (v->state != FV::sPlain)
                 return false;
+            m_refs[i] = &v->text;
         }
         // One resize and block copies: items are many and short.
         qsizetype total = 0;
         for (const Seg& s : m_segs)
-            total += s.literal.size() + (s.slot >= 0 ? m_values[size_t(s.slot)].size() : 0);
+            total += s.literal.size() + (s.slot >= 0 ? m_refs[size_t(s.slot)]->size() : 0);
         const qsizetype at = out.size();
         if (out.capacity() < at + total)
             out.reserve(std::max(at + total, 2 * out.capacity()));
         out.resize(at + total);
         QChar* w = out.data() + at;
         auto put = [&w](const QString& t) {
-            std::memcpy(static_cast<void*>(w), t.constData(), size_t(t.size()) * sizeof(QChar));
+            clsLoopBlocks::CopyChars(w, t.constData(), t.size());
             w += t.size();
         };
         for (const Seg& s : m_segs) {
             put(s.literal);
             if (s.slot >= 0)
-                put(m_values[size_t(s.slot)]);
+                put(*m_refs[size_t(s.slot)]);
         }
         return true;
     }
@@ -210,6 +239,19 @@ public:
 
 private:
     static constexpr ushort kFirst = 0xE000, kLast = 0xF8FF;   // private-use characters
+    // What a slot's value is remembered under for the generation; -1 for the
+    // positions, which depend on the loop and not on the field alone.
+    static int MemoKey(int slot, int fmt, bool query) {
+        switch (slot) {
+        case sName: return fmt;
+        case sType: return 4;
+        case sPos0:
+        case sPos1: return -1;
+        case sObject: return 5 + fmt + (query ? 4 : 0);
+        case sOwner: return 13;
+        default: return 14 + (slot - sCustom0);
+        }
+    }
     struct Seg {
         QString literal;
         int slot;
@@ -239,6 +281,9 @@ private:
     QHash<int, int> m_index;
     std::vector<Seg> m_segs;
     std::vector<QString> m_values;
+    std::vector<const QString*> m_refs;
+    std::vector<clsTranslationCache::FieldValue*> m_rows;
+    size_t m_fields = 0;
     bool m_sensitive = false;
     bool m_ok = false;
 
@@ -254,6 +299,19 @@ clsFldLoopWriter::clsFldLoopWriter(const Tokens& tokens, const std::vector<const
 clsFldLoopWriter::~clsFldLoopWriter() = default;
 clsFldLoopWriter::PlanCache::PlanCache() = default;
 clsFldLoopWriter::PlanCache::~PlanCache() = default;
+
+void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& customs) {
+    constexpr size_t kMostPlans = 256;
+    bool same = customs.size() == m_customs.size() && m_plans.size() <= kMostPlans;
+    for (size_t k = 0; same && k < customs.size(); ++k)
+        same = customs[k]->Name() == m_customs[k];
+    if (same)
+        return;
+    m_plans.clear();
+    m_customs.clear();
+    for (const clsSF* sf : customs)
+        m_customs.push_back(sf->Name());
+}
 
 clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own) {
     if (!m_plans) {
@@ -276,6 +334,11 @@ bool IsIdentityType(const QString& dt) {
     return dt.size() == 8 && (dt[0] == u'i' || dt[0] == u'I') && dt.compare(u"IDENTITY", Qt::CaseInsensitive) == 0;
 }
 } // namespace
+
+unsigned char clsFldLoopWriter::Marks(const clsVexaFld& f) {
+    return static_cast<unsigned char>(((f.Identity() || IsIdentityType(f.DataType())) ? mIdentity : 0) |
+                                      (f.PrimaryKey() ? mPrimaryKey : 0) | (f.ForeignKey() ? mForeignKey : 0));
+}
 
 bool clsFldLoopWriter::Excluded(const clsVexaFld& f, const Switches& sw) {
     return (sw.identity && (f.Identity() || IsIdentityType(f.DataType()))) || (sw.primaryKey && f.PrimaryKey()) ||
@@ -335,9 +398,16 @@ void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool las
 
 QString clsFldLoopWriter::Expand(const QString& body, const std::vector<Member>& included) {
     QString out;
+    ExpandInto(out, body, included);
+    return out;
+}
+
+void clsFldLoopWriter::ExpandInto(QString& out, const QString& body, const std::vector<Member>& included) {
     if (included.empty())
-        return out;
-    out.reserve(body.size() * qsizetype(included.size()) * 3 / 2);
+        return;
+    const qsizetype room = out.size() + body.size() * qsizetype(included.size()) * 3 / 2;
+    if (out.capacity() < room)
+        out.reserve(std::max(room, 2 * out.capacity()));
     std::unique_ptr<Plan> own;
     Plan* plan = nullptr;
     const size_t n = included.size();
@@ -345,14 +415,16 @@ QString clsFldLoopWriter::Expand(const QString& body, const std::vector<Member>&
         const bool first = j == 0, last = j + 1 == n;
         FieldValues values(included[j], m_tokens.companionIsQuery, m_customs, m_cache);
         if (!first && !last && m_usePlans) {
-            if (!plan)
+            if (!plan) {
                 plan = &PlanFor(body, own);
-            if (plan->ok() && plan->Emit(out, values))
+                if (plan->ok())
+                    plan->Bind(m_cache, m_tokens.companionIsQuery);
+            }
+            if (plan->ok() && plan->Emit(out, values, included[j].index))
                 continue;
         }
         clsItemText it(body);
         FillItem(it, values, first, last);
         out += it.Text();
     }
-    return out;
 }

@@ -37,19 +37,24 @@ public:
     struct Member {
         const clsVexaFld* fld;
         qint32 position;        // what the base-1 position token gives
+        qint32 index;           // place in the generation's field list
     };
 
     class Plan;
-    // The plans of one generation, by loop and body: a per-table loop writes
-    // the same body for every table, and a plan depends on nothing else.
+    // Plans by loop and body: a per-table loop writes the same body for every
+    // table, and a plan depends on nothing else but the names of the custom
+    // smart fields, so a code writer keeps them from one generation to the next.
     class PlanCache {
     public:
         PlanCache();
         ~PlanCache();
+        // Before a generation: the plans made for other custom names, or too many, go.
+        void Prepare(const std::vector<const clsSF*>& customs);
 
     private:
         friend class clsFldLoopWriter;
         std::map<std::pair<const Tokens*, QString>, std::unique_ptr<Plan>> m_plans;
+        std::vector<QString> m_customs;
     };
 
     // `plans`, when given, keeps the plans for later blocks of the same generation.
@@ -58,9 +63,18 @@ public:
     ~clsFldLoopWriter();
 
     static bool Excluded(const clsVexaFld& f, const Switches& sw);
+    // What the switches look at in a field, worked out once: bits of Mark.
+    enum Mark : unsigned char { mIdentity = 1, mPrimaryKey = 2, mForeignKey = 4 };
+    static unsigned char Marks(const clsVexaFld& f);
+    static bool Excluded(unsigned char marks, const Switches& sw) {
+        return (sw.identity && (marks & mIdentity)) || (sw.primaryKey && (marks & mPrimaryKey)) ||
+               (sw.foreignKey && (marks & mForeignKey));
+    }
 
     // The items of one block, one after the other.
     QString Expand(const QString& body, const std::vector<Member>& included);
+    // The same, appended to `out`.
+    void ExpandInto(QString& out, const QString& body, const std::vector<Member>& included);
 
     // Value slots of an item.
     enum Slot { sName = 0, sType, sPos0, sPos1, sObject, sOwner, sCustom0 };

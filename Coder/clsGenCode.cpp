@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <mutex>
+
 namespace {
 // What the first pass does with each token it knows.
 enum FirstAction { faValue, faNameValue, faPrompt, faDelete };
@@ -131,7 +133,23 @@ QHash<QString, qsizetype> PresentTokens(QStringView text) {
 }
 } // namespace
 
-clsGenCode::clsGenCode() : m_today([] { return QDate::currentDate(); }), m_locale(QLocale::system()) {}
+struct clsGenCode::PlanStore {
+    std::mutex lock;
+    std::unique_ptr<clsFldLoopWriter::PlanCache> plans;
+
+    std::unique_ptr<clsFldLoopWriter::PlanCache> Take() {
+        std::lock_guard<std::mutex> hold(lock);
+        return std::move(plans);
+    }
+    void Put(std::unique_ptr<clsFldLoopWriter::PlanCache> p) {
+        std::lock_guard<std::mutex> hold(lock);
+        plans = std::move(p);
+    }
+};
+
+clsGenCode::clsGenCode()
+    : m_planStore(std::make_shared<PlanStore>()), m_today([] { return QDate::currentDate(); }),
+      m_locale(QLocale::system()) {}
 
 QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsTmpl& oTmpl) const {
     clsMousePointer pointer;
@@ -143,7 +161,13 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
         if (next.constData() != text.constData())
             spare = std::exchange(text, std::move(next));
     };
-    clsGenContext ctx(CSFs, oVexa, m_usePlans);
+    clsGenContext ctx(CSFs, oVexa, m_usePlans, m_planStore->Take());
+    // The plans go back to the store however the generation ends.
+    struct GiveBack {
+        PlanStore& store;
+        clsGenContext& ctx;
+        ~GiveBack() { store.Put(std::move(ctx.Plans)); }
+    } giveBack{*m_planStore, ctx};
     m_tookOnePass = false;
     if (m_usePlans && oVexa.VexaType() == eTable) {
         const auto& flds = oVexa.VexaFlds();

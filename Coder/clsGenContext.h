@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class clsSF;
@@ -17,15 +18,18 @@ class colSFs;
 
 class clsGenContext {
 public:
-    clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans);
+    // `plans`: plans kept from earlier generations (none: a fresh store).
+    clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans,
+                  std::unique_ptr<clsFldLoopWriter::PlanCache> plans = nullptr);
 
     const colSFs& SFs;
     const clsVexa& Vexa;
     bool UsePlans;
     std::vector<const clsVexaFld*> Flds;              // collection order
+    std::vector<unsigned char> FldMarks;              // clsFldLoopWriter::Marks of each field
     std::vector<const clsSF*> Customs;                // custom smart fields, catalogue order
     clsTranslationCache Translations;
-    clsFldLoopWriter::PlanCache Plans;
+    std::unique_ptr<clsFldLoopWriter::PlanCache> Plans;   // never null
 
     // Indexes into Flds of the fields of one table (names compared lower-cased).
     const std::vector<int>& FieldsOfTable(const QString& table) const;

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -215,7 +216,7 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
 
     std::optional<std::vector<std::pair<QString, QString>>> tables;
     QString out;
-    out.reserve(text.size() + qsizetype(ctx.Flds.size()) * 128);
+    out.reserve(text.size() + qsizetype(ctx.Flds.size()) * 256);
     qsizetype copied = 0;   // template text before this is in `out`
     int prevFamily = -1;    // family of the block right before the current literal run
     auto tokAt = [&](size_t t) { return QStringView(text).mid(toks[t].first, toks[t].second); };
@@ -277,18 +278,23 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
         const QString body = clsLoopBlocks::CutBody(raw);
         if (family == 3 && !tables)
             tables = clsTableLoops::TableList(ctx);
-        const QString expansion = family < 3 ? clsFieldLoops::FldBlockItems(body, ctx, family, sw)
-                                             : clsTableLoops::TableItems(body, ctx, *tables);
+        // The items go straight after the text before the block.
+        const qsizetype at = out.size();
+        if (family < 3)
+            clsFieldLoops::FldBlockItemsInto(out, body, ctx, family, sw);
+        else
+            clsTableLoops::TableItemsInto(out, body, ctx, *tables);
         // Its edges meet the text around the block.
+        const QStringView expansion = QStringView(out).mid(at);
         const qsizetype first = expansion.indexOf(u'%');
         if (first < 0) {
             if (!pieces.SafeTrimmed(expansion))
                 return std::nullopt;
-        } else if (!pieces.SafeTrimmed(QStringView(expansion).left(first)) ||
-                   !pieces.SafeTrimmed(QStringView(expansion).mid(expansion.lastIndexOf(u'%') + 1))) {
+        } else if (!pieces.SafeTrimmed(expansion.left(first)) ||
+                   !pieces.SafeTrimmed(expansion.mid(expansion.lastIndexOf(u'%') + 1))) {
             return std::nullopt;
         }
-        clsLoopBlocks::PutExpansion(out, expansion, ownLines);
+        clsLoopBlocks::SettleExpansion(out, at, ownLines);
         copied = toks[e].first + toks[e].second;
         prevFamily = family;
         t = e;
@@ -301,15 +307,24 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
 class Passes {
 public:
     Passes(const colSFs& sfs, const clsOnePass::FirstValues& first, const PieceTest& pieces)
-        : m_first(first), m_pieces(pieces) {
-        for (const auto& sf : sfs)
-            m_catalogue.insert(sf->Name());
-        m_removeLastComma = m_catalogue.contains(kDeletes[0]);
+        : m_first(first), m_pieces(pieces), m_sfs(sfs) {
+        m_removeLastComma = InCatalogue(kDeletes[0]);
     }
 
     std::optional<QString> Run(const QString& in) {
-        QString out;
-        out.reserve(in.size());
+        // Written through a pointer into storage sized ahead; `w` is the length written.
+        QString out(in.size() + 64, Qt::Uninitialized);
+        qsizetype w = 0;
+        auto put = [&](QStringView s) {
+            if (s.isEmpty())
+                return;
+            if (w + s.size() > out.size())
+                out.resize(std::max(2 * out.size(), w + s.size()));
+            clsLoopBlocks::CopyChars(out.data() + w, s.data(), s.size());
+            w += s.size();
+        };
+        const QStringView marker = kDeletes[0];
+        const QChar* const text = in.constData();
         qsizetype lastRemoval = -1;   // where a token was last taken out of `out`
         qsizetype i = 0;
         for (;;) {
@@ -317,37 +332,39 @@ public:
             const QStringView gap = QStringView(in).mid(i, (a < 0 ? in.size() : a) - i);
             if (i > 0 && a >= 0 && !m_pieces.Safe(gap))   // the first and the last text meet one "%" only
                 return std::nullopt;
-            clsLoopBlocks::AppendText(out, gap);
+            put(gap);
             if (a < 0)
                 break;
+            // The markers left by the loops come often: they are known without a look-up.
+            if (m_removeLastComma && a + marker.size() <= in.size() && text[a + marker.size() - 1] == u'%' &&
+                std::memcmp(text + a, marker.data(), size_t(marker.size()) * sizeof(QChar)) == 0) {
+                i = a + marker.size();
+                lastRemoval = w;
+                continue;
+            }
             const qsizetype b = in.indexOf(u'%', a + 1);
             if (b < 0)
                 return std::nullopt;
             const QStringView tokView = QStringView(in).mid(a, b - a + 1);
             i = b + 1;
-            // The markers left by the loops come often: they are known without a look-up.
-            if (tokView == kDeletes[0] && m_removeLastComma) {
-                lastRemoval = out.size();
-                continue;
-            }
             const QString tok = tokView.toString();
-            if (!m_catalogue.contains(tok))
+            if (!InCatalogue(tok))
                 return std::nullopt;
             if (IsOneOf(tok, kDeletes)) {
-                lastRemoval = out.size();
+                lastRemoval = w;
             } else if (IsOneOf(tok, kCaseFormats)) {
-                qsizetype ws = out.size();
+                qsizetype ws = w;
                 while (ws > 0 && IsNameChar(out[ws - 1].unicode()))
                     --ws;
                 // The word must be a name alone: something before it that ends words, and no token
                 // taken out within it or right after it.
-                if (ws == out.size() || lastRemoval >= ws || (ws > 0 && !IsPlainDelimiter(out[ws - 1].unicode())))
+                if (ws == w || lastRemoval >= ws || (ws > 0 && !IsPlainDelimiter(out[ws - 1].unicode())))
                     return std::nullopt;
-                QString word = out.mid(ws) + tok;
+                QString word = QStringView(out).mid(ws, w - ws).toString() + tok;
                 clsNameFormat::ApplyNameFormat(word, tok);
-                out.truncate(ws);
-                out += word;
-                lastRemoval = out.size();
+                w = ws;
+                put(word);
+                lastRemoval = w;
             } else {
                 const auto v = Value(tok);
                 if (!v)
@@ -357,9 +374,10 @@ public:
                     value = clsNameFormat::Formatted(value, clsNameFormat::FormatAt(in, i));
                 if (value.contains(u'%') || !m_pieces.Safe(value))
                     return std::nullopt;
-                out += value;
+                put(value);
             }
         }
+        out.truncate(w);
         return out;
     }
 
@@ -380,7 +398,23 @@ private:
 
     const clsOnePass::FirstValues& m_first;
     const PieceTest& m_pieces;
-    QSet<QString> m_catalogue;
+    // Few tokens are met outside the loops: each is looked for in the catalogue once.
+    bool InCatalogue(const QString& tok) {
+        for (const auto& [t, known] : m_looked)
+            if (t == tok)
+                return known;
+        bool known = false;
+        for (const auto& sf : m_sfs)
+            if (sf->Name() == tok) {
+                known = true;
+                break;
+            }
+        m_looked.emplace_back(tok, known);
+        return known;
+    }
+
+    const colSFs& m_sfs;
+    std::vector<std::pair<QString, bool>> m_looked;
     bool m_removeLastComma = false;
     QHash<QString, std::optional<clsOnePass::FirstValue>> m_values;
 };

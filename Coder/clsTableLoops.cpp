@@ -49,6 +49,12 @@ QString clsTableLoops::GenTableLoops(const QString& text, clsGenContext& ctx, QS
 QString clsTableLoops::TableItems(const QString& body, clsGenContext& ctx,
                                   const std::vector<std::pair<QString, QString>>& tables) {
     QString out;
+    TableItemsInto(out, body, ctx, tables);
+    return out;
+}
+
+void clsTableLoops::TableItemsInto(QString& out, const QString& body, clsGenContext& ctx,
+                                   const std::vector<std::pair<QString, QString>>& tables) {
     for (size_t idx = 0; idx < tables.size(); ++idx) {
         const auto& [name, owner] = tables[idx];
         const bool first = idx == 0, last = idx + 1 == tables.size();
@@ -83,9 +89,11 @@ QString clsTableLoops::TableItems(const QString& body, clsGenContext& ctx,
         QString item = it.TakeText();
         for (qint32 kind = 0; kind < 3; ++kind)
             item = clsFieldLoops::GenFldLoopsThisTable(item, ctx, kind, name);
-        if (idx == 0)   // tables are much alike: room for all of them at once
-            out.reserve(item.size() * qsizetype(tables.size()) * 5 / 4);
+        if (idx == 0) {   // tables are much alike: room for all of them at once
+            const qsizetype room = out.size() + item.size() * qsizetype(tables.size()) * 5 / 4;
+            if (out.capacity() < room)
+                out.reserve(room);
+        }
         out += item;
     }
-    return out;
 }

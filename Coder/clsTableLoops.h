@@ -16,5 +16,8 @@ public:
     // The items of one table block, from its body (already cut).
     static QString TableItems(const QString& body, clsGenContext& ctx,
                               const std::vector<std::pair<QString, QString>>& tables);
+    // The same, appended to `out`.
+    static void TableItemsInto(QString& out, const QString& body, clsGenContext& ctx,
+                               const std::vector<std::pair<QString, QString>>& tables);
     static QString GenTableLoops(const QString& text, clsGenContext& ctx, QString* buffer = nullptr);
 };

@@ -33,3 +33,51 @@ std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFl
     forType->byLength.emplace_back(len, t);
     return t;
 }
+
+void clsTranslationCache::SetShape(size_t fields, size_t customs) {
+    m_fields = fields;
+    m_customs = customs;
+    m_kindOf.assign(fields, -1);
+    m_kinds.clear();
+    m_kindText.clear();
+}
+
+std::optional<QString> clsTranslationCache::ForField(const clsSF& sf, size_t k, const clsVexaFld& fld,
+                                                     qint32 index) {
+    if (index < 0 || k >= m_customs || size_t(index) >= m_kindOf.size())
+        return Get(sf, fld);
+    int& kind = m_kindOf[size_t(index)];
+    if (kind < 0)
+        kind = KindOf(fld);
+    auto& text = m_kindText[size_t(kind) * m_customs + k];
+    if (!text)
+        text = Get(sf, fld);
+    return *text;
+}
+
+int clsTranslationCache::KindOf(const clsVexaFld& fld) {
+    const QString dt = fld.DataType(), len = fld.DataLength();
+    for (size_t i = 0; i < m_kinds.size(); ++i)
+        if (m_kinds[i].first == dt && m_kinds[i].second == len)
+            return int(i);
+    m_kinds.emplace_back(dt, len);
+    m_kindText.resize(m_kinds.size() * m_customs);
+    return int(m_kinds.size() - 1);
+}
+
+clsTranslationCache::FieldValue* clsTranslationCache::Value(size_t key, qint32 index) {
+    if (index < 0 || size_t(index) >= m_fields)
+        return nullptr;
+    return Row(key) + index;
+}
+
+clsTranslationCache::FieldValue* clsTranslationCache::Row(size_t key) {
+    if (m_fields == 0)
+        return nullptr;
+    if (m_values.size() <= key)
+        m_values.resize(key + 1);
+    auto& row = m_values[key];
+    if (row.empty())
+        row.resize(m_fields);
+    return row.data();
+}

@@ -12,11 +12,15 @@ struct Roads {
     bool took;
 };
 
-Roads BothRoads(const QString& text, const clsVexa& v, const colSFs& sfs) {
-    clsGenCode g;
+void FixDayAndUser(clsGenCode& g) {
     g.setUserName("jdoe");
     g.setClock([] { return QDate(2024, 3, 7); });
     g.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+Roads BothRoads(const QString& text, const clsVexa& v, const colSFs& sfs) {
+    clsGenCode g;
+    FixDayAndUser(g);
     clsTmpl t;
     t.setText(text);
     Roads r;
@@ -27,9 +31,10 @@ Roads BothRoads(const QString& text, const clsVexa& v, const colSFs& sfs) {
     return r;
 }
 
-std::shared_ptr<colSFs> Customs() {
+// The custom smart fields after the first in the order given.
+std::shared_ptr<colSFs> Customs(std::initializer_list<const char*> then = {"%SEP,%", "%SEP%"}) {
     auto sfs = CatalogueWithCustom("%CS_TYPE%", {{"varchar(#):", "string"}, {"int:", "int"}, {"bit:", "bool"}});
-    for (const char* name : {"%SEP,%", "%SEP%"}) {
+    for (const char* name : then) {
         auto sf = sfs->Add(name);
         sf->setCustom(true);
         for (const char* type : {"varchar(#):", "int:", "bit:"})
@@ -122,7 +127,9 @@ TEST(OnePass, OtherDataObjectsGoStepByStep) {
 }
 
 // Random templates made of what real templates hold, and random names: the
-// one-pass text, whenever it is given, is the steps' text.
+// one-pass text, whenever it is given, is the steps' text. So is the text of
+// one code writer kept from round to round (it keeps its loop plans) while
+// the custom smart fields change their names and order.
 TEST(OnePass, RandomTemplatesAgreeWithTheSteps) {
     const QStringList values = {"%DATA_OBJ_NAME%", "%TABLE_NAME%", "%TABLE_OWNER%", "%DATE%", "%USER_NAME%",
                                 "%FLD_COUNT%",     "%DB_NAME%",    "%BRACKET%",     "%CLEAN%", "%COMPRESS_NAME%",
@@ -141,6 +148,9 @@ TEST(OnePass, RandomTemplatesAgreeWithTheSteps) {
             b += rng.bounded(2) ? pick(tokens) : pick(texts);
         return b;
     };
+    const std::shared_ptr<colSFs> catalogues[] = {Customs(), Customs({"%SEP%", "%SEP,%"}), Customs({"%SEP%"})};
+    clsGenCode kept;
+    FixDayAndUser(kept);
     int taken = 0;
     const int rounds = 1500;
     for (int round = 0; round < rounds; ++round) {
@@ -169,8 +179,12 @@ TEST(OnePass, RandomTemplatesAgreeWithTheSteps) {
             flds.push_back(f);
         }
         auto v = MakeVexa(flds, eTable, pick(names));
-        const Roads r = BothRoads(tmpl, *v, *Customs());
+        const colSFs& sfs = *catalogues[rng.bounded(3)];
+        const Roads r = BothRoads(tmpl, *v, sfs);
         ASSERT_EQ(r.onePass, r.steps) << "template: " << tmpl.toStdString();
+        clsTmpl t;
+        t.setText(tmpl);
+        ASSERT_EQ(kept.GenCode(sfs, *v, t), r.steps) << "template: " << tmpl.toStdString();
         taken += r.took;
     }
     // Most of these are taken on, so that the comparison means something.
