@@ -1,5 +1,6 @@
 #include "ExplorerServices.h"
 
+#include "CodeGen.h"
 #include "clsApp.h"
 #include "clsMRU.h"
 #include "clsTip.h"
@@ -36,23 +37,8 @@ void ShowTip(qint32 n) {
         tips->ShowTip(n);
 }
 
-bool HasVexas() {
-    if (!App().VexaLibs)
-        return false;
-    for (const auto& lib : *App().VexaLibs)
-        for (const auto& vexa : *lib->Vexas())
-            if (vexa->VexaFlds()->Count() > 0)
-                return true;
-    return false;
-}
+bool HasVexas() { return CodeGen::HasVexas(); }
 
-bool HasTemplates() {
-    if (!App().TmplLibs)
-        return false;
-    for (const auto& lib : *App().TmplLibs)
-        if (lib->Tmpls()->Count() > 0)
-            return true;
-    return false;
-}
+bool HasTemplates() { return CodeGen::HasTemplates(); }
 
 } // namespace ExplorerServices

@@ -6,6 +6,7 @@
 #include "LogError.h"
 #include "MsgBox.h"
 #include "clsApp.h"
+#include "clsTip.h"
 #include "clsDB.h"
 #include "clsFocus.h"
 #include "clsGenCode.h"
@@ -84,10 +85,13 @@ mdcVexa* ActiveVexaEditor() {
 
 void SetTipShower(TipShower shower) { Tip() = std::move(shower); }
 
-// The tip dialog is the shell's; until it is there, a notice with the same words.
+// In the shell's tip dialog; without one (outside the program's start-up), a
+// notice with the same words.
 void ShowTip(const QString& caption, const QString& header, const QString& text) {
     if (Tip())
         Tip()(caption, header, text);
+    else if (clsTip* tips = App().TipList.get())
+        tips->ShowTipMsg(caption, header, text);
     else
         MsgBox(header + QStringLiteral("\r\n\r\n") + text, vbInformation, caption);
 }

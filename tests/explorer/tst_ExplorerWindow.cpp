@@ -37,6 +37,7 @@ protected:
         vexaLib->NewVexa("Orders");
         auto tmplLib = app.TmplLibs->Add("Forms");
         tmplLib->NewTmpl("Header");
+        tmplLib->Tmpls()->Item("Header")->setText("%TABLE_NAME%");   // a template with text can be printed
         for (auto [tree, lib, item, libImage, itemImage] :
              {std::tuple{Explorer()->tvwVexa, "Sales", "Orders", 15, 16},
               std::tuple{Explorer()->tvwTmpl, "Forms", "Header", 19, 20}}) {
