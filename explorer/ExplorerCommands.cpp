@@ -2,6 +2,8 @@
 
 #include "CallByName.h"
 #include "CommandTargets.h"
+#include "ExplorerServices.h"
+#include "General.h"
 #include "MsgBox.h"
 #include "RuntimeText.h"
 #include "TRTool.h"
@@ -45,9 +47,8 @@ void PressEnter(const char* member) { CallByName(Explorer(), member, Q_ARG(qint3
 void AddVexa(const CommandContext&) { Call("AddVexa"); }
 void AddTmpl(const CommandContext&) { Call("AddTmpl"); }
 
-// ID_CloseAll: General::CloseAllWindows, which comes with the explorer's
-// editor windows (it closes every editor, asking to save, and the code windows).
-void CloseAllWindows(const CommandContext&) {}
+// ID_CloseAll: every editor closes, asking to save, and every code window.
+void CloseAllWindows(const CommandContext&) { General::CloseAllWindows(); }
 
 // ID_DDRemove, ID_RemoveLibrary.
 void RemoveSelected(const CommandContext& c) {
@@ -113,7 +114,7 @@ void NewWorkSpace(const CommandContext&) {
         return;
     Call("ClearWorkspace");
     Call("ShowWorkSpace");
-    // First-use tip 1 ("New Workspace") joins here with the tips.
+    ExplorerServices::ShowTip(1);
 }
 
 // ID_Open.
