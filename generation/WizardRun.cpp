@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace CodeGen {
@@ -47,6 +48,30 @@ public:
     }
     GeneratingOn(const GeneratingOn&) = delete;
     GeneratingOn& operator=(const GeneratingOn&) = delete;
+};
+
+// Esc cancels the run: it is read when the loop lets the event loop run, and
+// it counts only when no message box of the run is up (Esc answers that box).
+class EscCancels : public QObject {
+public:
+    EscCancels() { qApp->installEventFilter(this); }
+    ~EscCancels() override { qApp->removeEventFilter(this); }
+    EscCancels(const EscCancels&) = delete;
+    EscCancels& operator=(const EscCancels&) = delete;
+    bool Cancelled() const { return m_cancelled; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            !QApplication::activeModalWidget()) {
+            m_cancelled = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_cancelled = false;
 };
 
 void Status(const QString& text) {
@@ -85,6 +110,7 @@ QString RunWizard(const WizardChoice& c) {
         QString last;
         {
             const GeneratingOn generating;
+            const EscCancels esc;
             const qint32 n = static_cast<qint32>(c.Vexas.size());
             const bool windowOnly = c.Window && !c.Clipboard && !c.File;
             qint32 k = 0, j = 0;
@@ -140,6 +166,11 @@ QString RunWizard(const WizardChoice& c) {
                         frame->setEnabled(false);
                         QApplication::processEvents();
                         frame->setEnabled(true);
+                    }
+                    // Cancelled: what was output stays, and the summary tells of it.
+                    if (esc.Cancelled()) {
+                        stop = true;
+                        break;
                     }
                 }
             }

@@ -22,7 +22,11 @@ CodeFixture::CodeFixture() {
     app.MainForm->resize(1000, 700);
     app.MainForm->show();
     QApplication::setActiveWindow(app.MainForm);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(app.MainForm));
+    // A bare X server (the screenshots' xvfb-run) has no window manager to activate windows.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app.MainForm));
+    else
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.MainForm));
     app.CodeDir = dir.path();
     QGuiApplication::clipboard()->clear();
 }

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace CodeGen;
@@ -98,6 +100,30 @@ TEST_F(WizardRun, WindowOnlyStopsAtTheLimit) {
     EXPECT_EQ(RunWizard(choice), QString());
     EXPECT_EQ(CodeWindows().size(), 3);
     EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(WizardRun, EscStopsAfterThePieceInHand) {
+    Vexa("A", 1);
+    Vexa("B", 1);
+    Tmpl("T1", "x");
+    Tmpl("T2", "y");
+    choice.Clipboard = true;
+    choice.File = true;
+    // Pressed on the frame while the first piece is being painted.
+    QTimer::singleShot(0, [this] { QTest::keyClick(app.MainForm, Qt::Key_Escape); });
+    const QString summary = RunWizard(choice);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"A - T1.txt"});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\r\n\r\nx"));
+    EXPECT_EQ(summary, "Generated Code has been placed on the clipboard.\r\n\r\nGenerated Code has been saved to '" +
+                           dir.path() + "'");
+    EXPECT_FALSE(app.Generating);
+    EXPECT_TRUE(app.MainForm->isEnabled());
+
+    // The next run starts afresh and is not cancelled by the earlier key.
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    RunWizard(choice);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }
 
 TEST_F(WizardRun, DataObjectsWithoutFields) {
