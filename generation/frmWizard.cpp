@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -173,8 +174,10 @@ frmWizard::frmWizard(QWidget* parent) : QDialog(parent) {
     } catch (...) {
         LogError(QStringLiteral("frmWizard_Form_Load"));
     }
-    for (QTreeWidget* tree : {tvwVexa, tvwTmpl})
+    for (QTreeWidget* tree : {tvwVexa, tvwTmpl}) {
         connect(tree, &QTreeWidget::itemChanged, this, [this, tree](QTreeWidgetItem* n) { NodeCheck(tree, n); });
+        tree->viewport()->installEventFilter(this);
+    }
     connect(txtName, &QLineEdit::textChanged, this, &frmWizard::FinishRule);
     MoveStep();
 }
@@ -351,6 +354,30 @@ void frmWizard::cmdAct_Click(int index) {
         break;
     }
     default: break;
+    }
+}
+
+bool frmWizard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        for (QTreeWidget* tree : {tvwVexa, tvwTmpl})
+            if (watched == tree->viewport() && mouse->button() == Qt::LeftButton)
+                tvw_DblClick(tree, mouse->position().toPoint());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// A double click over a node inverts the mark of the selected item node.
+void frmWizard::tvw_DblClick(QTreeWidget* tree, const QPoint& at) {
+    try {
+        QTreeWidgetItem* node = tree->currentItem();
+        if (!node || !tree->itemAt(at))
+            return;
+        if (node->parent() && node->parent()->parent())
+            node->setCheckState(0, node->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    } catch (...) {
+        LogError(tree == tvwVexa ? QStringLiteral("frmWizard_tvwVexa_DblClick")
+                                 : QStringLiteral("frmWizard_tvwTmpl_DblClick"));
     }
 }
 

@@ -45,6 +45,7 @@ public:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MoveStep();
@@ -52,6 +53,7 @@ private:
     void FinishRule();
     void NodeCheck(QTreeWidget* tree, QTreeWidgetItem* node);
     void chkOutPut_Click();
+    void tvw_DblClick(QTreeWidget* tree, const QPoint& at);
     void cmdAct_Click(int index);
     bool CheckDirty(bool tmpl);
 

@@ -134,6 +134,34 @@ TEST_F(Wizard, CheckMarksStepsAndFinish) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(Wizard, DoubleClickInvertsTheSelectedItemsMark) {
+    Run([&](frmWizard& w) {
+        // The selected node is the one inverted; the click only has to land on some node.
+        auto dblClick = [&](QTreeWidgetItem* node) {
+            w.tvwVexa->setCurrentItem(node);
+            const QRect r = w.tvwVexa->visualItemRect(node);
+            QTest::mouseDClick(w.tvwVexa->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 4, r.center().y()));
+        };
+        QTreeWidgetItem* orders = Find(w.tvwVexa, "Sales|Orders");
+        dblClick(orders);
+        EXPECT_EQ(orders->checkState(0), Qt::Checked);
+        EXPECT_TRUE(w.cmdAct[3]->isEnabled());
+        dblClick(orders);
+        EXPECT_EQ(orders->checkState(0), Qt::Unchecked);
+        EXPECT_FALSE(w.cmdAct[3]->isEnabled());
+        dblClick(Find(w.tvwVexa, "Sales"));   // a library is left alone
+        EXPECT_EQ(Find(w.tvwVexa, "Sales")->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(orders->checkState(0), Qt::Unchecked);
+        w.tvwVexa->setCurrentItem(orders);
+        QTest::mouseDClick(w.tvwVexa->viewport(), Qt::RightButton, {},
+                           w.tvwVexa->visualItemRect(orders).center());   // only the left button
+        EXPECT_EQ(orders->checkState(0), Qt::Unchecked);
+        QTest::mouseDClick(w.tvwVexa->viewport(), Qt::LeftButton, {},
+                           QPoint(4, w.tvwVexa->viewport()->height() - 4));   // below the last node
+        EXPECT_EQ(orders->checkState(0), Qt::Unchecked);
+    });
+}
+
 TEST_F(Wizard, TwoDataObjectsTwoTemplatesIntoAFolder) {
     msgs.answers = {vbOK};
     Run([&](frmWizard& w) {
