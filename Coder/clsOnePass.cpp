@@ -98,6 +98,8 @@ struct Substrings {
 class PieceTest {
 public:
     explicit PieceTest(const colSFs& sfs) {
+        for (char16_t c = 0; c < 128; ++c)
+            m_tokenChar[c] = IsBaseTokenChar(c);
         static const QSet<QString> known = [] {
             QSet<QString> k;
             for (const char* v : kVocabulary)
@@ -113,8 +115,7 @@ public:
                     m_ok = false;   // names beyond ASCII: left to the steps
                     return;
                 }
-                if (!IsBaseTokenChar(c.unicode()))
-                    m_extraChars[c.unicode()] = true;
+                m_tokenChar[c.unicode()] = true;
             }
             m_extraNames.push_back(AsciiUpper(n));
         }
@@ -123,9 +124,12 @@ public:
 
     // `loops`: only against what the loops look for over the whole text.
     bool Safe(QStringView piece, bool loops = false) const {
-        for (QChar c : piece) {
-            const char16_t u = c.unicode();
-            if (u >= 128 || (!IsBaseTokenChar(u) && !m_extraChars[u]))
+        // One look-up per character: this runs over most of the written text.
+        const QChar* p = piece.data();
+        const QChar* const end = p + piece.size();
+        for (; p != end; ++p) {
+            const char16_t u = p->unicode();
+            if (u >= 128 || !m_tokenChar[u])
                 return true;
         }
         if (piece.isEmpty())
@@ -153,7 +157,7 @@ public:
 
 private:
     bool m_ok = true;
-    bool m_extraChars[128] = {};
+    bool m_tokenChar[128] = {};   // a character some token name, or a custom smart field's name, holds
     std::vector<QString> m_extraNames;
 };
 
