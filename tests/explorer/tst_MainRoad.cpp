@@ -1,7 +1,7 @@
 // The main road through the dispatcher as a user walks it: an Access file
 // opened, a data object built by dropping a table on it, a template written,
 // the workspace saved, code generated to a file, and the workspace closed and
-// opened again. Beside it, the examples/ folder opened and generated from.
+// opened again.
 
 #include "ExplorerFixture.h"
 #include "TRDunmere.h"
