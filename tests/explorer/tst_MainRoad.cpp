@@ -1,0 +1,221 @@
+// The main road through the dispatcher as a user walks it: an Access file
+// opened, a data object built by dropping a table on it, a template written,
+// the workspace saved, code generated to a file, and the workspace closed and
+// opened again.
+
+#include "ExplorerFixture.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
+#include "clsGenCode.h"
+#include "clsRichTextBox.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsVexa.h"
+#include "clsVexaFld.h"
+#include "clsVexaLib.h"
+#include "clsDB.h"
+#include "colDBs.h"
+#include "colTmplLibs.h"
+#include "colTmpls.h"
+#include "colVexaFlds.h"
+#include "colVexaLibs.h"
+#include "colVexas.h"
+#include "dlgGenCode.h"
+#include "mdcTmpl.h"
+#include "mdcVexa.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidgetItemIterator>
+#include <functional>
+
+namespace {
+
+class MainRoad : public ExplorerFixture {
+protected:
+    // Any modal window the road does not expect is recorded and closed, so that a step that asks is seen.
+    MainRoad() {
+        watchdog.setInterval(300);
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                unexpected << QString::fromLatin1(w->metaObject()->className()) + ":" + w->windowTitle();
+                w->close();
+            }
+        });
+        watchdog.start();
+    }
+    QTimer watchdog;
+    QStringList unexpected;
+    void Click(const char* id) { app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool(id)); }
+    // The next name prompt answered, then the command.
+    void Named(const char* id, const QString& name) {
+        QTimer::singleShot(0, [name] {
+            QWidget* d = QApplication::activeModalWidget();
+            auto* box = d ? d->findChild<QLineEdit*>("txtName") : nullptr;
+            if (!box)
+                return;
+            box->selectAll();
+            QTest::keyClicks(box, name);
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdAct0"), Qt::LeftButton);
+        });
+        Click(id);
+    }
+    // File > Save with the editor's window active.
+    void SaveActive(QMdiSubWindow* sub) {
+        QApplication::setActiveWindow(app.MainForm);
+        app.MainForm->mdiArea->setActiveSubWindow(sub);
+        QApplication::processEvents();
+        EXPECT_TRUE(app.MainForm->tlbCodeGen->Tool("ID_Save")->Enabled());
+        Click("ID_Save");
+    }
+    static QTreeWidgetItem* Node(QTreeWidget* tree, const QString& key) {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                return *it;
+        return nullptr;
+    }
+    static void Select(QTreeWidget* tree, const QString& key) {
+        QTreeWidgetItem* node = Node(tree, key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        tree->setCurrentItem(node);
+    }
+    template <typename W>
+    W* Editor() {
+        Flush();
+        for (QMdiSubWindow* sub : app.MainForm->mdiArea->subWindowList())
+            if (auto* w = qobject_cast<W*>(sub->widget()))
+                return w;
+        return nullptr;
+    }
+    // Drags a table of the open database onto the data-object editor, below its last row.
+    void DropTable(mdcVexa* w, const QString& db, const QString& table) {
+        QTreeWidget* tree = Explorer()->tvwDB;
+        QTreeWidgetItem* category = Node(tree, db + "|Tables");
+        ASSERT_NE(category, nullptr);
+        Explorer()->tvwDBInteract(category);
+        Select(tree, db + "|Tables|" + table);
+        Explorer()->setDragging(true);
+        w->lvwVexa_DragDrop(tree, QPoint(5, w->lvwVexa->viewport()->height() - 2));
+    }
+    // Generate Code for the data object selected in the explorer, with the template picked in the dialog.
+    void Generate(const QString& vexaKey, const QString& tmplKey) {
+        Explorer()->setSelectedTab(1);
+        Select(Explorer()->tvwVexa, vexaKey);
+        Explorer()->tvwVexa->setFocus();
+        QApplication::processEvents();
+        bool reached = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<dlgGenCode*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            reached = true;
+            QTreeWidgetItem* node = d->tvwTmpl->Find(tmplKey);
+            if (!node)
+                return d->close(), void();
+            d->tvwTmpl->setCurrentItem(node);
+            QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+        });
+        Click("ID_GenerateCode");
+        EXPECT_TRUE(reached) << tmplKey.toStdString();
+    }
+    QString CallsText() const {
+        QStringList out;
+        for (const auto& c : dlg->Calls)
+            out << c.DialogTitle;
+        return out.join('|');
+    }
+    static QByteArray Bytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+const QString kTemplate = QStringLiteral(
+    "public class %TABLE_NAME%\r\n{\r\n%FOR_EACH_FLD%    public %FIELD_TYPE% %FIELD_NAME%;\r\n%END_FOR%}\r\n"
+    "-- keys:%FOR_EACH_KEY_FLD% %FIELD_NAME%%END_FOR%\r\n"
+    "-- %TABLE_NAME_UPPER%\r\n"
+    "WHERE %FOR_EACH_WHERE_FLD%%FIELD_NAME% = @%FIELD_NAME%%END_FOR%\r\n");
+
+TEST_F(MainRoad, FromAnAccessFileToGeneratedCodeAndBack) {
+    Start();
+    const QString mdb = P("fruit.mdb");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(POLLARK_FIXTURES "/fruit.mdb"), mdb));
+    dlg->Answers.push_back({mdb});
+    Click("ID_OpenAccessDatabase");
+    ASSERT_EQ(app.DBs->Count(), 1);
+    const QString db = app.DBs->Item(1)->Name();
+
+    Named("ID_NewDataObjectLibrary", "Sales");
+    Select(Explorer()->tvwVexa, "Sales");
+    Named("ID_NewDataObject", "Fruit");
+    mdcVexa* vexaEditor = Editor<mdcVexa>();
+    ASSERT_NE(vexaEditor, nullptr);
+    DropTable(vexaEditor, db, "Fruit");
+    ASSERT_FALSE(vexaEditor->ListItems().empty());
+    dlg->Answers.push_back({P("Fruit.qmd")});
+    SaveActive(vexaEditor->SubWindow());
+    auto vexa = app.VexaLibs->Item("Sales")->Vexas()->Item("Fruit");
+    ASSERT_GT(vexa->VexaFlds()->Count(), 0);
+
+    Named("ID_NewTemplateLibrary", "Forms");
+    Select(Explorer()->tvwTmpl, "Forms");
+    Named("ID_NewTemplate", "Class");
+    mdcTmpl* tmplEditor = Editor<mdcTmpl>();
+    ASSERT_NE(tmplEditor, nullptr);
+    tmplEditor->ReplaceText(kTemplate);
+    dlg->Answers.push_back({P("Class.qmt")});
+    SaveActive(qobject_cast<QMdiSubWindow*>(tmplEditor->parentWidget()));
+    auto tmpl = app.TmplLibs->Item("Forms")->Tmpls()->Item("Class");
+    EXPECT_TRUE(tmpl->Text().contains("%FOR_EACH_WHERE_FLD%"));
+
+    dlg->Answers.push_back({P("Sales.qol")});
+    dlg->Answers.push_back({P("Forms.qtl")});
+    dlg->Answers.push_back({P("Work.qmw")});
+    Click("ID_SaveWorkSpace");
+    EXPECT_EQ(app.WorkspaceFile, P("Work.qmw"));
+    EXPECT_FALSE(app.WorkspaceDirty);
+
+    app.OutputWindow = false;
+    app.OutputClipboard = false;
+    app.OutputFile = true;
+    app.CodeDir = Dir();
+    box.answers = {vbOK};
+    Generate("Sales|Fruit", "Forms|Class");
+    const QString expected = app.CodeWriter->GenCode(*app.TmplLibs->Item("Forms")->SFs(), *vexa, *tmpl);
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(Bytes(P("Fruit - Class.txt")), expected.toUtf8());
+
+    const QString text = tmpl->Text();
+    QStringList fields;
+    for (int i = 1; i <= vexa->VexaFlds()->Count(); ++i)
+        fields << vexa->VexaFlds()->Item(i)->Name();
+    const QString where = vexa->WhereClause();
+
+    Click("ID_NewWorkSpace");
+    EXPECT_EQ(app.VexaLibs->Count(), 0);
+    EXPECT_EQ(app.DBs->Count(), 0);
+    dlg->Answers.push_back({P("Work.qmw")});
+    Click("ID_OpenWorkSpace");
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList{"Sales"});
+    EXPECT_EQ(Libraries(Explorer()->tvwTmpl), QStringList{"Forms"});
+    EXPECT_EQ(app.DBs->Count(), 1);
+    auto vexa2 = app.VexaLibs->Item("Sales")->Vexas()->Item("Fruit");
+    ASSERT_NE(vexa2, nullptr) << CallsText().toStdString();
+    QStringList fields2;
+    for (int i = 1; i <= vexa2->VexaFlds()->Count(); ++i)
+        fields2 << vexa2->VexaFlds()->Item(i)->Name();
+    EXPECT_EQ(fields2, fields);
+    EXPECT_EQ(vexa2->WhereClause(), where);
+    auto tmpl2 = app.TmplLibs->Item("Forms")->Tmpls()->Item("Class");
+    ASSERT_NE(tmpl2, nullptr);
+    EXPECT_EQ(tmpl2->Text(), text);
+    EXPECT_EQ(app.CodeWriter->GenCode(*app.TmplLibs->Item("Forms")->SFs(), *vexa2, *tmpl2), expected);
+    EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
+    EXPECT_EQ(dlg->Answers.size(), 0u);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+}
+
+} // namespace
