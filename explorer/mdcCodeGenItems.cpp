@@ -304,9 +304,22 @@ bool mdcCodeGen::CloseTmplWindow(QString sLibName, QString sName) {
 
 // ---- creating, adding and removing items ------------------------------------
 
-void mdcCodeGen::NewVexa() {
+namespace {
+
+// What a new data object and a new template differ in.
+struct NewItemKind {
+    QString caption, label;
+    qint32 helpContext;
+    QString procedure;
+    int image;
+};
+
+// The name prompt's loop for a new item: a name the library refuses (it has
+// said why) asks again, Cancel ends it; the new item gets its node and its editor.
+template <class FindLib, class Make, class Display>
+void NewItem(clsKeyedTree* tree, const NewItemKind& kind, FindLib findLib, Make make, Display display) {
     clsMousePointer busy;
-    ItemNamePrompt dlg(QStringLiteral("New Data Object"), QStringLiteral("Data Object &Name:"), 7010);
+    ItemNamePrompt dlg(kind.caption, kind.label, kind.helpContext);
     try {
         for (;;) {
             busy.RestoreMouse();
@@ -315,55 +328,44 @@ void mdcCodeGen::NewVexa() {
             General::RefreshMain();
             if (!confirmed)
                 break;
-            QTreeWidgetItem* node = tvwVexa->currentItem();
+            QTreeWidgetItem* node = tree->currentItem();
             if (!node || KeyOf(node) == kRootKey)
                 continue;
             const QString owner = General::GetDBName(KeyOf(node));
-            auto lib = owner.trimmed().isEmpty() ? nullptr : App().VexaLibs->Item(owner);
+            auto lib = owner.trimmed().isEmpty() ? nullptr : findLib(owner);
             if (!lib)
                 break;
             const QString name = dlg.txtName->text().trimmed();
-            if (!lib->NewVexa(name))
+            if (!make(*lib, name))
                 continue;
-            AddItemNode(tvwVexa, owner, name, IMG_BOBJ);
-            DisplayVexa(lib->Name(), name);
+            AddItemNode(tree, owner, name, kind.image);
+            display(lib->Name(), name);
             break;
         }
     } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_NewVexa"));
+        LogError(kind.procedure);
     }
     busy.RestoreMouse();
 }
 
+} // namespace
+
+void mdcCodeGen::NewVexa() {
+    NewItem(tvwVexa,
+            {QStringLiteral("New Data Object"), QStringLiteral("Data Object &Name:"), 7010,
+             QStringLiteral("mdcCodeGen_NewVexa"), IMG_BOBJ},
+            [](const QString& owner) { return App().VexaLibs->Item(owner); },
+            [](clsVexaLib& lib, const QString& name) { return lib.NewVexa(name); },
+            [this](const QString& lib, const QString& name) { DisplayVexa(lib, name); });
+}
+
 void mdcCodeGen::NewTmpl() {
-    clsMousePointer busy;
-    ItemNamePrompt dlg(QStringLiteral("New Template"), QStringLiteral("Template &Name:"), 9010);
-    try {
-        for (;;) {
-            busy.RestoreMouse();
-            const bool confirmed = dlg.Ask();
-            busy.SetMouse();
-            General::RefreshMain();
-            if (!confirmed)
-                break;
-            QTreeWidgetItem* node = tvwTmpl->currentItem();
-            if (!node || KeyOf(node) == kRootKey)
-                continue;
-            const QString owner = General::GetDBName(KeyOf(node));
-            auto lib = owner.trimmed().isEmpty() ? nullptr : App().TmplLibs->Item(owner);
-            if (!lib)
-                break;
-            const QString name = dlg.txtName->text().trimmed();
-            if (!lib->NewTmpl(name))
-                continue;
-            AddItemNode(tvwTmpl, owner, name, IMG_TMPL_EDIT);
-            DisplayTmpl(lib->Name(), name);
-            break;
-        }
-    } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_NewTmpl"));
-    }
-    busy.RestoreMouse();
+    NewItem(tvwTmpl,
+            {QStringLiteral("New Template"), QStringLiteral("Template &Name:"), 9010,
+             QStringLiteral("mdcCodeGen_NewTmpl"), IMG_TMPL_EDIT},
+            [](const QString& owner) { return App().TmplLibs->Item(owner); },
+            [](clsTmplLib& lib, const QString& name) { return lib.NewTmpl(name); },
+            [this](const QString& lib, const QString& name) { DisplayTmpl(lib, name); });
 }
 
 void mdcCodeGen::AddVexa() {

@@ -12,6 +12,8 @@
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
+#include "FrameTools.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -22,13 +24,10 @@ namespace {
 
 constexpr int kTabStep = 250;   // twips between tab stops
 
-mdfMain* Frame() {
-    try {
-        return App().MainForm;
-    } catch (...) {
-        return nullptr;
-    }
-}
+using FrameTools::Enable;
+using FrameTools::Frame;
+using FrameTools::RedrawOff;
+using FrameTools::ToolOf;
 
 clsWindowMenu* WindowList() {
     try {
@@ -38,33 +37,6 @@ clsWindowMenu* WindowList() {
     }
 }
 
-TRTool* ToolOf(const char* id) {
-    mdfMain* frame = Frame();
-    return frame && frame->tlbCodeGen ? frame->tlbCodeGen->Tool(QString::fromLatin1(id)) : nullptr;
-}
-
-void Enable(const char* id, bool on) {
-    if (TRTool* t = ToolOf(id))
-        t->setEnabled(on);
-}
-
-// Switches the bars' drawing off for a batch of tool changes, on again after it.
-class RedrawOff {
-public:
-    RedrawOff() : m_bars(Frame() ? Frame()->tlbCodeGen : nullptr) {
-        if (m_bars)
-            m_bars->setRedraw(false);
-    }
-    ~RedrawOff() {
-        if (m_bars)
-            m_bars->setRedraw(true);
-    }
-    RedrawOff(const RedrawOff&) = delete;
-    RedrawOff& operator=(const RedrawOff&) = delete;
-
-private:
-    TRDunmere* m_bars;
-};
 
 } // namespace
 
