@@ -133,11 +133,12 @@ protected:
     }
 };
 
+// A field loop, a key-field loop, a name format and a WHERE loop.
 const QString kTemplate = QStringLiteral(
-    "public class %TABLE_NAME%\r\n{\r\n%FOR_EACH_FLD%    public %FIELD_TYPE% %FIELD_NAME%;\r\n%END_FOR%}\r\n"
-    "-- keys:%FOR_EACH_KEY_FLD% %FIELD_NAME%%END_FOR%\r\n"
-    "-- %TABLE_NAME_UPPER%\r\n"
-    "WHERE %FOR_EACH_WHERE_FLD%%FIELD_NAME% = @%FIELD_NAME%%END_FOR%\r\n");
+    "public class %TABLE_NAME%\r\n{\r\n%FOR_EACH_FLD%    public %FLD_TYPE% %FLD_NAME%;\r\n%END_FOR%}\r\n"
+    "-- keys:%FOR_EACH_PK_FLD% %PK_FLD_NAME%%END_FOR%\r\n"
+    "-- %TABLE_NAME%%UCASE%\r\n"
+    "WHERE%FOR_EACH_WHERE_CLAUSE% %WHERE_LEFT_COLUMN% %WHERE_OPERATOR% %WHERE_RIGHT_COLUMN%%END_FOR%\r\n");
 
 TEST_F(MainRoad, FromAnAccessFileToGeneratedCodeAndBack) {
     Start();
@@ -169,7 +170,7 @@ TEST_F(MainRoad, FromAnAccessFileToGeneratedCodeAndBack) {
     dlg->Answers.push_back({P("Class.qmt")});
     SaveActive(qobject_cast<QMdiSubWindow*>(tmplEditor->parentWidget()));
     auto tmpl = app.TmplLibs->Item("Forms")->Tmpls()->Item("Class");
-    EXPECT_TRUE(tmpl->Text().contains("%FOR_EACH_WHERE_FLD%"));
+    EXPECT_TRUE(tmpl->Text().contains("%FOR_EACH_WHERE_CLAUSE%"));
 
     dlg->Answers.push_back({P("Sales.qol")});
     dlg->Answers.push_back({P("Forms.qtl")});
@@ -186,6 +187,12 @@ TEST_F(MainRoad, FromAnAccessFileToGeneratedCodeAndBack) {
     Generate("Sales|Fruit", "Forms|Class");
     const QString expected = app.CodeWriter->GenCode(*app.TmplLibs->Item("Forms")->SFs(), *vexa, *tmpl);
     EXPECT_FALSE(expected.isEmpty());
+    // The smart fields were expanded: the class is named after the table, every field has its line,
+    // the key and the name format are filled in (one table: no WHERE clause to loop over).
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("public class Fruit\r\n"))) << expected.toStdString();
+    for (int i = 1; i <= vexa->VexaFlds()->Count(); ++i)
+        EXPECT_TRUE(expected.contains(" " + vexa->VexaFlds()->Item(i)->FieldName() + ";")) << i;
+    EXPECT_TRUE(expected.contains(QStringLiteral("-- keys: Fruit\r\n-- FRUIT\r\n"))) << expected.toStdString();
     EXPECT_EQ(Bytes(P("Fruit - Class.txt")), expected.toUtf8());
 
     const QString text = tmpl->Text();
