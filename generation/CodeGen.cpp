@@ -96,6 +96,20 @@ void ShowTip(const QString& caption, const QString& header, const QString& text)
         MsgBox(header + QStringLiteral("\r\n\r\n") + text, vbInformation, caption);
 }
 
+bool Refused(QString reasons, clsMousePointer& busy) {
+    if (!HasTemplates()) {
+        if (!reasons.isEmpty())
+            reasons += kBreak2;
+        reasons += QStringLiteral("There are currently no templates in your workspace to use for generating "
+                                  "code. Please add or create a new template before trying to generate code.");
+    }
+    if (reasons.isEmpty())
+        return false;
+    busy.RestoreMouse();
+    ShowTip(QStringLiteral("Generate Code"), QStringLiteral("Unable to Generate Code..."), reasons);
+    return true;
+}
+
 eVexaSource ChooseVexaSource(const VexaContext& c) {
     if (c.focusNone)
         return c.active == eActiveWindow::VexaEditor ? eVexaSource::Editor : eVexaSource::None;
@@ -298,17 +312,8 @@ void GenCode() {
             reasons = QStringLiteral("There are no fields in '") + vexa->Name() +
                       QStringLiteral("' to generate code on. Add some fields from the Database Browser before "
                                      "trying to generate code.");
-        if (!HasTemplates()) {
-            if (!reasons.isEmpty())
-                reasons += kBreak2;
-            reasons += QStringLiteral("There are currently no templates in your workspace to use for generating "
-                                      "code. Please add or create a new template before trying to generate code.");
-        }
-        if (!reasons.isEmpty()) {
-            busy.RestoreMouse();
-            ShowTip(QStringLiteral("Generate Code"), QStringLiteral("Unable to Generate Code..."), reasons);
+        if (Refused(reasons, busy))
             return;
-        }
 
         // 4. The dialog.
         dlg = std::make_unique<dlgGenCode>(frame);

@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <functional>
 
+class clsMousePointer;
+
 namespace CodeGen {
 
 // Where the current data object comes from, decided from where the focus and
@@ -41,6 +43,9 @@ void GenCode();
 using TipShower = std::function<void(const QString& caption, const QString& header, const QString& text)>;
 void SetTipShower(TipShower shower);
 void ShowTip(const QString& caption, const QString& header, const QString& text);
+// Adds the "no templates" reason when no template has text; with any reason
+// the pointer is restored, the reasons shown in the tip and true returned.
+bool Refused(QString reasons, clsMousePointer& busy);
 
 // The whole Generate Code Wizard command: the checks, the wizard, the run.
 void GenCodeWizard();

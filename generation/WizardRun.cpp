@@ -221,17 +221,8 @@ void GenCodeWizard() {
         if (!HasVexas())
             reasons = QStringLiteral("There are currently no data objects in your workspace to use for generating "
                                      "code. Please add or create a new data object before trying to generate code.");
-        if (!HasTemplates()) {
-            if (!reasons.isEmpty())
-                reasons += kBreak2;
-            reasons += QStringLiteral("There are currently no templates in your workspace to use for generating "
-                                      "code. Please add or create a new template before trying to generate code.");
-        }
-        if (!reasons.isEmpty()) {
-            busy.RestoreMouse();
-            ShowTip(QStringLiteral("Generate Code"), QStringLiteral("Unable to Generate Code..."), reasons);
+        if (Refused(reasons, busy))
             return;
-        }
         frmWizard wizard(app.MainForm);
         busy.RestoreMouse();
         wizard.exec();
