@@ -1,7 +1,10 @@
 #include "VexaFiles.h"
 
 #include "RuntimeText.h"
+#include "clsStore.h"
 #include "clsVexaFld.h"
+
+#include <QDir>
 
 namespace VexaFiles {
 
@@ -15,9 +18,12 @@ using FlagSet = void (clsVexaFld::*)(bool);
 
 // A text property is stored and read as it stands.
 template <TextGet Get, TextSet Set>
-constexpr FieldKey Text(const char* key) {
-    return {key, [](const clsVexaFld& f) { return (f.*Get)(); }, [](clsVexaFld& f, const QString& s) { (f.*Set)(s); }};
+constexpr FieldKey Text(const char* key, bool databasePath = false) {
+    return {key, [](const clsVexaFld& f) { return (f.*Get)(); }, [](clsVexaFld& f, const QString& s) { (f.*Set)(s); },
+            databasePath};
 }
+
+bool IsRelative(const QString& stored) { return stored.startsWith(u"./") || stored.startsWith(u"../"); }
 
 // A flag is stored as "True"/"False"; a number is accepted too (non-zero is true).
 template <FlagGet Get, FlagSet Set>
@@ -44,13 +50,28 @@ const std::array<FieldKey, 18>& FieldKeys() {
         Flag<&clsVexaFld::ForeignKey, &clsVexaFld::setForeignKey>("ForeignKey"),
         Flag<&clsVexaFld::PrimaryKey, &clsVexaFld::setPrimaryKey>("PrimaryKey"),
         Text<&clsVexaFld::Owner, &clsVexaFld::setOwner>("Owner"),
-        Text<&clsVexaFld::DBName, &clsVexaFld::setDBName>("DBName"),
-        Text<&clsVexaFld::DataSourceName, &clsVexaFld::setDataSourceName>("DataSourceName"),
+        Text<&clsVexaFld::DBName, &clsVexaFld::setDBName>("DBName", true),
+        Text<&clsVexaFld::DataSourceName, &clsVexaFld::setDataSourceName>("DataSourceName", true),
         Text<&clsVexaFld::FieldType, &clsVexaFld::setFieldType>("FieldType"),
         Text<&clsVexaFld::Direction, &clsVexaFld::setDirection>("Direction"),
         Text<&clsVexaFld::ParentType, &clsVexaFld::setParentType>("ParentType"),
     }};
     return keys;
+}
+
+QString StoredText(const FieldKey& key, const QString& itemFile, const QString& text) {
+    if (!key.databasePath || !QDir::isAbsolutePath(text) || itemFile.isEmpty())
+        return text;
+    const QString rel = clsStore::RelativePath(itemFile, text);
+    if (QDir::isAbsolutePath(rel))
+        return text;
+    return IsRelative(rel) ? rel : QStringLiteral("./") + rel;
+}
+
+QString ReadText(const FieldKey& key, const QString& itemFile, const QString& stored) {
+    if (!key.databasePath || !IsRelative(stored) || itemFile.isEmpty())
+        return stored;
+    return clsStore::FullPath(itemFile, stored);
 }
 
 } // namespace VexaFiles

@@ -34,13 +34,22 @@ QString FieldSection(qint32 n);
 
 // One key of a field section after "Name": how the property becomes the
 // stored text and how a stored text becomes the property again (the latter
-// raises 13 where the text cannot be converted).
+// raises 13 where the text cannot be converted). A database key that is a
+// file's path (an Access database) is stored relative to the item file.
 struct FieldKey {
     const char* key;
     QString (*toText)(const clsVexaFld&);
     void (*fromText)(clsVexaFld&, const QString&);
+    bool databasePath = false;
 };
 // The eighteen keys in the order they are written and read.
 const std::array<FieldKey, 18>& FieldKeys();
+
+// A key's text as the item file at itemFile stores it, and back: an absolute
+// path becomes "./" or "../" and the path from the item file's folder, so that
+// a folder of data objects and the database beside them can move together;
+// any other text (an ODBC data source or database name) stays as it is.
+QString StoredText(const FieldKey& key, const QString& itemFile, const QString& text);
+QString ReadText(const FieldKey& key, const QString& itemFile, const QString& stored);
 
 } // namespace VexaFiles

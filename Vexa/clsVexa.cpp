@@ -58,7 +58,7 @@ void clsVexa::WriteItemFile(const QString& path) const {
             const QString section = FieldSection(++n);
             st.WriteValue(section, kFieldNameKey, fld->Name());
             for (const auto& k : FieldKeys())
-                st.WriteValue(section, QLatin1String(k.key), k.toText(*fld));
+                st.WriteValue(section, QLatin1String(k.key), StoredText(k, path, k.toText(*fld)));
         }
     // The store writes beside the old file and renames over it, so nothing is
     // deleted before the new file is whole.

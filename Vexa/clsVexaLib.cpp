@@ -31,7 +31,7 @@ struct VexaLibPolicy {
                 break;
             const auto fld = flds->Add(name);
             for (const auto& k : FieldKeys())
-                k.fromText(*fld, oStore.ReadValue(section, QLatin1String(k.key)));
+                k.fromText(*fld, ReadText(k, oStore.File(), oStore.ReadValue(section, QLatin1String(k.key))));
         }
     }
 };

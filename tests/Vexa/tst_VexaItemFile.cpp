@@ -109,6 +109,62 @@ TEST(VexaItemFile, EveryPropertyRoundTrips) {
         EXPECT_EQ(Props(*back->VexaFlds()->Item(i)), Props(*v->VexaFlds()->Item(i))) << i;
 }
 
+// An Access database is named by its path: the item file keeps that path
+// relative to itself, so a folder holding the database and its data objects
+// can be moved or copied and still finds the database; a name that is not a
+// path (an ODBC source or database) is kept as it is.
+TEST(VexaItemFile, ADatabaseFileIsKeptRelativeToTheItemFile) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* item;     // the item file, in the folder
+        const char* database; // the field's DBName and DataSourceName; "@" is the folder
+        const char* stored;
+    } cases[] = {
+        {"shop/a.qmd", "@/shop/fruit.mdb", "./fruit.mdb"},
+        {"shop/objects/a.qmd", "@/shop/fruit.mdb", "../fruit.mdb"},
+        {"shop/a.qmd", "@/shop/data/fruit.mdb", "./data/fruit.mdb"},
+        {"shop/a.qmd", "pubs", "pubs"},
+        {"shop/a.qmd", "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString database = QString(c.database).replace("@", dir.path());
+        const QString item = dir.filePath(c.item);
+        QDir().mkpath(QFileInfo(item).absolutePath());
+        clsVexa v;
+        v.setName("a");
+        auto f = v.VexaFlds()->Add("Fruit.Fruit");
+        f->setDBName(database);
+        f->setDataSourceName(database);
+        v.setFileName(item);
+        ASSERT_TRUE(v.Save());
+        const clsStore st = LoadStore(item);
+        EXPECT_EQ(st.ReadValue("FIELD1", "DBName"), c.stored) << c.item << " " << c.database;
+        EXPECT_EQ(st.ReadValue("FIELD1", "DataSourceName"), c.stored) << c.item << " " << c.database;
+        const auto back = Load(item);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->VexaFlds()->Item(1)->DBName(), database) << c.item;
+        EXPECT_EQ(back->VexaFlds()->Item(1)->DataSourceName(), database) << c.item;
+    }
+    // The folder moved: the data object names the database at its new place.
+    QTemporaryDir moved;
+    clsVexa v;
+    v.setName("a");
+    v.VexaFlds()->Add("Fruit.Fruit")->setDBName(dir.filePath("shop/fruit.mdb"));
+    v.setFileName(dir.filePath("shop/b.qmd"));
+    ASSERT_TRUE(v.Save());
+    ASSERT_TRUE(QFile::rename(dir.filePath("shop/b.qmd"), moved.filePath("b.qmd")));
+    EXPECT_EQ(Load(moved.filePath("b.qmd"))->VexaFlds()->Item(1)->DBName(), moved.filePath("fruit.mdb"));
+    // A path written whole (by hand, or before paths were kept relative) reads as it stands.
+    QFile file(moved.filePath("b.qmd"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll().replace("./fruit.mdb", "/data/fruit.mdb");
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(Load(moved.filePath("b.qmd"))->VexaFlds()->Item(1)->DBName(), "/data/fruit.mdb");
+}
+
 TEST(VexaItemFile, SectionsKeysAndValuesStandInTheirOrder) {
     QTemporaryDir dir;
     const auto v = Sample();

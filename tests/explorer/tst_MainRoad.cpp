@@ -27,7 +27,12 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextEdit>
 #include <QTreeWidgetItemIterator>
 #include <functional>
@@ -102,6 +107,7 @@ protected:
     }
     // Generate Code for the data object selected in the explorer, with the template picked in the dialog.
     void Generate(const QString& vexaKey, const QString& tmplKey) {
+        QApplication::setActiveWindow(app.MainForm);
         Explorer()->setSelectedTab(1);
         Select(Explorer()->tvwVexa, vexaKey);
         Explorer()->tvwVexa->setFocus();
@@ -222,6 +228,94 @@ TEST_F(MainRoad, FromAnAccessFileToGeneratedCodeAndBack) {
     EXPECT_EQ(app.CodeWriter->GenCode(*app.TmplLibs->Item("Forms")->SFs(), *vexa2, *tmpl2), expected);
     EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
     EXPECT_EQ(dlg->Answers.size(), 0u);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+}
+
+// The examples folder as a user finds it: opened from File > Open Workspace
+// wherever it was copied to, every data object with every template gives the
+// code shown beside this test; the SQL runs in SQLite, the C++ compiles, and a
+// data object can still be changed and saved against the database beside it.
+TEST_F(MainRoad, TheExamplesOpenAndGenerateWorkingCode) {
+    Start();
+    const QString folder = P("my examples");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QFileInfo& f : QDir(QStringLiteral(QM_EXAMPLES)).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), folder + "/" + f.fileName())) << f.fileName().toStdString();
+    dlg->Answers.push_back({folder + "/Fruit Shop.qmw"});
+    Click("ID_OpenWorkSpace");
+    ASSERT_EQ(app.DBs->Count(), 1);
+    EXPECT_EQ(app.DBs->Item(1)->Name(), folder + "/fruit.mdb");
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList{"Fruit Shop"});
+    EXPECT_EQ(Libraries(Explorer()->tvwTmpl), QStringList{"Starter Templates"});
+
+    const QStringList objects = {"Fruit", "Dried", "Fruit Salad"};
+    const QStringList templates = {"Qt Record Class", "Insert Function", "Create Table Script"};
+    const QString out = P("code");
+    ASSERT_TRUE(QDir().mkpath(out));
+    app.OutputWindow = false;
+    app.OutputClipboard = false;
+    app.OutputFile = true;
+    app.CodeDir = out;
+    for (const QString& o : objects)
+        for (const QString& t : templates) {
+            box.answers = {vbOK};
+            Generate("Fruit Shop|" + o, "Starter Templates|" + t);
+            const QString name = o + " - " + t + ".txt";
+            EXPECT_EQ(Bytes(out + "/" + name), Bytes(QStringLiteral(QM_EXAMPLES_CODE "/") + name))
+                << name.toStdString();
+        }
+    EXPECT_EQ(box.shown.size(), 9u) << Prompts().join('|').toStdString();
+    box.shown.clear();
+
+    // The scripts make the tables in SQLite, and a row goes into each.
+    {
+        auto db = QSqlDatabase::addDatabase("QSQLITE", "examples");
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& o : objects) {
+            const QString script = QString::fromUtf8(Bytes(out + "/" + o + " - Create Table Script.txt"));
+            EXPECT_TRUE(q.exec(script)) << o.toStdString() << ": " << q.lastError().text().toStdString();
+            const QString table = o.contains(' ') ? "[" + o + "]" : o;
+            EXPECT_TRUE(q.exec("INSERT INTO " + table + " (Fruit) VALUES ('Fig')")) << q.lastError().text().toStdString();
+        }
+        EXPECT_TRUE(q.exec("SELECT count(*) FROM [Fruit Salad] JOIN Fruit USING (Fruit)") && q.next() &&
+                    q.value(0).toInt() == 1);
+    }
+    QSqlDatabase::removeDatabase("examples");
+
+    // The C++ of each table compiles against Qt.
+    QString source = "#include <QSqlQuery>\n";
+    for (const QString& o : objects)
+        source += QString::fromUtf8(Bytes(out + "/" + o + " - Qt Record Class.txt")).remove("#pragma once") +
+                  QString::fromUtf8(Bytes(out + "/" + o + " - Insert Function.txt"));
+    QFile cpp(P("examples.cpp"));
+    ASSERT_TRUE(cpp.open(QIODevice::WriteOnly));
+    cpp.write(source.toUtf8());
+    cpp.close();
+    const QString qt = QLibraryInfo::path(QLibraryInfo::HeadersPath);
+    QProcess cxx;
+    cxx.setProcessChannelMode(QProcess::MergedChannels);
+    cxx.start(QStringLiteral(QM_CXX), {"-std=c++17", "-fPIC", "-fsyntax-only", "-I" + qt, "-I" + qt + "/QtCore",
+                                       "-I" + qt + "/QtSql", cpp.fileName()});
+    ASSERT_TRUE(cxx.waitForFinished(120000));
+    EXPECT_EQ(cxx.exitCode(), 0) << cxx.readAll().toStdString();
+
+    // A data object is changed against the database it was made from: the
+    // Dried table's field joins Fruit Salad's, and the file keeps both.
+    Explorer()->setSelectedTab(1);
+    Select(Explorer()->tvwVexa, "Fruit Shop|Fruit Salad");
+    Explorer()->tvwVexa->setFocus();
+    Click("ID_ViewDataObject");
+    mdcVexa* editor = Editor<mdcVexa>();
+    ASSERT_NE(editor, nullptr);
+    DropTable(editor, app.DBs->Item(1)->Name(), "Dried");
+    EXPECT_EQ(editor->ListItems().size(), 2u);
+    SaveActive(editor->SubWindow());
+    EXPECT_EQ(app.VexaLibs->Item("Fruit Shop")->Vexas()->Item("Fruit Salad")->VexaFlds()->Count(), 2);
+    EXPECT_TRUE(Bytes(folder + "/Fruit Salad.qmd").contains("Name=Dried.Fruit"));
+    EXPECT_TRUE(box.shown.empty()) << Prompts().join('|').toStdString();
+    EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
 }
 
