@@ -59,7 +59,8 @@ std::optional<qint32> SplitterSize(qint32 side, QSize pane, QSize docArea, QPoin
 
 QPoint PullIntoView(const QRect& window, const QSize& area, const QSize& margin) {
     auto pull = [](int at, int extent, int room, int m) {
-        const int pulled = at > room ? room - extent - m : at;
+        // A window whose corner lies on the far edge shows nothing of itself either.
+        const int pulled = at >= room ? room - extent - m : at;
         return pulled < 0 ? m : pulled;
     };
     return {pull(window.left(), window.width(), area.width(), margin.width()),
@@ -68,7 +69,7 @@ QPoint PullIntoView(const QRect& window, const QSize& area, const QSize& margin)
 
 QPoint KeepInArea(QPoint topLeft, const QSize& window, const QSize& area) {
     auto keep = [](int at, int extent, int room) {
-        if (at > room)
+        if (at >= room)
             at = room - extent;
         return std::max(at, 0);
     };

@@ -62,15 +62,16 @@ Drop DropAt(const FrameMetrics& frame, QPoint screen);
 std::optional<qint32> SplitterSize(qint32 side, QSize pane, QSize docArea, QPoint offset);
 
 // Where a document window goes after the documents area has narrowed to area:
-// an edge beyond the area is pulled back so that the window ends margin inside
-// it; a result below 0 becomes the margin. A window whose corner lies inside
-// the area stays, even if it reaches beyond the far edges.
+// a left or top edge on or beyond the area's far edge is pulled back so that
+// the window ends margin inside it; a result below 0 becomes the margin. A
+// window whose corner lies inside the area stays, even if it reaches beyond
+// the far edges.
 QPoint PullIntoView(const QRect& window, const QSize& area, const QSize& margin);
 
 // Where a dropped floating explorer of the given size goes when its corner
-// would be at topLeft: an edge before the area becomes 0; one beyond the
-// area's width or height puts the window flush with that edge, or at 0 when
-// it is wider or higher than the area.
+// would be at topLeft: an edge before the area becomes 0; one on or beyond the
+// area's far edge puts the window flush with that edge, or at 0 when it is
+// wider or higher than the area.
 QPoint KeepInArea(QPoint topLeft, const QSize& window, const QSize& area);
 
 } // namespace DockGeometry
