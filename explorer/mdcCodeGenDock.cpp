@@ -63,6 +63,7 @@ bool mdcCodeGen::CaptionEvent(QEvent* event) {
             !OnCaption(mouse.position().toPoint()))
             return false;
         CaptionPressed = true;
+        m_captionGrab = mouse.position().toPoint();
         m_frame->mdiArea->setActiveSubWindow(m_window);
         return true;
     case QEvent::MouseMove:
@@ -76,7 +77,7 @@ bool mdcCodeGen::CaptionEvent(QEvent* event) {
             CaptionPressed = false;
             return false;
         }
-        m_oHook_WindowProc(pointer);
+        m_oHook_WindowProc();
         Form_MouseMove(pointer, mouse.buttons());
         return true;
     default:   // release
@@ -91,7 +92,7 @@ bool mdcCodeGen::CaptionEvent(QEvent* event) {
     }
 }
 
-void mdcCodeGen::m_oHook_WindowProc(const QPoint& pointer) {
+void mdcCodeGen::m_oHook_WindowProc() {
     try {
         if (m_window->isMinimized() || m_window->isMaximized())
             return;
@@ -99,10 +100,9 @@ void mdcCodeGen::m_oHook_WindowProc(const QPoint& pointer) {
         if (!outline)
             Raise(91, QStringLiteral("Object variable or With block variable not set"));
         WindowDragging = true;
-        // The grab point: where the pointer is on the window, from its outer corner.
-        const QPoint grab = m_window->mapFromGlobal(pointer);
-        outline->setDragLeft(grab.x());
-        outline->setDragTop(grab.y());
+        // The grab point: where the caption was pressed, from the window's outer corner.
+        outline->setDragLeft(m_captionGrab.x());
+        outline->setDragTop(m_captionGrab.y());
         outline->setRectWidth(m_window->width());
         outline->setRectHeight(m_window->height());
     } catch (...) {

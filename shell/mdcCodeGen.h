@@ -158,11 +158,13 @@ private:
     // result tells whether the event was the drag's.
     bool CaptionEvent(QEvent* event);
     bool OnCaption(const QPoint& pos) const;
-    void m_oHook_WindowProc(const QPoint& pointer);
+    // The first move with the button held after a caption press: the drag begins.
+    void m_oHook_WindowProc();
     void Form_MouseMove(const QPoint& pointer, Qt::MouseButtons buttons);
     void Form_MouseUp(const QPoint& pointer);
     bool CaptionPressed = false;   // a left press on the caption not yet released there
     bool WindowDragging = false;   // the caption drag is under way
+    QPoint m_captionGrab;          // the press on the caption, from the window's outer corner
 
 private:
     void InitTrees();

@@ -83,6 +83,9 @@ mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(palette().brush(QPalette::Dark));
+    // The pane's splitter keeps the documents area wider than 600 twips; the
+    // area's own least size must not hold it wider than that, or the frame would grow.
+    mdiArea->setMinimumSize(1, 1);
     setCentralWidget(mdiArea);
 
     tlbCodeGen = new TRDunmere(this);

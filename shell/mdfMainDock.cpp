@@ -128,8 +128,10 @@ void mdfMain::setDockSide(qint32 side) {
     const QSize keep = picDock->size();
     if (DockSide() != side)
         addDockWidget(kSides[side - 1], picDock);
+    // The frame is laid out by the size that follows, or by whoever shows the
+    // pane: a left pane's height kept for a moment as a top pane's would widen
+    // the frame's least size, and the frame with it.
     FixPaneSize(side, keep);
-    LayOut();
 }
 
 qint32 mdfMain::DockWidth() const { return Global::PixelsToTwipsX(picDock->width()); }
