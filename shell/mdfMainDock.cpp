@@ -27,7 +27,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -40,9 +43,38 @@ constexpr Qt::DockWidgetArea kSides[] = {Qt::TopDockWidgetArea, Qt::BottomDockWi
 constexpr int kSplitter = 4;           // pixels
 constexpr qint32 kDeadSquare = 30;     // twips around the press on the title
 constexpr int kGrabInside = 20;        // pixels inside the explorer window's right edge
+
+// The frame's own separator beside a dock pane has no width: the pane's own
+// splitter sizes it, within its limits.
+class NoDockSeparator : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_DockWidgetSeparatorExtent)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The close button's picture: a cross in the title's text colour on nothing.
+QIcon CloseGlyph(int size, const QColor& colour) {
+    QPixmap picture(size * 2, size * 2);
+    picture.setDevicePixelRatio(2.0);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const qreal in = size * 0.22, out = size - in;
+    p.drawLine(QPointF(in, in), QPointF(out, out));
+    p.drawLine(QPointF(in, out), QPointF(out, in));
+    p.end();
+    return QIcon(picture);
+}
 } // namespace
 
 void mdfMain::MakePane() {
+    auto* frameStyle = new NoDockSeparator;
+    frameStyle->setParent(this);
+    setStyle(frameStyle);   // the frame's own, not its children's
     picDock = new QDockWidget(QStringLiteral("Workspace"), this);
     picDock->setObjectName(QStringLiteral("picDock"));
     // No title, moving, floating or closing of Qt's own: the pane has its
@@ -72,8 +104,8 @@ void mdfMain::MakePane() {
     const int button = lblTitle->height() - 2;
     cmdClose = new QToolButton(m_paneSurface);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    cmdClose->setIconSize(QSize(button - 2, button - 2));
+    cmdClose->setIcon(CloseGlyph(button - 4, caption.color(QPalette::WindowText)));
+    cmdClose->setIconSize(QSize(button - 4, button - 4));
     cmdClose->setFixedSize(button, button);
     cmdClose->setAutoRaise(true);
     cmdClose->setToolTip(QStringLiteral("Close"));

@@ -10,6 +10,7 @@
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsDrawRect.h"
+#include "clsLockWindow.h"
 #include "clsWindowMenu.h"
 #include "colDBs.h"
 
@@ -454,6 +455,91 @@ TEST_F(Docking, TheNextStartFindsTheSideAndSizeAgain) {
     EXPECT_EQ(Seen(), "docked=0 pane=0 window=1 holder=window listed=1");
     EXPECT_EQ(Window()->geometry(), placed);
     EXPECT_EQ(Frame()->DockSide(), SideRight);
+}
+
+TEST_F(Docking, DockingPullsDocumentWindowsBackIntoTheNarrowedArea) {
+    Start();
+    Toggle("ID_Dockable");
+    ASSERT_FALSE(app.WorkspaceDocked);
+    auto open = [this](const char* kind, QRect at) {
+        auto* w = new QWidget;
+        w->setProperty("WindowKind", kind);
+        QMdiSubWindow* sub = Frame()->mdiArea->addSubWindow(w);
+        sub->setGeometry(at);
+        sub->show();
+        return sub;
+    };
+    QMdiSubWindow* beyond = open("mdcVexa", {500, 30, 100, 80});
+    QMdiSubWindow* inside = open("mdcTmpl", {20, 30, 100, 80});
+    QMdiSubWindow* reaching = open("mdcCode", {300, 200, 300, 250});
+    // A minimised explorer is brought back to the normal state and docked; the
+    // drawing lock taken for it is given back.
+    Window()->showMinimized();
+    Toggle("ID_Dockable");
+    EXPECT_EQ(Seen(), "docked=1 pane=1 window=0 holder=pane listed=1");
+    EXPECT_FALSE(Window()->isMinimized());
+    EXPECT_EQ(app.WindowLock->Count(), 0);
+    const QSize area = Frame()->InnerSize();
+    ASSERT_LT(area.width(), 500);
+    EXPECT_EQ(beyond->geometry(), QRect(area.width() - 100 - 10, 30, 100, 80));
+    EXPECT_EQ(inside->pos(), QPoint(20, 30));
+    EXPECT_EQ(reaching->pos(), QPoint(300, 200));
+}
+
+TEST_F(Docking, ThePaneHandsTheFocusOnToTheExplorer) {
+    Start();
+    QApplication::setActiveWindow(Frame());
+    Frame()->picDock->setFocusPolicy(Qt::StrongFocus);
+    Frame()->picDock->setFocus();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, Frame()->picDock);
+    EXPECT_TRUE(Explorer()->picHolder->isAncestorOf(focus)) << (focus ? focus->objectName().toStdString() : "none");
+}
+
+// Pictures for the documentation: run with QM_SCREENSHOT_DIR set, on a real (virtual) display.
+TEST_F(Docking, Screenshots) {
+    const QString dir = qEnvironmentVariable("QM_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QM_SCREENSHOT_DIR not set";
+    // The first start, as the README shows it.
+    Start();
+    QTest::qWait(300);
+    EXPECT_TRUE(Frame()->grab().save(dir + "/screenshot.png"));
+    ASSERT_TRUE(Close());
+
+    StartWithDatabase();
+    Frame()->resize(1200, 800);
+    Frame()->move(40, 30);
+    QTest::qWait(200);
+    QTreeWidget* tree = Explorer()->tvwDB;
+    QTreeWidgetItem* database = tree->topLevelItem(0)->child(0);
+    database->setExpanded(true);
+    QTreeWidgetItem* tables = nullptr;
+    for (int i = 0; i < database->childCount(); ++i)
+        if (database->child(i)->text(0) == "Tables")
+            tables = database->child(i);
+    ASSERT_NE(tables, nullptr);
+    Explorer()->tvwDBInteract(tables);
+    tables->setExpanded(true);
+    ASSERT_GT(tables->childCount(), 0);
+    tree->setCurrentItem(tables->child(0));
+    tables->child(0)->setExpanded(true);
+    Window()->resize(420, 520);
+
+    PressTitle({20, 5});
+    MoveTitleTo(InZone(SideRight, true));
+    ReleaseTitleAt(InZone(SideRight, true));
+    ASSERT_EQ(Frame()->DockSide(), SideRight);
+    QTest::qWait(300);
+    EXPECT_TRUE(Frame()->grab().save(dir + "/explorer-docked-right.png"));
+
+    PressTitle({20, 5});
+    const QPoint at = Frame()->mdiArea->viewport()->mapToGlobal(QPoint(260, 60)) + QPoint(20, 5);
+    MoveTitleTo(at);
+    ReleaseTitleAt(at);
+    ASSERT_FALSE(app.WorkspaceDocked);
+    QTest::qWait(300);
+    EXPECT_TRUE(Frame()->grab().save(dir + "/explorer-floating.png"));
 }
 
 } // namespace
