@@ -370,7 +370,7 @@ TEST_F(Docking, TopAndBottomPanesTakeAThirdOfTheFramesHeightWhicheverDragDocksTh
     EXPECT_EQ(Explorer()->picHolder->y(), 4 + Title()->height());
 }
 
-TEST_F(Docking, AFailingUndockLeavesTheExplorerDockedAndOnView) {
+TEST_F(Docking, AFailingDockOrUndockLeavesTheExplorerDockedAndOnView) {
     struct {
         const char* step;
         bool paneHiddenFirst;
@@ -393,6 +393,20 @@ TEST_F(Docking, AFailingUndockLeavesTheExplorerDockedAndOnView) {
     // With nothing failing it undocks.
     Toggle("ID_Dockable");
     EXPECT_EQ(Seen(), "docked=0 pane=0 window=1 holder=window listed=1");
+
+    // Docking that fails once the content is in the pane ends docked and on view too.
+    for (const char* step : {"HolderMoved", "PaneShown"}) {
+        General::DockingStep = [step = QString(step)](const QString& reached) {
+            if (reached == step)
+                Raise(5, QStringLiteral("Invalid procedure call or argument"));
+        };
+        Toggle("ID_Dockable");
+        General::DockingStep = nullptr;
+        EXPECT_EQ(Seen(), "docked=1 pane=1 window=0 holder=pane listed=1") << step;
+        Toggle("ID_Dockable");
+        ASSERT_FALSE(app.WorkspaceDocked);
+    }
+    EXPECT_EQ(Log().count(" DockWindow - 5-"), 2) << Log().toStdString();
 }
 
 TEST_F(Docking, TheSplitterSizesThePaneWithinItsLimits) {
