@@ -173,20 +173,3 @@ void PositionForm(QWidget* form) {
 }
 
 } // namespace General
-
-namespace General {
-
-void DockWindow() {
-    mdfMain* frame = App().MainForm;
-    mdcCodeGen* explorer = App().Explorer;
-    QMdiSubWindow* window = explorer->Window();
-    if (window->isMinimized() || window->isMaximized())
-        window->showNormal();
-    App().WorkspaceDocked = true;
-    window->hide();
-    frame->picDock->setWidget(explorer->picHolder);
-    explorer->picHolder->show();
-    frame->picDock->show();
-}
-
-} // namespace General

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class QWidget;
 
@@ -42,9 +43,26 @@ void PositionForm(QWidget* form);
 
 } // namespace General
 
+class QMdiArea;
+
+// Docking the explorer (shell/DockWindow.cpp). The explorer's content, on its
+// holder, lives either in the main frame's dock pane (WorkspaceDocked) or in
+// the explorer's own document window; either way the flag and what the screen
+// shows agree, also after a failure.
 namespace General {
-// Moves the explorer's content into the dock pane and shows the pane.
+// Moves the explorer's content into the dock pane on its present side and
+// size, shows the pane, pulls document windows back into the narrowed
+// documents area and focuses the selected tab's tree. A minimised or
+// maximised explorer window is brought to the normal state first.
 void DockWindow();
+// Moves the content back into the explorer's document window and shows that
+// window where it last was. After a failure the explorer stays docked and on view.
+void UnDockWindow();
+// Lines the minimised document windows up along the bottom of the documents area.
+void ArrangeIcons(QMdiArea& area);
+// Called between the steps of docking and undocking with the step's name;
+// unset in the program, a test puts one here to fail at a chosen step.
+extern std::function<void(const QString& step)> DockingStep;
 } // namespace General
 
 namespace General {

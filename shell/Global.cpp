@@ -12,6 +12,7 @@
 #include "TRTool.h"
 #include "clsApp.h"
 #include "clsCloseSignals.h"
+#include "clsDrawRect.h"
 #include "clsGenCode.h"
 #include "clsInstanceLock.h"
 #include "clsLockWindow.h"
@@ -170,7 +171,7 @@ void LoadSettings(clsSettings& settings) {
     // The recent files load as the list is made; a bad entry is reported and dropped.
     app.MRUList = std::make_shared<clsMRU>(app.RegSettings);
     app.WindowMenu = std::make_shared<clsWindowMenu>();
-    // DragOutline is created here, before TipList.
+    app.DragOutline = std::make_shared<clsDrawRect>();
     app.TipList = std::make_shared<clsTip>();
 
     app.ReOpenWorkspace = settings.Flag(Settings::Options::Open);

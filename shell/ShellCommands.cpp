@@ -50,10 +50,8 @@ void Dockable(const CommandContext& c) {
         return;
     if (c.Tool->State() != 0 && !app.WorkspaceDocked)
         General::DockWindow();
-    else if (c.Tool->State() == 0 && app.WorkspaceDocked) {
-        // General::UnDockWindow, which comes with the pane's docking and
-        // undocking, makes the explorer a document window again here.
-    }
+    else if (c.Tool->State() == 0 && app.WorkspaceDocked)
+        General::UnDockWindow();
 }
 
 // ID_Hide: the explorer goes out of view and off the window list.
@@ -155,23 +153,6 @@ void Tile(QMdiArea& area, Qt::Orientation rows) {
     }
 }
 
-// Lines the minimised windows up along the bottom of the documents area.
-void ArrangeIcons(QMdiArea& area) {
-    const QRect space = area.viewport()->rect();
-    int x = 0, y = space.bottom();
-    for (QMdiSubWindow* w : area.subWindowList(QMdiArea::CreationOrder)) {
-        if (!w->isVisible() || !w->isMinimized())
-            continue;
-        const QSize s = w->size();
-        if (x > 0 && x + s.width() > space.width()) {
-            x = 0;
-            y -= s.height();
-        }
-        w->move(x, y - s.height() + 1);
-        x += s.width();
-    }
-}
-
 // ID_Arrange, ID_Cascade, ID_TileH, ID_TileV; then the active document
 // window's command state.
 void ArrangeWindows(const CommandContext& c) {
@@ -184,7 +165,7 @@ void ArrangeWindows(const CommandContext& c) {
     else if (id == u"ID_TileV")
         Tile(area, Qt::Horizontal);
     else
-        ArrangeIcons(area);
+        General::ArrangeIcons(area);
     if (QWidget* active = CommandTargets::ActiveDocument())
         CallByName(active == App().Explorer ? CommandTargets::Explorer() : active, "ToolBarStatus");
 }

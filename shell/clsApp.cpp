@@ -1,6 +1,7 @@
 #include "clsApp.h"
 
 #include "Err.h"
+#include "clsDrawRect.h"
 #include "clsGenCode.h"
 #include "clsInstanceLock.h"
 #include "clsLockWindow.h"
@@ -43,7 +44,7 @@ void clsApp::ReleaseShared() {
     Finder.reset();
     MRUList.reset();   // writes the recent files through RegSettings
     WindowMenu.reset();
-    // DragOutline goes here.
+    DragOutline.reset();
     RegSettings.reset();
     TipList.reset();
     WindowLock.reset();

@@ -13,6 +13,7 @@
 #include <QtGlobal>
 #include <memory>
 
+class clsDrawRect;
 class clsGenCode;
 class clsInstanceLock;
 class clsLockWindow;
@@ -52,8 +53,9 @@ public:
     // The find engine the Find and Replace dialogs and F3 work through.
     std::shared_ptr<clsFind> Finder;
     std::shared_ptr<clsTip> TipList;           // the first-use tips
-    // Still to join, with the docking of the explorer: DragOutline
-    // (clsDrawRect). ReleaseShared() names its place in the release order.
+    // The outline shown while the dock pane's title or the floating
+    // explorer's caption is dragged.
+    std::shared_ptr<clsDrawRect> DragOutline;
 
     // The two windows that live from start-up to shut-down.
     QPointer<mdfMain> MainForm;

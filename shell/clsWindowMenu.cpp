@@ -214,3 +214,10 @@ QString clsWindowMenu::Name(qint32 n) const {
 QWidget* clsWindowMenu::Window(qint32 n) const {
     return n >= 1 && n <= Count() ? m_entries[static_cast<size_t>(n - 1)].window.data() : nullptr;
 }
+
+bool clsWindowMenu::Holds(const QWidget* window) const {
+    for (const Entry& e : m_entries)
+        if (e.window == window)
+            return true;
+    return false;
+}

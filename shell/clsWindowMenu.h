@@ -47,6 +47,8 @@ public:
     void MoreWindows();
 
     qint32 Count() const { return static_cast<qint32>(m_entries.size()); }
+    // Whether the window has an entry.
+    bool Holds(const QWidget* window) const;
     // Slot n, 1 to Count().
     QString Name(qint32 n) const;
     QWidget* Window(qint32 n) const;

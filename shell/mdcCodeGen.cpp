@@ -252,13 +252,20 @@ void mdcCodeGen::Unload() {
 
 bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window) {
+        if (CaptionEvent(event))
+            return true;
         if (event->type() == QEvent::Close && !m_unloading) {
             event->ignore();
             QueryUnload();
             return true;
         }
-        if (event->type() == QEvent::WindowDeactivate)
+        if (event->type() == QEvent::WindowDeactivate) {
             m_dragging = false;
+            CaptionPressed = false;
+        }
+        // No caption drag waits across a resize.
+        if (event->type() == QEvent::Resize)
+            CaptionPressed = false;
         if (event->type() == QEvent::WindowActivate) {
             ExplorerServices::ActivateWindow(this);
             ToolBarStatus();
@@ -352,6 +359,7 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
 void mdcCodeGen::QueryUnload() {
     try {
         // The close box only hides the explorer.
+        CaptionPressed = false;
         m_window->hide();
         ExplorerServices::UnlistWindow(this);
         if (m_frame->mdiArea->subWindowList().size() <= 1 && HasMember(m_frame, "ToolBarStatus"))
@@ -376,6 +384,7 @@ void mdcCodeGen::ShowWorkSpace() {
             if (clsKeyedTree* tree = TreeOfTab(SelectedTab()))
                 tree->setFocus();
             ToolBarStatus();
+            m_frame->picDock_Resize();
         } else {
             if (m_window->isVisible())
                 return;

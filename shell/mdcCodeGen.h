@@ -54,6 +54,8 @@ public:
 
     // Takes picHolder back from the dock pane.
     void TakeBackHolder();
+    // The tree of the selected tab.
+    clsKeyedTree* SelectedTree() const { return TreeOfTab(SelectedTab()); }
 
     // Window.
     Q_INVOKABLE void ShowWorkSpace();
@@ -148,6 +150,21 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The floating window's caption drag (explorer/mdcCodeGenDock.cpp). The
+    // window follows no drag of its own: the outline shows where a release
+    // docks the explorer (while ID_Dockable is on) or moves the window. The
+    // result tells whether the event was the drag's.
+    bool CaptionEvent(QEvent* event);
+    bool OnCaption(const QPoint& pos) const;
+    // The first move with the button held after a caption press: the drag begins.
+    void m_oHook_WindowProc();
+    void Form_MouseMove(const QPoint& pointer, Qt::MouseButtons buttons);
+    void Form_MouseUp(const QPoint& pointer);
+    bool CaptionPressed = false;   // a left press on the caption not yet released there
+    bool WindowDragging = false;   // the caption drag is under way
+    QPoint m_captionGrab;          // the press on the caption, from the window's outer corner
 
 private:
     void InitTrees();

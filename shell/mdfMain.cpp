@@ -16,6 +16,7 @@
 #include "CommandTargets.h"
 #include "clsMRU.h"
 #include "clsMenuCaptions.h"
+#include "clsDrawRect.h"
 #include "clsWindowMenu.h"
 
 #include <QCloseEvent>
@@ -33,9 +34,6 @@
 #include <algorithm>
 
 namespace {
-constexpr Qt::DockWidgetArea kSides[] = {Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea, Qt::LeftDockWidgetArea,
-                                         Qt::RightDockWidgetArea};
-
 // Some of the frame must lie on a screen, enough to grab it by its caption.
 bool OnSomeScreen(const QRect& r) {
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -85,6 +83,9 @@ mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(palette().brush(QPalette::Dark));
+    // The pane's splitter keeps the documents area wider than 600 twips; the
+    // area's own least size must not hold it wider than that, or the frame would grow.
+    mdiArea->setMinimumSize(1, 1);
     setCentralWidget(mdiArea);
 
     tlbCodeGen = new TRDunmere(this);
@@ -95,14 +96,7 @@ mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
     connect(tlbCodeGen, &TRDunmere::ToolLeave, this, &mdfMain::tlbCodeGen_ToolLeave);
     m_captions = std::make_unique<clsMenuCaptions>(tlbCodeGen);
 
-    picDock = new QDockWidget(QStringLiteral("Workspace"), this);
-    picDock->setObjectName(QStringLiteral("picDock"));
-    // Floating is the explorer's own document window, not a loose pane.
-    picDock->setFeatures(QDockWidget::DockWidgetMovable);
-    picDock->setAllowedAreas(Qt::AllDockWidgetAreas);
-    addDockWidget(Qt::LeftDockWidgetArea, picDock);
-    picDock->resize(Global::TwipsToPixelsX(4365), Global::TwipsToPixelsY(4770));
-    picDock->hide();
+    MakePane();
 
     staMain = new QStatusBar(this);
     staMain->setObjectName(QStringLiteral("staMain"));
@@ -148,6 +142,8 @@ void mdfMain::Form_Load() {
         app.WindowMenu->setTLBForm(tlbCodeGen, this);
         app.WindowMenu->setExplorerActivator([this] { ActivateExplorer(); });
     }
+    if (app.DragOutline)
+        app.DragOutline->setHost(this);
     if (app.MRUList)
         app.MRUList->ShowList();
 }
@@ -164,6 +160,7 @@ void mdfMain::ActivateExplorer() {
                 break;
             }
         CallByName(CommandTargets::Explorer(), "ToolBarStatus");
+        picDock_Resize();
         return;
     }
     QMdiSubWindow* window = explorer->Window();
@@ -295,41 +292,6 @@ qint32 mdfMain::WindowState() const {
     if (isMaximized())
         return 2;
     return 0;
-}
-
-qint32 mdfMain::DockSide() const {
-    const Qt::DockWidgetArea area = dockWidgetArea(picDock);
-    for (int i = 0; i < 4; ++i)
-        if (kSides[i] == area)
-            return i + 1;
-    return 0;
-}
-
-void mdfMain::setDockSide(qint32 side) {
-    if (side < 1 || side > 4)
-        Raise(380, QStringLiteral("Invalid property value"));
-    // The pane keeps its present size on its new side.
-    const QSize keep = picDock->size();
-    addDockWidget(kSides[side - 1], picDock);
-    if (side >= 3)
-        resizeDocks({picDock}, {keep.width()}, Qt::Horizontal);
-    else
-        resizeDocks({picDock}, {keep.height()}, Qt::Vertical);
-}
-
-qint32 mdfMain::DockWidth() const { return Global::PixelsToTwipsX(picDock->width()); }
-qint32 mdfMain::DockHeight() const { return Global::PixelsToTwipsY(picDock->height()); }
-
-void mdfMain::setDockWidth(qint32 twips) {
-    const int px = Global::TwipsToPixelsX(twips);
-    picDock->resize(px, picDock->height());
-    resizeDocks({picDock}, {px}, Qt::Horizontal);
-}
-
-void mdfMain::setDockHeight(qint32 twips) {
-    const int px = Global::TwipsToPixelsY(twips);
-    picDock->resize(picDock->width(), px);
-    resizeDocks({picDock}, {px}, Qt::Vertical);
 }
 
 QSize mdfMain::InnerSize() const {

@@ -3,6 +3,7 @@
 // toolbar-and-menu layer, the dock pane that holds the docked explorer and
 // the status bar.
 
+#include "DockGeometry.h"
 #include "clsCommonDialog.h"
 
 #include <QMainWindow>
@@ -13,6 +14,8 @@ class QDockWidget;
 class clsMenuCaptions;
 class QLabel;
 class QMdiArea;
+class QMouseEvent;
+class QToolButton;
 class QStatusBar;
 class QTimer;
 class TRDunmere;
@@ -26,7 +29,14 @@ public:
 
     QMdiArea* mdiArea = nullptr;
     TRDunmere* tlbCodeGen = nullptr;
+    // The dock pane that shows the docked explorer (shell/mdfMainDock.cpp): its
+    // title, dragged to move the pane to another side or out into the documents
+    // area; its close button; and the splitter along the edge that faces the
+    // documents area. The explorer's content joins them while docked.
     QDockWidget* picDock = nullptr;
+    QLabel* lblTitle = nullptr;
+    QToolButton* cmdClose = nullptr;
+    QWidget* imgSplit = nullptr;
     QStatusBar* staMain = nullptr;
     QLabel* staPanel1 = nullptr;   // the first panel: tool descriptions and progress
     QTimer* tmrPopUp = nullptr;
@@ -38,14 +48,29 @@ public:
     // The close request; true when the frame may close.
     bool MDIForm_QueryUnload();
 
-    // The dock pane's side: 1 top, 2 bottom, 3 left, 4 right.
+    // The dock pane's side: 1 top, 2 bottom, 3 left, 4 right. A new side keeps
+    // the pane's present width (left, right) or height (top, bottom) and sets
+    // the splitter's pointer.
     qint32 DockSide() const;
     void setDockSide(qint32 side);
-    // The pane's size in twips.
+    // The pane's size in twips; the one its side goes by holds until changed.
     qint32 DockWidth() const;
     qint32 DockHeight() const;
     void setDockWidth(qint32 twips);
     void setDockHeight(qint32 twips);
+
+    // Puts the explorer's content into the pane.
+    void HoldExplorer(QWidget* holder);
+    // Lays the pane out for its side: title, close button, splitter and the
+    // explorer's content. Nothing while the explorer floats.
+    Q_INVOKABLE void picDock_Resize();
+    // The pane's close button: the docked explorer goes out of view.
+    void cmdClose_Click();
+    // The main frame as the drop-zone rule measures it now. With paneRoom the
+    // shown pane's room counts as the frame's own, as the pane's title drag has it.
+    DockGeometry::FrameMetrics DropMetrics(bool paneRoom) const;
+    // Lays the frame out at once, so that the documents area has its new size.
+    void LayOut();
 
     // The documents area's height in pixels.
     int InnerHeight() const;
@@ -87,11 +112,36 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void MakePane();
+    // The pane keeps a fixed width on the left or right, a fixed height at the
+    // top or bottom: only its own splitter sizes it.
+    void FixPaneSize(qint32 side, const QSize& size);
+    // The pane's title drag, its splitter and its focus.
+    void lblTitle_MouseDown(const QMouseEvent& e);
+    void lblTitle_MouseMove(const QMouseEvent& e);
+    void lblTitle_MouseUp(const QMouseEvent& e);
+    void imgSplit_MouseMove(const QMouseEvent& e);
+    void picDock_GotFocus();
+    // A title drop outside the zones: the floating explorer's corner at the
+    // screen point, then undocked.
+    void FloatExplorerAt(const QPoint& corner);
+
     // Brings the listed explorer forward: its tree in the dock pane, or its window.
     void ActivateExplorer();
 
     std::unique_ptr<clsMenuCaptions> m_captions;
     bool m_closing = false;
+
+    QWidget* m_paneSurface = nullptr;   // the pane's inside, which its controls are laid on
+    // The title drag: the press point on the title in twips, kept from a left
+    // press to the next release; TitleDragging once the pointer left the
+    // 30-twip square around it.
+    qint32 MouseDownX = 0, MouseDownY = 0;
+    bool m_titlePressed = false;
+    bool TitleDragging = false;
+    // A left press on the splitter until the next release.
+    bool SplitDragging = false;
 };

@@ -567,14 +567,16 @@ TEST_F(Routing, HideTakesTheExplorerOutOfViewAndOffTheList) {
     EXPECT_TRUE(Explorer()->Window()->isHidden());
     EXPECT_EQ(app.WindowMenu->Count(), 0);
 
-    // Docked: the pane goes, and Properties with it.
+    // Docked: the pane goes, and Properties with it. Docking brought the
+    // hidden explorer back on view, and onto the list.
     Bars()->Tool("ID_Dockable")->setState(1);
     Click("ID_Dockable");
     EXPECT_TRUE(app.WorkspaceDocked);
     EXPECT_FALSE(Frame()->picDock->isHidden());
+    EXPECT_EQ(app.WindowMenu->Count(), 1);
     Click("ID_Dockable");   // already docked: nothing changes
     EXPECT_TRUE(app.WorkspaceDocked);
-    app.WindowMenu->AddWindow("Workspace - New", Explorer(), clsWindowMenu::eWindowKind::Explorer);
+    EXPECT_EQ(app.WindowMenu->Count(), 1);
     Click("ID_Hide");
     EXPECT_TRUE(Frame()->picDock->isHidden());
     EXPECT_FALSE(Bars()->Tool("ID_Properties")->Enabled());

@@ -89,7 +89,7 @@ TEST_F(StartUp, FirstStartWithoutSettings) {
     EXPECT_TRUE(app.WorkspaceDocked);
     EXPECT_TRUE(frame->picDock->isVisible());
     EXPECT_EQ(frame->DockSide(), 3);
-    EXPECT_EQ(frame->picDock->widget(), explorer->picHolder);
+    EXPECT_TRUE(frame->picDock->isAncestorOf(explorer->picHolder));
     EXPECT_FALSE(explorer->Window()->isVisible());
     EXPECT_EQ(explorer->SelectedTab(), 2);
     EXPECT_EQ(explorer->tabMain->tabText(0), "Data &Objects");
