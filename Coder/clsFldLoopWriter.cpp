@@ -5,6 +5,7 @@
 #include "clsItemSteps.h"
 #include "clsItemText.h"
 #include "clsLoopBlocks.h"
+#include "clsPassSink.h"
 #include "clsSF.h"
 #include "clsTokenScan.h"
 #include "clsVexaFld.h"
@@ -150,17 +151,8 @@ public:
                 continue;
             }
             using FV = clsTranslationCache::FieldValue;
-            if (v->state == FV::sUnknown) {
-                if (slot >= sCustom0) {
-                    auto t = real.Custom(slot - sCustom0);
-                    if (t)
-                        v->text = std::move(*t);
-                    v->state = !t ? FV::sNone : HasPercent(v->text) ? FV::sHoldsPercent : FV::sPlain;
-                } else {
-                    v->text = real.Value(slot, clsNameFormat::ValueFormat(fmt));
-                    v->state = HasPercent(v->text) ? FV::sHoldsPercent : FV::sPlain;
-                }
-            }
+            if (v->state == FV::sUnknown)
+                Fill(*v, real, slot, fmt);
             if (v->state != FV::sPlain)
                 return false;
             m_refs[i] = &v->text;
@@ -182,6 +174,74 @@ public:
             put(s.literal);
             if (s.slot >= 0)
                 put(*m_refs[size_t(s.slot)]);
+        }
+        return true;
+    }
+
+    // Writes one item from the plan into the one-pass road's sink, the tokens
+    // the plan leaves (comma markers, value and case formats) worked out as
+    // they come. False (nothing written) when its values need the steps, or
+    // when the plan holds other tokens or the sink waits for what follows a
+    // value: then the item goes as text.
+    bool EmitPassed(clsPassSink& sink, Values& real, qint32 index) {
+        if (sink.Pending())
+            return false;
+        if (m_opsFor != sink.Id())
+            CompileOps(sink);
+        if (!m_opsOk)
+            return false;
+        const bool known = index >= 0 && size_t(index) < m_fields;
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            const auto [slot, fmt] = m_slots[i];
+            clsTranslationCache::FieldValue* v = known && m_rows[i] ? m_rows[i] + index : nullptr;
+            if (!v) {
+                m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
+                if (HasPercent(m_values[i]))
+                    return false;
+                m_refs[i] = &m_values[i];
+                m_ownBreaks[i] = 0;
+                m_breaks[i] = &m_ownBreaks[i];
+                continue;
+            }
+            using FV = clsTranslationCache::FieldValue;
+            if (v->state == FV::sUnknown)
+                Fill(*v, real, slot, fmt);
+            if (v->state != FV::sPlain)
+                return false;
+            m_refs[i] = &v->text;
+            m_breaks[i] = &v->breaks;
+        }
+        qsizetype total = m_litTotal;
+        for (const Op& op : m_ops)
+            if (op.type == Op::oSlot)
+                total += m_refs[size_t(op.slot)]->size();
+        sink.Room(total);
+        for (const Op& op : m_ops) {
+            switch (op.type) {
+            case Op::oText:
+                sink.PutRaw(op.p, op.n);
+                if (op.breaks)
+                    sink.Broke();
+                break;
+            case Op::oSlot: {
+                const QString& t = *m_refs[size_t(op.slot)];
+                sink.PutRaw(t.constData(), t.size());
+                // Whether a value ends token names matters only while the text since the last token has nothing that does.
+                if (!sink.GapBroken()) {
+                    unsigned char& b = *m_breaks[size_t(op.slot)];
+                    if (b == 0)
+                        b = sink.Breaks(t) ? 2 : 1;
+                    if (b == 2)
+                        sink.Broke();
+                }
+                break;
+            }
+            case Op::oRemove: sink.Remove(); break;
+            case Op::oCase:
+                sink.Case(op.tok);
+                sink.Room(total);   // the word may have grown
+                break;
+            }
         }
         return true;
     }
@@ -238,6 +298,65 @@ public:
     }
 
 private:
+    static void Fill(clsTranslationCache::FieldValue& v, Values& real, int slot, int fmt) {
+        using FV = clsTranslationCache::FieldValue;
+        if (slot >= sCustom0) {
+            auto t = real.Custom(slot - sCustom0);
+            if (t)
+                v.text = std::move(*t);
+            v.state = !t ? FV::sNone : HasPercent(v.text) ? FV::sHoldsPercent : FV::sPlain;
+        } else {
+            v.text = real.Value(slot, clsNameFormat::ValueFormat(fmt));
+            v.state = HasPercent(v.text) ? FV::sHoldsPercent : FV::sPlain;
+        }
+    }
+
+    // The plan's literal text cut at its tokens, each token's work known against this sink's catalogue.
+    struct Op {
+        enum Type : unsigned char { oText, oSlot, oRemove, oCase } type;
+        bool breaks = false;
+        int slot = -1;
+        const QChar* p = nullptr;
+        qsizetype n = 0;
+        QString tok;
+    };
+    void CompileOps(clsPassSink& sink) {
+        m_ops.clear();
+        m_litTotal = 0;
+        m_opsOk = false;
+        m_opsFor = sink.Id();
+        for (const Seg& seg : m_segs) {
+            const QString& lit = seg.literal;
+            qsizetype i = 0;
+            for (;;) {
+                const qsizetype a = lit.indexOf(u'%', i);
+                const qsizetype end = a < 0 ? lit.size() : a;
+                if (end > i) {
+                    const QStringView piece = QStringView(lit).mid(i, end - i);
+                    m_ops.push_back({Op::oText, sink.Breaks(piece), -1, piece.data(), piece.size(), {}});
+                    m_litTotal += piece.size();
+                }
+                if (a < 0)
+                    break;
+                const qsizetype b = lit.indexOf(u'%', a + 1);
+                if (b < 0)
+                    return;
+                const QString tok = lit.mid(a, b - a + 1);
+                switch (sink.KindOf(tok)) {
+                case clsPassSink::tkRemove: m_ops.push_back({Op::oRemove, false, -1, nullptr, 0, {}}); break;
+                case clsPassSink::tkCase: m_ops.push_back({Op::oCase, false, -1, nullptr, 0, tok}); break;
+                default: return;
+                }
+                i = b + 1;
+            }
+            if (seg.slot >= 0)
+                m_ops.push_back({Op::oSlot, false, seg.slot, nullptr, 0, {}});
+        }
+        m_breaks.assign(m_slots.size(), nullptr);
+        m_ownBreaks.assign(m_slots.size(), 0);
+        m_opsOk = true;
+    }
+
     static constexpr ushort kFirst = 0xE000, kLast = 0xF8FF;   // private-use characters
     // What a slot's value is remembered under for the generation; -1 for the
     // positions, which depend on the loop and not on the field alone.
@@ -284,6 +403,12 @@ private:
     std::vector<const QString*> m_refs;
     std::vector<clsTranslationCache::FieldValue*> m_rows;
     size_t m_fields = 0;
+    std::vector<Op> m_ops;
+    std::vector<unsigned char*> m_breaks;   // per slot: 0 not looked at, 1 no, 2 yes
+    std::vector<unsigned char> m_ownBreaks;
+    qsizetype m_litTotal = 0;
+    quint64 m_opsFor = 0;
+    bool m_opsOk = false;
     bool m_sensitive = false;
     bool m_ok = false;
 
@@ -427,4 +552,46 @@ void clsFldLoopWriter::ExpandInto(QString& out, const QString& body, const std::
         FillItem(it, values, first, last);
         out += it.Text();
     }
+}
+
+void clsFldLoopWriter::BeginBlock(const QString& body) {
+    m_block = nullptr;
+    if (!m_usePlans)
+        return;
+    m_block = &PlanFor(body, m_ownBlock);
+    if (m_block->ok())
+        m_block->Bind(m_cache, m_tokens.companionIsQuery);
+}
+
+QString clsFldLoopWriter::ItemText(const QString& body, const Member& m, bool first, bool last) {
+    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    clsItemText it(body);
+    FillItem(it, values, first, last);
+    return it.TakeText();
+}
+
+void clsFldLoopWriter::WriteMiddle(clsPassSink& sink, const QString& body, const Member& m) {
+    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    if (m_block && m_block->ok()) {
+        if (m_block->EmitPassed(sink, values, m.index))
+            return;
+        QString t;
+        if (m_block->Emit(t, values, m.index)) {
+            sink.Feed(t);
+            return;
+        }
+    }
+    clsItemText it(body);
+    FillItem(it, values, false, false);
+    sink.Feed(it.Text());
+}
+
+QString clsFldLoopWriter::MiddleText(const QString& body, const Member& m) {
+    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    QString t;
+    if (m_block && m_block->ok() && m_block->Emit(t, values, m.index))
+        return t;
+    clsItemText it(body);
+    FillItem(it, values, false, false);
+    return it.TakeText();
 }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class clsPassSink;
 class clsSF;
 class clsVexaFld;
 class clsItemText;
@@ -87,8 +88,20 @@ public:
     // Every step of one item on its own text.
     void FillItem(clsItemText& it, Values& v, bool first, bool last) const;
 
+    // The one-pass road writes a block's items one at a time: BeginBlock first.
+    void BeginBlock(const QString& body);
+    // One item, every step on its own text.
+    QString ItemText(const QString& body, const Member& m, bool first, bool last);
+    // An item between the first and the last, into the sink: from the plan of
+    // the body where its values allow, else step by step.
+    void WriteMiddle(clsPassSink& sink, const QString& body, const Member& m);
+    // The same item as text.
+    QString MiddleText(const QString& body, const Member& m);
+
 private:
     Plan& PlanFor(const QString& body, std::unique_ptr<Plan>& own);
+    Plan* m_block = nullptr;
+    std::unique_ptr<Plan> m_ownBlock;
     const Tokens& m_tokens;
     const std::vector<const clsSF*>& m_customs;
     clsTranslationCache& m_cache;

@@ -41,16 +41,23 @@ public:
     // Copies `n` characters. Pieces of items are short: fixed-size moves beat a
     // call into the library, which starts up slowly for a few bytes.
     static void CopyChars(QChar* to, const QChar* from, qsizetype n) {
-        if (n > 32) {
+        if (n > 16) {
             std::memcpy(static_cast<void*>(to), from, size_t(n) * sizeof(QChar));
             return;
         }
-        for (; n >= 8; n -= 8, to += 8, from += 8)
+        // Two moves of a fixed size that overlap cover any length between one and two of them.
+        if (n >= 8) {
             std::memcpy(static_cast<void*>(to), from, 16);
-        for (; n >= 2; n -= 2, to += 2, from += 2)
+            std::memcpy(static_cast<void*>(to + n - 8), from + n - 8, 16);
+        } else if (n >= 4) {
+            std::memcpy(static_cast<void*>(to), from, 8);
+            std::memcpy(static_cast<void*>(to + n - 4), from + n - 4, 8);
+        } else if (n >= 2) {
             std::memcpy(static_cast<void*>(to), from, 4);
-        if (n)
+            std::memcpy(static_cast<void*>(to + n - 2), from + n - 2, 4);
+        } else if (n == 1) {
             *to = *from;
+        }
     }
 
     // The body between the loop token and the end token, cut as a block on lines of its own is.

@@ -13,6 +13,8 @@
 // stands alone. Anything else, it declines, and the caller goes step by step,
 // which gives the same text.
 
+#include "clsPassSink.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -21,12 +23,8 @@ class clsGenContext;
 
 class clsOnePass {
 public:
-    // The value of a single-value token of the first pass, when the catalogue handles it.
-    struct FirstValue {
-        QString value;
-        bool isName = false;   // a name format written right after it applies
-    };
-    using FirstValues = std::function<std::optional<FirstValue>(const QString& token)>;
+    using FirstValue = clsPassSink::FirstValue;
+    using FirstValues = clsPassSink::FirstValues;
 
     // The generated text; none when the template or the names need the steps.
     static std::optional<QString> Write(const QString& text, clsGenContext& ctx, const FirstValues& first);

@@ -3,6 +3,8 @@
 #include "clsDataTypeText.h"
 #include "clsVexaFld.h"
 
+#include <cstring>
+
 std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFld& fld) {
     ForSF* forSF = nullptr;
     for (ForSF& s : m_cache)
@@ -55,10 +57,17 @@ std::optional<QString> clsTranslationCache::ForField(const clsSF& sf, size_t k, 
     return *text;
 }
 
+namespace {
+// Types and lengths are short: sizes first, then the characters, without a call into the library.
+bool Same(const QString& a, const QString& b) {
+    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
+} // namespace
+
 int clsTranslationCache::KindOf(const clsVexaFld& fld) {
     const QString dt = fld.DataType(), len = fld.DataLength();
     for (size_t i = 0; i < m_kinds.size(); ++i)
-        if (m_kinds[i].first == dt && m_kinds[i].second == len)
+        if (Same(m_kinds[i].first, dt) && Same(m_kinds[i].second, len))
             return int(i);
     m_kinds.emplace_back(dt, len);
     m_kindText.resize(m_kinds.size() * m_customs);

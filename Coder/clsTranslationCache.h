@@ -25,6 +25,7 @@ public:
     struct FieldValue {
         QString text;
         enum State : unsigned char { sUnknown, sPlain, sHoldsPercent, sNone } state = sUnknown;
+        unsigned char breaks = 0;   // the one-pass road's note: 0 not looked at, 1 no, 2 yes
     };
     FieldValue* Value(size_t key, qint32 index);
     // The values of every field under one key (made on first use; it stays where it is for the
