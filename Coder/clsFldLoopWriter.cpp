@@ -41,6 +41,24 @@ public:
     std::optional<QString> Custom(int k) override {
         return m_cache.ForField(*m_customs[size_t(k)], size_t(k), *m_m.fld, m_m.index);
     }
+    const QString* ValueRef(int slot, clsNameFormat::ValueFormat fmt) override {
+        if (fmt != clsNameFormat::fmtNone)
+            return nullptr;
+        const clsVexaFld& f = *m_m.fld;
+        switch (slot) {
+        case clsFldLoopWriter::sName: return &f.FieldNameRef();
+        case clsFldLoopWriter::sObject: return m_query ? &f.QueryNameRef() : &f.TableNameRef();
+        default: return nullptr;
+        }
+    }
+    const std::optional<QString>* CustomRef(int k) override {
+        const auto* kept = m_cache.KeptForField(size_t(k), m_m.index);
+        if (!kept) {
+            m_cache.ForField(*m_customs[size_t(k)], size_t(k), *m_m.fld, m_m.index);
+            kept = m_cache.KeptForField(size_t(k), m_m.index);
+        }
+        return kept;
+    }
 
 private:
     const clsFldLoopWriter::Member& m_m;
@@ -128,6 +146,7 @@ public:
     // Values that depend on the field alone are worked out once per generation, in `memo`.
     // Bind() first: it finds the rows of the generation's values the slots read.
     void Bind(clsTranslationCache& memo, bool query) {
+        m_memo = &memo;
         m_rows.assign(m_slots.size(), nullptr);
         m_fields = memo.Fields();
         for (size_t i = 0; i < m_slots.size(); ++i) {
@@ -147,33 +166,33 @@ public:
                 m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
                 if (HasPercent(m_values[i]))
                     return false;
-                m_refs[i] = &m_values[i];
+                m_refs[i] = m_values[i];
                 continue;
             }
             using FV = clsTranslationCache::FieldValue;
             if (v->state == FV::sUnknown)
-                Fill(*v, real, slot, fmt);
+                Fill(*v, real, slot, fmt, *m_memo);
             if (v->state != FV::sPlain)
                 return false;
-            m_refs[i] = &v->text;
+            m_refs[i] = v->Text();
         }
         // One resize and block copies: items are many and short.
         qsizetype total = 0;
         for (const Seg& s : m_segs)
-            total += s.literal.size() + (s.slot >= 0 ? m_refs[size_t(s.slot)]->size() : 0);
+            total += s.literal.size() + (s.slot >= 0 ? m_refs[size_t(s.slot)].size() : 0);
         const qsizetype at = out.size();
         if (out.capacity() < at + total)
             out.reserve(std::max(at + total, 2 * out.capacity()));
         out.resize(at + total);
         QChar* w = out.data() + at;
-        auto put = [&w](const QString& t) {
-            clsLoopBlocks::CopyChars(w, t.constData(), t.size());
+        auto put = [&w](QStringView t) {
+            clsLoopBlocks::CopyChars(w, t.data(), t.size());
             w += t.size();
         };
         for (const Seg& s : m_segs) {
             put(s.literal);
             if (s.slot >= 0)
-                put(*m_refs[size_t(s.slot)]);
+                put(m_refs[size_t(s.slot)]);
         }
         return true;
     }
@@ -198,23 +217,23 @@ public:
                 m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
                 if (HasPercent(m_values[i]))
                     return false;
-                m_refs[i] = &m_values[i];
+                m_refs[i] = m_values[i];
                 m_ownBreaks[i] = 0;
                 m_breaks[i] = &m_ownBreaks[i];
                 continue;
             }
             using FV = clsTranslationCache::FieldValue;
             if (v->state == FV::sUnknown)
-                Fill(*v, real, slot, fmt);
+                Fill(*v, real, slot, fmt, *m_memo);
             if (v->state != FV::sPlain)
                 return false;
-            m_refs[i] = &v->text;
+            m_refs[i] = v->Text();
             m_breaks[i] = &v->breaks;
         }
         qsizetype total = m_litTotal;
         for (const Op& op : m_ops)
             if (op.type == Op::oSlot)
-                total += m_refs[size_t(op.slot)]->size();
+                total += m_refs[size_t(op.slot)].size();
         sink.Room(total);
         for (const Op& op : m_ops) {
             switch (op.type) {
@@ -224,8 +243,8 @@ public:
                     sink.Broke();
                 break;
             case Op::oSlot: {
-                const QString& t = *m_refs[size_t(op.slot)];
-                sink.PutRaw(t.constData(), t.size());
+                const QStringView t = m_refs[size_t(op.slot)];
+                sink.PutRaw(t.data(), t.size());
                 // Whether a value ends token names matters only while the text since the last token has nothing that does.
                 if (!sink.GapBroken()) {
                     unsigned char& b = *m_breaks[size_t(op.slot)];
@@ -298,16 +317,31 @@ public:
     }
 
 private:
-    static void Fill(clsTranslationCache::FieldValue& v, Values& real, int slot, int fmt) {
+    // Works out a value of a field for the generation and keeps its text in the store.
+    static void Fill(clsTranslationCache::FieldValue& v, Values& real, int slot, int fmt, clsTranslationCache& memo) {
         using FV = clsTranslationCache::FieldValue;
+        auto keep = [&](QStringView t) {
+            v.p = memo.Keep(t);
+            v.n = t.size();
+            v.state = HasPercent(t) ? FV::sHoldsPercent : FV::sPlain;
+        };
         if (slot >= sCustom0) {
-            auto t = real.Custom(slot - sCustom0);
+            if (const auto* kept = real.CustomRef(slot - sCustom0)) {
+                if (*kept)
+                    keep(**kept);
+                else
+                    v.state = FV::sNone;
+                return;
+            }
+            const auto t = real.Custom(slot - sCustom0);
             if (t)
-                v.text = std::move(*t);
-            v.state = !t ? FV::sNone : HasPercent(v.text) ? FV::sHoldsPercent : FV::sPlain;
+                keep(*t);
+            else
+                v.state = FV::sNone;
+        } else if (const QString* t = real.ValueRef(slot, clsNameFormat::ValueFormat(fmt))) {
+            keep(*t);
         } else {
-            v.text = real.Value(slot, clsNameFormat::ValueFormat(fmt));
-            v.state = HasPercent(v.text) ? FV::sHoldsPercent : FV::sPlain;
+            keep(real.Value(slot, clsNameFormat::ValueFormat(fmt)));
         }
     }
 
@@ -400,7 +434,8 @@ private:
     QHash<int, int> m_index;
     std::vector<Seg> m_segs;
     std::vector<QString> m_values;
-    std::vector<const QString*> m_refs;
+    std::vector<QStringView> m_refs;
+    clsTranslationCache* m_memo = nullptr;
     std::vector<clsTranslationCache::FieldValue*> m_rows;
     size_t m_fields = 0;
     std::vector<Op> m_ops;
@@ -460,8 +495,10 @@ bool IsIdentityType(const QString& dt) {
 }
 } // namespace
 
-unsigned char clsFldLoopWriter::Marks(const clsVexaFld& f) {
-    return static_cast<unsigned char>(((f.Identity() || IsIdentityType(f.DataType())) ? mIdentity : 0) |
+unsigned char clsFldLoopWriter::Marks(const clsVexaFld& f) { return Marks(f, f.DataType()); }
+
+unsigned char clsFldLoopWriter::Marks(const clsVexaFld& f, const QString& dataType) {
+    return static_cast<unsigned char>(((f.Identity() || IsIdentityType(dataType)) ? mIdentity : 0) |
                                       (f.PrimaryKey() ? mPrimaryKey : 0) | (f.ForeignKey() ? mForeignKey : 0));
 }
 

@@ -67,6 +67,7 @@ public:
     // What the switches look at in a field, worked out once: bits of Mark.
     enum Mark : unsigned char { mIdentity = 1, mPrimaryKey = 2, mForeignKey = 4 };
     static unsigned char Marks(const clsVexaFld& f);
+    static unsigned char Marks(const clsVexaFld& f, const QString& dataType);   // its DataType in hand
     static bool Excluded(unsigned char marks, const Switches& sw) {
         return (sw.identity && (marks & mIdentity)) || (sw.primaryKey && (marks & mPrimaryKey)) ||
                (sw.foreignKey && (marks & mForeignKey));
@@ -79,10 +80,16 @@ public:
 
     // Value slots of an item.
     enum Slot { sName = 0, sType, sPos0, sPos1, sObject, sOwner, sCustom0 };
+    // Where a generation keeps the members' names as they stand (a key of clsTranslationCache).
+    static size_t NameKey() { return 0; }
     struct Values {
         virtual ~Values() = default;
         virtual QString Value(int slot, clsNameFormat::ValueFormat fmt) = 0;
         virtual std::optional<QString> Custom(int k) = 0;   // none: no translation
+        // The same where the generation keeps it (none: ask Custom).
+        virtual const std::optional<QString>* CustomRef(int) { return nullptr; }
+        // A value that is a text of the member as it stands, without a copy (none: ask Value).
+        virtual const QString* ValueRef(int, clsNameFormat::ValueFormat) { return nullptr; }
     };
 
     // Every step of one item on its own text.

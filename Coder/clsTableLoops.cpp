@@ -9,7 +9,6 @@
 #include "clsTokenScan.h"
 #include "clsVexaFld.h"
 
-#include <QSet>
 
 namespace {
 const QString kTableName = QStringLiteral("%TABLE_NAME%");
@@ -19,24 +18,7 @@ const QString kEndForThisTable = QStringLiteral("%END_FOR_THIS_TABLE%");
 enum Tag { tName = 0, tOwner = 1 };
 } // namespace
 
-std::vector<std::pair<QString, QString>> clsTableLoops::TableList(const clsGenContext& ctx) {
-    std::vector<std::pair<QString, QString>> tables;
-    QSet<QString> seen;
-    QString before;
-    for (const clsVexaFld* f : ctx.Flds) {
-        const QString name = f->TableName();
-        if (name.isEmpty() || (name == before && !tables.empty()))
-            continue;   // no table, or the table of the field before
-        before = name;
-        // The per-table loops match without regard to case: one item per table.
-        const QString key = name.toLower();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        tables.emplace_back(name, f->Owner());
-    }
-    return tables;
-}
+std::vector<std::pair<QString, QString>> clsTableLoops::TableList(const clsGenContext& ctx) { return ctx.Tables; }
 
 QString clsTableLoops::GenTableLoops(const QString& text, clsGenContext& ctx, QString* buffer) {
     const auto tables = TableList(ctx);

@@ -64,8 +64,9 @@ bool Same(const QString& a, const QString& b) {
 }
 } // namespace
 
-int clsTranslationCache::KindOf(const clsVexaFld& fld) {
-    const QString dt = fld.DataType(), len = fld.DataLength();
+int clsTranslationCache::KindOf(const clsVexaFld& fld) { return KindOf(fld.DataType(), fld.DataLength()); }
+
+int clsTranslationCache::KindOf(const QString& dt, const QString& len) {
     for (size_t i = 0; i < m_kinds.size(); ++i)
         if (Same(m_kinds[i].first, dt) && Same(m_kinds[i].second, len))
             return int(i);
@@ -89,4 +90,28 @@ clsTranslationCache::FieldValue* clsTranslationCache::Row(size_t key) {
     if (row.empty())
         row.resize(m_fields);
     return row.data();
+}
+
+const QChar* clsTranslationCache::Keep(QStringView s) {
+    if (s.isEmpty())
+        return nullptr;
+    if (m_storeSize - m_storeUsed < s.size()) {
+        m_storeSize = std::max<qsizetype>(s.size(), 32 * 1024);
+        m_store.push_back(std::make_unique_for_overwrite<QChar[]>(size_t(m_storeSize)));
+        m_storeUsed = 0;
+    }
+    QChar* at = m_store.back().get() + m_storeUsed;
+    std::memcpy(static_cast<void*>(at), s.data(), size_t(s.size()) * sizeof(QChar));
+    m_storeUsed += s.size();
+    return at;
+}
+
+const std::optional<QString>* clsTranslationCache::KeptForField(size_t k, qint32 index) const {
+    if (index < 0 || k >= m_customs || size_t(index) >= m_kindOf.size())
+        return nullptr;
+    const int kind = m_kindOf[size_t(index)];
+    if (kind < 0)
+        return nullptr;
+    const auto& text = m_kindText[size_t(kind) * m_customs + k];
+    return text ? &*text : nullptr;
 }

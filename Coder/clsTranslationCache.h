@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,17 +17,30 @@ public:
     // same field's translations again and again (the field loops, the
     // per-table loops).
     void SetShape(size_t fields, size_t customs);
+    // Field `index` is of that data type and length (read once by the generation's walk over its fields).
+    void NoteKind(size_t index, const QString& dataType, const QString& length) {
+        m_kindOf[index] = KindOf(dataType, length);
+    }
     // The translation of custom smart field `k` of the generation for field
     // `index` (its place in the generation's field list).
     std::optional<QString> ForField(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
 
     // A value of one field worked out once for the generation: `key` names
     // what it is (see clsFldLoopWriter), `index` the field's place.
+    // Its text is kept in the generation's store (Keep), next to the values
+    // worked out before and after it: items read them one after the other.
     struct FieldValue {
-        QString text;
+        const QChar* p = nullptr;
+        qsizetype n = 0;
         enum State : unsigned char { sUnknown, sPlain, sHoldsPercent, sNone } state = sUnknown;
         unsigned char breaks = 0;   // the one-pass road's note: 0 not looked at, 1 no, 2 yes
+        QStringView Text() const { return QStringView(p, n); }
     };
+    // Copies a text into the generation's store; it stays where it is for the generation.
+    const QChar* Keep(QStringView s);
+    // The translation of custom smart field `k` for field `index`, where the cache keeps it (none:
+    // look it up with ForField).
+    const std::optional<QString>* KeptForField(size_t k, qint32 index) const;
     FieldValue* Value(size_t key, qint32 index);
     // The values of every field under one key (made on first use; it stays where it is for the
     // generation), and how many fields there are.
@@ -48,10 +62,13 @@ private:
     size_t m_customs = 0;
     size_t m_fields = 0;
     std::vector<std::vector<FieldValue>> m_values;   // by key, then by field; a key's row made on first use
+    std::vector<std::unique_ptr<QChar[]>> m_store;   // blocks of kept text
+    qsizetype m_storeUsed = 0, m_storeSize = 0;
     // Fields sort into kinds, one per data type and length: a field's kind is
     // found once, and each kind's translations once.
     std::vector<int> m_kindOf;                                       // by field; -1 not yet known
     std::vector<std::pair<QString, QString>> m_kinds;                // data type, length
     std::vector<std::optional<std::optional<QString>>> m_kindText;   // kind by kind, then custom by custom
     int KindOf(const clsVexaFld& fld);
+    int KindOf(const QString& dataType, const QString& length);
 };
