@@ -51,13 +51,8 @@ public:
         default: return nullptr;
         }
     }
-    const std::optional<QString>* CustomRef(int k) override {
-        const auto* kept = m_cache.KeptForField(size_t(k), m_m.index);
-        if (!kept) {
-            m_cache.ForField(*m_customs[size_t(k)], size_t(k), *m_m.fld, m_m.index);
-            kept = m_cache.KeptForField(size_t(k), m_m.index);
-        }
-        return kept;
+    const clsTranslationCache::FieldValue* CustomValue(int k) override {
+        return m_cache.KindValue(*m_customs[size_t(k)], size_t(k), *m_m.fld, m_m.index);
     }
 
 private:
@@ -231,9 +226,8 @@ public:
             m_breaks[i] = &v->breaks;
         }
         qsizetype total = m_litTotal;
-        for (const Op& op : m_ops)
-            if (op.type == Op::oSlot)
-                total += m_refs[size_t(op.slot)].size();
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            total += m_refs[i].size() * m_uses[i];
         sink.Room(total);
         for (const Op& op : m_ops) {
             switch (op.type) {
@@ -326,11 +320,8 @@ private:
             v.state = HasPercent(t) ? FV::sHoldsPercent : FV::sPlain;
         };
         if (slot >= sCustom0) {
-            if (const auto* kept = real.CustomRef(slot - sCustom0)) {
-                if (*kept)
-                    keep(**kept);
-                else
-                    v.state = FV::sNone;
+            if (const FV* kept = real.CustomValue(slot - sCustom0)) {
+                v = *kept;   // one kept text for every field of the same type and length
                 return;
             }
             const auto t = real.Custom(slot - sCustom0);
@@ -356,6 +347,7 @@ private:
     };
     void CompileOps(clsPassSink& sink) {
         m_ops.clear();
+        m_uses.assign(m_slots.size(), 0);
         m_litTotal = 0;
         m_opsOk = false;
         m_opsFor = sink.Id();
@@ -383,8 +375,10 @@ private:
                 }
                 i = b + 1;
             }
-            if (seg.slot >= 0)
+            if (seg.slot >= 0) {
                 m_ops.push_back({Op::oSlot, false, seg.slot, nullptr, 0, {}});
+                ++m_uses[size_t(seg.slot)];
+            }
         }
         m_breaks.assign(m_slots.size(), nullptr);
         m_ownBreaks.assign(m_slots.size(), 0);
@@ -439,6 +433,7 @@ private:
     std::vector<clsTranslationCache::FieldValue*> m_rows;
     size_t m_fields = 0;
     std::vector<Op> m_ops;
+    std::vector<qsizetype> m_uses;   // how often each slot's value is written
     std::vector<unsigned char*> m_breaks;   // per slot: 0 not looked at, 1 no, 2 yes
     std::vector<unsigned char> m_ownBreaks;
     qsizetype m_litTotal = 0;

@@ -10,6 +10,7 @@
 // whose values hold a "%", take the step-by-step path.
 
 #include "clsNameFormat.h"
+#include "clsTranslationCache.h"
 
 #include <QString>
 #include <map>
@@ -21,7 +22,6 @@ class clsPassSink;
 class clsSF;
 class clsVexaFld;
 class clsItemText;
-class clsTranslationCache;
 
 class clsFldLoopWriter {
 public:
@@ -86,8 +86,8 @@ public:
         virtual ~Values() = default;
         virtual QString Value(int slot, clsNameFormat::ValueFormat fmt) = 0;
         virtual std::optional<QString> Custom(int k) = 0;   // none: no translation
-        // The same where the generation keeps it (none: ask Custom).
-        virtual const std::optional<QString>* CustomRef(int) { return nullptr; }
+        // The same as a value the generation keeps (none: ask Custom).
+        virtual const clsTranslationCache::FieldValue* CustomValue(int) { return nullptr; }
         // A value that is a text of the member as it stands, without a copy (none: ask Value).
         virtual const QString* ValueRef(int, clsNameFormat::ValueFormat) { return nullptr; }
     };

@@ -4,6 +4,7 @@
 #include "clsVexaFld.h"
 
 #include <algorithm>
+#include <cstring>
 #include "colSFs.h"
 
 clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans,
@@ -53,7 +54,8 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
                 fetchTexts(i + kAhead);
             const clsVexaFld* f = Flds[i];
             const QString& table = f->TableNameRef();
-            if (!name || table.size() != name->size() || table != *name) {
+            if (!name || table.size() != name->size() ||
+                std::memcmp(table.constData(), name->constData(), size_t(table.size()) * sizeof(QChar)) != 0) {
                 name = &table;
                 const QString key = table.toLower();
                 auto it = m_byTable.find(key);

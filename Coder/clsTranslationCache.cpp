@@ -72,6 +72,7 @@ int clsTranslationCache::KindOf(const QString& dt, const QString& len) {
             return int(i);
     m_kinds.emplace_back(dt, len);
     m_kindText.resize(m_kinds.size() * m_customs);
+    m_kindValue.resize(m_kinds.size() * m_customs);
     return int(m_kinds.size() - 1);
 }
 
@@ -96,22 +97,38 @@ const QChar* clsTranslationCache::Keep(QStringView s) {
     if (s.isEmpty())
         return nullptr;
     if (m_storeSize - m_storeUsed < s.size()) {
-        m_storeSize = std::max<qsizetype>(s.size(), 32 * 1024);
-        m_store.push_back(std::make_unique_for_overwrite<QChar[]>(size_t(m_storeSize)));
+        // Blocks grow with the generation: a small data object asks for little.
+        m_storeSize = std::max<qsizetype>(s.size(), std::min<qsizetype>(2 * m_storeSize, 64 * 1024));
+        m_storeSize = std::max<qsizetype>(m_storeSize, 1024);
+        m_store.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(m_storeSize)));
         m_storeUsed = 0;
     }
-    QChar* at = m_store.back().get() + m_storeUsed;
+    QChar* at = reinterpret_cast<QChar*>(m_store.back().get()) + m_storeUsed;
     std::memcpy(static_cast<void*>(at), s.data(), size_t(s.size()) * sizeof(QChar));
     m_storeUsed += s.size();
     return at;
 }
 
-const std::optional<QString>* clsTranslationCache::KeptForField(size_t k, qint32 index) const {
+const clsTranslationCache::FieldValue* clsTranslationCache::KindValue(const clsSF& sf, size_t k,
+                                                                     const clsVexaFld& fld, qint32 index) {
     if (index < 0 || k >= m_customs || size_t(index) >= m_kindOf.size())
         return nullptr;
-    const int kind = m_kindOf[size_t(index)];
+    int& kind = m_kindOf[size_t(index)];
     if (kind < 0)
-        return nullptr;
-    const auto& text = m_kindText[size_t(kind) * m_customs + k];
-    return text ? &*text : nullptr;
+        kind = KindOf(fld);
+    const size_t at = size_t(kind) * m_customs + k;
+    FieldValue& v = m_kindValue[at];
+    if (v.state == FieldValue::sUnknown) {
+        auto& text = m_kindText[at];
+        if (!text)
+            text = Get(sf, fld);
+        if (!*text) {
+            v.state = FieldValue::sNone;
+        } else {
+            v.p = Keep(**text);
+            v.n = (*text)->size();
+            v.state = (*text)->contains(u'%') ? FieldValue::sHoldsPercent : FieldValue::sPlain;
+        }
+    }
+    return &v;
 }

@@ -38,9 +38,10 @@ public:
     };
     // Copies a text into the generation's store; it stays where it is for the generation.
     const QChar* Keep(QStringView s);
-    // The translation of custom smart field `k` for field `index`, where the cache keeps it (none:
-    // look it up with ForField).
-    const std::optional<QString>* KeptForField(size_t k, qint32 index) const;
+    // The translation of custom smart field `k` for field `index` as a value
+    // kept once per data type and length (none: the field is not one of the
+    // generation's, ask ForField).
+    const FieldValue* KindValue(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
     FieldValue* Value(size_t key, qint32 index);
     // The values of every field under one key (made on first use; it stays where it is for the
     // generation), and how many fields there are.
@@ -62,13 +63,14 @@ private:
     size_t m_customs = 0;
     size_t m_fields = 0;
     std::vector<std::vector<FieldValue>> m_values;   // by key, then by field; a key's row made on first use
-    std::vector<std::unique_ptr<QChar[]>> m_store;   // blocks of kept text
+    std::vector<std::unique_ptr<char16_t[]>> m_store;   // blocks of kept text
     qsizetype m_storeUsed = 0, m_storeSize = 0;
     // Fields sort into kinds, one per data type and length: a field's kind is
     // found once, and each kind's translations once.
     std::vector<int> m_kindOf;                                       // by field; -1 not yet known
     std::vector<std::pair<QString, QString>> m_kinds;                // data type, length
     std::vector<std::optional<std::optional<QString>>> m_kindText;   // kind by kind, then custom by custom
+    std::vector<FieldValue> m_kindValue;                               // the same, kept as values
     int KindOf(const clsVexaFld& fld);
     int KindOf(const QString& dataType, const QString& length);
 };
