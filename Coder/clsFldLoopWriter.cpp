@@ -202,32 +202,62 @@ public:
             return false;
         if (m_opsFor != sink.Id())
             CompileOps(sink);
-        if (!m_opsOk)
+        if (!m_opsOk || !Gather(real, index))
             return false;
+        Put(sink);
+        return true;
+    }
+
+    // Items `from` to `to` (not included) of a block the same way, one after the
+    // other; an item that cannot be written so goes to `other`.
+    template <typename Other>
+    void EmitRange(clsPassSink& sink, const std::vector<Member>& members, size_t from, size_t to, bool query,
+                   const std::vector<const clsSF*>& customs, clsTranslationCache& cache, Other&& other) {
+        if (m_opsFor != sink.Id())
+            CompileOps(sink);
+        for (size_t j = from; j < to && sink.ok(); ++j) {
+            const Member& m = members[j];
+            FieldValues values(m, query, customs, cache);
+            if (!m_opsOk || sink.Pending() || !Gather(values, m.index)) {
+                other(j);
+                continue;
+            }
+            Put(sink);
+        }
+    }
+
+    // The values of one item; false when they need the steps.
+    bool Gather(Values& real, qint32 index) {
+        using FV = clsTranslationCache::FieldValue;
         const bool known = index >= 0 && size_t(index) < m_fields;
         for (size_t i = 0; i < m_slots.size(); ++i) {
-            const auto [slot, fmt] = m_slots[i];
-            clsTranslationCache::FieldValue* v = known && m_rows[i] ? m_rows[i] + index : nullptr;
+            FV* v = known && m_rows[i] ? m_rows[i] + index : nullptr;
             if (!v) {
+                const auto [slot, fmt] = m_slots[i];
                 m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
                 if (HasPercent(m_values[i]))
                     return false;
-                m_refs[i] = m_values[i];
-                m_ownBreaks[i] = 0;
-                m_breaks[i] = &m_ownBreaks[i];
-                continue;
+                v = &m_own[i];
+                v->p = m_values[i].constData();
+                v->n = m_values[i].size();
+                v->breaks = 0;
+            } else if (v->state != FV::sPlain) {
+                if (v->state != FV::sUnknown)
+                    return false;
+                Fill(*v, real, m_slots[i].first, m_slots[i].second, *m_memo);
+                if (v->state != FV::sPlain)
+                    return false;
             }
-            using FV = clsTranslationCache::FieldValue;
-            if (v->state == FV::sUnknown)
-                Fill(*v, real, slot, fmt, *m_memo);
-            if (v->state != FV::sPlain)
-                return false;
-            m_refs[i] = v->Text();
-            m_breaks[i] = &v->breaks;
+            m_vals[i] = v;
         }
+        return true;
+    }
+
+    // The item whose values Gather found, its tokens worked out as they come.
+    void Put(clsPassSink& sink) {
         qsizetype total = m_litTotal;
         for (size_t i = 0; i < m_slots.size(); ++i)
-            total += m_refs[i].size() * m_uses[i];
+            total += m_vals[i]->n * m_uses[i];
         sink.Room(total);
         for (const Op& op : m_ops) {
             switch (op.type) {
@@ -237,14 +267,13 @@ public:
                     sink.Broke();
                 break;
             case Op::oSlot: {
-                const QStringView t = m_refs[size_t(op.slot)];
-                sink.PutRaw(t.data(), t.size());
+                clsTranslationCache::FieldValue& v = *m_vals[size_t(op.slot)];
+                sink.PutRaw(v.p, v.n);
                 // Whether a value ends token names matters only while the text since the last token has nothing that does.
                 if (!sink.GapBroken()) {
-                    unsigned char& b = *m_breaks[size_t(op.slot)];
-                    if (b == 0)
-                        b = sink.Breaks(t) ? 2 : 1;
-                    if (b == 2)
+                    if (v.breaks == 0)
+                        v.breaks = sink.Breaks(v.Text()) ? 2 : 1;
+                    if (v.breaks == 2)
                         sink.Broke();
                 }
                 break;
@@ -256,7 +285,6 @@ public:
                 break;
             }
         }
-        return true;
     }
 
     // Stand-ins.
@@ -380,8 +408,8 @@ private:
                 ++m_uses[size_t(seg.slot)];
             }
         }
-        m_breaks.assign(m_slots.size(), nullptr);
-        m_ownBreaks.assign(m_slots.size(), 0);
+        m_vals.assign(m_slots.size(), nullptr);
+        m_own.assign(m_slots.size(), {});
         m_opsOk = true;
     }
 
@@ -434,8 +462,8 @@ private:
     size_t m_fields = 0;
     std::vector<Op> m_ops;
     std::vector<qsizetype> m_uses;   // how often each slot's value is written
-    std::vector<unsigned char*> m_breaks;   // per slot: 0 not looked at, 1 no, 2 yes
-    std::vector<unsigned char> m_ownBreaks;
+    std::vector<clsTranslationCache::FieldValue*> m_vals;   // per slot: the value of the item in hand
+    std::vector<clsTranslationCache::FieldValue> m_own;     // values not kept for the generation
     qsizetype m_litTotal = 0;
     quint64 m_opsFor = 0;
     bool m_opsOk = false;
@@ -626,4 +654,15 @@ QString clsFldLoopWriter::MiddleText(const QString& body, const Member& m) {
     clsItemText it(body);
     FillItem(it, values, false, false);
     return it.TakeText();
+}
+
+void clsFldLoopWriter::WriteMiddles(clsPassSink& sink, const QString& body, const std::vector<Member>& members,
+                                    size_t from, size_t to) {
+    if (!m_block || !m_block->ok()) {
+        for (size_t j = from; j < to && sink.ok(); ++j)
+            WriteMiddle(sink, body, members[j]);
+        return;
+    }
+    m_block->EmitRange(sink, members, from, to, m_tokens.companionIsQuery, m_customs, m_cache,
+                       [&](size_t j) { sink.Feed(MiddleText(body, members[j])); });
 }

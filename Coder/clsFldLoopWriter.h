@@ -102,6 +102,9 @@ public:
     // An item between the first and the last, into the sink: from the plan of
     // the body where its values allow, else step by step.
     void WriteMiddle(clsPassSink& sink, const QString& body, const Member& m);
+    // The same for members `from` to `to` (not included), one after the other.
+    void WriteMiddles(clsPassSink& sink, const QString& body, const std::vector<Member>& members, size_t from,
+                      size_t to);
     // The same item as text.
     QString MiddleText(const QString& body, const Member& m);
 

@@ -62,7 +62,7 @@ std::optional<std::vector<std::pair<qsizetype, qsizetype>>> TokensOf(QStringView
 struct Items {
     size_t n = 0;
     std::function<QString(size_t j, bool first, bool last)> text;   // an item as text
-    std::function<void(size_t j)> middle;                           // an item between the first and the last, into the sink
+    std::function<void(size_t from, size_t to)> middles;            // the items between the first and the last, into the sink
     // The first or the last item straight into the sink, when its edge is
     // known safe from what it is made of (canDirect).
     std::function<bool(size_t j, bool first, bool last, clsPassSink::Names names)> canDirect;
@@ -151,8 +151,8 @@ void WriteExpansion(clsPassSink& sink, const Items& items, bool ownLines, qsizet
         items.direct(0, true, false);
     else
         sink.Feed(QStringView(first).mid(lead));
-    for (size_t j = 1; j + 1 < n && sink.ok(); ++j)
-        items.middle(j);
+    if (n > 2)
+        items.middles(1, n - 1);
     if (lastDirect)
         items.direct(n - 1, false, true);
     else
@@ -373,7 +373,7 @@ public:
                     return first || last ? p.writer->ItemText(p.text, members[j], first, last)
                                          : p.writer->MiddleText(p.text, members[j]);
                 };
-                items.middle = [&](size_t j) { p.writer->WriteMiddle(sink, p.text, members[j]); };
+                items.middles = [&](size_t from, size_t to) { p.writer->WriteMiddles(sink, p.text, members, from, to); };
                 WriteExpansion(sink, items, p.ownLines, itemStart, clsPassSink::nTableLoops);
                 order.After(sink, p.kind);
                 break;
@@ -515,7 +515,7 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
                 return first || last ? writer.ItemText(body, members[j], first, last)
                                      : writer.MiddleText(body, members[j]);
             };
-            items.middle = [&](size_t j) { writer.WriteMiddle(sink, body, members[j]); };
+            items.middles = [&](size_t from, size_t to) { writer.WriteMiddles(sink, body, members, from, to); };
             WriteExpansion(sink, items, ownLines, 0, clsPassSink::nLoops);
         } else {
             if (!tables)
@@ -542,13 +542,15 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
             items.direct = [&](size_t j, bool first, bool last) {
                 planFor(first, last).Write(sink, (*tables)[j].first, (*tables)[j].second);
             };
-            items.middle = [&](size_t j) {
-                const auto& [name, owner] = (*tables)[j];
-                TablePlan& plan = planFor(false, false);
-                if (plan.ok() && !HasPercent(name) && !HasPercent(owner))
-                    plan.Write(sink, name, owner);
-                else
-                    sink.Feed(clsTableLoops::TableItem(body, ctx, name, owner, false, false));
+            items.middles = [&](size_t from, size_t to) {
+                for (size_t j = from; j < to && sink.ok(); ++j) {
+                    const auto& [name, owner] = (*tables)[j];
+                    TablePlan& plan = planFor(false, false);
+                    if (plan.ok() && !HasPercent(name) && !HasPercent(owner))
+                        plan.Write(sink, name, owner);
+                    else
+                        sink.Feed(clsTableLoops::TableItem(body, ctx, name, owner, false, false));
+                }
             };
             WriteExpansion(sink, items, ownLines, 0, clsPassSink::nLoops);
         }
