@@ -99,7 +99,9 @@ bool HasPercent(QStringView s) {
 
 class clsFldLoopWriter::Plan : public clsItemText::Watcher, public clsFldLoopWriter::Values {
 public:
-    Plan(const clsFldLoopWriter& w, const QString& body) {
+    // `first`, `last`: the plan of a block's first or last item, whose own rules
+    // (the joiner before a value, the last comma) must then not depend on the values either.
+    Plan(const clsFldLoopWriter& w, const QString& body, bool first = false, bool last = false) {
         for (QChar c : body)
             if (c.unicode() >= kFirst && c.unicode() <= kLast)
                 return;   // the body already holds such characters
@@ -114,10 +116,12 @@ public:
         for (const QString* t : {&w.m_tokens.nameCompanion, &w.m_tokens.ownerCompanion})
             if (!t->isEmpty())
                 m_inners.push_back(t->mid(1, t->size() - 2));
+        if (last)
+            m_inners.push_back(QStringLiteral("REMOVE_LAST_COMMA"));
 
         clsItemText it(body);
         it.setWatcher(this);
-        w.FillItem(it, *this, false, false);
+        w.FillItem(it, *this, first, last);
         if (m_sensitive)
             return;
         // Cut the result into literal text and value slots.
@@ -181,7 +185,7 @@ public:
         out.resize(at + total);
         QChar* w = out.data() + at;
         auto put = [&w](QStringView t) {
-            clsLoopBlocks::CopyChars(w, t.data(), t.size());
+            clsPassSink::CopyChars(w, t.data(), t.size());
             w += t.size();
         };
         for (const Seg& s : m_segs) {
@@ -287,6 +291,44 @@ public:
         }
     }
 
+    // The first item's rule reads the words before a value's token at `p`: no value may stand among them.
+    void CheckJoiner(const QString& t, qsizetype p) {
+        qsizetype ws = 0;
+        const QString w = clsNameFormat::GetWordBefore(t, ws, p + 1);
+        qsizetype lo = ws > 0 ? ws - 2 : 0;
+        qsizetype ws2 = 0;
+        clsNameFormat::GetWordBefore(t, ws2, p + 1 - w.size());
+        lo = std::min(lo, ws2 > 0 ? ws2 - 2 : 0);
+        StandInsIn(t, std::max<qsizetype>(0, lo - 1), std::min(p + 1, t.size()));
+    }
+    // The last item's rule takes the last comma between `from` and the comma marker after it.
+    void CheckCommaRange(const QString& t, qsizetype from) {
+        const qsizetype m = clsTokenScan::FindCI(t, from, u"%REMOVE_LAST_COMMA%");
+        if (m >= 0)
+            StandInsIn(t, std::max<qsizetype>(0, from - 3), m);
+    }
+
+    // Whether the text the item starts with, before its first "%" (ends
+    // with, after its last), is known safe at the edge of a block from the
+    // plan alone; and no line break begins it that the block could take.
+    bool HeadOk(const clsPassSink& sink, clsPassSink::Names names) const {
+        const QString& l = m_segs.front().literal;
+        if (l.startsWith(u"\r\n"))
+            return false;
+        const qsizetype at = l.indexOf(u'%');
+        return at >= 0 ? sink.SafeEdge(QStringView(l).left(at), names) : sink.TrimmedBreaks(l);
+    }
+    bool TailOk(const clsPassSink& sink, clsPassSink::Names names) const {
+        const QString& l = m_segs.back().literal;
+        const qsizetype at = l.lastIndexOf(u'%');
+        return at >= 0 ? sink.SafeEdge(QStringView(l).mid(at + 1), names) : sink.TrimmedBreaks(l);
+    }
+    bool Compiled(clsPassSink& sink) {
+        if (m_opsFor != sink.Id())
+            CompileOps(sink);
+        return m_opsOk;
+    }
+
     // Stand-ins.
     QString Value(int slot, clsNameFormat::ValueFormat fmt) override { return StandIn(slot, int(fmt)); }
     std::optional<QString> Custom(int k) override { return StandIn(sCustom0 + k, 0); }
@@ -339,6 +381,12 @@ public:
     }
 
 private:
+    void StandInsIn(const QString& t, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            if (IsStandIn(t[i]))
+                m_sensitive = true;
+    }
+
     // Works out a value of a field for the generation and keeps its text in the store.
     static void Fill(clsTranslationCache::FieldValue& v, Values& real, int slot, int fmt, clsTranslationCache& memo) {
         using FV = clsTranslationCache::FieldValue;
@@ -496,14 +544,15 @@ void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& custo
         m_customs.push_back(sf->Name());
 }
 
-clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own) {
+clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own, bool first,
+                                                  bool last) {
     if (!m_plans) {
-        own = std::make_unique<Plan>(*this, body);
+        own = std::make_unique<Plan>(*this, body, first, last);
         return *own;
     }
-    auto& p = m_plans->m_plans[{&m_tokens, body}];
+    auto& p = m_plans->m_plans[{&m_tokens, body, (first ? 1 : 0) | (last ? 2 : 0)}];
     if (!p)
-        p = std::make_unique<Plan>(*this, body);
+        p = std::make_unique<Plan>(*this, body, first, last);
     return *p;
 }
 
@@ -537,6 +586,8 @@ void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool las
         const QString& tok = m_tokens.item[t];
         if (last && !commaRemoved) {
             const qsizetype f = it.Find(tok, 0);
+            if (plan)
+                plan->CheckCommaRange(it.Text(), f < 0 ? 0 : f + tok.size());
             commaRemoved = clsItemSteps::RemoveLastComma(it, f < 0 ? 0 : f + tok.size());
         }
         qsizetype cursor = 0;
@@ -544,8 +595,11 @@ void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool las
             qsizetype p = it.Find(tok, cursor, t);
             if (p < 0)
                 break;
-            if (first)
+            if (first) {
+                if (plan)
+                    plan->CheckJoiner(it.Text(), p);
                 clsItemSteps::RemoveJoiner(it, p, cursor);
+            }
             auto fmt = clsNameFormat::fmtNone;
             if (t == sName) {
                 if (plan)
@@ -665,4 +719,36 @@ void clsFldLoopWriter::WriteMiddles(clsPassSink& sink, const QString& body, cons
     }
     m_block->EmitRange(sink, members, from, to, m_tokens.companionIsQuery, m_customs, m_cache,
                        [&](size_t j) { sink.Feed(MiddleText(body, members[j])); });
+}
+
+clsFldLoopWriter::Plan* clsFldLoopWriter::EdgePlan(const QString& body, bool first, bool last) {
+    if (!m_usePlans)
+        return nullptr;
+    Plan*& p = m_edge[first][last];
+    if (!p) {
+        p = &PlanFor(body, m_ownEdge[first][last], first, last);
+        if (p->ok())
+            p->Bind(m_cache, m_tokens.companionIsQuery);
+    }
+    return p->ok() ? p : nullptr;
+}
+
+bool clsFldLoopWriter::CanWriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last,
+                                    clsPassSink::Names names) {
+    Plan* plan = EdgePlan(body, first, last);
+    if (!plan || sink.Pending() || !plan->Compiled(sink) || (first && !plan->HeadOk(sink, names)) ||
+        (last && !plan->TailOk(sink, names)))
+        return false;
+    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    return plan->Gather(values, m.index);
+}
+
+void clsFldLoopWriter::WriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last) {
+    Plan* plan = EdgePlan(body, first, last);
+    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    // The values were found fit; what was written since may wait for what follows it.
+    if (plan && !sink.Pending() && plan->Compiled(sink) && plan->Gather(values, m.index))
+        plan->Put(sink);
+    else
+        sink.Feed(ItemText(body, m, first, last));
 }

@@ -10,15 +10,16 @@
 // whose values hold a "%", take the step-by-step path.
 
 #include "clsNameFormat.h"
+#include "clsPassSink.h"
 #include "clsTranslationCache.h"
 
 #include <QString>
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
-class clsPassSink;
 class clsSF;
 class clsVexaFld;
 class clsItemText;
@@ -54,7 +55,8 @@ public:
 
     private:
         friend class clsFldLoopWriter;
-        std::map<std::pair<const Tokens*, QString>, std::unique_ptr<Plan>> m_plans;
+        // By loop, body, and whether the plan is of a first (1) or a last (2) item.
+        std::map<std::tuple<const Tokens*, QString, int>, std::unique_ptr<Plan>> m_plans;
         std::vector<QString> m_customs;
     };
 
@@ -107,9 +109,18 @@ public:
                       size_t to);
     // The same item as text.
     QString MiddleText(const QString& body, const Member& m);
+    // The first or the last item straight from a plan of its own, when the
+    // plan takes its values and its edge of the block is known safe from the
+    // plan alone (`names`: what the text around the block is looked at for).
+    bool CanWriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last,
+                      clsPassSink::Names names);
+    void WriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last);
 
 private:
-    Plan& PlanFor(const QString& body, std::unique_ptr<Plan>& own);
+    Plan& PlanFor(const QString& body, std::unique_ptr<Plan>& own, bool first = false, bool last = false);
+    Plan* EdgePlan(const QString& body, bool first, bool last);
+    Plan* m_edge[2][2] = {};
+    std::unique_ptr<Plan> m_ownEdge[2][2];
     Plan* m_block = nullptr;
     std::unique_ptr<Plan> m_ownBlock;
     const Tokens& m_tokens;

@@ -1,5 +1,6 @@
 #include "clsLoopBlocks.h"
 
+#include "clsPassSink.h"
 #include "clsTokenScan.h"
 
 #include <algorithm>
@@ -116,5 +117,5 @@ void clsLoopBlocks::AppendText(QString& out, QStringView text) {
     if (out.capacity() < at + text.size())
         out.reserve(std::max(at + text.size(), 2 * out.capacity()));
     out.resize(at + text.size());
-    CopyChars(out.data() + at, text.data(), text.size());
+    clsPassSink::CopyChars(out.data() + at, text.data(), text.size());
 }

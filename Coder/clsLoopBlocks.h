@@ -11,7 +11,6 @@
 #include "clsFldLoopWriter.h"
 
 #include <QString>
-#include <cstring>
 #include <functional>
 
 class clsLoopBlocks {
@@ -37,28 +36,6 @@ public:
 
     // Appends a long text with one block copy (the string's own append goes character by character).
     static void AppendText(QString& out, QStringView text);
-
-    // Copies `n` characters. Pieces of items are short: fixed-size moves beat a
-    // call into the library, which starts up slowly for a few bytes.
-    static void CopyChars(QChar* to, const QChar* from, qsizetype n) {
-        if (n > 16) {
-            std::memcpy(static_cast<void*>(to), from, size_t(n) * sizeof(QChar));
-            return;
-        }
-        // Two moves of a fixed size that overlap cover any length between one and two of them.
-        if (n >= 8) {
-            std::memcpy(static_cast<void*>(to), from, 16);
-            std::memcpy(static_cast<void*>(to + n - 8), from + n - 8, 16);
-        } else if (n >= 4) {
-            std::memcpy(static_cast<void*>(to), from, 8);
-            std::memcpy(static_cast<void*>(to + n - 4), from + n - 4, 8);
-        } else if (n >= 2) {
-            std::memcpy(static_cast<void*>(to), from, 4);
-            std::memcpy(static_cast<void*>(to + n - 2), from + n - 2, 4);
-        } else if (n == 1) {
-            *to = *from;
-        }
-    }
 
     // The body between the loop token and the end token, cut as a block on lines of its own is.
     static QString CutBody(QStringView raw);

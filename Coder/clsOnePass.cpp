@@ -374,6 +374,12 @@ public:
                                          : p.writer->MiddleText(p.text, members[j]);
                 };
                 items.middles = [&](size_t from, size_t to) { p.writer->WriteMiddles(sink, p.text, members, from, to); };
+                items.canDirect = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
+                    return p.writer->CanWriteEdge(sink, p.text, members[j], first, last, names);
+                };
+                items.direct = [&](size_t j, bool first, bool last) {
+                    p.writer->WriteEdge(sink, p.text, members[j], first, last);
+                };
                 WriteExpansion(sink, items, p.ownLines, itemStart, clsPassSink::nTableLoops);
                 order.After(sink, p.kind);
                 break;
@@ -516,6 +522,10 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
                                      : writer.MiddleText(body, members[j]);
             };
             items.middles = [&](size_t from, size_t to) { writer.WriteMiddles(sink, body, members, from, to); };
+            items.canDirect = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
+                return writer.CanWriteEdge(sink, body, members[j], first, last, names);
+            };
+            items.direct = [&](size_t j, bool first, bool last) { writer.WriteEdge(sink, body, members[j], first, last); };
             WriteExpansion(sink, items, ownLines, 0, clsPassSink::nLoops);
         } else {
             if (!tables)

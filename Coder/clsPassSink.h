@@ -12,11 +12,10 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
-
-#include "clsLoopBlocks.h"
 
 class colSFs;
 
@@ -54,7 +53,7 @@ public:
             Grow(m_w + n);
     }
     void PutRaw(const QChar* p, qsizetype n) {
-        clsLoopBlocks::CopyChars(m_buf + m_w, p, n);
+        CopyChars(m_buf + m_w, p, n);
         m_w += n;
     }
     void Broke() { m_gapBroken = true; }
@@ -81,6 +80,28 @@ public:
     bool TrimmedBreaks(QStringView piece) const;
 
     QString Finish();
+
+    // Copies `n` characters. Pieces of items are short: fixed-size moves beat a
+    // call into the library, which starts up slowly for a few bytes.
+    static void CopyChars(QChar* to, const QChar* from, qsizetype n) {
+        if (n > 16) {
+            std::memcpy(static_cast<void*>(to), from, size_t(n) * sizeof(QChar));
+            return;
+        }
+        // Two moves of a fixed size that overlap cover any length between one and two of them.
+        if (n >= 8) {
+            std::memcpy(static_cast<void*>(to), from, 16);
+            std::memcpy(static_cast<void*>(to + n - 8), from + n - 8, 16);
+        } else if (n >= 4) {
+            std::memcpy(static_cast<void*>(to), from, 8);
+            std::memcpy(static_cast<void*>(to + n - 4), from + n - 4, 8);
+        } else if (n >= 2) {
+            std::memcpy(static_cast<void*>(to), from, 4);
+            std::memcpy(static_cast<void*>(to + n - 2), from + n - 2, 4);
+        } else if (n == 1) {
+            *to = *from;
+        }
+    }
 
 private:
     void Grow(qsizetype need);

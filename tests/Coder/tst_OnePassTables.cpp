@@ -38,6 +38,41 @@ Roads BothRoads(clsGenCode& g, const QString& text, const clsVexa& v, const colS
     return r;
 }
 
+// The first and the last item of a block have rules of their own that read the
+// text around a token: the joiner before it, the last comma before the marker.
+// Where a name stands in that text, the item must come out as the steps write it.
+TEST(OnePassTables, EdgeItemsWhoseRulesReadNames) {
+    struct {
+        const char* why;
+        QString tmpl;
+        std::vector<const char*> names;
+    } cases[] = {
+        {"a first name that is a joiner before the next token", "%FOR_EACH_FLD%[%FLD_NAME% %FLD_TYPE%];%END_FOR%",
+         {"AND", "b", "c", "d"}},
+        {"a first name OR before the next token", "%FOR_EACH_FLD%(%FLD_NAME% %FLD_POS_BASE_1%)%END_FOR%",
+         {"OR", "b", "c"}},
+        {"a last name holding a comma before the marker",
+         "%FOR_EACH_FLD%%FLD_TYPE% %FLD_NAME%%REMOVE_LAST_COMMA%%END_FOR%", {"a", "b", "x,y"}},
+        {"a last name with a comma, the comma of the body after it",
+         "[%FOR_EACH_FLD%%FLD_TYPE%:%FLD_NAME%,%REMOVE_LAST_COMMA% %END_FOR%]", {"a", "b,c", "d,e"}},
+        {"names without either", "%FOR_EACH_FLD% AND %FLD_NAME% %FLD_TYPE%,%REMOVE_LAST_COMMA%%END_FOR%",
+         {"a", "b", "c", "d"}},
+        {"a first table named as a joiner before its name again",
+         "%FOR_EACH_TABLE%[%TABLE_NAME% %TABLE_NAME%]%FOR_EACH_FLD_THIS_TABLE% %FLD_NAME%%END_FOR_THIS_TABLE%;%END_FOR%",
+         {"AND", "Qty2", "Part9"}},
+    };
+    const auto sfs = Customs();
+    for (const auto& c : cases) {
+        std::vector<FldSpec> flds;
+        for (const char* n : c.names)
+            flds.push_back({n, n, "int", "4"});   // a table of each name as well
+        auto v = MakeVexa(flds, eTable, "Obj");
+        clsGenCode g;
+        const Roads r = BothRoads(g, c.tmpl, *v, *sfs);
+        EXPECT_EQ(r.onePass, r.steps) << c.why;
+    }
+}
+
 TEST(OnePassTables, LargeDataObjectsAgreeWithTheSteps) {
     const QStringList values = {"%DATA_OBJ_NAME%", "%TABLE_NAME%", "%TABLE_OWNER%", "%DATE%", "%USER_NAME%",
                                 "%FLD_COUNT%", "%BRACKET%", "%CLEAN%", "%COMPRESS_NAME%", "%UCASE%", "%LCASE%",
