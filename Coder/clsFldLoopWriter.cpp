@@ -9,6 +9,7 @@
 #include "clsSF.h"
 #include "clsTokenScan.h"
 #include "clsVexaFld.h"
+#include "colSFs.h"
 
 #include <QHash>
 
@@ -308,20 +309,36 @@ public:
             StandInsIn(t, std::max<qsizetype>(0, from - 3), m);
     }
 
-    // Whether the text the item starts with, before its first "%" (ends
-    // with, after its last), is known safe at the edge of a block from the
-    // plan alone; and no line break begins it that the block could take.
+    // Whether the item whose values Gather found is safe at the edge of a
+    // block: the text it starts with, before its first token (ends with,
+    // after its last), looked at as the block's edge is; with no token in it,
+    // only something in it that ends every token name settles it alone. No
+    // line break may begin it that the block could take.
     bool HeadOk(const clsPassSink& sink, clsPassSink::Names names) const {
-        const QString& l = m_segs.front().literal;
-        if (l.startsWith(u"\r\n"))
+        bool token = false;
+        QString head;
+        for (const Op& op : m_ops) {
+            if (op.type == Op::oRemove || op.type == Op::oCase) {
+                token = true;
+                break;
+            }
+            head += op.type == Op::oText ? QStringView(op.p, op.n) : m_vals[size_t(op.slot)]->Text();
+        }
+        if (head.startsWith(u"\r\n"))
             return false;
-        const qsizetype at = l.indexOf(u'%');
-        return at >= 0 ? sink.SafeEdge(QStringView(l).left(at), names) : sink.TrimmedBreaks(l);
+        return token ? sink.SafeEdge(head, names) : sink.TrimmedBreaks(head);
     }
     bool TailOk(const clsPassSink& sink, clsPassSink::Names names) const {
-        const QString& l = m_segs.back().literal;
-        const qsizetype at = l.lastIndexOf(u'%');
-        return at >= 0 ? sink.SafeEdge(QStringView(l).mid(at + 1), names) : sink.TrimmedBreaks(l);
+        bool token = false;
+        QString tail;
+        for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
+            if (it->type == Op::oRemove || it->type == Op::oCase) {
+                token = true;
+                break;
+            }
+            tail.prepend(it->type == Op::oText ? QStringView(it->p, it->n) : m_vals[size_t(it->slot)]->Text());
+        }
+        return token ? sink.SafeEdge(tail, names) : sink.TrimmedBreaks(tail);
     }
     bool Compiled(clsPassSink& sink) {
         if (m_opsFor != sink.Id())
@@ -531,17 +548,25 @@ clsFldLoopWriter::~clsFldLoopWriter() = default;
 clsFldLoopWriter::PlanCache::PlanCache() = default;
 clsFldLoopWriter::PlanCache::~PlanCache() = default;
 
-void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& customs) {
+void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& customs, const colSFs& sfs) {
     constexpr size_t kMostPlans = 256;
-    bool same = customs.size() == m_customs.size() && m_plans.size() <= kMostPlans;
+    bool same = customs.size() == m_customs.size() && m_plans.size() <= kMostPlans &&
+                m_kept.size() <= kMostPlans && size_t(sfs.Count()) == m_names.size();
     for (size_t k = 0; same && k < customs.size(); ++k)
         same = customs[k]->Name() == m_customs[k];
+    size_t i = 0;
+    for (auto it = sfs.begin(); same && it != sfs.end(); ++it, ++i)
+        same = (*it)->Name() == m_names[i];
     if (same)
         return;
     m_plans.clear();
+    m_kept.clear();
     m_customs.clear();
+    m_names.clear();
     for (const clsSF* sf : customs)
         m_customs.push_back(sf->Name());
+    for (const auto& sf : sfs)
+        m_names.push_back(sf->Name());
 }
 
 clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own, bool first,
@@ -736,11 +761,11 @@ clsFldLoopWriter::Plan* clsFldLoopWriter::EdgePlan(const QString& body, bool fir
 bool clsFldLoopWriter::CanWriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last,
                                     clsPassSink::Names names) {
     Plan* plan = EdgePlan(body, first, last);
-    if (!plan || sink.Pending() || !plan->Compiled(sink) || (first && !plan->HeadOk(sink, names)) ||
-        (last && !plan->TailOk(sink, names)))
+    if (!plan || sink.Pending() || !plan->Compiled(sink))
         return false;
     FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
-    return plan->Gather(values, m.index);
+    return plan->Gather(values, m.index) && (!first || plan->HeadOk(sink, names)) &&
+           (!last || plan->TailOk(sink, names));
 }
 
 void clsFldLoopWriter::WriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last) {

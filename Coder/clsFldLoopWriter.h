@@ -21,6 +21,7 @@
 #include <vector>
 
 class clsSF;
+class colSFs;
 class clsVexaFld;
 class clsItemText;
 
@@ -50,11 +51,20 @@ public:
     public:
         PlanCache();
         ~PlanCache();
-        // Before a generation: the plans made for other custom names, or too many, go.
-        void Prepare(const std::vector<const clsSF*>& customs);
+        // Before a generation: the plans made for other custom names, or another
+        // catalogue's names, or too many, go.
+        void Prepare(const std::vector<const clsSF*>& customs, const colSFs& sfs);
+
+        // Other plans a generation keeps for the next one (by body and kind).
+        struct Kept {
+            virtual ~Kept() = default;
+        };
+        std::unique_ptr<Kept>& KeptFor(const QString& body, int kind) { return m_kept[{body, kind}]; }
 
     private:
         friend class clsFldLoopWriter;
+        std::map<std::pair<QString, int>, std::unique_ptr<Kept>> m_kept;
+        std::vector<QString> m_names;   // the catalogue's names
         // By loop, body, and whether the plan is of a first (1) or a last (2) item.
         std::map<std::tuple<const Tokens*, QString, int>, std::unique_ptr<Plan>> m_plans;
         std::vector<QString> m_customs;

@@ -78,7 +78,7 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
                                                       : clsTranslationCache::FieldValue::sPlain;
         }
     }
-    Plans->Prepare(Customs);
+    Plans->Prepare(Customs, sfs);
 }
 
 const std::vector<int>& clsGenContext::FieldsOfTable(const QString& table) const {

@@ -242,9 +242,15 @@ private:
     std::vector<QString> m_inners;
 };
 
-class TablePlan {
+class TablePlan : public clsFldLoopWriter::PlanCache::Kept {
 public:
-    TablePlan(const QString& body, clsGenContext& ctx, clsPassSink& sink, bool first, bool last) : m_ctx(ctx) {
+    // The per-table loops' writers of one generation, piece by piece.
+    struct Writers {
+        std::vector<std::unique_ptr<clsFldLoopWriter>> writer;
+        std::vector<bool> begun;
+    };
+
+    TablePlan(const QString& body, clsPassSink& sink, bool first, bool last) {
         for (QChar c : body)
             if (IsStandIn(c))
                 return;
@@ -344,11 +350,16 @@ public:
         return at >= 0 ? sink.SafeEdge(QStringView(l).mid(at + 1), names) : sink.TrimmedBreaks(l);
     }
 
-    void Write(clsPassSink& sink, const QString& name, const QString& owner) {
+    void Write(clsPassSink& sink, clsGenContext& ctx, Writers& w, const QString& name, const QString& owner) {
+        if (w.writer.empty()) {
+            w.writer.resize(m_pieces.size());
+            w.begun.assign(m_pieces.size(), false);
+        }
         const qsizetype itemStart = sink.Pos();
         const std::vector<int>* ofTable = nullptr;
         BlockOrder order;
-        for (Piece& p : m_pieces) {
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            const Piece& p = m_pieces[i];
             if (!sink.ok())
                 return;
             switch (p.type) {
@@ -358,27 +369,28 @@ public:
             case pBlock: {
                 order.Before(sink, p.kind, p.ownLines, itemStart);
                 if (!ofTable)
-                    ofTable = &m_ctx.FieldsOfTable(name);
-                const auto members = clsFieldLoops::FldMembers(m_ctx, ofTable, p.kind, p.sw);
-                if (!p.writer)
-                    p.writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(p.kind), m_ctx.Customs,
-                                                                  m_ctx.Translations, m_ctx.UsePlans, m_ctx.Plans.get());
-                if (members.size() >= 3 && !p.begun) {
-                    p.writer->BeginBlock(p.text);
-                    p.begun = true;
+                    ofTable = &ctx.FieldsOfTable(name);
+                const auto members = clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw);
+                auto& writer = w.writer[i];
+                if (!writer)
+                    writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(p.kind), ctx.Customs,
+                                                                ctx.Translations, ctx.UsePlans, ctx.Plans.get());
+                if (members.size() >= 3 && !w.begun[i]) {
+                    writer->BeginBlock(p.text);
+                    w.begun[i] = true;
                 }
                 Items items;
                 items.n = members.size();
                 items.text = [&](size_t j, bool first, bool last) {
-                    return first || last ? p.writer->ItemText(p.text, members[j], first, last)
-                                         : p.writer->MiddleText(p.text, members[j]);
+                    return first || last ? writer->ItemText(p.text, members[j], first, last)
+                                         : writer->MiddleText(p.text, members[j]);
                 };
-                items.middles = [&](size_t from, size_t to) { p.writer->WriteMiddles(sink, p.text, members, from, to); };
+                items.middles = [&](size_t from, size_t to) { writer->WriteMiddles(sink, p.text, members, from, to); };
                 items.canDirect = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
-                    return p.writer->CanWriteEdge(sink, p.text, members[j], first, last, names);
+                    return writer->CanWriteEdge(sink, p.text, members[j], first, last, names);
                 };
                 items.direct = [&](size_t j, bool first, bool last) {
-                    p.writer->WriteEdge(sink, p.text, members[j], first, last);
+                    writer->WriteEdge(sink, p.text, members[j], first, last);
                 };
                 WriteExpansion(sink, items, p.ownLines, itemStart, clsPassSink::nTableLoops);
                 order.After(sink, p.kind);
@@ -396,8 +408,6 @@ private:
         int kind = 0;      // a name's value format, or a block's loop kind
         clsFldLoopWriter::Switches sw;
         bool ownLines = false;
-        std::unique_ptr<clsFldLoopWriter> writer;
-        bool begun = false;
     };
     // Literal text with the stand-ins in it cut out.
     void Literal(QStringView s) {
@@ -423,7 +433,6 @@ private:
         m_pieces.push_back(std::move(p));
     }
 
-    clsGenContext& m_ctx;
     std::vector<Piece> m_pieces;
     bool m_ok = false;
 };
@@ -530,12 +539,18 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
         } else {
             if (!tables)
                 tables = clsTableLoops::TableList(ctx);
-            // Plans for the first, the middle and the last table (by their first and last rules).
-            std::unique_ptr<TablePlan> plans[2][2];
+            // Plans for the first, the middle and the last table (by their first and last rules), kept
+            // from one generation to the next; the writers of their per-table loops are this generation's.
+            TablePlan* plans[2][2] = {};
+            TablePlan::Writers writers[2][2];
             auto planFor = [&](bool first, bool last) -> TablePlan& {
-                auto& p = plans[first][last];
-                if (!p)
-                    p = std::make_unique<TablePlan>(body, ctx, sink, first, last);
+                TablePlan*& p = plans[first][last];
+                if (!p) {
+                    auto& kept = ctx.Plans->KeptFor(body, (first ? 1 : 0) | (last ? 2 : 0));
+                    if (!kept)
+                        kept = std::make_unique<TablePlan>(body, sink, first, last);
+                    p = static_cast<TablePlan*>(kept.get());
+                }
                 return *p;
             };
             items.n = tables->size();
@@ -550,14 +565,14 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
                 return plan.ok() && (!first || plan.HeadOk(sink, names)) && (!last || plan.TailOk(sink, names));
             };
             items.direct = [&](size_t j, bool first, bool last) {
-                planFor(first, last).Write(sink, (*tables)[j].first, (*tables)[j].second);
+                planFor(first, last).Write(sink, ctx, writers[first][last], (*tables)[j].first, (*tables)[j].second);
             };
             items.middles = [&](size_t from, size_t to) {
                 for (size_t j = from; j < to && sink.ok(); ++j) {
                     const auto& [name, owner] = (*tables)[j];
                     TablePlan& plan = planFor(false, false);
                     if (plan.ok() && !HasPercent(name) && !HasPercent(owner))
-                        plan.Write(sink, name, owner);
+                        plan.Write(sink, ctx, writers[0][0], name, owner);
                     else
                         sink.Feed(clsTableLoops::TableItem(body, ctx, name, owner, false, false));
                 }

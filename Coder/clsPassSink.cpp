@@ -260,6 +260,20 @@ void clsPassSink::Case(const QString& token) {
         m_ok = false;
         return;
     }
+    if (token == kCaseFormats[0] || token == kCaseFormats[1]) {
+        // A name alone, all ASCII: upper or lower case in place.
+        const bool upper = token == kCaseFormats[0];
+        for (qsizetype i = ws; i < m_w; ++i) {
+            const char16_t c = m_buf[i].unicode();
+            if (upper && c >= u'a' && c <= u'z')
+                m_buf[i] = QChar(char16_t(c - 32));
+            else if (!upper && c >= u'A' && c <= u'Z')
+                m_buf[i] = QChar(char16_t(c + 32));
+        }
+        m_lastRemoval = m_w;
+        TokenDone();
+        return;
+    }
     QString word = QStringView(m_buf + ws, m_w - ws).toString() + token;
     clsNameFormat::ApplyNameFormat(word, token);
     m_w = ws;
