@@ -53,7 +53,7 @@ public:
         }
     }
     const clsTranslationCache::FieldValue* CustomValue(int k) override {
-        return m_cache.KindValue(*m_customs[size_t(k)], size_t(k), *m_m.fld, m_m.index);
+        return m_cache.KindValueFast(*m_customs[size_t(k)], size_t(k), *m_m.fld, m_m.index);
     }
 
 private:
@@ -148,11 +148,13 @@ public:
     void Bind(clsTranslationCache& memo, bool query) {
         m_memo = &memo;
         m_rows.assign(m_slots.size(), nullptr);
+        m_allRows = true;
         m_fields = memo.Fields();
         for (size_t i = 0; i < m_slots.size(); ++i) {
             const int key = MemoKey(m_slots[i].first, m_slots[i].second, query);
             if (key >= 0)
                 m_rows[i] = memo.Row(size_t(key));
+            m_allRows = m_allRows && m_rows[i];
         }
         m_values.resize(m_slots.size());
         m_refs.resize(m_slots.size());
@@ -234,6 +236,27 @@ public:
     // The values of one item; false when they need the steps.
     bool Gather(Values& real, qint32 index) {
         using FV = clsTranslationCache::FieldValue;
+        if (m_allRows && index >= 0 && size_t(index) < m_fields) {
+            // Every value kept for the generation: most often all of them worked out already.
+            for (size_t i = 0; i < m_slots.size(); ++i) {
+                FV* v = m_rows[i] + index;
+                if (v->state != FV::sPlain && !FillKept(*v, real, i))
+                    return false;
+                m_vals[i] = v;
+            }
+            return true;
+        }
+        return GatherSlowly(real, index);
+    }
+    bool FillKept(clsTranslationCache::FieldValue& v, Values& real, size_t i) {
+        using FV = clsTranslationCache::FieldValue;
+        if (v.state != FV::sUnknown)
+            return false;
+        Fill(v, real, m_slots[i].first, m_slots[i].second, *m_memo);
+        return v.state == FV::sPlain;
+    }
+    bool GatherSlowly(Values& real, qint32 index) {
+        using FV = clsTranslationCache::FieldValue;
         const bool known = index >= 0 && size_t(index) < m_fields;
         for (size_t i = 0; i < m_slots.size(); ++i) {
             FV* v = known && m_rows[i] ? m_rows[i] + index : nullptr;
@@ -246,12 +269,8 @@ public:
                 v->p = m_values[i].constData();
                 v->n = m_values[i].size();
                 v->breaks = 0;
-            } else if (v->state != FV::sPlain) {
-                if (v->state != FV::sUnknown)
-                    return false;
-                Fill(*v, real, m_slots[i].first, m_slots[i].second, *m_memo);
-                if (v->state != FV::sPlain)
-                    return false;
+            } else if (v->state != FV::sPlain && !FillKept(*v, real, i)) {
+                return false;
             }
             m_vals[i] = v;
         }
@@ -410,7 +429,7 @@ private:
         auto keep = [&](QStringView t) {
             v.p = memo.Keep(t);
             v.n = t.size();
-            v.state = HasPercent(t) ? FV::sHoldsPercent : FV::sPlain;
+            memo.Look(v);
         };
         if (slot >= sCustom0) {
             if (const FV* kept = real.CustomValue(slot - sCustom0)) {
@@ -523,6 +542,7 @@ private:
     std::vector<QString> m_values;
     std::vector<QStringView> m_refs;
     clsTranslationCache* m_memo = nullptr;
+    bool m_allRows = false;   // every slot's values are kept for the generation
     std::vector<clsTranslationCache::FieldValue*> m_rows;
     size_t m_fields = 0;
     std::vector<Op> m_ops;
@@ -593,6 +613,8 @@ bool IsIdentityType(const QString& dt) {
 } // namespace
 
 unsigned char clsFldLoopWriter::Marks(const clsVexaFld& f) { return Marks(f, f.DataType()); }
+
+bool clsFldLoopWriter::IdentityType(const QString& dataType) { return IsIdentityType(dataType); }
 
 unsigned char clsFldLoopWriter::Marks(const clsVexaFld& f, const QString& dataType) {
     return static_cast<unsigned char>(((f.Identity() || IsIdentityType(dataType)) ? mIdentity : 0) |

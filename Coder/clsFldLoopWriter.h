@@ -12,6 +12,7 @@
 #include "clsNameFormat.h"
 #include "clsPassSink.h"
 #include "clsTranslationCache.h"
+#include "clsVexaFld.h"
 
 #include <QString>
 #include <map>
@@ -80,6 +81,12 @@ public:
     enum Mark : unsigned char { mIdentity = 1, mPrimaryKey = 2, mForeignKey = 4 };
     static unsigned char Marks(const clsVexaFld& f);
     static unsigned char Marks(const clsVexaFld& f, const QString& dataType);   // its DataType in hand
+    // The same with whether its DataType reads "IDENTITY" known (IdentityType).
+    static unsigned char MarksKnowing(const clsVexaFld& f, bool identityType) {
+        return static_cast<unsigned char>(((f.Identity() || identityType) ? mIdentity : 0) |
+                                          (f.PrimaryKey() ? mPrimaryKey : 0) | (f.ForeignKey() ? mForeignKey : 0));
+    }
+    static bool IdentityType(const QString& dataType);
     static bool Excluded(unsigned char marks, const Switches& sw) {
         return (sw.identity && (marks & mIdentity)) || (sw.primaryKey && (marks & mPrimaryKey)) ||
                (sw.foreignKey && (marks & mForeignKey));

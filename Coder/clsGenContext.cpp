@@ -15,6 +15,10 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
     for (const auto& sf : sfs)
         if (sf->Custom() && !sf->Name().isEmpty())
             Customs.push_back(sf.get());
+    if (usePlans) {
+        Chars = clsPassSink::CatalogueChars(sfs);
+        Translations.SetNameChars(&Chars);
+    }
     const auto& flds = vexa.VexaFlds();
     const size_t count = flds ? size_t(flds->Count()) : 0;
     Translations.SetShape(count, Customs.size());
@@ -47,6 +51,7 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
         // Fields come table by table: a name like the one before needs no new look-up.
         const QString* name = nullptr;
         std::vector<int>* fieldsOfTable = nullptr;
+        std::vector<signed char> identityOfKind;
         for (size_t i = 0; i < count; ++i) {
             if (i + 2 * kAhead < count)
                 fetchField(i + 2 * kAhead);
@@ -68,14 +73,21 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
             }
             fieldsOfTable->push_back(int(i));
             const QString& dataType = f->DataTypeRef();
-            if (!Customs.empty())
-                Translations.NoteKind(i, dataType, f->DataLengthRef());
-            FldMarks.push_back(clsFldLoopWriter::Marks(*f, dataType));
+            if (!Customs.empty()) {
+                // Fields of one kind share their data type: whether it reads "IDENTITY" is found once.
+                const size_t kind = size_t(Translations.NoteKind(i, dataType, f->DataLengthRef()));
+                if (kind >= identityOfKind.size())
+                    identityOfKind.resize(kind + 1, -1);
+                if (identityOfKind[kind] < 0)
+                    identityOfKind[kind] = clsFldLoopWriter::IdentityType(dataType) ? 1 : 0;
+                FldMarks.push_back(clsFldLoopWriter::MarksKnowing(*f, identityOfKind[kind] == 1));
+            } else {
+                FldMarks.push_back(clsFldLoopWriter::Marks(*f, dataType));
+            }
             const QString& fieldName = f->FieldNameRef();
             names[i].p = Translations.Keep(fieldName);
             names[i].n = fieldName.size();
-            names[i].state = fieldName.contains(u'%') ? clsTranslationCache::FieldValue::sHoldsPercent
-                                                      : clsTranslationCache::FieldValue::sPlain;
+            Translations.Look(names[i]);
         }
     }
     Plans->Prepare(Customs, sfs);

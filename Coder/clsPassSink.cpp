@@ -121,11 +121,10 @@ QStringView Trimmed(QStringView piece) {
 }
 } // namespace
 
-clsPassSink::clsPassSink(const colSFs& sfs, const FirstValues& first, qsizetype reserve)
-    : m_sfs(sfs), m_first(first), m_id(NextId()), m_out(std::max<qsizetype>(reserve, 64), Qt::Uninitialized) {
-    m_buf = m_out.data();
-    for (char16_t c = 0; c < 128; ++c)
-        m_tokenChar[c] = IsBaseTokenChar(c);
+clsPassSink::NameChars clsPassSink::CatalogueChars(const colSFs& sfs) {
+    NameChars c;
+    for (char16_t u = 0; u < 128; ++u)
+        c.tokenChar[u] = IsBaseTokenChar(u);
     static const QSet<QString> known = [] {
         QSet<QString> k;
         for (const char* v : kVocabulary)
@@ -136,32 +135,29 @@ clsPassSink::clsPassSink(const colSFs& sfs, const FirstValues& first, qsizetype 
         const QString n = sf->Name();
         if (known.contains(n))
             continue;
-        for (QChar c : n) {
-            if (c.unicode() >= 128) {
-                m_ok = false;   // names beyond ASCII: left to the steps
-                return;
+        for (QChar ch : n) {
+            if (ch.unicode() >= 128) {
+                c.ok = false;   // names beyond ASCII: left to the steps
+                return c;
             }
-            m_tokenChar[c.unicode()] = true;
+            c.tokenChar[ch.unicode()] = true;
         }
-        m_extraNames.push_back(AsciiUpper(n));
+        c.extraNames.push_back(AsciiUpper(n));
     }
+    return c;
+}
+
+clsPassSink::clsPassSink(const colSFs& sfs, const NameChars& chars, const FirstValues& first, qsizetype reserve)
+    : m_sfs(sfs), m_first(first), m_id(NextId()), m_out(std::max<qsizetype>(reserve, 64), Qt::Uninitialized),
+      m_chars(chars) {
+    m_buf = m_out.data();
+    m_ok = chars.ok;
     m_removeLastComma = InCatalogue(kMarker);
 }
 
 void clsPassSink::Grow(qsizetype need) {
     m_out.resize(std::max(2 * m_out.size(), need));
     m_buf = m_out.data();
-}
-
-bool clsPassSink::Breaks(QStringView s) const {
-    const QChar* p = s.data();
-    const QChar* const end = p + s.size();
-    for (; p != end; ++p) {
-        const char16_t u = p->unicode();
-        if (u >= 128 || !m_tokenChar[u])
-            return true;
-    }
-    return false;
 }
 
 bool clsPassSink::SafePiece(QStringView piece, Names names) const {
@@ -176,7 +172,7 @@ bool clsPassSink::SafePiece(QStringView piece, Names names) const {
         return false;
     if (up.contains(u"_FLD_THIS_TABLE"))
         return false;
-    for (const QString& n : m_extraNames)
+    for (const QString& n : m_chars.extraNames)
         if (n.contains(up))
             return false;
     return true;
@@ -235,15 +231,6 @@ void clsPassSink::Resolve(QStringView next) {
     }
     Put(value);
     m_gapStart = m_w;
-}
-
-void clsPassSink::Remove() {
-    if (!GapOk()) {
-        m_ok = false;
-        return;
-    }
-    m_lastRemoval = m_w;
-    TokenDone();
 }
 
 void clsPassSink::Case(const QString& token) {

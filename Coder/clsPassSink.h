@@ -28,7 +28,24 @@ public:
     };
     using FirstValues = std::function<std::optional<FirstValue>(const QString& token)>;
 
-    clsPassSink(const colSFs& sfs, const FirstValues& first, qsizetype reserve);
+    // What the catalogue's names make of the characters: which could be part
+    // of a token's name, and the names beyond the template language's own.
+    struct NameChars {
+        bool ok = true;   // every name in ASCII
+        bool tokenChar[128] = {};
+        std::vector<QString> extraNames;   // upper-cased
+        // Whether a text holds a character that no token name has.
+        bool Breaks(QStringView s) const {
+            for (QChar c : s)
+                if (c.unicode() >= 128 || !tokenChar[c.unicode()])
+                    return true;
+            return false;
+        }
+    };
+    static NameChars CatalogueChars(const colSFs& sfs);
+
+    // `chars`: CatalogueChars of `sfs`.
+    clsPassSink(const colSFs& sfs, const NameChars& chars, const FirstValues& first, qsizetype reserve);
     bool ok() const { return m_ok; }
     void Decline() { m_ok = false; }
     // Different for every sink made (what is worked out against one catalogue is known by it).
@@ -44,7 +61,7 @@ public:
     TokenKind KindOf(const QString& token);
     // Whether a text holds a character that no token name has (text between two
     // tokens that does cannot be part of a token).
-    bool Breaks(QStringView s) const;
+    bool Breaks(QStringView s) const { return m_chars.Breaks(s); }
 
     // Writing a plan's item: room for `n` characters first, then the pieces.
     bool Pending() const { return m_pending.has_value(); }
@@ -58,7 +75,14 @@ public:
     }
     void Broke() { m_gapBroken = true; }
     bool GapBroken() const { return m_gapBroken; }
-    void Remove();                        // a marker or value format
+    void Remove() {   // a marker or value format
+        if (m_tokenSeen && !m_gapBroken && m_w != m_gapStart && !GapOk()) {
+            m_ok = false;
+            return;
+        }
+        m_lastRemoval = m_w;
+        TokenDone();
+    }
     void Case(const QString& token);      // a case format
 
     // Where a loop block goes: the text before it is looked at and trimmed as
@@ -143,8 +167,7 @@ private:
     std::optional<FirstValue> m_pending;   // a name value waiting for what follows its token
 
     bool m_removeLastComma = false;
-    bool m_tokenChar[128] = {};
-    std::vector<QString> m_extraNames;
+    const NameChars& m_chars;
     std::vector<std::pair<QString, bool>> m_looked;
     std::vector<std::pair<QString, std::optional<FirstValue>>> m_values;
 };

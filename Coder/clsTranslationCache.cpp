@@ -127,7 +127,7 @@ const clsTranslationCache::FieldValue* clsTranslationCache::KindValue(const clsS
         } else {
             v.p = Keep(**text);
             v.n = (*text)->size();
-            v.state = (*text)->contains(u'%') ? FieldValue::sHoldsPercent : FieldValue::sPlain;
+            Look(v);
         }
     }
     return &v;
