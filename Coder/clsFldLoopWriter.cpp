@@ -570,7 +570,7 @@ clsFldLoopWriter::PlanCache::~PlanCache() = default;
 
 void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& customs, const colSFs& sfs) {
     constexpr size_t kMostPlans = 256;
-    bool same = customs.size() == m_customs.size() && m_plans.size() <= kMostPlans &&
+    bool same = m_prepared && customs.size() == m_customs.size() && m_plans.size() <= kMostPlans &&
                 m_kept.size() <= kMostPlans && size_t(sfs.Count()) == m_names.size();
     for (size_t k = 0; same && k < customs.size(); ++k)
         same = customs[k]->Name() == m_customs[k];
@@ -587,6 +587,8 @@ void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& custo
         m_customs.push_back(sf->Name());
     for (const auto& sf : sfs)
         m_names.push_back(sf->Name());
+    m_chars = clsPassSink::CatalogueChars(sfs);
+    m_prepared = true;
 }
 
 clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own, bool first,
@@ -595,7 +597,7 @@ clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::uniq
         own = std::make_unique<Plan>(*this, body, first, last);
         return *own;
     }
-    auto& p = m_plans->m_plans[{&m_tokens, body, (first ? 1 : 0) | (last ? 2 : 0)}];
+    auto& p = m_plans->m_plans[PlanCache::Key{&m_tokens, body, (first ? 1 : 0) | (last ? 2 : 0)}];
     if (!p)
         p = std::make_unique<Plan>(*this, body, first, last);
     return *p;

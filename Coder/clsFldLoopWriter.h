@@ -14,11 +14,13 @@
 #include "clsTranslationCache.h"
 #include "clsVexaFld.h"
 
+#include <QHash>
 #include <QString>
 #include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class clsSF;
@@ -61,13 +63,28 @@ public:
             virtual ~Kept() = default;
         };
         std::unique_ptr<Kept>& KeptFor(const QString& body, int kind) { return m_kept[{body, kind}]; }
+        // CatalogueChars of the catalogue Prepare was given.
+        const clsPassSink::NameChars& Chars() const { return m_chars; }
 
     private:
         friend class clsFldLoopWriter;
         std::map<std::pair<QString, int>, std::unique_ptr<Kept>> m_kept;
         std::vector<QString> m_names;   // the catalogue's names
+        clsPassSink::NameChars m_chars;
+        bool m_prepared = false;
         // By loop, body, and whether the plan is of a first (1) or a last (2) item.
-        std::map<std::tuple<const Tokens*, QString, int>, std::unique_ptr<Plan>> m_plans;
+        struct Key {
+            const Tokens* tokens;
+            QString body;
+            int edge;
+            bool operator==(const Key& o) const { return tokens == o.tokens && edge == o.edge && body == o.body; }
+        };
+        struct KeyHash {
+            size_t operator()(const Key& k) const {
+                return qHash(k.body) ^ (size_t(reinterpret_cast<quintptr>(k.tokens)) * 31u) ^ size_t(k.edge);
+            }
+        };
+        std::unordered_map<Key, std::unique_ptr<Plan>, KeyHash> m_plans;
         std::vector<QString> m_customs;
     };
 

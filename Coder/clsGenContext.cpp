@@ -15,10 +15,10 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
     for (const auto& sf : sfs)
         if (sf->Custom() && !sf->Name().isEmpty())
             Customs.push_back(sf.get());
-    if (usePlans) {
-        Chars = clsPassSink::CatalogueChars(sfs);
-        Translations.SetNameChars(&Chars);
-    }
+    // The plans kept from the generation before are for this catalogue, or go.
+    Plans->Prepare(Customs, sfs);
+    if (usePlans)
+        Translations.SetNameChars(&Plans->Chars());
     const auto& flds = vexa.VexaFlds();
     const size_t count = flds ? size_t(flds->Count()) : 0;
     Translations.SetShape(count, Customs.size());
@@ -90,7 +90,6 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
             Translations.Look(names[i]);
         }
     }
-    Plans->Prepare(Customs, sfs);
 }
 
 const std::vector<int>& clsGenContext::FieldsOfTable(const QString& table) const {

@@ -35,8 +35,6 @@ public:
     // (name, owner) of each table, in the order of the fields; names that differ
     // only in letter case are one table, under the first spelling.
     std::vector<std::pair<QString, QString>> Tables;
-    // What the catalogue's names make of the characters (the one-pass road's; worked out with plans on).
-    clsPassSink::NameChars Chars;
 
     // Indexes into Flds of the fields of one table (names compared lower-cased).
     const std::vector<int>& FieldsOfTable(const QString& table) const;
