@@ -94,15 +94,8 @@ QString clsFieldLoops::GenFldLoops(const QString& text, clsGenContext& ctx, qint
 
 QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qint32 kind,
                                      const clsFldLoopWriter::Switches& sw) {
-    QString out;
-    FldBlockItemsInto(out, body, ctx, kind, sw);
-    return out;
-}
-
-void clsFieldLoops::FldBlockItemsInto(QString& out, const QString& body, clsGenContext& ctx, qint32 kind,
-                                      const clsFldLoopWriter::Switches& sw) {
     clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
-    writer.ExpandInto(out, body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
+    return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
 }
 
 const clsFldLoopWriter::Tokens& clsFieldLoops::FldTokens(qint32 kind) { return Kind(kind).tokens; }

@@ -15,9 +15,6 @@ public:
     // The items of one such block, from its body (already cut).
     static QString FldBlockItems(const QString& body, clsGenContext& ctx, qint32 kind,
                                  const clsFldLoopWriter::Switches& sw);
-    // The same, appended to `out`.
-    static void FldBlockItemsInto(QString& out, const QString& body, clsGenContext& ctx, qint32 kind,
-                                  const clsFldLoopWriter::Switches& sw);
     // The same three limited to one table ("..._THIS_TABLE%" ... "%END_FOR_THIS_TABLE%").
     static QString GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind, const QString& table);
 

@@ -3,11 +3,12 @@
 // table, parameters, result columns): one copy of the body per included
 // member, its tokens filled in, its custom smart fields translated.
 //
-// The first and the last item go through every step on their own copy. The
-// items between them differ only in their values, so the body is worked out
-// once with stand-ins for the values (a plan) and each item is written from
-// it; a body whose result could depend on the values themselves, and any item
-// whose values hold a "%", take the step-by-step path.
+// Items differ only in their values, so the body is worked out once with
+// stand-ins for the values (a plan) and each item is written from it; on the
+// one-pass road the first and the last item have plans of their own (their
+// joiner and comma rules). A body whose result could depend on the values themselves, and any
+// item whose values hold a "%", take the step-by-step path, every step on the
+// item's own copy.
 
 #include "clsNameFormat.h"
 #include "clsPassSink.h"

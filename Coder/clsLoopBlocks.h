@@ -31,8 +31,6 @@ public:
     // before the loop token: the blanks before the token go, and leading and
     // trailing line breaks as the body's shape says. False when nothing was put.
     static bool PutExpansion(QString& out, QStringView expansion, bool ownLines);
-    // The same for an expansion already written at the end of `out`, from `at` on.
-    static void SettleExpansion(QString& out, qsizetype at, bool ownLines);
 
     // Appends a long text with one block copy (the string's own append goes character by character).
     static void AppendText(QString& out, QStringView text);

@@ -28,12 +28,6 @@ QString clsTableLoops::GenTableLoops(const QString& text, clsGenContext& ctx, QS
         buffer);
 }
 
-QString clsTableLoops::TableItems(const QString& body, clsGenContext& ctx,
-                                  const std::vector<std::pair<QString, QString>>& tables) {
-    QString out;
-    TableItemsInto(out, body, ctx, tables);
-    return out;
-}
 
 void clsTableLoops::FillTableItem(clsItemText& it, const std::function<QString(clsNameFormat::ValueFormat)>& name,
                                   const QString& owner, bool first, bool last, const Look& look) {
@@ -82,8 +76,9 @@ QString clsTableLoops::TableItem(const QString& body, clsGenContext& ctx, const 
     return item;
 }
 
-void clsTableLoops::TableItemsInto(QString& out, const QString& body, clsGenContext& ctx,
-                                   const std::vector<std::pair<QString, QString>>& tables) {
+QString clsTableLoops::TableItems(const QString& body, clsGenContext& ctx,
+                                  const std::vector<std::pair<QString, QString>>& tables) {
+    QString out;
     for (size_t idx = 0; idx < tables.size(); ++idx) {
         const auto& [name, owner] = tables[idx];
         const QString item = TableItem(body, ctx, name, owner, idx == 0, idx + 1 == tables.size());
@@ -94,4 +89,5 @@ void clsTableLoops::TableItemsInto(QString& out, const QString& body, clsGenCont
         }
         out += item;
     }
+    return out;
 }

@@ -20,9 +20,6 @@ public:
     // The items of one table block, from its body (already cut).
     static QString TableItems(const QString& body, clsGenContext& ctx,
                               const std::vector<std::pair<QString, QString>>& tables);
-    // The same, appended to `out`.
-    static void TableItemsInto(QString& out, const QString& body, clsGenContext& ctx,
-                               const std::vector<std::pair<QString, QString>>& tables);
     // One table's item: every step on its own text.
     static QString TableItem(const QString& body, clsGenContext& ctx, const QString& name, const QString& owner,
                              bool first, bool last);

@@ -76,12 +76,6 @@ int clsTranslationCache::KindOf(const QString& dt, const QString& len) {
     return int(m_kinds.size() - 1);
 }
 
-clsTranslationCache::FieldValue* clsTranslationCache::Value(size_t key, qint32 index) {
-    if (index < 0 || size_t(index) >= m_fields)
-        return nullptr;
-    return Row(key) + index;
-}
-
 clsTranslationCache::FieldValue* clsTranslationCache::Row(size_t key) {
     if (m_fields == 0)
         return nullptr;

@@ -69,7 +69,6 @@ public:
     // kept once per data type and length (none: the field is not one of the
     // generation's, ask ForField).
     const FieldValue* KindValue(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
-    FieldValue* Value(size_t key, qint32 index);
     // The values of every field under one key (made on first use; it stays where it is for the
     // generation), and how many fields there are.
     FieldValue* Row(size_t key);
