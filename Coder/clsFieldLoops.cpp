@@ -61,6 +61,7 @@ template <typename Indexes>
 std::vector<clsFldLoopWriter::Member> Included(const clsGenContext& ctx, const Indexes& indexes, qint32 kind,
                                                const clsFldLoopWriter::Switches& sw) {
     std::vector<clsFldLoopWriter::Member> out;
+    out.reserve(indexes.size());
     for (int i : indexes) {
         const unsigned char marks = ctx.FldMarks[size_t(i)];
         if (IsMember(marks, kind) && !clsFldLoopWriter::Excluded(marks, sw))
@@ -77,6 +78,7 @@ struct AllIndexes {
         It& operator++() { ++i; return *this; }
         bool operator!=(const It& o) const { return i != o.i; }
     };
+    size_t size() const { return n; }
     It begin() const { return {0}; }
     It end() const { return {int(n)}; }
 };
@@ -92,15 +94,15 @@ QString clsFieldLoops::GenFldLoops(const QString& text, clsGenContext& ctx, qint
 
 QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qint32 kind,
                                      const clsFldLoopWriter::Switches& sw) {
-    QString out;
-    FldBlockItemsInto(out, body, ctx, kind, sw);
-    return out;
+    clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
+    return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
 }
 
-void clsFieldLoops::FldBlockItemsInto(QString& out, const QString& body, clsGenContext& ctx, qint32 kind,
-                                      const clsFldLoopWriter::Switches& sw) {
-    clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
-    writer.ExpandInto(out, body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
+const clsFldLoopWriter::Tokens& clsFieldLoops::FldTokens(qint32 kind) { return Kind(kind).tokens; }
+
+std::vector<clsFldLoopWriter::Member> clsFieldLoops::FldMembers(const clsGenContext& ctx, const std::vector<int>* ofTable,
+                                                                qint32 kind, const clsFldLoopWriter::Switches& sw) {
+    return ofTable ? Included(ctx, *ofTable, kind, sw) : Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw);
 }
 
 QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind,

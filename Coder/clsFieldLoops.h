@@ -15,11 +15,14 @@ public:
     // The items of one such block, from its body (already cut).
     static QString FldBlockItems(const QString& body, clsGenContext& ctx, qint32 kind,
                                  const clsFldLoopWriter::Switches& sw);
-    // The same, appended to `out`.
-    static void FldBlockItemsInto(QString& out, const QString& body, clsGenContext& ctx, qint32 kind,
-                                  const clsFldLoopWriter::Switches& sw);
     // The same three limited to one table ("..._THIS_TABLE%" ... "%END_FOR_THIS_TABLE%").
     static QString GenFldLoopsThisTable(const QString& text, clsGenContext& ctx, qint32 kind, const QString& table);
+
+    // The item tokens of kind 0, 1, 2, and the fields a block of that kind writes
+    // (`ofTable`: the fields of one table; none: all).
+    static const clsFldLoopWriter::Tokens& FldTokens(qint32 kind);
+    static std::vector<clsFldLoopWriter::Member> FldMembers(const clsGenContext& ctx, const std::vector<int>* ofTable,
+                                                            qint32 kind, const clsFldLoopWriter::Switches& sw);
 
     enum ParamLoop { eSPParam, eSPRsltCol, eQryParam, eQryRsltCol };
     static QString GenParamLoops(const QString& text, clsGenContext& ctx, ParamLoop which, QString* buffer = nullptr);

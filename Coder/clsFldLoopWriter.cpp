@@ -5,9 +5,11 @@
 #include "clsItemSteps.h"
 #include "clsItemText.h"
 #include "clsLoopBlocks.h"
+#include "clsPassSink.h"
 #include "clsSF.h"
 #include "clsTokenScan.h"
 #include "clsVexaFld.h"
+#include "colSFs.h"
 
 #include <QHash>
 
@@ -39,6 +41,19 @@ public:
     }
     std::optional<QString> Custom(int k) override {
         return m_cache.ForField(*m_customs[size_t(k)], size_t(k), *m_m.fld, m_m.index);
+    }
+    const QString* ValueRef(int slot, clsNameFormat::ValueFormat fmt) override {
+        if (fmt != clsNameFormat::fmtNone)
+            return nullptr;
+        const clsVexaFld& f = *m_m.fld;
+        switch (slot) {
+        case clsFldLoopWriter::sName: return &f.FieldNameRef();
+        case clsFldLoopWriter::sObject: return m_query ? &f.QueryNameRef() : &f.TableNameRef();
+        default: return nullptr;
+        }
+    }
+    const clsTranslationCache::FieldValue* CustomValue(int k) override {
+        return m_cache.KindValueFast(*m_customs[size_t(k)], size_t(k), *m_m.fld, m_m.index);
     }
 
 private:
@@ -85,7 +100,9 @@ bool HasPercent(QStringView s) {
 
 class clsFldLoopWriter::Plan : public clsItemText::Watcher, public clsFldLoopWriter::Values {
 public:
-    Plan(const clsFldLoopWriter& w, const QString& body) {
+    // `first`, `last`: the plan of a block's first or last item, whose own rules
+    // (the joiner before a value, the last comma) must then not depend on the values either.
+    Plan(const clsFldLoopWriter& w, const QString& body, bool first = false, bool last = false) {
         for (QChar c : body)
             if (c.unicode() >= kFirst && c.unicode() <= kLast)
                 return;   // the body already holds such characters
@@ -100,10 +117,12 @@ public:
         for (const QString* t : {&w.m_tokens.nameCompanion, &w.m_tokens.ownerCompanion})
             if (!t->isEmpty())
                 m_inners.push_back(t->mid(1, t->size() - 2));
+        if (last)
+            m_inners.push_back(QStringLiteral("REMOVE_LAST_COMMA"));
 
         clsItemText it(body);
         it.setWatcher(this);
-        w.FillItem(it, *this, false, false);
+        w.FillItem(it, *this, first, last);
         if (m_sensitive)
             return;
         // Cut the result into literal text and value slots.
@@ -127,12 +146,15 @@ public:
     // Values that depend on the field alone are worked out once per generation, in `memo`.
     // Bind() first: it finds the rows of the generation's values the slots read.
     void Bind(clsTranslationCache& memo, bool query) {
+        m_memo = &memo;
         m_rows.assign(m_slots.size(), nullptr);
+        m_allRows = true;
         m_fields = memo.Fields();
         for (size_t i = 0; i < m_slots.size(); ++i) {
             const int key = MemoKey(m_slots[i].first, m_slots[i].second, query);
             if (key >= 0)
                 m_rows[i] = memo.Row(size_t(key));
+            m_allRows = m_allRows && m_rows[i];
         }
         m_values.resize(m_slots.size());
         m_refs.resize(m_slots.size());
@@ -146,44 +168,201 @@ public:
                 m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
                 if (HasPercent(m_values[i]))
                     return false;
-                m_refs[i] = &m_values[i];
+                m_refs[i] = m_values[i];
                 continue;
             }
             using FV = clsTranslationCache::FieldValue;
-            if (v->state == FV::sUnknown) {
-                if (slot >= sCustom0) {
-                    auto t = real.Custom(slot - sCustom0);
-                    if (t)
-                        v->text = std::move(*t);
-                    v->state = !t ? FV::sNone : HasPercent(v->text) ? FV::sHoldsPercent : FV::sPlain;
-                } else {
-                    v->text = real.Value(slot, clsNameFormat::ValueFormat(fmt));
-                    v->state = HasPercent(v->text) ? FV::sHoldsPercent : FV::sPlain;
-                }
-            }
+            if (v->state == FV::sUnknown)
+                Fill(*v, real, slot, fmt, *m_memo);
             if (v->state != FV::sPlain)
                 return false;
-            m_refs[i] = &v->text;
+            m_refs[i] = v->Text();
         }
         // One resize and block copies: items are many and short.
         qsizetype total = 0;
         for (const Seg& s : m_segs)
-            total += s.literal.size() + (s.slot >= 0 ? m_refs[size_t(s.slot)]->size() : 0);
+            total += s.literal.size() + (s.slot >= 0 ? m_refs[size_t(s.slot)].size() : 0);
         const qsizetype at = out.size();
         if (out.capacity() < at + total)
             out.reserve(std::max(at + total, 2 * out.capacity()));
         out.resize(at + total);
         QChar* w = out.data() + at;
-        auto put = [&w](const QString& t) {
-            clsLoopBlocks::CopyChars(w, t.constData(), t.size());
+        auto put = [&w](QStringView t) {
+            clsPassSink::CopyChars(w, t.data(), t.size());
             w += t.size();
         };
         for (const Seg& s : m_segs) {
             put(s.literal);
             if (s.slot >= 0)
-                put(*m_refs[size_t(s.slot)]);
+                put(m_refs[size_t(s.slot)]);
         }
         return true;
+    }
+
+    // Writes one item from the plan into the one-pass road's sink, the tokens
+    // the plan leaves (comma markers, value and case formats) worked out as
+    // they come. False (nothing written) when its values need the steps, or
+    // when the plan holds other tokens or the sink waits for what follows a
+    // value: then the item goes as text.
+    bool EmitPassed(clsPassSink& sink, Values& real, qint32 index) {
+        if (sink.Pending())
+            return false;
+        if (m_opsFor != sink.Id())
+            CompileOps(sink);
+        if (!m_opsOk || !Gather(real, index))
+            return false;
+        Put(sink);
+        return true;
+    }
+
+    // Items `from` to `to` (not included) of a block the same way, one after the
+    // other; an item that cannot be written so goes to `other`.
+    template <typename Other>
+    void EmitRange(clsPassSink& sink, const std::vector<Member>& members, size_t from, size_t to, bool query,
+                   const std::vector<const clsSF*>& customs, clsTranslationCache& cache, Other&& other) {
+        if (m_opsFor != sink.Id())
+            CompileOps(sink);
+        for (size_t j = from; j < to && sink.ok(); ++j) {
+            const Member& m = members[j];
+            FieldValues values(m, query, customs, cache);
+            if (!m_opsOk || sink.Pending() || !Gather(values, m.index)) {
+                other(j);
+                continue;
+            }
+            Put(sink);
+        }
+    }
+
+    // The values of one item; false when they need the steps.
+    bool Gather(Values& real, qint32 index) {
+        using FV = clsTranslationCache::FieldValue;
+        if (m_allRows && index >= 0 && size_t(index) < m_fields) {
+            // Every value kept for the generation: most often all of them worked out already.
+            for (size_t i = 0; i < m_slots.size(); ++i) {
+                FV* v = m_rows[i] + index;
+                if (v->state != FV::sPlain && !FillKept(*v, real, i))
+                    return false;
+                m_vals[i] = v;
+            }
+            return true;
+        }
+        return GatherSlowly(real, index);
+    }
+    bool FillKept(clsTranslationCache::FieldValue& v, Values& real, size_t i) {
+        using FV = clsTranslationCache::FieldValue;
+        if (v.state != FV::sUnknown)
+            return false;
+        Fill(v, real, m_slots[i].first, m_slots[i].second, *m_memo);
+        return v.state == FV::sPlain;
+    }
+    bool GatherSlowly(Values& real, qint32 index) {
+        using FV = clsTranslationCache::FieldValue;
+        const bool known = index >= 0 && size_t(index) < m_fields;
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            FV* v = known && m_rows[i] ? m_rows[i] + index : nullptr;
+            if (!v) {
+                const auto [slot, fmt] = m_slots[i];
+                m_values[i] = real.Value(slot, clsNameFormat::ValueFormat(fmt));
+                if (HasPercent(m_values[i]))
+                    return false;
+                v = &m_own[i];
+                v->p = m_values[i].constData();
+                v->n = m_values[i].size();
+                v->breaks = 0;
+            } else if (v->state != FV::sPlain && !FillKept(*v, real, i)) {
+                return false;
+            }
+            m_vals[i] = v;
+        }
+        return true;
+    }
+
+    // The item whose values Gather found, its tokens worked out as they come.
+    void Put(clsPassSink& sink) {
+        qsizetype total = m_litTotal;
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            total += m_vals[i]->n * m_uses[i];
+        sink.Room(total);
+        for (const Op& op : m_ops) {
+            switch (op.type) {
+            case Op::oText:
+                sink.PutRaw(op.p, op.n);
+                if (op.breaks)
+                    sink.Broke();
+                break;
+            case Op::oSlot: {
+                clsTranslationCache::FieldValue& v = *m_vals[size_t(op.slot)];
+                sink.PutRaw(v.p, v.n);
+                // Whether a value ends token names matters only while the text since the last token has nothing that does.
+                if (!sink.GapBroken()) {
+                    if (v.breaks == 0)
+                        v.breaks = sink.Breaks(v.Text()) ? 2 : 1;
+                    if (v.breaks == 2)
+                        sink.Broke();
+                }
+                break;
+            }
+            case Op::oRemove: sink.Remove(); break;
+            case Op::oCase:
+                sink.Case(op.tok);
+                sink.Room(total);   // the word may have grown
+                break;
+            }
+        }
+    }
+
+    // The first item's rule reads the words before a value's token at `p`: no value may stand among them.
+    void CheckJoiner(const QString& t, qsizetype p) {
+        qsizetype ws = 0;
+        const QString w = clsNameFormat::GetWordBefore(t, ws, p + 1);
+        qsizetype lo = ws > 0 ? ws - 2 : 0;
+        qsizetype ws2 = 0;
+        clsNameFormat::GetWordBefore(t, ws2, p + 1 - w.size());
+        lo = std::min(lo, ws2 > 0 ? ws2 - 2 : 0);
+        StandInsIn(t, std::max<qsizetype>(0, lo - 1), std::min(p + 1, t.size()));
+    }
+    // The last item's rule takes the last comma between `from` and the comma marker after it.
+    void CheckCommaRange(const QString& t, qsizetype from) {
+        const qsizetype m = clsTokenScan::FindCI(t, from, u"%REMOVE_LAST_COMMA%");
+        if (m >= 0)
+            StandInsIn(t, std::max<qsizetype>(0, from - 3), m);
+    }
+
+    // Whether the item whose values Gather found is safe at the edge of a
+    // block: the text it starts with, before its first token (ends with,
+    // after its last), looked at as the block's edge is; with no token in it,
+    // only something in it that ends every token name settles it alone. No
+    // line break may begin it that the block could take.
+    bool HeadOk(const clsPassSink& sink, clsPassSink::Names names) const {
+        bool token = false;
+        QString head;
+        for (const Op& op : m_ops) {
+            if (op.type == Op::oRemove || op.type == Op::oCase) {
+                token = true;
+                break;
+            }
+            head += op.type == Op::oText ? QStringView(op.p, op.n) : m_vals[size_t(op.slot)]->Text();
+        }
+        if (head.startsWith(u"\r\n"))
+            return false;
+        return token ? sink.SafeEdge(head, names) : sink.TrimmedBreaks(head);
+    }
+    bool TailOk(const clsPassSink& sink, clsPassSink::Names names) const {
+        bool token = false;
+        QString tail;
+        for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
+            if (it->type == Op::oRemove || it->type == Op::oCase) {
+                token = true;
+                break;
+            }
+            tail.prepend(it->type == Op::oText ? QStringView(it->p, it->n) : m_vals[size_t(it->slot)]->Text());
+        }
+        return token ? sink.SafeEdge(tail, names) : sink.TrimmedBreaks(tail);
+    }
+    bool Compiled(clsPassSink& sink) {
+        if (m_opsFor != sink.Id())
+            CompileOps(sink);
+        return m_opsOk;
     }
 
     // Stand-ins.
@@ -238,6 +417,86 @@ public:
     }
 
 private:
+    void StandInsIn(const QString& t, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            if (IsStandIn(t[i]))
+                m_sensitive = true;
+    }
+
+    // Works out a value of a field for the generation and keeps its text in the store.
+    static void Fill(clsTranslationCache::FieldValue& v, Values& real, int slot, int fmt, clsTranslationCache& memo) {
+        using FV = clsTranslationCache::FieldValue;
+        auto keep = [&](QStringView t) {
+            v.p = memo.Keep(t);
+            v.n = t.size();
+            memo.Look(v);
+        };
+        if (slot >= sCustom0) {
+            if (const FV* kept = real.CustomValue(slot - sCustom0)) {
+                v = *kept;   // one kept text for every field of the same type and length
+                return;
+            }
+            const auto t = real.Custom(slot - sCustom0);
+            if (t)
+                keep(*t);
+            else
+                v.state = FV::sNone;
+        } else if (const QString* t = real.ValueRef(slot, clsNameFormat::ValueFormat(fmt))) {
+            keep(*t);
+        } else {
+            keep(real.Value(slot, clsNameFormat::ValueFormat(fmt)));
+        }
+    }
+
+    // The plan's literal text cut at its tokens, each token's work known against this sink's catalogue.
+    struct Op {
+        enum Type : unsigned char { oText, oSlot, oRemove, oCase } type;
+        bool breaks = false;
+        int slot = -1;
+        const QChar* p = nullptr;
+        qsizetype n = 0;
+        QString tok;
+    };
+    void CompileOps(clsPassSink& sink) {
+        m_ops.clear();
+        m_uses.assign(m_slots.size(), 0);
+        m_litTotal = 0;
+        m_opsOk = false;
+        m_opsFor = sink.Id();
+        for (const Seg& seg : m_segs) {
+            const QString& lit = seg.literal;
+            qsizetype i = 0;
+            for (;;) {
+                const qsizetype a = lit.indexOf(u'%', i);
+                const qsizetype end = a < 0 ? lit.size() : a;
+                if (end > i) {
+                    const QStringView piece = QStringView(lit).mid(i, end - i);
+                    m_ops.push_back({Op::oText, sink.Breaks(piece), -1, piece.data(), piece.size(), {}});
+                    m_litTotal += piece.size();
+                }
+                if (a < 0)
+                    break;
+                const qsizetype b = lit.indexOf(u'%', a + 1);
+                if (b < 0)
+                    return;
+                const QString tok = lit.mid(a, b - a + 1);
+                switch (sink.KindOf(tok)) {
+                case clsPassSink::tkRemove: m_ops.push_back({Op::oRemove, false, -1, nullptr, 0, {}}); break;
+                case clsPassSink::tkCase: m_ops.push_back({Op::oCase, false, -1, nullptr, 0, tok}); break;
+                default: return;
+                }
+                i = b + 1;
+            }
+            if (seg.slot >= 0) {
+                m_ops.push_back({Op::oSlot, false, seg.slot, nullptr, 0, {}});
+                ++m_uses[size_t(seg.slot)];
+            }
+        }
+        m_vals.assign(m_slots.size(), nullptr);
+        m_own.assign(m_slots.size(), {});
+        m_opsOk = true;
+    }
+
     static constexpr ushort kFirst = 0xE000, kLast = 0xF8FF;   // private-use characters
     // What a slot's value is remembered under for the generation; -1 for the
     // positions, which depend on the loop and not on the field alone.
@@ -281,9 +540,18 @@ private:
     QHash<int, int> m_index;
     std::vector<Seg> m_segs;
     std::vector<QString> m_values;
-    std::vector<const QString*> m_refs;
+    std::vector<QStringView> m_refs;
+    clsTranslationCache* m_memo = nullptr;
+    bool m_allRows = false;   // every slot's values are kept for the generation
     std::vector<clsTranslationCache::FieldValue*> m_rows;
     size_t m_fields = 0;
+    std::vector<Op> m_ops;
+    std::vector<qsizetype> m_uses;   // how often each slot's value is written
+    std::vector<clsTranslationCache::FieldValue*> m_vals;   // per slot: the value of the item in hand
+    std::vector<clsTranslationCache::FieldValue> m_own;     // values not kept for the generation
+    qsizetype m_litTotal = 0;
+    quint64 m_opsFor = 0;
+    bool m_opsOk = false;
     bool m_sensitive = false;
     bool m_ok = false;
 
@@ -300,27 +568,38 @@ clsFldLoopWriter::~clsFldLoopWriter() = default;
 clsFldLoopWriter::PlanCache::PlanCache() = default;
 clsFldLoopWriter::PlanCache::~PlanCache() = default;
 
-void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& customs) {
+void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& customs, const colSFs& sfs) {
     constexpr size_t kMostPlans = 256;
-    bool same = customs.size() == m_customs.size() && m_plans.size() <= kMostPlans;
+    bool same = m_prepared && customs.size() == m_customs.size() && m_plans.size() <= kMostPlans &&
+                m_kept.size() <= kMostPlans && size_t(sfs.Count()) == m_names.size();
     for (size_t k = 0; same && k < customs.size(); ++k)
         same = customs[k]->Name() == m_customs[k];
+    size_t i = 0;
+    for (auto it = sfs.begin(); same && it != sfs.end(); ++it, ++i)
+        same = (*it)->Name() == m_names[i];
     if (same)
         return;
     m_plans.clear();
+    m_kept.clear();
     m_customs.clear();
+    m_names.clear();
     for (const clsSF* sf : customs)
         m_customs.push_back(sf->Name());
+    for (const auto& sf : sfs)
+        m_names.push_back(sf->Name());
+    m_chars = clsPassSink::CatalogueChars(sfs);
+    m_prepared = true;
 }
 
-clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own) {
+clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own, bool first,
+                                                  bool last) {
     if (!m_plans) {
-        own = std::make_unique<Plan>(*this, body);
+        own = std::make_unique<Plan>(*this, body, first, last);
         return *own;
     }
-    auto& p = m_plans->m_plans[{&m_tokens, body}];
+    auto& p = m_plans->m_plans[PlanCache::Key{&m_tokens, body, (first ? 1 : 0) | (last ? 2 : 0)}];
     if (!p)
-        p = std::make_unique<Plan>(*this, body);
+        p = std::make_unique<Plan>(*this, body, first, last);
     return *p;
 }
 
@@ -335,8 +614,12 @@ bool IsIdentityType(const QString& dt) {
 }
 } // namespace
 
-unsigned char clsFldLoopWriter::Marks(const clsVexaFld& f) {
-    return static_cast<unsigned char>(((f.Identity() || IsIdentityType(f.DataType())) ? mIdentity : 0) |
+unsigned char clsFldLoopWriter::Marks(const clsVexaFld& f) { return Marks(f, f.DataType()); }
+
+bool clsFldLoopWriter::IdentityType(const QString& dataType) { return IsIdentityType(dataType); }
+
+unsigned char clsFldLoopWriter::Marks(const clsVexaFld& f, const QString& dataType) {
+    return static_cast<unsigned char>(((f.Identity() || IsIdentityType(dataType)) ? mIdentity : 0) |
                                       (f.PrimaryKey() ? mPrimaryKey : 0) | (f.ForeignKey() ? mForeignKey : 0));
 }
 
@@ -352,6 +635,8 @@ void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool las
         const QString& tok = m_tokens.item[t];
         if (last && !commaRemoved) {
             const qsizetype f = it.Find(tok, 0);
+            if (plan)
+                plan->CheckCommaRange(it.Text(), f < 0 ? 0 : f + tok.size());
             commaRemoved = clsItemSteps::RemoveLastComma(it, f < 0 ? 0 : f + tok.size());
         }
         qsizetype cursor = 0;
@@ -359,8 +644,11 @@ void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool las
             qsizetype p = it.Find(tok, cursor, t);
             if (p < 0)
                 break;
-            if (first)
+            if (first) {
+                if (plan)
+                    plan->CheckJoiner(it.Text(), p);
                 clsItemSteps::RemoveJoiner(it, p, cursor);
+            }
             auto fmt = clsNameFormat::fmtNone;
             if (t == sName) {
                 if (plan)
@@ -427,4 +715,89 @@ void clsFldLoopWriter::ExpandInto(QString& out, const QString& body, const std::
         FillItem(it, values, first, last);
         out += it.Text();
     }
+}
+
+void clsFldLoopWriter::BeginBlock(const QString& body) {
+    m_block = nullptr;
+    if (!m_usePlans)
+        return;
+    m_block = &PlanFor(body, m_ownBlock);
+    if (m_block->ok())
+        m_block->Bind(m_cache, m_tokens.companionIsQuery);
+}
+
+QString clsFldLoopWriter::ItemText(const QString& body, const Member& m, bool first, bool last) {
+    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    clsItemText it(body);
+    FillItem(it, values, first, last);
+    return it.TakeText();
+}
+
+void clsFldLoopWriter::WriteMiddle(clsPassSink& sink, const QString& body, const Member& m) {
+    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    if (m_block && m_block->ok()) {
+        if (m_block->EmitPassed(sink, values, m.index))
+            return;
+        QString t;
+        if (m_block->Emit(t, values, m.index)) {
+            sink.Feed(t);
+            return;
+        }
+    }
+    clsItemText it(body);
+    FillItem(it, values, false, false);
+    sink.Feed(it.Text());
+}
+
+QString clsFldLoopWriter::MiddleText(const QString& body, const Member& m) {
+    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    QString t;
+    if (m_block && m_block->ok() && m_block->Emit(t, values, m.index))
+        return t;
+    clsItemText it(body);
+    FillItem(it, values, false, false);
+    return it.TakeText();
+}
+
+void clsFldLoopWriter::WriteMiddles(clsPassSink& sink, const QString& body, const std::vector<Member>& members,
+                                    size_t from, size_t to) {
+    if (!m_block || !m_block->ok()) {
+        for (size_t j = from; j < to && sink.ok(); ++j)
+            WriteMiddle(sink, body, members[j]);
+        return;
+    }
+    m_block->EmitRange(sink, members, from, to, m_tokens.companionIsQuery, m_customs, m_cache,
+                       [&](size_t j) { sink.Feed(MiddleText(body, members[j])); });
+}
+
+clsFldLoopWriter::Plan* clsFldLoopWriter::EdgePlan(const QString& body, bool first, bool last) {
+    if (!m_usePlans)
+        return nullptr;
+    Plan*& p = m_edge[first][last];
+    if (!p) {
+        p = &PlanFor(body, m_ownEdge[first][last], first, last);
+        if (p->ok())
+            p->Bind(m_cache, m_tokens.companionIsQuery);
+    }
+    return p->ok() ? p : nullptr;
+}
+
+bool clsFldLoopWriter::CanWriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last,
+                                    clsPassSink::Names names) {
+    Plan* plan = EdgePlan(body, first, last);
+    if (!plan || sink.Pending() || !plan->Compiled(sink))
+        return false;
+    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    return plan->Gather(values, m.index) && (!first || plan->HeadOk(sink, names)) &&
+           (!last || plan->TailOk(sink, names));
+}
+
+void clsFldLoopWriter::WriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last) {
+    Plan* plan = EdgePlan(body, first, last);
+    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    // The values were found fit; what was written since may wait for what follows it.
+    if (plan && !sink.Pending() && plan->Compiled(sink) && plan->Gather(values, m.index))
+        plan->Put(sink);
+    else
+        sink.Feed(ItemText(body, m, first, last));
 }

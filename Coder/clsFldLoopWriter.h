@@ -3,24 +3,31 @@
 // table, parameters, result columns): one copy of the body per included
 // member, its tokens filled in, its custom smart fields translated.
 //
-// The first and the last item go through every step on their own copy. The
-// items between them differ only in their values, so the body is worked out
-// once with stand-ins for the values (a plan) and each item is written from
-// it; a body whose result could depend on the values themselves, and any item
-// whose values hold a "%", take the step-by-step path.
+// Items differ only in their values, so the body is worked out once with
+// stand-ins for the values (a plan) and each item is written from it; on the
+// one-pass road the first and the last item have plans of their own (their
+// joiner and comma rules). A body whose result could depend on the values themselves, and any
+// item whose values hold a "%", take the step-by-step path, every step on the
+// item's own copy.
 
 #include "clsNameFormat.h"
+#include "clsPassSink.h"
+#include "clsTranslationCache.h"
+#include "clsVexaFld.h"
 
+#include <QHash>
 #include <QString>
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class clsSF;
+class colSFs;
 class clsVexaFld;
 class clsItemText;
-class clsTranslationCache;
 
 class clsFldLoopWriter {
 public:
@@ -48,12 +55,37 @@ public:
     public:
         PlanCache();
         ~PlanCache();
-        // Before a generation: the plans made for other custom names, or too many, go.
-        void Prepare(const std::vector<const clsSF*>& customs);
+        // Before a generation: the plans made for other custom names, or another
+        // catalogue's names, or too many, go.
+        void Prepare(const std::vector<const clsSF*>& customs, const colSFs& sfs);
+
+        // Other plans a generation keeps for the next one (by body and kind).
+        struct Kept {
+            virtual ~Kept() = default;
+        };
+        std::unique_ptr<Kept>& KeptFor(const QString& body, int kind) { return m_kept[{body, kind}]; }
+        // CatalogueChars of the catalogue Prepare was given.
+        const clsPassSink::NameChars& Chars() const { return m_chars; }
 
     private:
         friend class clsFldLoopWriter;
-        std::map<std::pair<const Tokens*, QString>, std::unique_ptr<Plan>> m_plans;
+        std::map<std::pair<QString, int>, std::unique_ptr<Kept>> m_kept;
+        std::vector<QString> m_names;   // the catalogue's names
+        clsPassSink::NameChars m_chars;
+        bool m_prepared = false;
+        // By loop, body, and whether the plan is of a first (1) or a last (2) item.
+        struct Key {
+            const Tokens* tokens;
+            QString body;
+            int edge;
+            bool operator==(const Key& o) const { return tokens == o.tokens && edge == o.edge && body == o.body; }
+        };
+        struct KeyHash {
+            size_t operator()(const Key& k) const {
+                return qHash(k.body) ^ (size_t(reinterpret_cast<quintptr>(k.tokens)) * 31u) ^ size_t(k.edge);
+            }
+        };
+        std::unordered_map<Key, std::unique_ptr<Plan>, KeyHash> m_plans;
         std::vector<QString> m_customs;
     };
 
@@ -66,6 +98,13 @@ public:
     // What the switches look at in a field, worked out once: bits of Mark.
     enum Mark : unsigned char { mIdentity = 1, mPrimaryKey = 2, mForeignKey = 4 };
     static unsigned char Marks(const clsVexaFld& f);
+    static unsigned char Marks(const clsVexaFld& f, const QString& dataType);   // its DataType in hand
+    // The same with whether its DataType reads "IDENTITY" known (IdentityType).
+    static unsigned char MarksKnowing(const clsVexaFld& f, bool identityType) {
+        return static_cast<unsigned char>(((f.Identity() || identityType) ? mIdentity : 0) |
+                                          (f.PrimaryKey() ? mPrimaryKey : 0) | (f.ForeignKey() ? mForeignKey : 0));
+    }
+    static bool IdentityType(const QString& dataType);
     static bool Excluded(unsigned char marks, const Switches& sw) {
         return (sw.identity && (marks & mIdentity)) || (sw.primaryKey && (marks & mPrimaryKey)) ||
                (sw.foreignKey && (marks & mForeignKey));
@@ -78,17 +117,47 @@ public:
 
     // Value slots of an item.
     enum Slot { sName = 0, sType, sPos0, sPos1, sObject, sOwner, sCustom0 };
+    // Where a generation keeps the members' names as they stand (a key of clsTranslationCache).
+    static size_t NameKey() { return 0; }
     struct Values {
         virtual ~Values() = default;
         virtual QString Value(int slot, clsNameFormat::ValueFormat fmt) = 0;
         virtual std::optional<QString> Custom(int k) = 0;   // none: no translation
+        // The same as a value the generation keeps (none: ask Custom).
+        virtual const clsTranslationCache::FieldValue* CustomValue(int) { return nullptr; }
+        // A value that is a text of the member as it stands, without a copy (none: ask Value).
+        virtual const QString* ValueRef(int, clsNameFormat::ValueFormat) { return nullptr; }
     };
 
     // Every step of one item on its own text.
     void FillItem(clsItemText& it, Values& v, bool first, bool last) const;
 
+    // The one-pass road writes a block's items one at a time: BeginBlock first.
+    void BeginBlock(const QString& body);
+    // One item, every step on its own text.
+    QString ItemText(const QString& body, const Member& m, bool first, bool last);
+    // An item between the first and the last, into the sink: from the plan of
+    // the body where its values allow, else step by step.
+    void WriteMiddle(clsPassSink& sink, const QString& body, const Member& m);
+    // The same for members `from` to `to` (not included), one after the other.
+    void WriteMiddles(clsPassSink& sink, const QString& body, const std::vector<Member>& members, size_t from,
+                      size_t to);
+    // The same item as text.
+    QString MiddleText(const QString& body, const Member& m);
+    // The first or the last item straight from a plan of its own, when the
+    // plan takes its values and its edge of the block is known safe from the
+    // plan alone (`names`: what the text around the block is looked at for).
+    bool CanWriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last,
+                      clsPassSink::Names names);
+    void WriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last);
+
 private:
-    Plan& PlanFor(const QString& body, std::unique_ptr<Plan>& own);
+    Plan& PlanFor(const QString& body, std::unique_ptr<Plan>& own, bool first = false, bool last = false);
+    Plan* EdgePlan(const QString& body, bool first, bool last);
+    Plan* m_edge[2][2] = {};
+    std::unique_ptr<Plan> m_ownEdge[2][2];
+    Plan* m_block = nullptr;
+    std::unique_ptr<Plan> m_ownBlock;
     const Tokens& m_tokens;
     const std::vector<const clsSF*>& m_customs;
     clsTranslationCache& m_cache;

@@ -1,6 +1,10 @@
 #include "clsGenContext.h"
 
 #include "clsVexa.h"
+#include "clsVexaFld.h"
+
+#include <algorithm>
+#include <cstring>
 #include "colSFs.h"
 
 clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans,
@@ -8,28 +12,84 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
     : SFs(sfs), Vexa(vexa), UsePlans(usePlans), Plans(std::move(plans)) {
     if (!Plans)
         Plans = std::make_unique<clsFldLoopWriter::PlanCache>();
-    const auto& flds = vexa.VexaFlds();
-    if (flds) {
-        Flds.reserve(size_t(flds->Count()));
-        FldMarks.reserve(size_t(flds->Count()));
-        // Fields come table by table: a name like the one before needs no new look-up.
-        QString name;
-        std::vector<int>* fieldsOfTable = nullptr;
-        for (const auto& f : *flds) {
-            if (!fieldsOfTable || f->TableName() != name) {
-                name = f->TableName();
-                fieldsOfTable = &m_byTable[name.toLower()];
-            }
-            fieldsOfTable->push_back(int(Flds.size()));
-            Flds.push_back(f.get());
-            FldMarks.push_back(clsFldLoopWriter::Marks(*f));
-        }
-    }
     for (const auto& sf : sfs)
         if (sf->Custom() && !sf->Name().isEmpty())
             Customs.push_back(sf.get());
-    Translations.SetShape(Flds.size(), Customs.size());
-    Plans->Prepare(Customs);
+    // The plans kept from the generation before are for this catalogue, or go.
+    Plans->Prepare(Customs, sfs);
+    if (usePlans)
+        Translations.SetNameChars(&Plans->Chars());
+    const auto& flds = vexa.VexaFlds();
+    const size_t count = flds ? size_t(flds->Count()) : 0;
+    Translations.SetShape(count, Customs.size());
+    if (flds) {
+        Flds.reserve(count);
+        FldMarks.reserve(count);
+        for (const auto& f : *flds)
+            Flds.push_back(f.get());
+        // The names are kept in the generation's store, in field order: items read them one after the other.
+        clsTranslationCache::FieldValue* names = count ? Translations.Row(clsFldLoopWriter::NameKey()) : nullptr;
+        // One walk over the fields for all that is read of them here. Each field and its texts lie
+        // apart in memory: they are asked for some fields ahead, so that the waits overlap.
+        constexpr size_t kAhead = 8;
+        auto fetchField = [&](size_t i) {
+            const char* p = reinterpret_cast<const char*>(Flds[i]);
+            for (size_t b = 0; b < sizeof(clsVexaFld); b += 64)
+                __builtin_prefetch(p + b);
+        };
+        auto fetchTexts = [&](size_t i) {
+            const clsVexaFld* f = Flds[i];
+            __builtin_prefetch(f->TableNameRef().constData());
+            __builtin_prefetch(f->FieldNameRef().constData());
+            __builtin_prefetch(f->DataTypeRef().constData());
+            __builtin_prefetch(f->DataLengthRef().constData());
+        };
+        for (size_t i = 0; i < std::min(count, 2 * kAhead); ++i)
+            fetchField(i);
+        for (size_t i = 0; i < std::min(count, kAhead); ++i)
+            fetchTexts(i);
+        // Fields come table by table: a name like the one before needs no new look-up.
+        const QString* name = nullptr;
+        std::vector<int>* fieldsOfTable = nullptr;
+        std::vector<signed char> identityOfKind;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 2 * kAhead < count)
+                fetchField(i + 2 * kAhead);
+            if (i + kAhead < count)
+                fetchTexts(i + kAhead);
+            const clsVexaFld* f = Flds[i];
+            const QString& table = f->TableNameRef();
+            if (!name || table.size() != name->size() ||
+                std::memcmp(table.constData(), name->constData(), size_t(table.size()) * sizeof(QChar)) != 0) {
+                name = &table;
+                const QString key = table.toLower();
+                auto it = m_byTable.find(key);
+                if (it == m_byTable.end()) {
+                    it = m_byTable.insert(key, {});
+                    if (!table.isEmpty())
+                        Tables.emplace_back(table, f->Owner());
+                }
+                fieldsOfTable = &*it;
+            }
+            fieldsOfTable->push_back(int(i));
+            const QString& dataType = f->DataTypeRef();
+            if (!Customs.empty()) {
+                // Fields of one kind share their data type: whether it reads "IDENTITY" is found once.
+                const size_t kind = size_t(Translations.NoteKind(i, dataType, f->DataLengthRef()));
+                if (kind >= identityOfKind.size())
+                    identityOfKind.resize(kind + 1, -1);
+                if (identityOfKind[kind] < 0)
+                    identityOfKind[kind] = clsFldLoopWriter::IdentityType(dataType) ? 1 : 0;
+                FldMarks.push_back(clsFldLoopWriter::MarksKnowing(*f, identityOfKind[kind] == 1));
+            } else {
+                FldMarks.push_back(clsFldLoopWriter::Marks(*f, dataType));
+            }
+            const QString& fieldName = f->FieldNameRef();
+            names[i].p = Translations.Keep(fieldName);
+            names[i].n = fieldName.size();
+            Translations.Look(names[i]);
+        }
+    }
 }
 
 const std::vector<int>& clsGenContext::FieldsOfTable(const QString& table) const {

@@ -4,11 +4,13 @@
 // translations already looked up.
 
 #include "clsFldLoopWriter.h"
+#include "clsPassSink.h"
 #include "clsTranslationCache.h"
 
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class clsSF;
@@ -30,6 +32,9 @@ public:
     std::vector<const clsSF*> Customs;                // custom smart fields, catalogue order
     clsTranslationCache Translations;
     std::unique_ptr<clsFldLoopWriter::PlanCache> Plans;   // never null
+    // (name, owner) of each table, in the order of the fields; names that differ
+    // only in letter case are one table, under the first spelling.
+    std::vector<std::pair<QString, QString>> Tables;
 
     // Indexes into Flds of the fields of one table (names compared lower-cased).
     const std::vector<int>& FieldsOfTable(const QString& table) const;

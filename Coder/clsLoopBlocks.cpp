@@ -1,5 +1,6 @@
 #include "clsLoopBlocks.h"
 
+#include "clsPassSink.h"
 #include "clsTokenScan.h"
 
 #include <algorithm>
@@ -88,27 +89,6 @@ bool clsLoopBlocks::PutExpansion(QString& out, QStringView expansion, bool ownLi
     return tail != lead;
 }
 
-void clsLoopBlocks::SettleExpansion(QString& out, qsizetype at, bool ownLines) {
-    qsizetype b = at;
-    while (b > 0 && (out[b - 1] == u'\t' || out[b - 1] == u' '))
-        --b;
-    const QStringView expansion = QStringView(out).mid(at);
-    qsizetype lead = 0;
-    if (ownLines) {
-        if (b >= 2 && QStringView(out).mid(b - 2, 2) == kCRLF && expansion.startsWith(kCRLF))
-            lead = 2;
-    } else {
-        while (expansion.mid(lead, 2) == kCRLF)
-            lead += 2;
-    }
-    qsizetype tail = expansion.size();
-    while (tail - 2 >= lead && expansion.mid(tail - 2, 2) == kCRLF)
-        tail -= 2;
-    out.truncate(at + tail);
-    if (b < at + lead)
-        out.remove(b, at + lead - b);
-}
-
 void clsLoopBlocks::AppendText(QString& out, QStringView text) {
     if (text.isEmpty())
         return;
@@ -116,5 +96,5 @@ void clsLoopBlocks::AppendText(QString& out, QStringView text) {
     if (out.capacity() < at + text.size())
         out.reserve(std::max(at + text.size(), 2 * out.capacity()));
     out.resize(at + text.size());
-    CopyChars(out.data() + at, text.data(), text.size());
+    clsPassSink::CopyChars(out.data() + at, text.data(), text.size());
 }

@@ -11,7 +11,6 @@
 #include "clsFldLoopWriter.h"
 
 #include <QString>
-#include <cstring>
 #include <functional>
 
 class clsLoopBlocks {
@@ -32,26 +31,9 @@ public:
     // before the loop token: the blanks before the token go, and leading and
     // trailing line breaks as the body's shape says. False when nothing was put.
     static bool PutExpansion(QString& out, QStringView expansion, bool ownLines);
-    // The same for an expansion already written at the end of `out`, from `at` on.
-    static void SettleExpansion(QString& out, qsizetype at, bool ownLines);
 
     // Appends a long text with one block copy (the string's own append goes character by character).
     static void AppendText(QString& out, QStringView text);
-
-    // Copies `n` characters. Pieces of items are short: fixed-size moves beat a
-    // call into the library, which starts up slowly for a few bytes.
-    static void CopyChars(QChar* to, const QChar* from, qsizetype n) {
-        if (n > 32) {
-            std::memcpy(static_cast<void*>(to), from, size_t(n) * sizeof(QChar));
-            return;
-        }
-        for (; n >= 8; n -= 8, to += 8, from += 8)
-            std::memcpy(static_cast<void*>(to), from, 16);
-        for (; n >= 2; n -= 2, to += 2, from += 2)
-            std::memcpy(static_cast<void*>(to), from, 4);
-        if (n)
-            *to = *from;
-    }
 
     // The body between the loop token and the end token, cut as a block on lines of its own is.
     static QString CutBody(QStringView raw);

@@ -2,15 +2,14 @@
 
 #include "clsFieldLoops.h"
 #include "clsGenContext.h"
+#include "clsItemText.h"
 #include "clsLoopBlocks.h"
 #include "clsNameFormat.h"
+#include "clsPassSink.h"
 #include "clsTableLoops.h"
 #include "clsTokenScan.h"
-#include "colSFs.h"
 
-#include <QHash>
-#include <QSet>
-#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -24,142 +23,12 @@ const QString kModifiers[3] = {QStringLiteral("%EXCLUDE_IDENTITY%"), QStringLite
 const QString kOtherLoops[] = {QStringLiteral("%FOR_EACH_WHERE_CLAUSE%"), QStringLiteral("%FOR_EACH_SP_PARAM%"),
                                QStringLiteral("%FOR_EACH_SP_RSLT_COL%"),  QStringLiteral("%FOR_EACH_QRY_PARAM%"),
                                QStringLiteral("%FOR_EACH_QRY_RSLT_COL%"), QStringLiteral("%FOR_EACH_ORDER_BY_CLAUSE%")};
-const QString kDeletes[] = {QStringLiteral("%REMOVE_LAST_COMMA%"), QStringLiteral("%COMPRESS_NAME%"),
-                            QStringLiteral("%BRACKET%"), QStringLiteral("%CLEAN%")};
-const QString kCaseFormats[] = {QStringLiteral("%UCASE%"), QStringLiteral("%LCASE%"), QStringLiteral("%CAPITALIZE%"),
-                                QStringLiteral("%CAPTION%")};
-
-// Every token of the template language (and the one partial name a loop looks for), without "%".
-const char* const kVocabulary[] = {
-    "DATA_OBJ_NAME", "DATE", "USER_NAME", "DB_NAME", "QUERY_NAME", "SP_NAME", "TABLE_NAME", "TABLE_OWNER",
-    "SP_OWNER", "QRY_OWNER", "FLD_COUNT", "PK_FLD_COUNT", "FK_FLD_COUNT", "QRY_PARAM_COUNT", "SP_PARAM_COUNT",
-    "QRY_RSLT_COL_COUNT", "SP_RSLT_COL_COUNT", "ORDER_BY_PROMPT", "WHERE_PROMPT", "FOR_EACH_FLD", "FOR_EACH_PK_FLD",
-    "FOR_EACH_FK_FLD", "FOR_EACH_FLD_THIS_TABLE", "FOR_EACH_PK_FLD_THIS_TABLE", "FOR_EACH_FK_FLD_THIS_TABLE",
-    "FOR_EACH_TABLE", "FOR_EACH_SP_PARAM", "FOR_EACH_SP_RSLT_COL", "FOR_EACH_QRY_PARAM", "FOR_EACH_QRY_RSLT_COL",
-    "FOR_EACH_WHERE_CLAUSE", "FOR_EACH_ORDER_BY_CLAUSE", "END_FOR", "END_FOR_THIS_TABLE", "EXCLUDE_IDENTITY",
-    "EXCLUDE_PK_FLDS", "EXCLUDE_FK_FLDS", "REMOVE_LAST_COMMA", "FLD_NAME", "FLD_TYPE", "FLD_POS_BASE_0",
-    "FLD_POS_BASE_1", "PK_FLD_NAME", "PK_FLD_TYPE", "PK_FLD_POS_BASE_0", "PK_FLD_POS_BASE_1", "FK_FLD_NAME",
-    "FK_FLD_TYPE", "FK_FLD_POS_BASE_0", "FK_FLD_POS_BASE_1", "SP_PARAM_NAME", "SP_PARAM_TYPE", "SP_PARAM_POS_BASE_0",
-    "SP_PARAM_POS_BASE_1", "SP_RSLT_COL_NAME", "SP_RSLT_COL_TYPE", "SP_RSLT_COL_POS_BASE_0", "SP_RSLT_COL_POS_BASE_1",
-    "QRY_PARAM_NAME", "QRY_PARAM_TYPE", "QRY_PARAM_POS_BASE_0", "QRY_PARAM_POS_BASE_1", "QRY_RSLT_COL_NAME",
-    "QRY_RSLT_COL_TYPE", "QRY_RSLT_COL_POS_BASE_0", "QRY_RSLT_COL_POS_BASE_1", "WHERE_AND/OR", "WHERE_LEFT_COLUMN",
-    "WHERE_OPERATOR", "WHERE_RIGHT_COLUMN", "UCASE", "LCASE", "CAPITALIZE", "CAPTION", "BRACKET", "CLEAN",
-    "COMPRESS_NAME", "_FLD_THIS_TABLE%"};
+// The per-table loops inside a table block.
+const QString kNested[3] = {QStringLiteral("%FOR_EACH_FLD_THIS_TABLE%"), QStringLiteral("%FOR_EACH_PK_FLD_THIS_TABLE%"),
+                            QStringLiteral("%FOR_EACH_FK_FLD_THIS_TABLE%")};
+const QString kEndForThisTable = QStringLiteral("%END_FOR_THIS_TABLE%");
 
 bool IsBlankOrBreak(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-bool IsBaseTokenChar(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-           c == u'/' || c == u'%';
-}
-
-QString AsciiUpper(QStringView s) {
-    QString u(s.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        u[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
-    }
-    return u;
-}
-
-// What the loops look for over the whole text (the items are worked on apart).
-const char* const kLoopVocabulary[] = {"FOR_EACH_FLD",     "FOR_EACH_PK_FLD",  "FOR_EACH_FK_FLD",
-                                       "FOR_EACH_TABLE",   "END_FOR",          "FOR_EACH_WHERE_CLAUSE",
-                                       "EXCLUDE_IDENTITY", "EXCLUDE_PK_FLDS", "EXCLUDE_FK_FLDS"};
-
-// The upper-cased pieces of every name in a vocabulary.
-struct Substrings {
-    QSet<QString> all;
-    qsizetype longest = 0;
-    template <size_t N>
-    explicit Substrings(const char* const (&names)[N]) {
-        for (const char* v : names) {
-            const QString s = QString::fromLatin1(v);
-            longest = std::max(longest, s.size());
-            for (qsizetype a = 0; a < s.size(); ++a)
-                for (qsizetype n = 1; a + n <= s.size(); ++n)
-                    all.insert(s.mid(a, n));
-        }
-    }
-    bool Holds(const QString& up) const { return up.size() <= longest && all.contains(up); }
-    static const Substrings& Every() {
-        static const Substrings s(kVocabulary);
-        return s;
-    }
-    static const Substrings& Loops() {
-        static const Substrings s(kLoopVocabulary);
-        return s;
-    }
-};
-
-// Whether a text can be part of a token that forms where texts meet. A text
-// with a character that no token name holds cannot; nor can one that is part
-// of no token name.
-class PieceTest {
-public:
-    explicit PieceTest(const colSFs& sfs) {
-        for (char16_t c = 0; c < 128; ++c)
-            m_tokenChar[c] = IsBaseTokenChar(c);
-        static const QSet<QString> known = [] {
-            QSet<QString> k;
-            for (const char* v : kVocabulary)
-                k.insert(u'%' + QString::fromLatin1(v) + u'%');
-            return k;
-        }();
-        for (const auto& sf : sfs) {
-            const QString n = sf->Name();
-            if (known.contains(n))
-                continue;
-            for (QChar c : n) {
-                if (c.unicode() >= 128) {
-                    m_ok = false;   // names beyond ASCII: left to the steps
-                    return;
-                }
-                m_tokenChar[c.unicode()] = true;
-            }
-            m_extraNames.push_back(AsciiUpper(n));
-        }
-    }
-    bool ok() const { return m_ok; }
-
-    // `loops`: only against what the loops look for over the whole text.
-    bool Safe(QStringView piece, bool loops = false) const {
-        // One look-up per character: this runs over most of the written text.
-        const QChar* p = piece.data();
-        const QChar* const end = p + piece.size();
-        for (; p != end; ++p) {
-            const char16_t u = p->unicode();
-            if (u >= 128 || !m_tokenChar[u])
-                return true;
-        }
-        if (piece.isEmpty())
-            return true;
-        const QString up = AsciiUpper(piece);
-        if (loops)
-            return !Substrings::Loops().Holds(up);
-        if (Substrings::Every().Holds(up))
-            return false;
-        if (up.contains(u"_FLD_THIS_TABLE"))
-            return false;
-        for (const QString& n : m_extraNames)
-            if (n.contains(up))
-                return false;
-        return true;
-    }
-    bool SafeTrimmed(QStringView piece) const {
-        qsizetype a = 0, b = piece.size();
-        while (a < b && IsBlankOrBreak(piece[a]))
-            ++a;
-        while (b > a && IsBlankOrBreak(piece[b - 1]))
-            --b;
-        return Safe(piece.mid(a, b - a), true);
-    }
-
-private:
-    bool m_ok = true;
-    bool m_tokenChar[128] = {};   // a character some token name, or a custom smart field's name, holds
-    std::vector<QString> m_extraNames;
-};
 
 int IndexCI(QStringView tok, const QString* list, int n) {
     for (int i = 0; i < n; ++i)
@@ -168,21 +37,9 @@ int IndexCI(QStringView tok, const QString* list, int n) {
     return -1;
 }
 
-// ASCII delimiters as the word-before rule reads them ("@" joins a word, so it is left out).
-bool IsPlainDelimiter(char16_t c) {
-    if (c == 0 || c == 9 || c == 10 || c == 13)
-        return true;
-    return (c >= 32 && c <= 36) || (c >= 38 && c <= 47) || (c >= 58 && c <= 63) || (c >= 91 && c <= 94) ||
-           (c > 123 && c < 128);
-}
-bool IsNameChar(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-// Step one: the loop blocks written out; everything else copied.
-std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, const PieceTest& pieces) {
-    // Every "%" opens or closes a token.
-    std::vector<std::pair<qsizetype, qsizetype>> toks;   // start, length
+// The "%" pairs of a text (start, length); none when a "%" is left over.
+std::optional<std::vector<std::pair<qsizetype, qsizetype>>> TokensOf(QStringView text) {
+    std::vector<std::pair<qsizetype, qsizetype>> toks;
     for (qsizetype i = 0;;) {
         const qsizetype a = text.indexOf(u'%', i);
         if (a < 0)
@@ -193,51 +50,439 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
         toks.push_back({a, b - a + 1});
         i = b + 1;
     }
+    return toks;
+}
+
+// One loop block's items into the sink, with the rules of a block's edges:
+// the line breaks at its start and end go as the body's shape says, and the
+// text at either edge must not be able to form a loop's token with the text
+// around the block (`names`; else any token) when later loops look.
+// The blanks before the loop token are already gone. `limit`: the text the
+// loop works on starts there.
+struct Items {
+    size_t n = 0;
+    std::function<QString(size_t j, bool first, bool last)> text;   // an item as text
+    std::function<void(size_t from, size_t to)> middles;            // the items between the first and the last, into the sink
+    // The first or the last item straight into the sink, when its edge is
+    // known safe from what it is made of (canDirect).
+    std::function<bool(size_t j, bool first, bool last, clsPassSink::Names names)> canDirect;
+    std::function<void(size_t j, bool first, bool last)> direct;
+};
+
+// The checks of an expansion's edges on its whole text: the text before its
+// first "%" and after its last, trimmed.
+bool EdgesSafe(const clsPassSink& sink, QStringView all, clsPassSink::Names names) {
+    const qsizetype first = all.indexOf(u'%');
+    if (first < 0)
+        return sink.SafeEdge(all, names);
+    return sink.SafeEdge(all.left(first), names) && sink.SafeEdge(all.mid(all.lastIndexOf(u'%') + 1), names);
+}
+
+// The line breaks that go at the start of an expansion.
+qsizetype Lead(QStringView all, bool ownLines, bool breakBefore) {
+    qsizetype lead = 0;
+    if (ownLines) {
+        if (breakBefore && all.startsWith(kCRLF))
+            lead = 2;
+    } else {
+        while (all.mid(lead, 2) == kCRLF)
+            lead += 2;
+    }
+    return lead;
+}
+
+// The whole expansion as one text, looked at as a whole (what little the items alone do not settle).
+void WriteWhole(clsPassSink& sink, const Items& items, bool ownLines, bool breakBefore, clsPassSink::Names names) {
+    QString all;
+    for (size_t j = 0; j < items.n; ++j)
+        all += items.text(j, j == 0, j + 1 == items.n);
+    if (!EdgesSafe(sink, all, names)) {
+        sink.Decline();
+        return;
+    }
+    const qsizetype lead = Lead(all, ownLines, breakBefore);
+    qsizetype tail = all.size();
+    while (tail - 2 >= lead && QStringView(all).mid(tail - 2, 2) == kCRLF)
+        tail -= 2;
+    sink.Feed(QStringView(all).mid(lead, tail - lead));
+}
+
+void WriteExpansion(clsPassSink& sink, const Items& items, bool ownLines, qsizetype limit, clsPassSink::Names names) {
+    const size_t n = items.n;
+    if (n == 0 || !sink.ok())
+        return;
+    const bool breakBefore = sink.EndsWithCRLF(limit);
+    if (n == 1) {
+        if (items.canDirect && items.canDirect(0, true, true, names)) {
+            const qsizetype start = sink.Pos();
+            items.direct(0, true, true);
+            sink.TrimCRLFs(start);
+        } else {
+            WriteWhole(sink, items, ownLines, breakBefore, names);
+        }
+        return;
+    }
+    // Each edge item must settle its edge of the block alone: with no "%" in
+    // it, only something in it that ends every token name does.
+    const bool firstDirect = items.canDirect && items.canDirect(0, true, false, names);
+    const bool lastDirect = items.canDirect && items.canDirect(n - 1, false, true, names);
+    QString first, last;
+    qsizetype lead = 0;
+    if (!firstDirect) {
+        first = items.text(0, true, false);
+        const qsizetype head = first.indexOf(u'%');
+        lead = Lead(first, ownLines, breakBefore);
+        if (!(head >= 0 ? sink.SafeEdge(QStringView(first).left(head), names) : sink.TrimmedBreaks(first)) ||
+            (!ownLines && lead == first.size())) {
+            WriteWhole(sink, items, ownLines, breakBefore, names);
+            return;
+        }
+    }
+    if (!lastDirect) {
+        last = items.text(n - 1, false, true);
+        const qsizetype tail = last.lastIndexOf(u'%');
+        if (!(tail >= 0 ? sink.SafeEdge(QStringView(last).mid(tail + 1), names) : sink.TrimmedBreaks(last))) {
+            WriteWhole(sink, items, ownLines, breakBefore, names);
+            return;
+        }
+    }
+    const qsizetype start = sink.Pos();
+    if (firstDirect)
+        items.direct(0, true, false);
+    else
+        sink.Feed(QStringView(first).mid(lead));
+    if (n > 2)
+        items.middles(1, n - 1);
+    if (lastDirect)
+        items.direct(n - 1, false, true);
+    else
+        sink.Feed(last);
+    sink.TrimCRLFs(start);
+}
+
+// Where a block is about to go: its blanks before it go. A block of a family
+// the loops expand later than this one's, right before it, is still a loop
+// token when this block is expanded step by step: the text between must then
+// end the blanks, and hold the line break an own-lines body looks for.
+struct BlockOrder {
+    int family = -1;
+    qsizetype end = 0;
+    qsizetype tokens = -1;
+
+    void Before(clsPassSink& sink, int f, bool ownLines, qsizetype limit) const {
+        sink.TrimBlanks(limit);
+        if (family > f && sink.Tokens() == tokens) {
+            const qsizetype p = sink.Pos();
+            if (p <= end || (ownLines && p - end < 2))
+                sink.Decline();
+        }
+    }
+    void After(clsPassSink& sink, int f) {
+        family = f;
+        end = sink.Pos();
+        tokens = sink.Tokens();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// A table block's items between the first and the last: the body is filled in
+// once with stand-ins for the table's name and owner and cut into literal
+// text, the name and owner, and per-table loops; each table is written from
+// that. A body whose result could depend on the names declines, and its
+// tables go step by step.
+
+constexpr ushort kStandIn = 0xE000;   // + value format for the name; + 4 for the owner
+constexpr int kStandIns = 5;
+bool IsStandIn(QChar c) { return c.unicode() >= kStandIn && c.unicode() < kStandIn + kStandIns; }
+
+// Could a stand-in, with the text around it between two "%", be read as one of `inners`?
+class StandInWatch : public clsItemText::Watcher {
+public:
+    explicit StandInWatch(std::vector<QString> inners) : m_inners(std::move(inners)) {}
+    bool sensitive = false;
+
+    void Changed(const QString& t) override {
+        for (qsizetype x = 0; x < t.size() && !sensitive; ++x) {
+            if (!IsStandIn(t[x]))
+                continue;
+            const qsizetype l = t.lastIndexOf(u'%', x);
+            const qsizetype r = t.indexOf(u'%', x);
+            if (l < 0 || r < 0) {
+                x = r < 0 ? t.size() : r;
+                continue;
+            }
+            qsizetype first = l + 1, last = r - 1;
+            while (!IsStandIn(t[first]))
+                ++first;
+            while (!IsStandIn(t[last]))
+                --last;
+            const QStringView prefix = QStringView(t).mid(l + 1, first - l - 1);
+            const QStringView suffix = QStringView(t).mid(last + 1, r - last - 1);
+            for (const QString& inner : m_inners)
+                if (inner.size() >= prefix.size() + suffix.size() && inner.startsWith(prefix, Qt::CaseInsensitive) &&
+                    inner.endsWith(suffix, Qt::CaseInsensitive))
+                    sensitive = true;
+            x = r;
+        }
+    }
+    // A value format looked for at `at`: a stand-in there would make it depend on the name.
+    void FormatRead(const QString& t, qsizetype at) {
+        for (auto f : {clsNameFormat::fmtCompress, clsNameFormat::fmtBracket, clsNameFormat::fmtClean}) {
+            const QString& tok = clsNameFormat::FormatToken(f);
+            for (qsizetype i = 0; i < tok.size() && at + i < t.size(); ++i) {
+                if (IsStandIn(t[at + i]))
+                    sensitive = true;
+                if (t[at + i] != tok[i])
+                    break;
+            }
+        }
+    }
+
+private:
+    std::vector<QString> m_inners;
+};
+
+class TablePlan : public clsFldLoopWriter::PlanCache::Kept {
+public:
+    // The per-table loops' writers of one generation, piece by piece.
+    struct Writers {
+        std::vector<std::unique_ptr<clsFldLoopWriter>> writer;
+        std::vector<bool> begun;
+    };
+
+    TablePlan(const QString& body, clsPassSink& sink, bool first, bool last) {
+        for (QChar c : body)
+            if (IsStandIn(c))
+                return;
+        StandInWatch watch({"TABLE_NAME", "TABLE_OWNER", "FOR_EACH_FLD_THIS_TABLE", "FOR_EACH_PK_FLD_THIS_TABLE",
+                            "FOR_EACH_FK_FLD_THIS_TABLE", "END_FOR_THIS_TABLE", "EXCLUDE_IDENTITY", "EXCLUDE_PK_FLDS",
+                            "EXCLUDE_FK_FLDS"});
+        clsItemText it(body);
+        it.setWatcher(&watch);
+        clsTableLoops::FillTableItem(
+            it, [](clsNameFormat::ValueFormat f) { return QString(QChar(ushort(kStandIn + int(f)))); },
+            QString(QChar(ushort(kStandIn + 4))), first, last, [&](const QString& t, qsizetype at, bool joiner) {
+                if (!joiner) {
+                    watch.FormatRead(t, at);
+                    return;
+                }
+                // The joiner rule reads the words before the name: no name or owner may be among them.
+                for (qsizetype i = 0; i < at && i < t.size(); ++i)
+                    if (IsStandIn(t[i]))
+                        watch.sensitive = true;
+            });
+        if (watch.sensitive)
+            return;
+        const QString t = it.TakeText();
+        const auto toks = TokensOf(t);
+        if (!toks)
+            return;
+        // No text between two "%" that could be part of a token's name: every loop token
+        // and end found where the tokens are.
+        for (size_t k = 1; k < toks->size(); ++k) {
+            const qsizetype from = (*toks)[k - 1].first + (*toks)[k - 1].second;
+            if (!sink.SafePiece(QStringView(t).mid(from, (*toks)[k].first - from), clsPassSink::nEvery))
+                return;
+        }
+        auto tokAt = [&](size_t k) { return QStringView(t).mid((*toks)[k].first, (*toks)[k].second); };
+        qsizetype copied = 0;
+        for (size_t k = 0; k < toks->size(); ++k) {
+            const int kind = IndexCI(tokAt(k), kNested, 3);
+            if (kind < 0)
+                continue;
+            if (tokAt(k) != kNested[kind])
+                return;
+            Literal(QStringView(t).mid(copied, (*toks)[k].first - copied));
+            Piece block;
+            block.type = pBlock;
+            block.kind = kind;
+            size_t u = k + 1;
+            qsizetype bodyStart = (*toks)[k].first + (*toks)[k].second;
+            bool* on[3] = {&block.sw.identity, &block.sw.primaryKey, &block.sw.foreignKey};
+            for (int m = 0; m < 3; ++m)
+                if (u < toks->size() && (*toks)[u].first == bodyStart && clsTokenScan::EqualsCI(tokAt(u), kModifiers[m])) {
+                    if (tokAt(u) != kModifiers[m])
+                        return;
+                    *on[m] = true;
+                    bodyStart += (*toks)[u].second;
+                    ++u;
+                }
+            size_t e = u;
+            for (; e < toks->size(); ++e) {
+                const QStringView x = tokAt(e);
+                if (clsTokenScan::EqualsCI(x, kEndForThisTable))
+                    break;
+                if (IndexCI(x, kNested, 3) >= 0 || IndexCI(x, kLoops, 4) >= 0 || IndexCI(x, kOtherLoops, 6) >= 0)
+                    return;
+            }
+            if (e == toks->size() || tokAt(e) != kEndForThisTable)
+                return;
+            const QStringView raw = QStringView(t).mid(bodyStart, (*toks)[e].first - bodyStart);
+            for (QChar c : raw)
+                if (IsStandIn(c))
+                    return;   // the body would differ from table to table
+            block.ownLines = raw.startsWith(kCRLF);
+            block.text = clsLoopBlocks::CutBody(raw);
+            m_pieces.push_back(std::move(block));
+            copied = (*toks)[e].first + (*toks)[e].second;
+            k = e;
+        }
+        Literal(QStringView(t).mid(copied));
+        m_ok = true;
+    }
+
+    bool ok() const { return m_ok; }
+
+    // Whether the item's text before its first "%" (after it: its last) is
+    // known safe at the edge of the block from the plan alone.
+    bool HeadOk(const clsPassSink& sink, clsPassSink::Names names) const {
+        if (m_pieces.empty() || m_pieces.front().type != pLiteral || m_pieces.front().text.startsWith(kCRLF))
+            return false;
+        const QString& l = m_pieces.front().text;
+        const qsizetype at = l.indexOf(u'%');
+        return at >= 0 ? sink.SafeEdge(QStringView(l).left(at), names) : sink.TrimmedBreaks(l);
+    }
+    bool TailOk(const clsPassSink& sink, clsPassSink::Names names) const {
+        if (m_pieces.empty() || m_pieces.back().type != pLiteral)
+            return false;
+        const QString& l = m_pieces.back().text;
+        const qsizetype at = l.lastIndexOf(u'%');
+        return at >= 0 ? sink.SafeEdge(QStringView(l).mid(at + 1), names) : sink.TrimmedBreaks(l);
+    }
+
+    void Write(clsPassSink& sink, clsGenContext& ctx, Writers& w, const QString& name, const QString& owner) {
+        if (w.writer.empty()) {
+            w.writer.resize(m_pieces.size());
+            w.begun.assign(m_pieces.size(), false);
+        }
+        const qsizetype itemStart = sink.Pos();
+        const std::vector<int>* ofTable = nullptr;
+        BlockOrder order;
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            const Piece& p = m_pieces[i];
+            if (!sink.ok())
+                return;
+            switch (p.type) {
+            case pLiteral: sink.Feed(p.text); break;
+            case pName: sink.Plain(clsNameFormat::Formatted(name, clsNameFormat::ValueFormat(p.kind))); break;
+            case pOwner: sink.Plain(owner); break;
+            case pBlock: {
+                order.Before(sink, p.kind, p.ownLines, itemStart);
+                if (!ofTable)
+                    ofTable = &ctx.FieldsOfTable(name);
+                const auto members = clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw);
+                auto& writer = w.writer[i];
+                if (!writer)
+                    writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(p.kind), ctx.Customs,
+                                                                ctx.Translations, ctx.UsePlans, ctx.Plans.get());
+                if (members.size() >= 3 && !w.begun[i]) {
+                    writer->BeginBlock(p.text);
+                    w.begun[i] = true;
+                }
+                Items items;
+                items.n = members.size();
+                items.text = [&](size_t j, bool first, bool last) {
+                    return first || last ? writer->ItemText(p.text, members[j], first, last)
+                                         : writer->MiddleText(p.text, members[j]);
+                };
+                items.middles = [&](size_t from, size_t to) { writer->WriteMiddles(sink, p.text, members, from, to); };
+                items.canDirect = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
+                    return writer->CanWriteEdge(sink, p.text, members[j], first, last, names);
+                };
+                items.direct = [&](size_t j, bool first, bool last) {
+                    writer->WriteEdge(sink, p.text, members[j], first, last);
+                };
+                WriteExpansion(sink, items, p.ownLines, itemStart, clsPassSink::nTableLoops);
+                order.After(sink, p.kind);
+                break;
+            }
+            }
+        }
+    }
+
+private:
+    enum Type { pLiteral, pName, pOwner, pBlock };
+    struct Piece {
+        Type type = pLiteral;
+        QString text;      // literal text, or a block's body
+        int kind = 0;      // a name's value format, or a block's loop kind
+        clsFldLoopWriter::Switches sw;
+        bool ownLines = false;
+    };
+    // Literal text with the stand-ins in it cut out.
+    void Literal(QStringView s) {
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (!IsStandIn(s[i]))
+                continue;
+            if (i > from)
+                LiteralPiece(s.mid(from, i - from));
+            const int v = s[i].unicode() - kStandIn;
+            Piece p;
+            p.type = v == 4 ? pOwner : pName;
+            p.kind = v == 4 ? 0 : v;
+            m_pieces.push_back(std::move(p));
+            from = i + 1;
+        }
+        if (s.size() > from)
+            LiteralPiece(s.mid(from));
+    }
+    void LiteralPiece(QStringView s) {
+        Piece p;
+        p.text = s.toString();
+        m_pieces.push_back(std::move(p));
+    }
+
+    std::vector<Piece> m_pieces;
+    bool m_ok = false;
+};
+
+bool HasPercent(const QString& s) { return s.contains(u'%'); }
+
+// ---------------------------------------------------------------------------
+
+bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
+    const auto found = TokensOf(text);
+    if (!found)
+        return false;   // every "%" opens or closes a token
+    const auto& toks = *found;
     // Between tokens, no text that could become part of a loop's token. Line breaks and
     // blanks count only where no loop can cut them: not at the start of a
     // body, nor before a loop or its end.
-    auto opensBody = [&](size_t t) {
-        const QStringView x = QStringView(text).mid(toks[t].first, toks[t].second);
-        return IndexCI(x, kLoops, 4) >= 0 || IndexCI(x, kModifiers, 3) >= 0;
-    };
+    auto tokAt = [&](size_t t) { return QStringView(text).mid(toks[t].first, toks[t].second); };
+    auto opensBody = [&](size_t t) { return IndexCI(tokAt(t), kLoops, 4) >= 0 || IndexCI(tokAt(t), kModifiers, 3) >= 0; };
     auto cutBefore = [&](size_t t) {
-        const QStringView x = QStringView(text).mid(toks[t].first, toks[t].second);
-        return IndexCI(x, kLoops, 4) >= 0 || clsTokenScan::EqualsCI(x, kEndFor);
+        return IndexCI(tokAt(t), kLoops, 4) >= 0 || clsTokenScan::EqualsCI(tokAt(t), kEndFor);
     };
     // The text before the first token and after the last one have no "%" beyond them.
     for (size_t t = 1; t < toks.size(); ++t) {
-        qsizetype from = t == 0 ? 0 : toks[t - 1].first + toks[t - 1].second;
-        qsizetype to = t == toks.size() ? text.size() : toks[t].first;
-        if (t > 0 && opensBody(t - 1))
+        qsizetype from = toks[t - 1].first + toks[t - 1].second;
+        qsizetype to = toks[t].first;
+        if (opensBody(t - 1))
             while (from < to && IsBlankOrBreak(text[from]))
                 ++from;
-        if (t < toks.size() && cutBefore(t))
+        if (cutBefore(t))
             while (to > from && IsBlankOrBreak(text[to - 1]))
                 --to;
-        if (!pieces.Safe(QStringView(text).mid(from, to - from), true))
-            return std::nullopt;
+        if (!sink.SafePiece(QStringView(text).mid(from, to - from), clsPassSink::nLoops))
+            return false;
     }
 
     std::optional<std::vector<std::pair<QString, QString>>> tables;
-    QString out;
-    out.reserve(text.size() + qsizetype(ctx.Flds.size()) * 256);
-    qsizetype copied = 0;   // template text before this is in `out`
-    int prevFamily = -1;    // family of the block right before the current literal run
-    auto tokAt = [&](size_t t) { return QStringView(text).mid(toks[t].first, toks[t].second); };
-    for (size_t t = 0; t < toks.size(); ++t) {
+    qsizetype copied = 0;   // template text before this is written
+    BlockOrder order;
+    for (size_t t = 0; t < toks.size() && sink.ok(); ++t) {
         const QStringView tok = tokAt(t);
         const int family = IndexCI(tok, kLoops, 4);
         if (family < 0) {
             if (clsTokenScan::EqualsCI(tok, kEndFor) || IndexCI(tok, kOtherLoops, 6) >= 0 ||
                 IndexCI(tok, kModifiers, 3) >= 0)
-                return std::nullopt;   // a stray end, another loop family or a modifier out of place
-            prevFamily = -1;
+                return false;   // a stray end, another loop family or a modifier out of place
+            order.family = -1;
             continue;
         }
         if (tok != kLoops[family])
-            return std::nullopt;
-        const qsizetype literalStart = out.size();
-        out += QStringView(text).mid(copied, toks[t].first - copied);
+            return false;
         // Modifiers, each right after the one before, in their order.
         clsFldLoopWriter::Switches sw;
         size_t u = t + 1;
@@ -247,7 +492,7 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
             for (int m = 0; m < 3; ++m) {
                 if (u < toks.size() && toks[u].first == bodyStart && clsTokenScan::EqualsCI(tokAt(u), kModifiers[m])) {
                     if (tokAt(u) != kModifiers[m])
-                        return std::nullopt;
+                        return false;
                     *on[m] = true;
                     bodyStart += toks[u].second;
                     ++u;
@@ -260,176 +505,95 @@ std::optional<QString> ExpandLoops(const QString& text, clsGenContext& ctx, cons
             const QStringView x = tokAt(e);
             if (clsTokenScan::EqualsCI(x, kEndFor)) {
                 if (x != kEndFor)
-                    return std::nullopt;
+                    return false;
                 break;
             }
             if (IndexCI(x, kLoops, 4) >= 0 || IndexCI(x, kOtherLoops, 6) >= 0)
-                return std::nullopt;
+                return false;
         }
         if (e == toks.size())
-            return std::nullopt;
+            return false;
+        sink.Feed(QStringView(text).mid(copied, toks[t].first - copied));
         const QStringView raw = QStringView(text).mid(bodyStart, toks[e].first - bodyStart);
         const bool ownLines = raw.startsWith(kCRLF);
-        // The blanks before the loop token, and the line break before them, are looked at as the
-        // steps would see them: a block of a family expanded later is still unexpanded then.
-        if (prevFamily > family) {
-            qsizetype b = out.size();
-            while (b > literalStart && (out[b - 1] == u'\t' || out[b - 1] == u' '))
-                --b;
-            if (b == literalStart || (ownLines && b - literalStart < 2))
-                return std::nullopt;
-        }
+        order.Before(sink, family, ownLines, 0);
         const QString body = clsLoopBlocks::CutBody(raw);
-        if (family == 3 && !tables)
-            tables = clsTableLoops::TableList(ctx);
-        // The items go straight after the text before the block.
-        const qsizetype at = out.size();
-        if (family < 3)
-            clsFieldLoops::FldBlockItemsInto(out, body, ctx, family, sw);
-        else
-            clsTableLoops::TableItemsInto(out, body, ctx, *tables);
-        // Its edges meet the text around the block.
-        const QStringView expansion = QStringView(out).mid(at);
-        const qsizetype first = expansion.indexOf(u'%');
-        if (first < 0) {
-            if (!pieces.SafeTrimmed(expansion))
-                return std::nullopt;
-        } else if (!pieces.SafeTrimmed(expansion.left(first)) ||
-                   !pieces.SafeTrimmed(expansion.mid(expansion.lastIndexOf(u'%') + 1))) {
-            return std::nullopt;
+        Items items;
+        if (family < 3) {
+            const auto members = clsFieldLoops::FldMembers(ctx, nullptr, family, sw);
+            clsFldLoopWriter writer(clsFieldLoops::FldTokens(family), ctx.Customs, ctx.Translations, ctx.UsePlans,
+                                    ctx.Plans.get());
+            if (members.size() >= 3)
+                writer.BeginBlock(body);
+            items.n = members.size();
+            items.text = [&](size_t j, bool first, bool last) {
+                return first || last ? writer.ItemText(body, members[j], first, last)
+                                     : writer.MiddleText(body, members[j]);
+            };
+            items.middles = [&](size_t from, size_t to) { writer.WriteMiddles(sink, body, members, from, to); };
+            items.canDirect = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
+                return writer.CanWriteEdge(sink, body, members[j], first, last, names);
+            };
+            items.direct = [&](size_t j, bool first, bool last) { writer.WriteEdge(sink, body, members[j], first, last); };
+            WriteExpansion(sink, items, ownLines, 0, clsPassSink::nLoops);
+        } else {
+            if (!tables)
+                tables = clsTableLoops::TableList(ctx);
+            // Plans for the first, the middle and the last table (by their first and last rules), kept
+            // from one generation to the next; the writers of their per-table loops are this generation's.
+            TablePlan* plans[2][2] = {};
+            TablePlan::Writers writers[2][2];
+            auto planFor = [&](bool first, bool last) -> TablePlan& {
+                TablePlan*& p = plans[first][last];
+                if (!p) {
+                    auto& kept = ctx.Plans->KeptFor(body, (first ? 1 : 0) | (last ? 2 : 0));
+                    if (!kept)
+                        kept = std::make_unique<TablePlan>(body, sink, first, last);
+                    p = static_cast<TablePlan*>(kept.get());
+                }
+                return *p;
+            };
+            items.n = tables->size();
+            items.text = [&](size_t j, bool first, bool last) {
+                return clsTableLoops::TableItem(body, ctx, (*tables)[j].first, (*tables)[j].second, first, last);
+            };
+            items.canDirect = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
+                const auto& [name, owner] = (*tables)[j];
+                if (HasPercent(name) || HasPercent(owner))
+                    return false;
+                TablePlan& plan = planFor(first, last);
+                return plan.ok() && (!first || plan.HeadOk(sink, names)) && (!last || plan.TailOk(sink, names));
+            };
+            items.direct = [&](size_t j, bool first, bool last) {
+                planFor(first, last).Write(sink, ctx, writers[first][last], (*tables)[j].first, (*tables)[j].second);
+            };
+            items.middles = [&](size_t from, size_t to) {
+                for (size_t j = from; j < to && sink.ok(); ++j) {
+                    const auto& [name, owner] = (*tables)[j];
+                    TablePlan& plan = planFor(false, false);
+                    if (plan.ok() && !HasPercent(name) && !HasPercent(owner))
+                        plan.Write(sink, ctx, writers[0][0], name, owner);
+                    else
+                        sink.Feed(clsTableLoops::TableItem(body, ctx, name, owner, false, false));
+                }
+            };
+            WriteExpansion(sink, items, ownLines, 0, clsPassSink::nLoops);
         }
-        clsLoopBlocks::SettleExpansion(out, at, ownLines);
+        order.After(sink, family);
         copied = toks[e].first + toks[e].second;
-        prevFamily = family;
         t = e;
     }
-    out += QStringView(text).mid(copied);
-    return out;
+    sink.Feed(QStringView(text).mid(copied));
+    return sink.ok();
 }
-
-// Step two: the first and the final pass in one walk.
-class Passes {
-public:
-    Passes(const colSFs& sfs, const clsOnePass::FirstValues& first, const PieceTest& pieces)
-        : m_first(first), m_pieces(pieces), m_sfs(sfs) {
-        m_removeLastComma = InCatalogue(kDeletes[0]);
-    }
-
-    std::optional<QString> Run(const QString& in) {
-        // Written through a pointer into storage sized ahead; `w` is the length written.
-        QString out(in.size() + 64, Qt::Uninitialized);
-        qsizetype w = 0;
-        auto put = [&](QStringView s) {
-            if (s.isEmpty())
-                return;
-            if (w + s.size() > out.size())
-                out.resize(std::max(2 * out.size(), w + s.size()));
-            clsLoopBlocks::CopyChars(out.data() + w, s.data(), s.size());
-            w += s.size();
-        };
-        const QStringView marker = kDeletes[0];
-        const QChar* const text = in.constData();
-        qsizetype lastRemoval = -1;   // where a token was last taken out of `out`
-        qsizetype i = 0;
-        for (;;) {
-            const qsizetype a = in.indexOf(u'%', i);
-            const QStringView gap = QStringView(in).mid(i, (a < 0 ? in.size() : a) - i);
-            if (i > 0 && a >= 0 && !m_pieces.Safe(gap))   // the first and the last text meet one "%" only
-                return std::nullopt;
-            put(gap);
-            if (a < 0)
-                break;
-            // The markers left by the loops come often: they are known without a look-up.
-            if (m_removeLastComma && a + marker.size() <= in.size() && text[a + marker.size() - 1] == u'%' &&
-                std::memcmp(text + a, marker.data(), size_t(marker.size()) * sizeof(QChar)) == 0) {
-                i = a + marker.size();
-                lastRemoval = w;
-                continue;
-            }
-            const qsizetype b = in.indexOf(u'%', a + 1);
-            if (b < 0)
-                return std::nullopt;
-            const QStringView tokView = QStringView(in).mid(a, b - a + 1);
-            i = b + 1;
-            const QString tok = tokView.toString();
-            if (!InCatalogue(tok))
-                return std::nullopt;
-            if (IsOneOf(tok, kDeletes)) {
-                lastRemoval = w;
-            } else if (IsOneOf(tok, kCaseFormats)) {
-                qsizetype ws = w;
-                while (ws > 0 && IsNameChar(out[ws - 1].unicode()))
-                    --ws;
-                // The word must be a name alone: something before it that ends words, and no token
-                // taken out within it or right after it.
-                if (ws == w || lastRemoval >= ws || (ws > 0 && !IsPlainDelimiter(out[ws - 1].unicode())))
-                    return std::nullopt;
-                QString word = QStringView(out).mid(ws, w - ws).toString() + tok;
-                clsNameFormat::ApplyNameFormat(word, tok);
-                w = ws;
-                put(word);
-                lastRemoval = w;
-            } else {
-                const auto v = Value(tok);
-                if (!v)
-                    return std::nullopt;
-                QString value = v->value;
-                if (v->isName)
-                    value = clsNameFormat::Formatted(value, clsNameFormat::FormatAt(in, i));
-                if (value.contains(u'%') || !m_pieces.Safe(value))
-                    return std::nullopt;
-                put(value);
-            }
-        }
-        out.truncate(w);
-        return out;
-    }
-
-private:
-    template <size_t N>
-    static bool IsOneOf(const QString& tok, const QString (&list)[N]) {
-        for (const QString& s : list)
-            if (tok == s)
-                return true;
-        return false;
-    }
-    const std::optional<clsOnePass::FirstValue>& Value(const QString& tok) {
-        auto it = m_values.find(tok);
-        if (it == m_values.end())
-            it = m_values.insert(tok, m_first(tok));
-        return *it;
-    }
-
-    const clsOnePass::FirstValues& m_first;
-    const PieceTest& m_pieces;
-    // Few tokens are met outside the loops: each is looked for in the catalogue once.
-    bool InCatalogue(const QString& tok) {
-        for (const auto& [t, known] : m_looked)
-            if (t == tok)
-                return known;
-        bool known = false;
-        for (const auto& sf : m_sfs)
-            if (sf->Name() == tok) {
-                known = true;
-                break;
-            }
-        m_looked.emplace_back(tok, known);
-        return known;
-    }
-
-    const colSFs& m_sfs;
-    std::vector<std::pair<QString, bool>> m_looked;
-    bool m_removeLastComma = false;
-    QHash<QString, std::optional<clsOnePass::FirstValue>> m_values;
-};
 } // namespace
 
 std::optional<QString> clsOnePass::Write(const QString& text, clsGenContext& ctx, const FirstValues& first) {
-    const PieceTest pieces(ctx.SFs);
-    if (!pieces.ok())
+    clsPassSink sink(ctx.SFs, ctx.Plans->Chars(), first, text.size() + qsizetype(ctx.Flds.size()) * 160);
+    if (!sink.ok() || !WriteTemplate(text, ctx, sink))
         return std::nullopt;
-    const auto expanded = ExpandLoops(text, ctx, pieces);
-    if (!expanded)
+    QString out = sink.Finish();
+    if (!sink.ok())
         return std::nullopt;
-    return Passes(ctx.SFs, first, pieces).Run(*expanded);
+    return out;
 }

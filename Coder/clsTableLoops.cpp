@@ -9,7 +9,6 @@
 #include "clsTokenScan.h"
 #include "clsVexaFld.h"
 
-#include <QSet>
 
 namespace {
 const QString kTableName = QStringLiteral("%TABLE_NAME%");
@@ -19,24 +18,7 @@ const QString kEndForThisTable = QStringLiteral("%END_FOR_THIS_TABLE%");
 enum Tag { tName = 0, tOwner = 1 };
 } // namespace
 
-std::vector<std::pair<QString, QString>> clsTableLoops::TableList(const clsGenContext& ctx) {
-    std::vector<std::pair<QString, QString>> tables;
-    QSet<QString> seen;
-    QString before;
-    for (const clsVexaFld* f : ctx.Flds) {
-        const QString name = f->TableName();
-        if (name.isEmpty() || (name == before && !tables.empty()))
-            continue;   // no table, or the table of the field before
-        before = name;
-        // The per-table loops match without regard to case: one item per table.
-        const QString key = name.toLower();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        tables.emplace_back(name, f->Owner());
-    }
-    return tables;
-}
+std::vector<std::pair<QString, QString>> clsTableLoops::TableList(const clsGenContext& ctx) { return ctx.Tables; }
 
 QString clsTableLoops::GenTableLoops(const QString& text, clsGenContext& ctx, QString* buffer) {
     const auto tables = TableList(ctx);
@@ -46,49 +28,60 @@ QString clsTableLoops::GenTableLoops(const QString& text, clsGenContext& ctx, QS
         buffer);
 }
 
+
+void clsTableLoops::FillTableItem(clsItemText& it, const std::function<QString(clsNameFormat::ValueFormat)>& name,
+                                  const QString& owner, bool first, bool last, const Look& look) {
+    if (last) {
+        const qsizetype f = it.Find(kTableName, 0);
+        const qsizetype h = f < 0 ? 0 : f + kTableName.size();
+        const qsizetype m = clsTokenScan::FindCI(it.Text(), h, clsItemSteps::kRemoveLastComma);
+        if (m >= 0) {
+            // A marker inside the first nested per-table block is that block's own.
+            const qsizetype n1 = clsTokenScan::FindCI(it.Text(), h, kNestedLoopEnding);
+            const qsizetype n2 = clsTokenScan::FindCI(it.Text(), h, kEndForThisTable);
+            if (!(n1 >= 0 && n2 >= 0 && m > n1 && m < n2))
+                clsItemSteps::RemoveCommaBefore(it, h, m);
+        }
+    }
+    qsizetype cursor = 0, p;
+    while ((p = it.Find(kTableName, cursor, tName)) >= 0) {
+        if (first) {
+            if (look)
+                look(it.Text(), p, true);
+            clsItemSteps::RemoveJoiner(it, p, cursor);
+        }
+        const qsizetype end = p + kTableName.size();
+        if (look)
+            look(it.Text(), end, false);
+        const auto fmt = clsNameFormat::FormatAt(it.Text(), end);
+        if (fmt != clsNameFormat::fmtNone)
+            it.Replace(end, clsNameFormat::FormatToken(fmt).size(), QString(), -1, {&cursor});
+        const QString value = name(fmt);
+        it.Replace(p, kTableName.size(), value, tName, {&cursor});
+        cursor = p + value.size();
+        const qsizetype q = it.Find(kTableOwner, 0, tOwner);
+        if (q >= 0)
+            it.Replace(q, kTableOwner.size(), owner, tOwner, {&cursor});
+    }
+}
+
+QString clsTableLoops::TableItem(const QString& body, clsGenContext& ctx, const QString& name, const QString& owner,
+                                 bool first, bool last) {
+    clsItemText it(body);
+    FillTableItem(
+        it, [&](clsNameFormat::ValueFormat fmt) { return clsNameFormat::Formatted(name, fmt); }, owner, first, last);
+    QString item = it.TakeText();
+    for (qint32 kind = 0; kind < 3; ++kind)
+        item = clsFieldLoops::GenFldLoopsThisTable(item, ctx, kind, name);
+    return item;
+}
+
 QString clsTableLoops::TableItems(const QString& body, clsGenContext& ctx,
                                   const std::vector<std::pair<QString, QString>>& tables) {
     QString out;
-    TableItemsInto(out, body, ctx, tables);
-    return out;
-}
-
-void clsTableLoops::TableItemsInto(QString& out, const QString& body, clsGenContext& ctx,
-                                   const std::vector<std::pair<QString, QString>>& tables) {
     for (size_t idx = 0; idx < tables.size(); ++idx) {
         const auto& [name, owner] = tables[idx];
-        const bool first = idx == 0, last = idx + 1 == tables.size();
-        clsItemText it(body);
-        if (last) {
-            const qsizetype f = it.Find(kTableName, 0);
-            const qsizetype h = f < 0 ? 0 : f + kTableName.size();
-            const qsizetype m = clsTokenScan::FindCI(it.Text(), h, clsItemSteps::kRemoveLastComma);
-            if (m >= 0) {
-                // A marker inside the first nested per-table block is that block's own.
-                const qsizetype n1 = clsTokenScan::FindCI(it.Text(), h, kNestedLoopEnding);
-                const qsizetype n2 = clsTokenScan::FindCI(it.Text(), h, kEndForThisTable);
-                if (!(n1 >= 0 && n2 >= 0 && m > n1 && m < n2))
-                    clsItemSteps::RemoveCommaBefore(it, h, m);
-            }
-        }
-        qsizetype cursor = 0, p;
-        while ((p = it.Find(kTableName, cursor, tName)) >= 0) {
-            if (first)
-                clsItemSteps::RemoveJoiner(it, p, cursor);
-            const qsizetype end = p + kTableName.size();
-            const auto fmt = clsNameFormat::FormatAt(it.Text(), end);
-            if (fmt != clsNameFormat::fmtNone)
-                it.Replace(end, clsNameFormat::FormatToken(fmt).size(), QString(), -1, {&cursor});
-            const QString value = clsNameFormat::Formatted(name, fmt);
-            it.Replace(p, kTableName.size(), value, tName, {&cursor});
-            cursor = p + value.size();
-            const qsizetype q = it.Find(kTableOwner, 0, tOwner);
-            if (q >= 0)
-                it.Replace(q, kTableOwner.size(), owner, tOwner, {&cursor});
-        }
-        QString item = it.TakeText();
-        for (qint32 kind = 0; kind < 3; ++kind)
-            item = clsFieldLoops::GenFldLoopsThisTable(item, ctx, kind, name);
+        const QString item = TableItem(body, ctx, name, owner, idx == 0, idx + 1 == tables.size());
         if (idx == 0) {   // tables are much alike: room for all of them at once
             const qsizetype room = out.size() + item.size() * qsizetype(tables.size()) * 5 / 4;
             if (out.capacity() < room)
@@ -96,4 +89,5 @@ void clsTableLoops::TableItemsInto(QString& out, const QString& body, clsGenCont
         }
         out += item;
     }
+    return out;
 }

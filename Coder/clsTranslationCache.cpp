@@ -3,6 +3,8 @@
 #include "clsDataTypeText.h"
 #include "clsVexaFld.h"
 
+#include <cstring>
+
 std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFld& fld) {
     ForSF* forSF = nullptr;
     for (ForSF& s : m_cache)
@@ -55,20 +57,23 @@ std::optional<QString> clsTranslationCache::ForField(const clsSF& sf, size_t k, 
     return *text;
 }
 
-int clsTranslationCache::KindOf(const clsVexaFld& fld) {
-    const QString dt = fld.DataType(), len = fld.DataLength();
+namespace {
+// Types and lengths are short: sizes first, then the characters, without a call into the library.
+bool Same(const QString& a, const QString& b) {
+    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
+} // namespace
+
+int clsTranslationCache::KindOf(const clsVexaFld& fld) { return KindOf(fld.DataType(), fld.DataLength()); }
+
+int clsTranslationCache::KindOf(const QString& dt, const QString& len) {
     for (size_t i = 0; i < m_kinds.size(); ++i)
-        if (m_kinds[i].first == dt && m_kinds[i].second == len)
+        if (Same(m_kinds[i].first, dt) && Same(m_kinds[i].second, len))
             return int(i);
     m_kinds.emplace_back(dt, len);
     m_kindText.resize(m_kinds.size() * m_customs);
+    m_kindValue.resize(m_kinds.size() * m_customs);
     return int(m_kinds.size() - 1);
-}
-
-clsTranslationCache::FieldValue* clsTranslationCache::Value(size_t key, qint32 index) {
-    if (index < 0 || size_t(index) >= m_fields)
-        return nullptr;
-    return Row(key) + index;
 }
 
 clsTranslationCache::FieldValue* clsTranslationCache::Row(size_t key) {
@@ -80,4 +85,44 @@ clsTranslationCache::FieldValue* clsTranslationCache::Row(size_t key) {
     if (row.empty())
         row.resize(m_fields);
     return row.data();
+}
+
+const QChar* clsTranslationCache::Keep(QStringView s) {
+    if (s.isEmpty())
+        return nullptr;
+    if (m_storeSize - m_storeUsed < s.size()) {
+        // Blocks grow with the generation: a small data object asks for little.
+        m_storeSize = std::max<qsizetype>(s.size(), std::min<qsizetype>(2 * m_storeSize, 64 * 1024));
+        m_storeSize = std::max<qsizetype>(m_storeSize, 1024);
+        m_store.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(m_storeSize)));
+        m_storeUsed = 0;
+    }
+    QChar* at = reinterpret_cast<QChar*>(m_store.back().get()) + m_storeUsed;
+    std::memcpy(static_cast<void*>(at), s.data(), size_t(s.size()) * sizeof(QChar));
+    m_storeUsed += s.size();
+    return at;
+}
+
+const clsTranslationCache::FieldValue* clsTranslationCache::KindValue(const clsSF& sf, size_t k,
+                                                                     const clsVexaFld& fld, qint32 index) {
+    if (index < 0 || k >= m_customs || size_t(index) >= m_kindOf.size())
+        return nullptr;
+    int& kind = m_kindOf[size_t(index)];
+    if (kind < 0)
+        kind = KindOf(fld);
+    const size_t at = size_t(kind) * m_customs + k;
+    FieldValue& v = m_kindValue[at];
+    if (v.state == FieldValue::sUnknown) {
+        auto& text = m_kindText[at];
+        if (!text)
+            text = Get(sf, fld);
+        if (!*text) {
+            v.state = FieldValue::sNone;
+        } else {
+            v.p = Keep(**text);
+            v.n = (*text)->size();
+            Look(v);
+        }
+    }
+    return &v;
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include "clsPassSink.h"
+
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,17 +19,56 @@ public:
     // same field's translations again and again (the field loops, the
     // per-table loops).
     void SetShape(size_t fields, size_t customs);
+    // Field `index` is of that data type and length (read once by the generation's walk over its fields).
+    int NoteKind(size_t index, const QString& dataType, const QString& length) {
+        return m_kindOf[index] = KindOf(dataType, length);
+    }
     // The translation of custom smart field `k` of the generation for field
     // `index` (its place in the generation's field list).
     std::optional<QString> ForField(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
 
     // A value of one field worked out once for the generation: `key` names
     // what it is (see clsFldLoopWriter), `index` the field's place.
+    // Its text is kept in the generation's store (Keep), next to the values
+    // worked out before and after it: items read them one after the other.
     struct FieldValue {
-        QString text;
+        const QChar* p = nullptr;
+        qsizetype n = 0;
         enum State : unsigned char { sUnknown, sPlain, sHoldsPercent, sNone } state = sUnknown;
+        unsigned char breaks = 0;   // the one-pass road's note: 0 not looked at, 1 no, 2 yes
+        QStringView Text() const { return QStringView(p, n); }
     };
-    FieldValue* Value(size_t key, qint32 index);
+    // Copies a text into the generation's store; it stays where it is for the generation.
+    const QChar* Keep(QStringView s);
+    // The state of a kept value (whether it holds a "%"), and whether it holds a character no token name
+    // has, when the catalogue's characters are known.
+    void SetNameChars(const clsPassSink::NameChars* chars) { m_chars = chars; }
+    void Look(FieldValue& v) const {
+        bool percent = false, breaks = false;
+        for (QChar c : v.Text()) {
+            const char16_t u = c.unicode();
+            percent = percent || u == u'%';
+            breaks = breaks || (m_chars && (u >= 128 || !m_chars->tokenChar[u]));
+        }
+        v.state = percent ? FieldValue::sHoldsPercent : FieldValue::sPlain;
+        v.breaks = m_chars ? (breaks ? 2 : 1) : 0;
+    }
+    // KindValue, from what is already known when it can be.
+    const FieldValue* KindValueFast(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index) {
+        if (index >= 0 && k < m_customs && size_t(index) < m_kindOf.size()) {
+            const int kind = m_kindOf[size_t(index)];
+            if (kind >= 0) {
+                const FieldValue& v = m_kindValue[size_t(kind) * m_customs + k];
+                if (v.state != FieldValue::sUnknown)
+                    return &v;
+            }
+        }
+        return KindValue(sf, k, fld, index);
+    }
+    // The translation of custom smart field `k` for field `index` as a value
+    // kept once per data type and length (none: the field is not one of the
+    // generation's, ask ForField).
+    const FieldValue* KindValue(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
     // The values of every field under one key (made on first use; it stays where it is for the
     // generation), and how many fields there are.
     FieldValue* Row(size_t key);
@@ -47,10 +89,15 @@ private:
     size_t m_customs = 0;
     size_t m_fields = 0;
     std::vector<std::vector<FieldValue>> m_values;   // by key, then by field; a key's row made on first use
+    std::vector<std::unique_ptr<char16_t[]>> m_store;   // blocks of kept text
+    const clsPassSink::NameChars* m_chars = nullptr;
+    qsizetype m_storeUsed = 0, m_storeSize = 0;
     // Fields sort into kinds, one per data type and length: a field's kind is
     // found once, and each kind's translations once.
     std::vector<int> m_kindOf;                                       // by field; -1 not yet known
     std::vector<std::pair<QString, QString>> m_kinds;                // data type, length
     std::vector<std::optional<std::optional<QString>>> m_kindText;   // kind by kind, then custom by custom
+    std::vector<FieldValue> m_kindValue;                               // the same, kept as values
     int KindOf(const clsVexaFld& fld);
+    int KindOf(const QString& dataType, const QString& length);
 };

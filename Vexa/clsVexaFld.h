@@ -45,6 +45,14 @@ public:
     QString ParentType() const { return m_parentType; }
     void setParentType(const QString& v) { m_parentType = v; }
 
+    // The texts the code writer reads for every field of a generation, without a
+    // copy: it reads thousands, and each copy is a locked write to shared memory.
+    const QString& TableNameRef() const { return m_tableName; }
+    const QString& FieldNameRef() const { return m_fieldName; }
+    const QString& DataTypeRef() const { return m_dataType; }
+    const QString& DataLengthRef() const { return m_dataLength; }
+    const QString& QueryNameRef() const { return m_queryName; }
+
 private:
     QString m_name, m_tableName, m_queryName, m_fieldName;
     qint32 m_position = 0;

@@ -1,0 +1,173 @@
+#pragma once
+// The first and the final pass of the one-pass road, done while the text is
+// written. The road puts in literal text and loop items one after the other,
+// as the loops would leave them in the text; each token met is worked out on
+// the spot: a value put in, a comma marker or value format taken out, a case
+// format applied to the word before it. Nothing is written twice.
+//
+// It takes on only what cannot depend on the order of the passes (see
+// clsOnePass): every "%" belongs to a token of the catalogue, and no text
+// between two tokens could be part of a token's name. Where that does not
+// hold it declines (ok() turns false) and the caller goes step by step.
+
+#include <QString>
+#include <QStringView>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class colSFs;
+
+class clsPassSink {
+public:
+    // The value of a single-value token of the first pass, when the catalogue handles it.
+    struct FirstValue {
+        QString value;
+        bool isName = false;   // a name format written right after it applies
+    };
+    using FirstValues = std::function<std::optional<FirstValue>(const QString& token)>;
+
+    // What the catalogue's names make of the characters: which could be part
+    // of a token's name, and the names beyond the template language's own.
+    struct NameChars {
+        bool ok = true;   // every name in ASCII
+        bool tokenChar[128] = {};
+        std::vector<QString> extraNames;   // upper-cased
+        // Whether a text holds a character that no token name has.
+        bool Breaks(QStringView s) const {
+            for (QChar c : s)
+                if (c.unicode() >= 128 || !tokenChar[c.unicode()])
+                    return true;
+            return false;
+        }
+    };
+    static NameChars CatalogueChars(const colSFs& sfs);
+
+    // `chars`: CatalogueChars of `sfs`.
+    clsPassSink(const colSFs& sfs, const NameChars& chars, const FirstValues& first, qsizetype reserve);
+    bool ok() const { return m_ok; }
+    void Decline() { m_ok = false; }
+    // Different for every sink made (what is worked out against one catalogue is known by it).
+    quint64 Id() const { return m_id; }
+
+    // Text as the loops leave it: the tokens in it are worked out.
+    void Feed(QStringView text);
+    // Text with no "%" (a name or a literal run of an item).
+    void Plain(QStringView text);
+
+    // What a token found in a loop item's plan does here.
+    enum TokenKind { tkOther, tkRemove, tkCase };
+    TokenKind KindOf(const QString& token);
+    // Whether a text holds a character that no token name has (text between two
+    // tokens that does cannot be part of a token).
+    bool Breaks(QStringView s) const { return m_chars.Breaks(s); }
+
+    // Writing a plan's item: room for `n` characters first, then the pieces.
+    bool Pending() const { return m_pending.has_value(); }
+    void Room(qsizetype n) {
+        if (m_w + n > m_out.size())
+            Grow(m_w + n);
+    }
+    void PutRaw(const QChar* p, qsizetype n) {
+        CopyChars(m_buf + m_w, p, n);
+        m_w += n;
+    }
+    void Broke() { m_gapBroken = true; }
+    bool GapBroken() const { return m_gapBroken; }
+    void Remove() {   // a marker or value format
+        if (m_tokenSeen && !m_gapBroken && m_w != m_gapStart && !GapOk()) {
+            m_ok = false;
+            return;
+        }
+        m_lastRemoval = m_w;
+        TokenDone();
+    }
+    void Case(const QString& token);      // a case format
+
+    // Where a loop block goes: the text before it is looked at and trimmed as
+    // the loops do. `limit`: nothing before it belongs to the text the loop sees.
+    qsizetype Pos() const { return m_w; }
+    qsizetype Tokens() const { return m_tokens; }
+    void TrimBlanks(qsizetype limit);
+    bool EndsWithCRLF(qsizetype limit) const;
+    void TrimCRLFs(qsizetype limit);
+    // The names a text is checked against: what the loops look for over the
+    // whole text, what is looked for in a table's item once a per-table loop
+    // is written, or every token's name.
+    enum Names { nLoops, nTableLoops, nEvery };
+    // Whether a text between two "%" cannot be part of one of those names.
+    bool SafePiece(QStringView piece, Names names) const;
+    // The same for the edge of a loop's expansion, trimmed.
+    bool SafeEdge(QStringView piece, Names names) const;
+    // Whether that text, trimmed, holds a character no token name has.
+    bool TrimmedBreaks(QStringView piece) const;
+
+    QString Finish();
+
+    // Copies `n` characters. Pieces of items are short: fixed-size moves beat a
+    // call into the library, which starts up slowly for a few bytes.
+    static void CopyChars(QChar* to, const QChar* from, qsizetype n) {
+        if (n > 16) {
+            std::memcpy(static_cast<void*>(to), from, size_t(n) * sizeof(QChar));
+            return;
+        }
+        // Two moves of a fixed size that overlap cover any length between one and two of them.
+        if (n >= 8) {
+            std::memcpy(static_cast<void*>(to), from, 16);
+            std::memcpy(static_cast<void*>(to + n - 8), from + n - 8, 16);
+        } else if (n >= 4) {
+            std::memcpy(static_cast<void*>(to), from, 8);
+            std::memcpy(static_cast<void*>(to + n - 4), from + n - 4, 8);
+        } else if (n >= 2) {
+            std::memcpy(static_cast<void*>(to), from, 4);
+            std::memcpy(static_cast<void*>(to + n - 2), from + n - 2, 4);
+        } else if (n == 1) {
+            *to = *from;
+        }
+    }
+
+private:
+    void Grow(qsizetype need);
+    void Put(QStringView s) {
+        if (s.isEmpty())
+            return;
+        Room(s.size());
+        PutRaw(s.data(), s.size());
+    }
+    void PutGap(QStringView gap) {
+        if (!m_gapBroken && !gap.isEmpty())
+            m_gapBroken = Breaks(gap);
+        Put(gap);
+    }
+    bool GapOk() const;
+    void TokenDone() {
+        m_tokenSeen = true;
+        m_gapStart = m_w;
+        m_gapBroken = false;
+        ++m_tokens;
+    }
+    void Resolve(QStringView next);   // puts in a name value held back for what follows it
+    void RegapAfterTrim();
+    bool InCatalogue(const QString& tok);
+    const std::optional<FirstValue>& Value(const QString& tok);
+
+    const colSFs& m_sfs;
+    const FirstValues& m_first;
+    quint64 m_id;
+    bool m_ok = true;
+    QString m_out;
+    QChar* m_buf = nullptr;
+    qsizetype m_w = 0;
+    bool m_tokenSeen = false;   // a token has been met
+    qsizetype m_gapStart = 0;   // where the text after the last token starts
+    bool m_gapBroken = false;   // that text holds a character no token name has
+    qsizetype m_lastRemoval = -1;
+    qsizetype m_tokens = 0;
+    std::optional<FirstValue> m_pending;   // a name value waiting for what follows its token
+
+    bool m_removeLastComma = false;
+    const NameChars& m_chars;
+    std::vector<std::pair<QString, bool>> m_looked;
+    std::vector<std::pair<QString, std::optional<FirstValue>>> m_values;
+};
