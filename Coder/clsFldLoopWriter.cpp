@@ -1,5 +1,6 @@
 #include "clsFldLoopWriter.h"
 
+#include "StandInChecks.h"
 #include "clsDataTypeText.h"
 #include "clsTranslationCache.h"
 #include "clsItemSteps.h"
@@ -373,47 +374,14 @@ public:
     // read as one of the tokens still searched for? Then the result depends on
     // the values and the plan is not used.
     void Changed(const QString& t) override {
-        if (m_sensitive)
-            return;
-        for (qsizetype x = 0; x < t.size(); ++x) {
-            if (!IsStandIn(t[x]))
-                continue;
-            const qsizetype l = t.lastIndexOf(u'%', x);
-            const qsizetype r = t.indexOf(u'%', x);
-            if (l < 0 || r < 0) {
-                x = r < 0 ? t.size() : r;
-                continue;
-            }
-            qsizetype first = l + 1, last = r - 1;
-            while (!IsStandIn(t[first]))
-                ++first;
-            while (!IsStandIn(t[last]))
-                --last;
-            const QStringView prefix = QStringView(t).mid(l + 1, first - l - 1);
-            const QStringView suffix = QStringView(t).mid(last + 1, r - last - 1);
-            for (const QString& inner : m_inners)
-                if (inner.size() >= prefix.size() + suffix.size() && inner.startsWith(prefix, Qt::CaseInsensitive) &&
-                    inner.endsWith(suffix, Qt::CaseInsensitive)) {
-                    m_sensitive = true;
-                    return;
-                }
-            x = r;
-        }
+        if (!m_sensitive)
+            m_sensitive = StandInChecks::MayFormToken(t, m_inners, [this](QChar c) { return IsStandIn(c); });
     }
 
     // A format looked for right after a name: does a value stand where it is read?
     void CheckFormatAt(const QString& t, qsizetype at) {
-        for (auto f : {clsNameFormat::fmtCompress, clsNameFormat::fmtBracket, clsNameFormat::fmtClean}) {
-            const QString& tok = clsNameFormat::FormatToken(f);
-            for (qsizetype i = 0; i < tok.size() && at + i < t.size(); ++i) {
-                if (IsStandIn(t[at + i])) {
-                    m_sensitive = true;
-                    return;
-                }
-                if (t[at + i] != tok[i])
-                    break;
-            }
-        }
+        if (StandInChecks::InFormatAt(t, at, [this](QChar c) { return IsStandIn(c); }))
+            m_sensitive = true;
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "clsOnePass.h"
 
+#include "StandInChecks.h"
 #include "clsFieldLoops.h"
 #include "clsGenContext.h"
 #include "clsItemText.h"
@@ -202,40 +203,13 @@ public:
     bool sensitive = false;
 
     void Changed(const QString& t) override {
-        for (qsizetype x = 0; x < t.size() && !sensitive; ++x) {
-            if (!IsStandIn(t[x]))
-                continue;
-            const qsizetype l = t.lastIndexOf(u'%', x);
-            const qsizetype r = t.indexOf(u'%', x);
-            if (l < 0 || r < 0) {
-                x = r < 0 ? t.size() : r;
-                continue;
-            }
-            qsizetype first = l + 1, last = r - 1;
-            while (!IsStandIn(t[first]))
-                ++first;
-            while (!IsStandIn(t[last]))
-                --last;
-            const QStringView prefix = QStringView(t).mid(l + 1, first - l - 1);
-            const QStringView suffix = QStringView(t).mid(last + 1, r - last - 1);
-            for (const QString& inner : m_inners)
-                if (inner.size() >= prefix.size() + suffix.size() && inner.startsWith(prefix, Qt::CaseInsensitive) &&
-                    inner.endsWith(suffix, Qt::CaseInsensitive))
-                    sensitive = true;
-            x = r;
-        }
+        if (!sensitive)
+            sensitive = StandInChecks::MayFormToken(t, m_inners, IsStandIn);
     }
     // A value format looked for at `at`: a stand-in there would make it depend on the name.
     void FormatRead(const QString& t, qsizetype at) {
-        for (auto f : {clsNameFormat::fmtCompress, clsNameFormat::fmtBracket, clsNameFormat::fmtClean}) {
-            const QString& tok = clsNameFormat::FormatToken(f);
-            for (qsizetype i = 0; i < tok.size() && at + i < t.size(); ++i) {
-                if (IsStandIn(t[at + i]))
-                    sensitive = true;
-                if (t[at + i] != tok[i])
-                    break;
-            }
-        }
+        if (StandInChecks::InFormatAt(t, at, IsStandIn))
+            sensitive = true;
     }
 
 private:

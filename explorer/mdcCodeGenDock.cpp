@@ -124,19 +124,7 @@ void mdcCodeGen::Form_MouseMove(const QPoint& pointer, Qt::MouseButtons buttons)
         }
         // The pane is hidden while the explorer floats: the zones take no room off for it.
         const Drop drop = Dockable(m_frame) ? DropAt(m_frame->DropMetrics(false), pointer) : Drop{};
-        if (drop.side != SideNone) {
-            if (outline.InvertWidth() != 1) {
-                outline.DrawDragRect(0, 0);
-                outline.setInvertWidth(1);
-            }
-            outline.DrawRect(drop.zone.left, drop.zone.right, drop.zone.top, drop.zone.bottom);
-        } else {
-            if (outline.InvertWidth() != 2) {
-                outline.DrawDragRect(0, 0);
-                outline.setInvertWidth(2);
-            }
-            outline.DrawDragRect(pointer.x(), pointer.y());
-        }
+        outline.ShowDrop(drop, pointer);
     } catch (...) {
         LogError(QStringLiteral("mdcCodeGen_MouseMove"));
     }

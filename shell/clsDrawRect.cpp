@@ -83,6 +83,18 @@ void clsDrawRect::InvertRectFrame(qint32 left, qint32 top, qint32 right, qint32 
     }
 }
 
+void clsDrawRect::ShowDrop(const DockGeometry::Drop& drop, QPoint pointer) {
+    const qint32 width = drop.side != DockGeometry::SideNone ? 1 : 2;
+    if (InvertWidth() != width) {
+        DrawDragRect(0, 0);
+        setInvertWidth(width);
+    }
+    if (width == 1)
+        DrawRect(drop.zone.left, drop.zone.right, drop.zone.top, drop.zone.bottom);
+    else
+        DrawDragRect(pointer.x(), pointer.y());
+}
+
 void clsDrawRect::DrawDragRect(qint32 x, qint32 y) {
     try {
         qint32 l = 0, t = 0, r = 0, b = 0;

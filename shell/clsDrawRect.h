@@ -7,6 +7,8 @@
 // screen itself), and drawing the same rectangle again takes it away, so every
 // draw first takes away the last one.
 
+#include "DockGeometry.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QtGlobal>
@@ -30,6 +32,10 @@ public:
     void DrawDragRect(qint32 x, qint32 y);
     // Takes away the last outline and draws the given rectangle.
     void DrawRect(qint32 left, qint32 right, qint32 top, qint32 bottom);
+    // What a drag shows at the pointer: the thin outline of the dock zone that
+    // would take the explorer, or else the thick outline of the window where a
+    // release would float it.
+    void ShowDrop(const DockGeometry::Drop& drop, QPoint pointer);
 
     // The grab point's offset from the outline's corner, pixels.
     qint32 DragTop() const { return m_dragTop; }

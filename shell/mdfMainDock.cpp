@@ -376,19 +376,7 @@ void mdfMain::lblTitle_MouseMove(const QMouseEvent& e) {
         clsDrawRect& outline = *App().DragOutline;
         const QPoint pointer = e.globalPosition().toPoint();
         const Drop drop = DropAt(DropMetrics(true), pointer);
-        if (drop.side != SideNone) {
-            if (outline.InvertWidth() != 1) {
-                outline.DrawDragRect(0, 0);
-                outline.setInvertWidth(1);
-            }
-            outline.DrawRect(drop.zone.left, drop.zone.right, drop.zone.top, drop.zone.bottom);
-        } else {
-            if (outline.InvertWidth() != 2) {
-                outline.DrawDragRect(0, 0);
-                outline.setInvertWidth(2);
-            }
-            outline.DrawDragRect(pointer.x(), pointer.y());
-        }
+        outline.ShowDrop(drop, pointer);
     } catch (...) {
         LogError(QStringLiteral("mdfMain_lblTitle_MouseMove"));
     }
