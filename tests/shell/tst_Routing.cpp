@@ -687,7 +687,8 @@ TEST_F(Routing, ATreesContextMenuOpensOnTheTickAfterTheSelectionChanged) {
     // The tick with no tree asking opens nothing and stops the timer.
     app.PopUpMenuKind = 0;
     Frame()->tmrPopUp->start();
-    QTest::qWait(20);
+    for (int waited = 0; waited < 5000 && Frame()->tmrPopUp->isActive(); waited += 10)
+        QTest::qWait(10);
     EXPECT_EQ(OpenMenu(), "");
     EXPECT_FALSE(Frame()->tmrPopUp->isActive());
 
@@ -708,16 +709,19 @@ TEST_F(Routing, ATreesContextMenuOpensOnTheTickAfterTheSelectionChanged) {
         Frame()->tmrPopUp->start();
     };
     tree->viewport()->installEventFilter(&filter);
-    QObject::connect(Frame()->tmrPopUp, &QTimer::timeout, Frame(), [&] {
+    const auto tick = QObject::connect(Frame()->tmrPopUp, &QTimer::timeout, Frame(), [&] {
         selectedAtTick = tree->currentItem() ? tree->currentItem()->text(0) : QString();
     }, Qt::DirectConnection);
     QTreeWidgetItem* library = tree->topLevelItem(0)->child(0);
     const QPoint p = tree->visualItemRect(library).center();
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, p);
-    QTest::qWait(20);
+    // The tick comes when the event loop gets to it; a loaded machine may take a while.
+    for (int waited = 0; waited < 5000 && (selectedAtTick.isEmpty() || OpenMenu().isEmpty()); waited += 10)
+        QTest::qWait(10);
     EXPECT_EQ(selectedAtTick, "Orders");
     EXPECT_EQ(OpenMenu(), "ID_mnuVexa");
     EXPECT_FALSE(Frame()->tmrPopUp->isActive());
+    QObject::disconnect(tick);
     tree->viewport()->removeEventFilter(&filter);
 }
 
