@@ -8,9 +8,12 @@
 #include "ScriptedModal.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
 #include "clsApp.h"
 #include "clsCommonDialog.h"
 #include "clsKeyedTree.h"
+#include "colDBs.h"
 #include "dlgNew.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
@@ -46,6 +49,16 @@ protected:
         return closed;
     }
     mdcCodeGen* Explorer() const { return app.Explorer; }
+#ifdef POLLARK_FIXTURES
+    // File > Open Access Database on a copy of the fruit database in the test's folder.
+    void OpenFruitCopy() {
+        const QString mdb = P("fruit.mdb");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(POLLARK_FIXTURES "/fruit.mdb"), mdb));
+        dlg->Answers.push_back({mdb});
+        app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool("ID_OpenAccessDatabase"));
+        ASSERT_EQ(app.DBs->Count(), 1);
+    }
+#endif
 
     // A file in the test's own folder.
     QString Dir() const { return env.DataFolder() + "/files"; }

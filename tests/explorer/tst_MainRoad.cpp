@@ -148,11 +148,9 @@ const QString kTemplate = QStringLiteral(
 
 TEST_F(MainRoad, FromAnAccessFileToGeneratedCodeAndBack) {
     Start();
-    const QString mdb = P("fruit.mdb");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(POLLARK_FIXTURES "/fruit.mdb"), mdb));
-    dlg->Answers.push_back({mdb});
-    Click("ID_OpenAccessDatabase");
-    ASSERT_EQ(app.DBs->Count(), 1);
+    OpenFruitCopy();
+    if (HasFatalFailure())
+        return;
     const QString db = app.DBs->Item(1)->Name();
 
     Named("ID_NewDataObjectLibrary", "Sales");

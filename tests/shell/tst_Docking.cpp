@@ -44,11 +44,7 @@ protected:
     // Starts the program with fruit.mdb open in the explorer.
     void StartWithDatabase() {
         Start();
-        const QString mdb = P("fruit.mdb");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(POLLARK_FIXTURES "/fruit.mdb"), mdb));
-        dlg->Answers.push_back({mdb});
-        Click("ID_OpenAccessDatabase");
-        ASSERT_EQ(app.DBs->Count(), 1);
+        OpenFruitCopy();
         QApplication::setActiveWindow(Frame());
     }
 
