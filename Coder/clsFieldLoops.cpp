@@ -58,15 +58,21 @@ const ParamFamily& Param(clsFieldLoops::ParamLoop which) {
 
 // Field loops number by the place in the whole field list.
 template <typename Indexes>
-std::vector<clsFldLoopWriter::Member> Included(const clsGenContext& ctx, const Indexes& indexes, qint32 kind,
-                                               const clsFldLoopWriter::Switches& sw) {
-    std::vector<clsFldLoopWriter::Member> out;
+void IncludedInto(const clsGenContext& ctx, const Indexes& indexes, qint32 kind, const clsFldLoopWriter::Switches& sw,
+                  std::vector<clsFldLoopWriter::Member>& out) {
+    out.clear();
     out.reserve(indexes.size());
     for (int i : indexes) {
         const unsigned char marks = ctx.FldMarks[size_t(i)];
         if (IsMember(marks, kind) && !clsFldLoopWriter::Excluded(marks, sw))
             out.push_back({ctx.Flds[size_t(i)], i + 1, i});
     }
+}
+template <typename Indexes>
+std::vector<clsFldLoopWriter::Member> Included(const clsGenContext& ctx, const Indexes& indexes, qint32 kind,
+                                               const clsFldLoopWriter::Switches& sw) {
+    std::vector<clsFldLoopWriter::Member> out;
+    IncludedInto(ctx, indexes, kind, sw, out);
     return out;
 }
 
@@ -96,6 +102,14 @@ QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qi
                                      const clsFldLoopWriter::Switches& sw) {
     clsFldLoopWriter writer(Kind(kind).tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
     return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
+}
+
+void clsFieldLoops::FldMembers(const clsGenContext& ctx, const std::vector<int>* ofTable, qint32 kind,
+                               const clsFldLoopWriter::Switches& sw, std::vector<clsFldLoopWriter::Member>& out) {
+    if (ofTable)
+        IncludedInto(ctx, *ofTable, kind, sw, out);
+    else
+        IncludedInto(ctx, AllIndexes{ctx.Flds.size()}, kind, sw, out);
 }
 
 const clsFldLoopWriter::Tokens& clsFieldLoops::FldTokens(qint32 kind) { return Kind(kind).tokens; }

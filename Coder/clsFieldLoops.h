@@ -23,6 +23,9 @@ public:
     static const clsFldLoopWriter::Tokens& FldTokens(qint32 kind);
     static std::vector<clsFldLoopWriter::Member> FldMembers(const clsGenContext& ctx, const std::vector<int>* ofTable,
                                                             qint32 kind, const clsFldLoopWriter::Switches& sw);
+    // The same into `out` (its room kept).
+    static void FldMembers(const clsGenContext& ctx, const std::vector<int>* ofTable, qint32 kind,
+                           const clsFldLoopWriter::Switches& sw, std::vector<clsFldLoopWriter::Member>& out);
 
     enum ParamLoop { eSPParam, eSPRsltCol, eQryParam, eQryRsltCol };
     static QString GenParamLoops(const QString& text, clsGenContext& ctx, ParamLoop which, QString* buffer = nullptr);

@@ -335,6 +335,19 @@ public:
     // only something in it that ends every token name settles it alone. No
     // line break may begin it that the block could take.
     bool HeadOk(const clsPassSink& sink, clsPassSink::Names names) const {
+        // Most often something in it that trimming keeps ends every token name: then it is safe,
+        // unless it starts with a line break.
+        QChar lead[2];
+        int leads = 0;
+        for (const Op& op : m_ops) {
+            if (op.type == Op::oRemove || op.type == Op::oCase)
+                break;
+            const QStringView t = OpText(op);
+            for (qsizetype i = 0; leads < 2 && i < t.size(); ++i)
+                lead[leads++] = t[i];
+            if (sink.BreaksBeyondBlanks(t))
+                return !(leads == 2 && lead[0] == u'\r' && lead[1] == u'\n');
+        }
         bool token = false;
         QString head;
         for (const Op& op : m_ops) {
@@ -342,13 +355,19 @@ public:
                 token = true;
                 break;
             }
-            head += op.type == Op::oText ? QStringView(op.p, op.n) : m_vals[size_t(op.slot)]->Text();
+            head += OpText(op);
         }
         if (head.startsWith(u"\r\n"))
             return false;
         return token ? sink.SafeEdge(head, names) : sink.TrimmedBreaks(head);
     }
     bool TailOk(const clsPassSink& sink, clsPassSink::Names names) const {
+        for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
+            if (it->type == Op::oRemove || it->type == Op::oCase)
+                break;
+            if (sink.BreaksBeyondBlanks(OpText(*it)))
+                return true;
+        }
         bool token = false;
         QString tail;
         for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
@@ -356,7 +375,7 @@ public:
                 token = true;
                 break;
             }
-            tail.prepend(it->type == Op::oText ? QStringView(it->p, it->n) : m_vals[size_t(it->slot)]->Text());
+            tail.prepend(OpText(*it));
         }
         return token ? sink.SafeEdge(tail, names) : sink.TrimmedBreaks(tail);
     }
@@ -425,6 +444,10 @@ private:
         qsizetype n = 0;
         QString tok;
     };
+    // A text op's text, or the value of the item in hand for a slot.
+    QStringView OpText(const Op& op) const {
+        return op.type == Op::oText ? QStringView(op.p, op.n) : m_vals[size_t(op.slot)]->Text();
+    }
     void CompileOps(clsPassSink& sink) {
         m_ops.clear();
         m_uses.assign(m_slots.size(), 0);
@@ -538,13 +561,18 @@ clsFldLoopWriter::PlanCache::~PlanCache() = default;
 
 void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& customs, const colSFs& sfs) {
     constexpr size_t kMostPlans = 256;
+    m_known.Check(customs);
     bool same = m_prepared && customs.size() == m_customs.size() && m_plans.size() <= kMostPlans &&
                 m_kept.size() <= kMostPlans && size_t(sfs.Count()) == m_names.size();
+    // A name kept here and not changed since still shares its text with the catalogue's.
+    auto sameText = [](const QString& a, const QString& b) {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    };
     for (size_t k = 0; same && k < customs.size(); ++k)
-        same = customs[k]->Name() == m_customs[k];
+        same = sameText(customs[k]->NameRef(), m_customs[k]);
     size_t i = 0;
     for (auto it = sfs.begin(); same && it != sfs.end(); ++it, ++i)
-        same = (*it)->Name() == m_names[i];
+        same = sameText((*it)->NameRef(), m_names[i]);
     if (same)
         return;
     m_plans.clear();
@@ -689,7 +717,13 @@ void clsFldLoopWriter::BeginBlock(const QString& body) {
     m_block = nullptr;
     if (!m_usePlans)
         return;
-    m_block = &PlanFor(body, m_ownBlock);
+    if (m_found && m_found->block) {
+        m_block = m_found->block;
+    } else {
+        m_block = &PlanFor(body, m_ownBlock);
+        if (m_found)
+            m_found->block = m_block;
+    }
     if (m_block->ok())
         m_block->Bind(m_cache, m_tokens.companionIsQuery);
 }
@@ -743,7 +777,13 @@ clsFldLoopWriter::Plan* clsFldLoopWriter::EdgePlan(const QString& body, bool fir
         return nullptr;
     Plan*& p = m_edge[first][last];
     if (!p) {
-        p = &PlanFor(body, m_ownEdge[first][last], first, last);
+        if (m_found && m_found->edge[first][last]) {
+            p = m_found->edge[first][last];
+        } else {
+            p = &PlanFor(body, m_ownEdge[first][last], first, last);
+            if (m_found)
+                m_found->edge[first][last] = p;
+        }
         if (p->ok())
             p->Bind(m_cache, m_tokens.companionIsQuery);
     }

@@ -66,12 +66,15 @@ public:
         std::unique_ptr<Kept>& KeptFor(const QString& body, int kind) { return m_kept[{body, kind}]; }
         // CatalogueChars of the catalogue Prepare was given.
         const clsPassSink::NameChars& Chars() const { return m_chars; }
+        // The translations found for the custom smart fields Prepare was given.
+        clsTranslationCache::Known& KnownTranslations() { return m_known; }
 
     private:
         friend class clsFldLoopWriter;
         std::map<std::pair<QString, int>, std::unique_ptr<Kept>> m_kept;
         std::vector<QString> m_names;   // the catalogue's names
         clsPassSink::NameChars m_chars;
+        clsTranslationCache::Known m_known;
         bool m_prepared = false;
         // By loop, body, and whether the plan is of a first (1) or a last (2) item.
         struct Key {
@@ -89,10 +92,19 @@ public:
         std::vector<QString> m_customs;
     };
 
+    // Where a block found its plans in a PlanCache (kept with what the same cache keeps, so
+    // that a later generation need not look them up again).
+    struct PlanSlots {
+        Plan* block = nullptr;
+        Plan* edge[2][2] = {};
+    };
+
     // `plans`, when given, keeps the plans for later blocks of the same generation.
     clsFldLoopWriter(const Tokens& tokens, const std::vector<const clsSF*>& customs,
                      clsTranslationCache& cache, bool usePlans, PlanCache* plans = nullptr);
     ~clsFldLoopWriter();
+    // With a PlanCache: the block's plans are found in (and noted in) `found`.
+    void UseSlots(PlanSlots* found) { m_found = m_plans ? found : nullptr; }
 
     static bool Excluded(const clsVexaFld& f, const Switches& sw);
     // What the switches look at in a field, worked out once: bits of Mark.
@@ -163,4 +175,5 @@ private:
     clsTranslationCache& m_cache;
     bool m_usePlans;
     PlanCache* m_plans;
+    PlanSlots* m_found = nullptr;
 };

@@ -7,16 +7,37 @@
 #include <cstring>
 #include "colSFs.h"
 
+namespace {
+// A table's name lower-cased, as QString::toLower does; names in ASCII without a call into the library.
+QString LowerKey(const QString& s) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    bool upper = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (p[i] >= 128)
+            return s.toLower();
+        upper = upper || (p[i] >= u'A' && p[i] <= u'Z');
+    }
+    if (!upper)
+        return s;
+    QString out(s.size(), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < s.size(); ++i)
+        o[i] = p[i] >= u'A' && p[i] <= u'Z' ? char16_t(p[i] + 32) : p[i];
+    return out;
+}
+} // namespace
+
 clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans,
                              std::unique_ptr<clsFldLoopWriter::PlanCache> plans)
     : SFs(sfs), Vexa(vexa), UsePlans(usePlans), Plans(std::move(plans)) {
     if (!Plans)
         Plans = std::make_unique<clsFldLoopWriter::PlanCache>();
     for (const auto& sf : sfs)
-        if (sf->Custom() && !sf->Name().isEmpty())
+        if (sf->Custom() && !sf->NameRef().isEmpty())
             Customs.push_back(sf.get());
     // The plans kept from the generation before are for this catalogue, or go.
     Plans->Prepare(Customs, sfs);
+    Translations.SetKnown(&Plans->KnownTranslations());
     if (usePlans)
         Translations.SetNameChars(&Plans->Chars());
     const auto& flds = vexa.VexaFlds();
@@ -50,7 +71,7 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
             fetchTexts(i);
         // Fields come table by table: a name like the one before needs no new look-up.
         const QString* name = nullptr;
-        std::vector<int>* fieldsOfTable = nullptr;
+        size_t list = 0;
         std::vector<signed char> identityOfKind;
         for (size_t i = 0; i < count; ++i) {
             if (i + 2 * kAhead < count)
@@ -62,15 +83,20 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
             if (!name || table.size() != name->size() ||
                 std::memcmp(table.constData(), name->constData(), size_t(table.size()) * sizeof(QChar)) != 0) {
                 name = &table;
-                const QString key = table.toLower();
-                auto it = m_byTable.find(key);
-                if (it == m_byTable.end()) {
-                    it = m_byTable.insert(key, {});
-                    if (!table.isEmpty())
+                const QString key = LowerKey(table);
+                if (auto it = m_byTable.constFind(key); it != m_byTable.constEnd()) {
+                    list = *it;
+                } else {
+                    list = m_fieldLists.size();
+                    m_byTable.insert(key, list);
+                    m_fieldLists.emplace_back();
+                    if (!table.isEmpty()) {
                         Tables.emplace_back(table, f->Owner());
+                        m_tableList.push_back(list);
+                    }
                 }
-                fieldsOfTable = &*it;
             }
+            std::vector<int>* fieldsOfTable = &m_fieldLists[list];
             fieldsOfTable->push_back(int(i));
             const QString& dataType = f->DataTypeRef();
             if (!Customs.empty()) {
@@ -94,6 +120,6 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
 
 const std::vector<int>& clsGenContext::FieldsOfTable(const QString& table) const {
     static const std::vector<int> none;
-    auto it = m_byTable.constFind(table.toLower());
-    return it == m_byTable.constEnd() ? none : *it;
+    auto it = m_byTable.constFind(LowerKey(table));
+    return it == m_byTable.constEnd() ? none : m_fieldLists[*it];
 }

@@ -38,7 +38,11 @@ public:
 
     // Indexes into Flds of the fields of one table (names compared lower-cased).
     const std::vector<int>& FieldsOfTable(const QString& table) const;
+    // The same for Tables[j].
+    const std::vector<int>& FieldsOfTableAt(size_t j) const { return m_fieldLists[m_tableList[j]]; }
 
 private:
-    QHash<QString, std::vector<int>> m_byTable;
+    QHash<QString, size_t> m_byTable;            // lower-cased name: place in m_fieldLists
+    std::vector<std::vector<int>> m_fieldLists;
+    std::vector<size_t> m_tableList;             // by place in Tables
 };

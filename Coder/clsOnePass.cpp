@@ -60,14 +60,35 @@ std::optional<std::vector<std::pair<qsizetype, qsizetype>>> TokensOf(QStringView
 // around the block (`names`; else any token) when later loops look.
 // The blanks before the loop token are already gone. `limit`: the text the
 // loop works on starts there.
+// A call of something that outlives it (a lambda of the caller's), without a copy.
+template <typename F>
+class FnRef;
+template <typename R, typename... A>
+class FnRef<R(A...)> {
+public:
+    FnRef() = default;
+    template <typename L>
+    FnRef& operator=(L& l) {
+        m_obj = &l;
+        m_call = [](void* o, A... a) -> R { return (*static_cast<L*>(o))(a...); };
+        return *this;
+    }
+    explicit operator bool() const { return m_call != nullptr; }
+    R operator()(A... a) const { return m_call(m_obj, a...); }
+
+private:
+    void* m_obj = nullptr;
+    R (*m_call)(void*, A...) = nullptr;
+};
+
 struct Items {
     size_t n = 0;
-    std::function<QString(size_t j, bool first, bool last)> text;   // an item as text
-    std::function<void(size_t from, size_t to)> middles;            // the items between the first and the last, into the sink
+    FnRef<QString(size_t j, bool first, bool last)> text;   // an item as text
+    FnRef<void(size_t from, size_t to)> middles;            // the items between the first and the last, into the sink
     // The first or the last item straight into the sink, when its edge is
     // known safe from what it is made of (canDirect).
-    std::function<bool(size_t j, bool first, bool last, clsPassSink::Names names)> canDirect;
-    std::function<void(size_t j, bool first, bool last)> direct;
+    FnRef<bool(size_t j, bool first, bool last, clsPassSink::Names names)> canDirect;
+    FnRef<void(size_t j, bool first, bool last)> direct;
 };
 
 // The checks of an expansion's edges on its whole text: the text before its
@@ -222,6 +243,7 @@ public:
     struct Writers {
         std::vector<std::unique_ptr<clsFldLoopWriter>> writer;
         std::vector<bool> begun;
+        std::vector<std::vector<clsFldLoopWriter::Member>> members;
     };
 
     TablePlan(const QString& body, clsPassSink& sink, bool first, bool last) {
@@ -324,16 +346,19 @@ public:
         return at >= 0 ? sink.SafeEdge(QStringView(l).mid(at + 1), names) : sink.TrimmedBreaks(l);
     }
 
-    void Write(clsPassSink& sink, clsGenContext& ctx, Writers& w, const QString& name, const QString& owner) {
+    // The item of table `j` of the generation.
+    void Write(clsPassSink& sink, clsGenContext& ctx, Writers& w, size_t j) {
+        const auto& [name, owner] = ctx.Tables[j];
         if (w.writer.empty()) {
             w.writer.resize(m_pieces.size());
             w.begun.assign(m_pieces.size(), false);
+            w.members.resize(m_pieces.size());
         }
         const qsizetype itemStart = sink.Pos();
         const std::vector<int>* ofTable = nullptr;
         BlockOrder order;
         for (size_t i = 0; i < m_pieces.size(); ++i) {
-            const Piece& p = m_pieces[i];
+            Piece& p = m_pieces[i];
             if (!sink.ok())
                 return;
             switch (p.type) {
@@ -343,29 +368,36 @@ public:
             case pBlock: {
                 order.Before(sink, p.kind, p.ownLines, itemStart);
                 if (!ofTable)
-                    ofTable = &ctx.FieldsOfTable(name);
-                const auto members = clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw);
+                    ofTable = &ctx.FieldsOfTableAt(j);
+                auto& members = w.members[i];
+                clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw, members);
                 auto& writer = w.writer[i];
-                if (!writer)
+                if (!writer) {
                     writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(p.kind), ctx.Customs,
                                                                 ctx.Translations, ctx.UsePlans, ctx.Plans.get());
+                    writer->UseSlots(&p.found);
+                }
                 if (members.size() >= 3 && !w.begun[i]) {
                     writer->BeginBlock(p.text);
                     w.begun[i] = true;
                 }
                 Items items;
                 items.n = members.size();
-                items.text = [&](size_t j, bool first, bool last) {
+                auto textFn = [&](size_t j, bool first, bool last) {
                     return first || last ? writer->ItemText(p.text, members[j], first, last)
                                          : writer->MiddleText(p.text, members[j]);
                 };
-                items.middles = [&](size_t from, size_t to) { writer->WriteMiddles(sink, p.text, members, from, to); };
-                items.canDirect = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
+                auto middlesFn = [&](size_t from, size_t to) { writer->WriteMiddles(sink, p.text, members, from, to); };
+                auto canDirectFn = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
                     return writer->CanWriteEdge(sink, p.text, members[j], first, last, names);
                 };
-                items.direct = [&](size_t j, bool first, bool last) {
+                auto directFn = [&](size_t j, bool first, bool last) {
                     writer->WriteEdge(sink, p.text, members[j], first, last);
                 };
+                items.text = textFn;
+                items.middles = middlesFn;
+                items.canDirect = canDirectFn;
+                items.direct = directFn;
                 WriteExpansion(sink, items, p.ownLines, itemStart, clsPassSink::nTableLoops);
                 order.After(sink, p.kind);
                 break;
@@ -382,6 +414,7 @@ private:
         int kind = 0;      // a name's value format, or a block's loop kind
         clsFldLoopWriter::Switches sw;
         bool ownLines = false;
+        clsFldLoopWriter::PlanSlots found;   // a block's plans, once found
     };
     // Literal text with the stand-ins in it cut out.
     void Literal(QStringView s) {
@@ -442,7 +475,7 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
             return false;
     }
 
-    std::optional<std::vector<std::pair<QString, QString>>> tables;
+    const auto* tables = &ctx.Tables;
     qsizetype copied = 0;   // template text before this is written
     BlockOrder order;
     for (size_t t = 0; t < toks.size() && sink.ok(); ++t) {
@@ -500,19 +533,21 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
             if (members.size() >= 3)
                 writer.BeginBlock(body);
             items.n = members.size();
-            items.text = [&](size_t j, bool first, bool last) {
+            auto textFn = [&](size_t j, bool first, bool last) {
                 return first || last ? writer.ItemText(body, members[j], first, last)
                                      : writer.MiddleText(body, members[j]);
             };
-            items.middles = [&](size_t from, size_t to) { writer.WriteMiddles(sink, body, members, from, to); };
-            items.canDirect = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
+            auto middlesFn = [&](size_t from, size_t to) { writer.WriteMiddles(sink, body, members, from, to); };
+            auto canDirectFn = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
                 return writer.CanWriteEdge(sink, body, members[j], first, last, names);
             };
-            items.direct = [&](size_t j, bool first, bool last) { writer.WriteEdge(sink, body, members[j], first, last); };
+            auto directFn = [&](size_t j, bool first, bool last) { writer.WriteEdge(sink, body, members[j], first, last); };
+            items.text = textFn;
+            items.middles = middlesFn;
+            items.canDirect = canDirectFn;
+            items.direct = directFn;
             WriteExpansion(sink, items, ownLines, 0, clsPassSink::nLoops);
         } else {
-            if (!tables)
-                tables = clsTableLoops::TableList(ctx);
             // Plans for the first, the middle and the last table (by their first and last rules), kept
             // from one generation to the next; the writers of their per-table loops are this generation's.
             TablePlan* plans[2][2] = {};
@@ -528,29 +563,33 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
                 return *p;
             };
             items.n = tables->size();
-            items.text = [&](size_t j, bool first, bool last) {
+            auto textFn = [&](size_t j, bool first, bool last) {
                 return clsTableLoops::TableItem(body, ctx, (*tables)[j].first, (*tables)[j].second, first, last);
             };
-            items.canDirect = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
+            auto canDirectFn = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
                 const auto& [name, owner] = (*tables)[j];
                 if (HasPercent(name) || HasPercent(owner))
                     return false;
                 TablePlan& plan = planFor(first, last);
                 return plan.ok() && (!first || plan.HeadOk(sink, names)) && (!last || plan.TailOk(sink, names));
             };
-            items.direct = [&](size_t j, bool first, bool last) {
-                planFor(first, last).Write(sink, ctx, writers[first][last], (*tables)[j].first, (*tables)[j].second);
+            auto directFn = [&](size_t j, bool first, bool last) {
+                planFor(first, last).Write(sink, ctx, writers[first][last], j);
             };
-            items.middles = [&](size_t from, size_t to) {
+            auto middlesFn = [&](size_t from, size_t to) {
                 for (size_t j = from; j < to && sink.ok(); ++j) {
                     const auto& [name, owner] = (*tables)[j];
                     TablePlan& plan = planFor(false, false);
                     if (plan.ok() && !HasPercent(name) && !HasPercent(owner))
-                        plan.Write(sink, ctx, writers[0][0], name, owner);
+                        plan.Write(sink, ctx, writers[0][0], j);
                     else
                         sink.Feed(clsTableLoops::TableItem(body, ctx, name, owner, false, false));
                 }
             };
+            items.text = textFn;
+            items.middles = middlesFn;
+            items.canDirect = canDirectFn;
+            items.direct = directFn;
             WriteExpansion(sink, items, ownLines, 0, clsPassSink::nLoops);
         }
         order.After(sink, family);

@@ -123,6 +123,9 @@ QStringView Trimmed(QStringView piece) {
 
 clsPassSink::NameChars clsPassSink::CatalogueChars(const colSFs& sfs) {
     NameChars c;
+    c.id = NextId();
+    for (const auto& sf : sfs)
+        c.names.insert(sf->Name());
     for (char16_t u = 0; u < 128; ++u)
         c.tokenChar[u] = IsBaseTokenChar(u);
     static const QSet<QString> known = [] {
@@ -148,7 +151,7 @@ clsPassSink::NameChars clsPassSink::CatalogueChars(const colSFs& sfs) {
 }
 
 clsPassSink::clsPassSink(const colSFs& sfs, const NameChars& chars, const FirstValues& first, qsizetype reserve)
-    : m_sfs(sfs), m_first(first), m_id(NextId()), m_out(std::max<qsizetype>(reserve, 64), Qt::Uninitialized),
+    : m_sfs(sfs), m_first(first), m_out(std::max<qsizetype>(reserve, 64), Qt::Uninitialized),
       m_chars(chars) {
     m_buf = m_out.data();
     m_ok = chars.ok;
@@ -187,19 +190,7 @@ bool clsPassSink::GapOk() const {
            SafePiece(QStringView(m_buf + m_gapStart, m_w - m_gapStart), nEvery);
 }
 
-bool clsPassSink::InCatalogue(const QString& tok) {
-    for (const auto& [t, known] : m_looked)
-        if (t == tok)
-            return known;
-    bool known = false;
-    for (const auto& sf : m_sfs)
-        if (sf->Name() == tok) {
-            known = true;
-            break;
-        }
-    m_looked.emplace_back(tok, known);
-    return known;
-}
+bool clsPassSink::InCatalogue(const QString& tok) { return m_chars.names.contains(tok); }
 
 const std::optional<clsPassSink::FirstValue>& clsPassSink::Value(const QString& tok) {
     for (const auto& [t, v] : m_values)

@@ -10,6 +10,7 @@
 // between two tokens could be part of a token's name. Where that does not
 // hold it declines (ok() turns false) and the caller goes step by step.
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <cstring>
@@ -34,11 +35,22 @@ public:
         bool ok = true;   // every name in ASCII
         bool tokenChar[128] = {};
         std::vector<QString> extraNames;   // upper-cased
+        QSet<QString> names;               // every name of the catalogue
+        quint64 id = 0;                    // different for every catalogue looked at
         // Whether a text holds a character that no token name has.
         bool Breaks(QStringView s) const {
             for (QChar c : s)
                 if (c.unicode() >= 128 || !tokenChar[c.unicode()])
                     return true;
+            return false;
+        }
+        // The same for a character that is not a blank or a line break either (trimming keeps it).
+        bool BreaksBeyondBlanks(QStringView s) const {
+            for (QChar c : s) {
+                const char16_t u = c.unicode();
+                if ((u >= 128 || !tokenChar[u]) && u != u' ' && u != u'\t' && u != u'\r' && u != u'\n')
+                    return true;
+            }
             return false;
         }
     };
@@ -48,8 +60,8 @@ public:
     clsPassSink(const colSFs& sfs, const NameChars& chars, const FirstValues& first, qsizetype reserve);
     bool ok() const { return m_ok; }
     void Decline() { m_ok = false; }
-    // Different for every sink made (what is worked out against one catalogue is known by it).
-    quint64 Id() const { return m_id; }
+    // The catalogue's: what is worked out against one catalogue's names is known by it.
+    quint64 Id() const { return m_chars.id; }
 
     // Text as the loops leave it: the tokens in it are worked out.
     void Feed(QStringView text);
@@ -62,6 +74,7 @@ public:
     // Whether a text holds a character that no token name has (text between two
     // tokens that does cannot be part of a token).
     bool Breaks(QStringView s) const { return m_chars.Breaks(s); }
+    bool BreaksBeyondBlanks(QStringView s) const { return m_chars.BreaksBeyondBlanks(s); }
 
     // Writing a plan's item: room for `n` characters first, then the pieces.
     bool Pending() const { return m_pending.has_value(); }
@@ -154,7 +167,6 @@ private:
 
     const colSFs& m_sfs;
     const FirstValues& m_first;
-    quint64 m_id;
     bool m_ok = true;
     QString m_out;
     QChar* m_buf = nullptr;
@@ -168,6 +180,5 @@ private:
 
     bool m_removeLastComma = false;
     const NameChars& m_chars;
-    std::vector<std::pair<QString, bool>> m_looked;
     std::vector<std::pair<QString, std::optional<FirstValue>>> m_values;
 };

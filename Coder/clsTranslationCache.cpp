@@ -1,21 +1,67 @@
 #include "clsTranslationCache.h"
 
 #include "clsDataTypeText.h"
+#include "clsSF.h"
 #include "clsVexaFld.h"
 
+#include <algorithm>
 #include <cstring>
 
+namespace {
+// A text kept and not changed since still shares its characters with the one it was copied from.
+bool SameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+} // namespace
+
+void clsTranslationCache::Known::Check(const std::vector<const clsSF*>& customs) {
+    bool same = customs == m_sfs;
+    size_t t = 0;
+    for (size_t k = 0; same && k < customs.size(); ++k) {
+        const auto& trans = customs[k]->DataTrans();
+        const size_t count = trans ? size_t(trans->Count()) : 0;
+        same = count == m_counts[k];
+        if (!same || !trans)
+            continue;
+        for (auto it = trans->begin(); same && it != trans->end(); ++it, t += 2)
+            same = SameText((*it)->DataTypeRef(), m_texts[t]) && SameText((*it)->TranslationRef(), m_texts[t + 1]);
+    }
+    // Many data types and lengths over many generations: start again now and then.
+    if (same && m_entries <= 4096)
+        return;
+    m_entries = 0;
+    m_forSF.clear();
+    m_sfs = customs;
+    m_texts.clear();
+    m_counts.clear();
+    for (const clsSF* sf : customs) {
+        const auto& trans = sf->DataTrans();
+        m_counts.push_back(trans ? size_t(trans->Count()) : 0);
+        if (!trans)
+            continue;
+        for (const auto& tran : *trans) {
+            m_texts.push_back(tran->DataTypeRef());
+            m_texts.push_back(tran->TranslationRef());
+        }
+    }
+}
+
 std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFld& fld) {
+    const QString& dt = fld.DataTypeRef();
     ForSF* forSF = nullptr;
-    for (ForSF& s : m_cache)
+    for (ForSF& s : m_known->m_forSF)
         if (s.sf == &sf)
             forSF = &s;
-    if (!forSF)
-        forSF = &m_cache.emplace_back(ForSF{&sf, {}});
-    const QString dt = fld.DataType();
+    if (!forSF) {
+        // Only what Check watches is kept.
+        if (std::find(m_known->m_sfs.begin(), m_known->m_sfs.end(), &sf) == m_known->m_sfs.end() &&
+            m_known != &m_ownKnown)
+            return clsDataTypeText::Translation(sf, dt, fld.DataLength());
+        forSF = &m_known->m_forSF.emplace_back(ForSF{&sf, {}});
+    }
     ForType* forType = nullptr;
     for (ForType& t : forSF->types)
-        if (t.dataType == dt)
+        if (SameText(t.dataType, dt))
             forType = &t;
     if (!forType) {
         ForType t;
@@ -24,15 +70,17 @@ std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFl
         if (!t.usesLength)
             t.text = clsDataTypeText::Translation(sf, dt, QString());
         forType = &forSF->types.emplace_back(std::move(t));
+        ++m_known->m_entries;
     }
     if (!forType->usesLength)
         return forType->text;
-    const QString len = fld.DataLength();
+    const QString& len = fld.DataLengthRef();
     for (const auto& [l, text] : forType->byLength)
-        if (l == len)
+        if (SameText(l, len))
             return text;
     auto t = clsDataTypeText::Translation(sf, dt, len);
     forType->byLength.emplace_back(len, t);
+    ++m_known->m_entries;
     return t;
 }
 

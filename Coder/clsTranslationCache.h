@@ -13,7 +13,36 @@ class clsVexaFld;
 // thousands of fields share a handful of types, and a generation a handful of
 // custom smart fields, so short lists walked in order beat hashing the names.
 class clsTranslationCache {
+    struct ForType {
+        QString dataType;
+        bool usesLength = false;
+        std::optional<QString> text;                                          // when the length plays no part
+        std::vector<std::pair<QString, std::optional<QString>>> byLength;     // when it does
+    };
+    struct ForSF {
+        const clsSF* sf;
+        std::vector<ForType> types;
+    };
+
 public:
+    // Translations found, kept from one generation to the next while the
+    // custom smart fields and their translations stay the same.
+    class Known {
+    public:
+        // Before a generation: what was found for other translations goes.
+        void Check(const std::vector<const clsSF*>& customs);
+
+    private:
+        friend class clsTranslationCache;
+        std::vector<ForSF> m_forSF;
+        std::vector<const clsSF*> m_sfs;   // the custom smart fields they are of
+        std::vector<QString> m_texts;      // each one's data types and translations, in order
+        std::vector<size_t> m_counts;      // how many translations each has
+        size_t m_entries = 0;
+    };
+    // Where found translations are kept (none: for this generation alone).
+    void SetKnown(Known* known) { m_known = known ? known : &m_ownKnown; }
+
     std::optional<QString> Get(const clsSF& sf, const clsVexaFld& fld);
     // Room to remember translations per field as well: loop items ask for the
     // same field's translations again and again (the field loops, the
@@ -75,17 +104,8 @@ public:
     size_t Fields() const { return m_fields; }
 
 private:
-    struct ForType {
-        QString dataType;
-        bool usesLength = false;
-        std::optional<QString> text;                                          // when the length plays no part
-        std::vector<std::pair<QString, std::optional<QString>>> byLength;     // when it does
-    };
-    struct ForSF {
-        const clsSF* sf;
-        std::vector<ForType> types;
-    };
-    std::vector<ForSF> m_cache;
+    Known m_ownKnown;
+    Known* m_known = &m_ownKnown;
     size_t m_customs = 0;
     size_t m_fields = 0;
     std::vector<std::vector<FieldValue>> m_values;   // by key, then by field; a key's row made on first use

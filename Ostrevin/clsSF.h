@@ -10,6 +10,7 @@
 class clsSF {
 public:
     QString Name() const { return m_name; }
+    const QString& NameRef() const { return m_name; }   // the same without a copy
     void setName(const QString& v) { m_name = v; }
     QString Help() const { return m_help; }
     void setHelp(const QString& v) { m_help = v; }

@@ -8,6 +8,9 @@ public:
     QString DataType() const { return m_dataType; }
     void setDataType(const QString& v) { m_dataType = v; }
     QString Translation() const { return m_translation; }
+    // The same without a copy.
+    const QString& DataTypeRef() const { return m_dataType; }
+    const QString& TranslationRef() const { return m_translation; }
     void setTranslation(const QString& v) { m_translation = v; }
 
 private:
