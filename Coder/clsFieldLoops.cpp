@@ -104,7 +104,7 @@ QString clsFieldLoops::FldBlockItems(const QString& body, clsGenContext& ctx, qi
     return writer.Expand(body, Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw));
 }
 
-void clsFieldLoops::FldMembers(const clsGenContext& ctx, const std::vector<int>* ofTable, qint32 kind,
+void clsFieldLoops::FldMembers(const clsGenContext& ctx, const std::span<const int>* ofTable, qint32 kind,
                                const clsFldLoopWriter::Switches& sw, std::vector<clsFldLoopWriter::Member>& out) {
     if (ofTable)
         IncludedInto(ctx, *ofTable, kind, sw, out);
@@ -114,7 +114,7 @@ void clsFieldLoops::FldMembers(const clsGenContext& ctx, const std::vector<int>*
 
 const clsFldLoopWriter::Tokens& clsFieldLoops::FldTokens(qint32 kind) { return Kind(kind).tokens; }
 
-std::vector<clsFldLoopWriter::Member> clsFieldLoops::FldMembers(const clsGenContext& ctx, const std::vector<int>* ofTable,
+std::vector<clsFldLoopWriter::Member> clsFieldLoops::FldMembers(const clsGenContext& ctx, const std::span<const int>* ofTable,
                                                                 qint32 kind, const clsFldLoopWriter::Switches& sw) {
     return ofTable ? Included(ctx, *ofTable, kind, sw) : Included(ctx, AllIndexes{ctx.Flds.size()}, kind, sw);
 }
@@ -123,7 +123,7 @@ QString clsFieldLoops::GenFldLoopsThisTable(const QString& text, clsGenContext& 
                                             const QString& table) {
     const FldKind& k = Kind(kind);
     clsFldLoopWriter writer(k.tokens, ctx.Customs, ctx.Translations, ctx.UsePlans, ctx.Plans.get());
-    const std::vector<int>& ofTable = ctx.FieldsOfTable(table);
+    const std::span<const int> ofTable = ctx.FieldsOfTable(table);
     return clsLoopBlocks::Expand(text, {k.loopThisTable, kEndForThisTable, true},
                                  [&](const QString& body, const clsFldLoopWriter::Switches& sw) {
                                      return writer.Expand(body, Included(ctx, ofTable, kind, sw));

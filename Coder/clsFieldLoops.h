@@ -5,6 +5,7 @@
 #include "clsFldLoopWriter.h"
 
 #include <QString>
+#include <span>
 
 class clsGenContext;
 
@@ -21,10 +22,10 @@ public:
     // The item tokens of kind 0, 1, 2, and the fields a block of that kind writes
     // (`ofTable`: the fields of one table; none: all).
     static const clsFldLoopWriter::Tokens& FldTokens(qint32 kind);
-    static std::vector<clsFldLoopWriter::Member> FldMembers(const clsGenContext& ctx, const std::vector<int>* ofTable,
+    static std::vector<clsFldLoopWriter::Member> FldMembers(const clsGenContext& ctx, const std::span<const int>* ofTable,
                                                             qint32 kind, const clsFldLoopWriter::Switches& sw);
     // The same into `out` (its room kept).
-    static void FldMembers(const clsGenContext& ctx, const std::vector<int>* ofTable, qint32 kind,
+    static void FldMembers(const clsGenContext& ctx, const std::span<const int>* ofTable, qint32 kind,
                            const clsFldLoopWriter::Switches& sw, std::vector<clsFldLoopWriter::Member>& out);
 
     enum ParamLoop { eSPParam, eSPRsltCol, eQryParam, eQryRsltCol };

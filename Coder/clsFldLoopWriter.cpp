@@ -147,6 +147,9 @@ public:
     // Values that depend on the field alone are worked out once per generation, in `memo`.
     // Bind() first: it finds the rows of the generation's values the slots read.
     void Bind(clsTranslationCache& memo, bool query) {
+        if (m_boundTo == memo.Id())
+            return;   // bound already, by another block of the generation
+        m_boundTo = memo.Id();
         m_memo = &memo;
         m_rows.assign(m_slots.size(), nullptr);
         m_allRows = true;
@@ -335,49 +338,61 @@ public:
     // only something in it that ends every token name settles it alone. No
     // line break may begin it that the block could take.
     bool HeadOk(const clsPassSink& sink, clsPassSink::Names names) const {
-        // Most often something in it that trimming keeps ends every token name: then it is safe,
-        // unless it starts with a line break.
+        // Most often it is settled without putting the text together: something in it that
+        // trimming keeps ends every token name, or trimming leaves nothing.
         QChar lead[2];
         int leads = 0;
-        for (const Op& op : m_ops) {
-            if (op.type == Op::oRemove || op.type == Op::oCase)
-                break;
-            const QStringView t = OpText(op);
-            for (qsizetype i = 0; leads < 2 && i < t.size(); ++i)
-                lead[leads++] = t[i];
-            if (sink.BreaksBeyondBlanks(t))
-                return !(leads == 2 && lead[0] == u'\r' && lead[1] == u'\n');
-        }
-        bool token = false;
-        QString head;
+        bool token = false, kept = false, breaks = false;
         for (const Op& op : m_ops) {
             if (op.type == Op::oRemove || op.type == Op::oCase) {
                 token = true;
                 break;
             }
+            const QStringView t = OpText(op);
+            for (qsizetype i = 0; leads < 2 && i < t.size(); ++i)
+                lead[leads++] = t[i];
+            Look(sink, t, kept, breaks);
+        }
+        if (leads == 2 && lead[0] == u'\r' && lead[1] == u'\n')
+            return false;
+        if (breaks || !kept)
+            return breaks || token;
+        QString head;
+        for (const Op& op : m_ops) {
+            if (op.type == Op::oRemove || op.type == Op::oCase)
+                break;
             head += OpText(op);
         }
-        if (head.startsWith(u"\r\n"))
-            return false;
         return token ? sink.SafeEdge(head, names) : sink.TrimmedBreaks(head);
     }
     bool TailOk(const clsPassSink& sink, clsPassSink::Names names) const {
-        for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
-            if (it->type == Op::oRemove || it->type == Op::oCase)
-                break;
-            if (sink.BreaksBeyondBlanks(OpText(*it)))
-                return true;
-        }
-        bool token = false;
-        QString tail;
+        bool token = false, kept = false, breaks = false;
         for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
             if (it->type == Op::oRemove || it->type == Op::oCase) {
                 token = true;
                 break;
             }
+            Look(sink, OpText(*it), kept, breaks);
+        }
+        if (breaks || !kept)
+            return breaks || token;
+        QString tail;
+        for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
+            if (it->type == Op::oRemove || it->type == Op::oCase)
+                break;
             tail.prepend(OpText(*it));
         }
         return token ? sink.SafeEdge(tail, names) : sink.TrimmedBreaks(tail);
+    }
+    // Whether a piece holds something trimming keeps, and something of that that ends every token name.
+    static void Look(const clsPassSink& sink, QStringView t, bool& kept, bool& breaks) {
+        if (!kept)
+            for (QChar c : t)
+                if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') {
+                    kept = true;
+                    break;
+                }
+        breaks = breaks || sink.BreaksBeyondBlanks(t);
     }
     bool Compiled(clsPassSink& sink) {
         if (m_opsFor != sink.Id())
@@ -542,6 +557,7 @@ private:
     std::vector<clsTranslationCache::FieldValue> m_own;     // values not kept for the generation
     qsizetype m_litTotal = 0;
     quint64 m_opsFor = 0;
+    quint64 m_boundTo = 0;
     bool m_opsOk = false;
     bool m_sensitive = false;
     bool m_ok = false;

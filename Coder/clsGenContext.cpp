@@ -71,7 +71,8 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
             fetchTexts(i);
         // Fields come table by table: a name like the one before needs no new look-up.
         const QString* name = nullptr;
-        size_t list = 0;
+        size_t list = 0, lists = 0;
+        std::vector<unsigned> listOf(count);
         std::vector<signed char> identityOfKind;
         for (size_t i = 0; i < count; ++i) {
             if (i + 2 * kAhead < count)
@@ -87,17 +88,15 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
                 if (auto it = m_byTable.constFind(key); it != m_byTable.constEnd()) {
                     list = *it;
                 } else {
-                    list = m_fieldLists.size();
+                    list = lists++;
                     m_byTable.insert(key, list);
-                    m_fieldLists.emplace_back();
                     if (!table.isEmpty()) {
                         Tables.emplace_back(table, f->Owner());
                         m_tableList.push_back(list);
                     }
                 }
             }
-            std::vector<int>* fieldsOfTable = &m_fieldLists[list];
-            fieldsOfTable->push_back(int(i));
+            listOf[i] = unsigned(list);
             const QString& dataType = f->DataTypeRef();
             if (!Customs.empty()) {
                 // Fields of one kind share their data type: whether it reads "IDENTITY" is found once.
@@ -115,11 +114,20 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
             names[i].n = fieldName.size();
             Translations.Look(names[i]);
         }
+        // Each table's fields, in field order, one table after the other.
+        m_listStart.assign(lists + 1, 0);
+        for (unsigned k : listOf)
+            ++m_listStart[k + 1];
+        for (size_t k = 1; k <= lists; ++k)
+            m_listStart[k] += m_listStart[k - 1];
+        std::vector<size_t> at(m_listStart.begin(), m_listStart.end() - 1);
+        m_fields.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            m_fields[at[listOf[i]]++] = int(i);
     }
 }
 
-const std::vector<int>& clsGenContext::FieldsOfTable(const QString& table) const {
-    static const std::vector<int> none;
+std::span<const int> clsGenContext::FieldsOfTable(const QString& table) const {
     auto it = m_byTable.constFind(LowerKey(table));
-    return it == m_byTable.constEnd() ? none : m_fieldLists[*it];
+    return it == m_byTable.constEnd() ? std::span<const int>() : FieldList(*it);
 }

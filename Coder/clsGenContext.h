@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -37,12 +38,18 @@ public:
     std::vector<std::pair<QString, QString>> Tables;
 
     // Indexes into Flds of the fields of one table (names compared lower-cased).
-    const std::vector<int>& FieldsOfTable(const QString& table) const;
+    std::span<const int> FieldsOfTable(const QString& table) const;
     // The same for Tables[j].
-    const std::vector<int>& FieldsOfTableAt(size_t j) const { return m_fieldLists[m_tableList[j]]; }
+    std::span<const int> FieldsOfTableAt(size_t j) const { return FieldList(m_tableList[j]); }
 
 private:
-    QHash<QString, size_t> m_byTable;            // lower-cased name: place in m_fieldLists
-    std::vector<std::vector<int>> m_fieldLists;
-    std::vector<size_t> m_tableList;             // by place in Tables
+    // The fields of every table one after the other, table by table: list k is
+    // m_fields[m_listStart[k]] up to m_fields[m_listStart[k + 1]].
+    std::span<const int> FieldList(size_t k) const {
+        return std::span<const int>(m_fields.data() + m_listStart[k], m_listStart[k + 1] - m_listStart[k]);
+    }
+    QHash<QString, size_t> m_byTable;   // lower-cased name: its list
+    std::vector<int> m_fields;
+    std::vector<size_t> m_listStart;
+    std::vector<size_t> m_tableList;    // by place in Tables
 };

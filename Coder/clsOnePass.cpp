@@ -355,20 +355,26 @@ public:
             w.members.resize(m_pieces.size());
         }
         const qsizetype itemStart = sink.Pos();
-        const std::vector<int>* ofTable = nullptr;
+        std::span<const int> fields;
+        const std::span<const int>* ofTable = nullptr;
         BlockOrder order;
         for (size_t i = 0; i < m_pieces.size(); ++i) {
             Piece& p = m_pieces[i];
             if (!sink.ok())
                 return;
             switch (p.type) {
-            case pLiteral: sink.Feed(p.text); break;
+            case pLiteral:
+                if (p.kind)
+                    sink.Feed(p.text);
+                else
+                    sink.Plain(p.text);   // nothing in it to work out
+                break;
             case pName: sink.Plain(clsNameFormat::Formatted(name, clsNameFormat::ValueFormat(p.kind))); break;
             case pOwner: sink.Plain(owner); break;
             case pBlock: {
                 order.Before(sink, p.kind, p.ownLines, itemStart);
                 if (!ofTable)
-                    ofTable = &ctx.FieldsOfTableAt(j);
+                    ofTable = &(fields = ctx.FieldsOfTableAt(j));
                 auto& members = w.members[i];
                 clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw, members);
                 auto& writer = w.writer[i];
@@ -411,7 +417,7 @@ private:
     struct Piece {
         Type type = pLiteral;
         QString text;      // literal text, or a block's body
-        int kind = 0;      // a name's value format, or a block's loop kind
+        int kind = 0;      // a name's value format, a block's loop kind, or whether a literal holds a "%"
         clsFldLoopWriter::Switches sw;
         bool ownLines = false;
         clsFldLoopWriter::PlanSlots found;   // a block's plans, once found
@@ -437,6 +443,7 @@ private:
     void LiteralPiece(QStringView s) {
         Piece p;
         p.text = s.toString();
+        p.kind = p.text.contains(u'%') ? 1 : 0;
         m_pieces.push_back(std::move(p));
     }
 

@@ -5,6 +5,7 @@
 #include "clsVexaFld.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -13,6 +14,11 @@ bool SameText(const QString& a, const QString& b) {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 } // namespace
+
+clsTranslationCache::clsTranslationCache() {
+    static std::atomic<quint64> next{0};
+    m_id = ++next;
+}
 
 void clsTranslationCache::Known::Check(const std::vector<const clsSF*>& customs) {
     bool same = customs == m_sfs;

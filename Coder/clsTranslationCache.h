@@ -13,6 +13,10 @@ class clsVexaFld;
 // thousands of fields share a handful of types, and a generation a handful of
 // custom smart fields, so short lists walked in order beat hashing the names.
 class clsTranslationCache {
+public:
+    clsTranslationCache();
+
+private:
     struct ForType {
         QString dataType;
         bool usesLength = false;
@@ -102,8 +106,11 @@ public:
     // generation), and how many fields there are.
     FieldValue* Row(size_t key);
     size_t Fields() const { return m_fields; }
+    // Different for every cache made.
+    quint64 Id() const { return m_id; }
 
 private:
+    quint64 m_id;
     Known m_ownKnown;
     Known* m_known = &m_ownKnown;
     size_t m_customs = 0;
