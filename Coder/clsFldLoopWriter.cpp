@@ -342,7 +342,8 @@ public:
         // trimming keeps ends every token name, or trimming leaves nothing.
         QChar lead[2];
         int leads = 0;
-        bool token = false, kept = false, breaks = false;
+        bool token = false, kept = false, breaks = false, outside = false;
+        const bool token0 = HasToken();
         for (const Op& op : m_ops) {
             if (op.type == Op::oRemove || op.type == Op::oCase) {
                 token = true;
@@ -352,11 +353,14 @@ public:
             for (qsizetype i = 0; leads < 2 && i < t.size(); ++i)
                 lead[leads++] = t[i];
             Look(sink, t, kept, breaks);
+            outside = outside || (token0 && sink.OutsideNames(t, names));
         }
         if (leads == 2 && lead[0] == u'\r' && lead[1] == u'\n')
             return false;
         if (breaks || !kept)
             return breaks || token;
+        if (token && outside)
+            return true;
         QString head;
         for (const Op& op : m_ops) {
             if (op.type == Op::oRemove || op.type == Op::oCase)
@@ -366,16 +370,19 @@ public:
         return token ? sink.SafeEdge(head, names) : sink.TrimmedBreaks(head);
     }
     bool TailOk(const clsPassSink& sink, clsPassSink::Names names) const {
-        bool token = false, kept = false, breaks = false;
+        bool token = false, kept = false, breaks = false, outside = false;
         for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
             if (it->type == Op::oRemove || it->type == Op::oCase) {
                 token = true;
                 break;
             }
             Look(sink, OpText(*it), kept, breaks);
+            outside = outside || sink.OutsideNames(OpText(*it), names);
         }
         if (breaks || !kept)
             return breaks || token;
+        if (token && outside)
+            return true;
         QString tail;
         for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
             if (it->type == Op::oRemove || it->type == Op::oCase)
@@ -383,6 +390,12 @@ public:
             tail.prepend(OpText(*it));
         }
         return token ? sink.SafeEdge(tail, names) : sink.TrimmedBreaks(tail);
+    }
+    bool HasToken() const {
+        for (const Op& op : m_ops)
+            if (op.type == Op::oRemove || op.type == Op::oCase)
+                return true;
+        return false;
     }
     // Whether a piece holds something trimming keeps, and something of that that ends every token name.
     static void Look(const clsPassSink& sink, QStringView t, bool& kept, bool& breaks) {

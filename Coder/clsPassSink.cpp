@@ -62,10 +62,13 @@ QString AsciiUpper(QStringView s) {
 struct Substrings {
     QSet<QString> all;
     qsizetype longest = 0;
+    bool inName[128] = {};   // the characters of the names
     template <size_t N>
     explicit Substrings(const char* const (&names)[N]) {
         for (const char* v : names) {
             const QString s = QString::fromLatin1(v);
+            for (const char* c = v; *c; ++c)
+                inName[static_cast<unsigned char>(*c)] = true;
             longest = std::max(longest, s.size());
             for (qsizetype a = 0; a < s.size(); ++a)
                 for (qsizetype n = 1; a + n <= s.size(); ++n)
@@ -73,6 +76,20 @@ struct Substrings {
         }
     }
     bool Holds(const QString& up) const { return up.size() <= longest && all.contains(up); }
+    // Whether a text holds a character, other than a blank or a line break, that no name has
+    // (letters compared in upper case).
+    bool Outside(QStringView s) const {
+        for (QChar ch : s) {
+            char16_t c = ch.unicode();
+            if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
+                continue;
+            if (c >= u'a' && c <= u'z')
+                c = char16_t(c - 32);
+            if (c >= 128 || !inName[c])
+                return true;
+        }
+        return false;
+    }
     static const Substrings& Every() {
         static const Substrings s(kVocabulary);
         return s;
@@ -163,8 +180,20 @@ void clsPassSink::Grow(qsizetype need) {
     m_buf = m_out.data();
 }
 
+bool clsPassSink::OutsideNames(QStringView s, Names names) const {
+    if (names == nLoops)
+        return Substrings::Loops().Outside(s);
+    if (names == nTableLoops)
+        return Substrings::TableLoops().Outside(s);
+    return false;
+}
+
 bool clsPassSink::SafePiece(QStringView piece, Names names) const {
     if (piece.isEmpty() || Breaks(piece))
+        return true;
+    // Too long, or a character beyond those of the names: no part of one.
+    if ((names == nLoops && piece.size() > Substrings::Loops().longest) ||
+        (names == nTableLoops && piece.size() > Substrings::TableLoops().longest) || OutsideNames(piece, names))
         return true;
     const QString up = AsciiUpper(piece);
     if (names == nLoops)

@@ -111,6 +111,10 @@ public:
     enum Names { nLoops, nTableLoops, nEvery };
     // Whether a text between two "%" cannot be part of one of those names.
     bool SafePiece(QStringView piece, Names names) const;
+    // Whether a text holds a character, other than a blank or a line break, that
+    // none of those names has (never for every token's name): then no text it
+    // is trimmed to can be part of one.
+    bool OutsideNames(QStringView s, Names names) const;
     // The same for the edge of a loop's expansion, trimmed.
     bool SafeEdge(QStringView piece, Names names) const;
     // Whether that text, trimmed, holds a character no token name has.
