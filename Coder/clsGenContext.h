@@ -36,6 +36,8 @@ public:
     // (name, owner) of each table, in the order of the fields; names that differ
     // only in letter case are one table, under the first spelling.
     std::vector<std::pair<QString, QString>> Tables;
+    // Room for the members of one loop block at a time.
+    std::vector<clsFldLoopWriter::Member> Members;
 
     // Indexes into Flds of the fields of one table (names compared lower-cased).
     std::span<const int> FieldsOfTable(const QString& table) const;

@@ -455,88 +455,137 @@ bool HasPercent(const QString& s) { return s.contains(u'%'); }
 
 // ---------------------------------------------------------------------------
 
-bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
-    const auto found = TokensOf(text);
-    if (!found)
-        return false;   // every "%" opens or closes a token
-    const auto& toks = *found;
-    // Between tokens, no text that could become part of a loop's token. Line breaks and
-    // blanks count only where no loop can cut them: not at the start of a
-    // body, nor before a loop or its end.
-    auto tokAt = [&](size_t t) { return QStringView(text).mid(toks[t].first, toks[t].second); };
-    auto opensBody = [&](size_t t) { return IndexCI(tokAt(t), kLoops, 4) >= 0 || IndexCI(tokAt(t), kModifiers, 3) >= 0; };
-    auto cutBefore = [&](size_t t) {
-        return IndexCI(tokAt(t), kLoops, 4) >= 0 || clsTokenScan::EqualsCI(tokAt(t), kEndFor);
-    };
-    // The text before the first token and after the last one have no "%" beyond them.
-    for (size_t t = 1; t < toks.size(); ++t) {
-        qsizetype from = toks[t - 1].first + toks[t - 1].second;
-        qsizetype to = toks[t].first;
-        if (opensBody(t - 1))
-            while (from < to && IsBlankOrBreak(text[from]))
-                ++from;
-        if (cutBefore(t))
-            while (to > from && IsBlankOrBreak(text[to - 1]))
-                --to;
-        if (!sink.SafePiece(QStringView(text).mid(from, to - from), clsPassSink::nLoops))
-            return false;
-    }
-
-    const auto* tables = &ctx.Tables;
-    qsizetype copied = 0;   // template text before this is written
-    BlockOrder order;
-    for (size_t t = 0; t < toks.size() && sink.ok(); ++t) {
-        const QStringView tok = tokAt(t);
-        const int family = IndexCI(tok, kLoops, 4);
-        if (family < 0) {
-            if (clsTokenScan::EqualsCI(tok, kEndFor) || IndexCI(tok, kOtherLoops, 6) >= 0 ||
-                IndexCI(tok, kModifiers, 3) >= 0)
-                return false;   // a stray end, another loop family or a modifier out of place
-            order.family = -1;
-            continue;
-        }
-        if (tok != kLoops[family])
-            return false;
-        // Modifiers, each right after the one before, in their order.
+// What the template is made of, read once and kept with the plans: the loop
+// blocks in it and the text between them. Not ok when the template needs the steps.
+class TemplateScan : public clsFldLoopWriter::PlanCache::Kept {
+public:
+    struct Block {
+        qsizetype before = 0, start = 0;   // the template text written before the block: [before, start)
+        bool tokenBefore = false;          // another token stands in that text
+        int family = 0;
         clsFldLoopWriter::Switches sw;
-        size_t u = t + 1;
-        qsizetype bodyStart = toks[t].first + toks[t].second;
-        if (family < 3) {
-            bool* on[3] = {&sw.identity, &sw.primaryKey, &sw.foreignKey};
-            for (int m = 0; m < 3; ++m) {
-                if (u < toks.size() && toks[u].first == bodyStart && clsTokenScan::EqualsCI(tokAt(u), kModifiers[m])) {
-                    if (tokAt(u) != kModifiers[m])
-                        return false;
-                    *on[m] = true;
-                    bodyStart += toks[u].second;
-                    ++u;
+        bool ownLines = false;
+        QString body;
+        clsFldLoopWriter::PlanSlots found;   // a field block's plans, once found
+        TablePlan* tablePlans[2][2] = {};    // a table block's plans, once found
+    };
+    std::vector<Block> blocks;
+    qsizetype rest = 0;   // the text after the last block
+    bool ok = false;
+
+    TemplateScan(const QString& text, const clsPassSink& sink) {
+        const auto found = TokensOf(text);
+        if (!found)
+            return;   // every "%" opens or closes a token
+        const auto& toks = *found;
+        // Between tokens, no text that could become part of a loop's token. Line breaks and
+        // blanks count only where no loop can cut them: not at the start of a
+        // body, nor before a loop or its end.
+        auto tokAt = [&](size_t t) { return QStringView(text).mid(toks[t].first, toks[t].second); };
+        auto opensBody = [&](size_t t) { return IndexCI(tokAt(t), kLoops, 4) >= 0 || IndexCI(tokAt(t), kModifiers, 3) >= 0; };
+        auto cutBefore = [&](size_t t) {
+            return IndexCI(tokAt(t), kLoops, 4) >= 0 || clsTokenScan::EqualsCI(tokAt(t), kEndFor);
+        };
+        // The text before the first token and after the last one have no "%" beyond them.
+        for (size_t t = 1; t < toks.size(); ++t) {
+            qsizetype from = toks[t - 1].first + toks[t - 1].second;
+            qsizetype to = toks[t].first;
+            if (opensBody(t - 1))
+                while (from < to && IsBlankOrBreak(text[from]))
+                    ++from;
+            if (cutBefore(t))
+                while (to > from && IsBlankOrBreak(text[to - 1]))
+                    --to;
+            if (!sink.SafePiece(QStringView(text).mid(from, to - from), clsPassSink::nLoops))
+                return;
+        }
+        qsizetype copied = 0;   // template text before this is taken
+        bool tokenBefore = false;
+        for (size_t t = 0; t < toks.size(); ++t) {
+            const QStringView tok = tokAt(t);
+            const int family = IndexCI(tok, kLoops, 4);
+            if (family < 0) {
+                if (clsTokenScan::EqualsCI(tok, kEndFor) || IndexCI(tok, kOtherLoops, 6) >= 0 ||
+                    IndexCI(tok, kModifiers, 3) >= 0)
+                    return;   // a stray end, another loop family or a modifier out of place
+                tokenBefore = true;
+                continue;
+            }
+            if (tok != kLoops[family])
+                return;
+            Block b;
+            b.family = family;
+            b.tokenBefore = tokenBefore;
+            tokenBefore = false;
+            // Modifiers, each right after the one before, in their order.
+            size_t u = t + 1;
+            qsizetype bodyStart = toks[t].first + toks[t].second;
+            if (family < 3) {
+                bool* on[3] = {&b.sw.identity, &b.sw.primaryKey, &b.sw.foreignKey};
+                for (int m = 0; m < 3; ++m) {
+                    if (u < toks.size() && toks[u].first == bodyStart && clsTokenScan::EqualsCI(tokAt(u), kModifiers[m])) {
+                        if (tokAt(u) != kModifiers[m])
+                            return;
+                        *on[m] = true;
+                        bodyStart += toks[u].second;
+                        ++u;
+                    }
                 }
             }
-        }
-        // The end: the first "%END_FOR%"; no other loop of the four families before it.
-        size_t e = u;
-        for (; e < toks.size(); ++e) {
-            const QStringView x = tokAt(e);
-            if (clsTokenScan::EqualsCI(x, kEndFor)) {
-                if (x != kEndFor)
-                    return false;
-                break;
+            // The end: the first "%END_FOR%"; no other loop of the four families before it.
+            size_t e = u;
+            for (; e < toks.size(); ++e) {
+                const QStringView x = tokAt(e);
+                if (clsTokenScan::EqualsCI(x, kEndFor)) {
+                    if (x != kEndFor)
+                        return;
+                    break;
+                }
+                if (IndexCI(x, kLoops, 4) >= 0 || IndexCI(x, kOtherLoops, 6) >= 0)
+                    return;
             }
-            if (IndexCI(x, kLoops, 4) >= 0 || IndexCI(x, kOtherLoops, 6) >= 0)
-                return false;
+            if (e == toks.size())
+                return;
+            b.before = copied;
+            b.start = toks[t].first;
+            const QStringView raw = QStringView(text).mid(bodyStart, toks[e].first - bodyStart);
+            b.ownLines = raw.startsWith(kCRLF);
+            b.body = clsLoopBlocks::CutBody(raw);
+            blocks.push_back(std::move(b));
+            copied = toks[e].first + toks[e].second;
+            t = e;
         }
-        if (e == toks.size())
-            return false;
-        sink.Feed(QStringView(text).mid(copied, toks[t].first - copied));
-        const QStringView raw = QStringView(text).mid(bodyStart, toks[e].first - bodyStart);
-        const bool ownLines = raw.startsWith(kCRLF);
+        rest = copied;
+        ok = true;
+    }
+};
+
+bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
+    auto& kept = ctx.Plans->KeptFor(text, 4);
+    if (!kept)
+        kept = std::make_unique<TemplateScan>(text, sink);
+    auto& scan = static_cast<TemplateScan&>(*kept);
+    if (!scan.ok)
+        return false;
+    const auto* tables = &ctx.Tables;
+    BlockOrder order;
+    for (TemplateScan::Block& b : scan.blocks) {
+        if (!sink.ok())
+            break;
+        if (b.tokenBefore)
+            order.family = -1;
+        const int family = b.family;
+        const bool ownLines = b.ownLines;
+        const QString& body = b.body;
+        sink.Feed(QStringView(text).mid(b.before, b.start - b.before));
         order.Before(sink, family, ownLines, 0);
-        const QString body = clsLoopBlocks::CutBody(raw);
         Items items;
         if (family < 3) {
-            const auto members = clsFieldLoops::FldMembers(ctx, nullptr, family, sw);
+            auto& members = ctx.Members;
+            clsFieldLoops::FldMembers(ctx, nullptr, family, b.sw, members);
             clsFldLoopWriter writer(clsFieldLoops::FldTokens(family), ctx.Customs, ctx.Translations, ctx.UsePlans,
                                     ctx.Plans.get());
+            writer.UseSlots(&b.found);
             if (members.size() >= 3)
                 writer.BeginBlock(body);
             items.n = members.size();
@@ -557,15 +606,14 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
         } else {
             // Plans for the first, the middle and the last table (by their first and last rules), kept
             // from one generation to the next; the writers of their per-table loops are this generation's.
-            TablePlan* plans[2][2] = {};
             TablePlan::Writers writers[2][2];
             auto planFor = [&](bool first, bool last) -> TablePlan& {
-                TablePlan*& p = plans[first][last];
+                TablePlan*& p = b.tablePlans[first][last];
                 if (!p) {
-                    auto& kept = ctx.Plans->KeptFor(body, (first ? 1 : 0) | (last ? 2 : 0));
-                    if (!kept)
-                        kept = std::make_unique<TablePlan>(body, sink, first, last);
-                    p = static_cast<TablePlan*>(kept.get());
+                    auto& keptPlan = ctx.Plans->KeptFor(body, (first ? 1 : 0) | (last ? 2 : 0));
+                    if (!keptPlan)
+                        keptPlan = std::make_unique<TablePlan>(body, sink, first, last);
+                    p = static_cast<TablePlan*>(keptPlan.get());
                 }
                 return *p;
             };
@@ -600,10 +648,8 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
             WriteExpansion(sink, items, ownLines, 0, clsPassSink::nLoops);
         }
         order.After(sink, family);
-        copied = toks[e].first + toks[e].second;
-        t = e;
     }
-    sink.Feed(QStringView(text).mid(copied));
+    sink.Feed(QStringView(text).mid(scan.rest));
     return sink.ok();
 }
 } // namespace

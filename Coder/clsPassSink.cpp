@@ -6,6 +6,9 @@
 #include <QSet>
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 const QString kMarker = QStringLiteral("%REMOVE_LAST_COMMA%");
@@ -60,7 +63,12 @@ QString AsciiUpper(QStringView s) {
 
 // The upper-cased pieces of every name in a vocabulary.
 struct Substrings {
-    QSet<QString> all;
+    // Looked up by a view of upper-cased characters, without a copy.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>()(s); }
+    };
+    std::unordered_set<std::u16string, Hash, std::equal_to<>> all;
     qsizetype longest = 0;
     bool inName[128] = {};   // the characters of the names
     template <size_t N>
@@ -72,10 +80,10 @@ struct Substrings {
             longest = std::max(longest, s.size());
             for (qsizetype a = 0; a < s.size(); ++a)
                 for (qsizetype n = 1; a + n <= s.size(); ++n)
-                    all.insert(s.mid(a, n));
+                    all.insert(std::u16string(reinterpret_cast<const char16_t*>(s.constData()) + a, size_t(n)));
         }
     }
-    bool Holds(const QString& up) const { return up.size() <= longest && all.contains(up); }
+    bool Holds(std::u16string_view up) const { return qsizetype(up.size()) <= longest && all.contains(up); }
     // Whether a text holds a character, other than a blank or a line break, that no name has
     // (letters compared in upper case).
     bool Outside(QStringView s) const {
@@ -195,17 +203,33 @@ bool clsPassSink::SafePiece(QStringView piece, Names names) const {
     if ((names == nLoops && piece.size() > Substrings::Loops().longest) ||
         (names == nTableLoops && piece.size() > Substrings::TableLoops().longest) || OutsideNames(piece, names))
         return true;
-    const QString up = AsciiUpper(piece);
+    // Every character is in ASCII here (any other ends token names): upper-cased
+    // into a buffer of its own when short, which any piece of a name is.
+    constexpr qsizetype kShort = 64;
+    char16_t buf[kShort];
+    QString longUp;
+    std::u16string_view up;
+    if (piece.size() <= kShort) {
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            const char16_t c = piece[i].unicode();
+            buf[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+        }
+        up = std::u16string_view(buf, size_t(piece.size()));
+    } else {
+        longUp = AsciiUpper(piece);
+        up = std::u16string_view(reinterpret_cast<const char16_t*>(longUp.constData()), size_t(longUp.size()));
+    }
     if (names == nLoops)
         return !Substrings::Loops().Holds(up);
     if (names == nTableLoops)
         return !Substrings::TableLoops().Holds(up);
     if (Substrings::Every().Holds(up))
         return false;
-    if (up.contains(u"_FLD_THIS_TABLE"))
+    if (up.find(u"_FLD_THIS_TABLE") != std::u16string_view::npos)
         return false;
     for (const QString& n : m_chars.extraNames)
-        if (n.contains(up))
+        if (std::u16string_view(reinterpret_cast<const char16_t*>(n.constData()), size_t(n.size())).find(up) !=
+            std::u16string_view::npos)
             return false;
     return true;
 }
