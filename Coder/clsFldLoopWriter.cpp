@@ -150,6 +150,7 @@ public:
         if (m_boundTo == memo.Id())
             return;   // bound already, by another block of the generation
         m_boundTo = memo.Id();
+        m_gathered = -1;
         m_memo = &memo;
         m_rows.assign(m_slots.size(), nullptr);
         m_allRows = true;
@@ -240,6 +241,7 @@ public:
     // The values of one item; false when they need the steps.
     bool Gather(Values& real, qint32 index) {
         using FV = clsTranslationCache::FieldValue;
+        m_gathered = -1;
         if (m_allRows && index >= 0 && size_t(index) < m_fields) {
             // Every value kept for the generation: most often all of them worked out already.
             for (size_t i = 0; i < m_slots.size(); ++i) {
@@ -248,10 +250,18 @@ public:
                     return false;
                 m_vals[i] = v;
             }
+            m_gathered = index;
+            m_gatheredIn = m_boundTo;
             return true;
         }
-        return GatherSlowly(real, index);
+        if (!GatherSlowly(real, index))
+            return false;
+        m_gathered = index;
+        m_gatheredIn = m_boundTo;
+        return true;
     }
+    // Whether the values in hand are those of field `index` of this generation (Gather found them last).
+    bool Gathered(qint32 index) const { return index >= 0 && m_gathered == index && m_boundTo == m_gatheredIn; }
     bool FillKept(clsTranslationCache::FieldValue& v, Values& real, size_t i) {
         using FV = clsTranslationCache::FieldValue;
         if (v.state != FV::sUnknown)
@@ -571,6 +581,8 @@ private:
     qsizetype m_litTotal = 0;
     quint64 m_opsFor = 0;
     quint64 m_boundTo = 0;
+    qint32 m_gathered = -1;   // the field whose values Gather found last
+    quint64 m_gatheredIn = 0;
     bool m_opsOk = false;
     bool m_sensitive = false;
     bool m_ok = false;
@@ -831,10 +843,18 @@ bool clsFldLoopWriter::CanWriteEdge(clsPassSink& sink, const QString& body, cons
 
 void clsFldLoopWriter::WriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last) {
     Plan* plan = EdgePlan(body, first, last);
-    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
-    // The values were found fit; what was written since may wait for what follows it.
-    if (plan && !sink.Pending() && plan->Compiled(sink) && plan->Gather(values, m.index))
-        plan->Put(sink);
-    else
-        sink.Feed(ItemText(body, m, first, last));
+    // The values were found fit (most often just now, by CanWriteEdge); what was written since may
+    // wait for what follows it.
+    if (plan && !sink.Pending() && plan->Compiled(sink)) {
+        if (plan->Gathered(m.index)) {
+            plan->Put(sink);
+            return;
+        }
+        FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+        if (plan->Gather(values, m.index)) {
+            plan->Put(sink);
+            return;
+        }
+    }
+    sink.Feed(ItemText(body, m, first, last));
 }

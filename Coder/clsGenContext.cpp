@@ -32,6 +32,9 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
     : SFs(sfs), Vexa(vexa), UsePlans(usePlans), Plans(std::move(plans)) {
     if (!Plans)
         Plans = std::make_unique<clsFldLoopWriter::PlanCache>();
+    Customs.reserve(8);
+    Tables.reserve(16);
+    m_tableList.reserve(16);
     for (const auto& sf : sfs)
         if (sf->Custom() && !sf->NameRef().isEmpty())
             Customs.push_back(sf.get());
@@ -74,6 +77,7 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
         size_t list = 0, lists = 0;
         std::vector<unsigned> listOf(count);
         std::vector<signed char> identityOfKind;
+        identityOfKind.reserve(16);
         for (size_t i = 0; i < count; ++i) {
             if (i + 2 * kAhead < count)
                 fetchField(i + 2 * kAhead);

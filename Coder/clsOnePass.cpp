@@ -241,9 +241,12 @@ class TablePlan : public clsFldLoopWriter::PlanCache::Kept {
 public:
     // The per-table loops' writers of one generation, piece by piece.
     struct Writers {
-        std::vector<std::unique_ptr<clsFldLoopWriter>> writer;
-        std::vector<bool> begun;
-        std::vector<std::vector<clsFldLoopWriter::Member>> members;
+        struct Block {
+            std::optional<clsFldLoopWriter> writer;
+            bool begun = false;
+            std::vector<clsFldLoopWriter::Member> members;
+        };
+        std::unique_ptr<Block[]> blocks;   // by piece
     };
 
     TablePlan(const QString& body, clsPassSink& sink, bool first, bool last) {
@@ -349,11 +352,8 @@ public:
     // The item of table `j` of the generation.
     void Write(clsPassSink& sink, clsGenContext& ctx, Writers& w, size_t j) {
         const auto& [name, owner] = ctx.Tables[j];
-        if (w.writer.empty()) {
-            w.writer.resize(m_pieces.size());
-            w.begun.assign(m_pieces.size(), false);
-            w.members.resize(m_pieces.size());
-        }
+        if (!w.blocks)
+            w.blocks = std::make_unique<Writers::Block[]>(m_pieces.size());
         const qsizetype itemStart = sink.Pos();
         std::span<const int> fields;
         const std::span<const int>* ofTable = nullptr;
@@ -364,10 +364,10 @@ public:
                 return;
             switch (p.type) {
             case pLiteral:
-                if (p.kind)
-                    sink.Feed(p.text);
-                else
+                if (!p.kind)
                     sink.Plain(p.text);   // nothing in it to work out
+                else if (!WriteLiteral(sink, p))
+                    sink.Feed(p.text);
                 break;
             case pName: sink.Plain(clsNameFormat::Formatted(name, clsNameFormat::ValueFormat(p.kind))); break;
             case pOwner: sink.Plain(owner); break;
@@ -375,17 +375,18 @@ public:
                 order.Before(sink, p.kind, p.ownLines, itemStart);
                 if (!ofTable)
                     ofTable = &(fields = ctx.FieldsOfTableAt(j));
-                auto& members = w.members[i];
+                Writers::Block& wb = w.blocks[i];
+                auto& members = wb.members;
                 clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw, members);
-                auto& writer = w.writer[i];
+                auto& writer = wb.writer;
                 if (!writer) {
-                    writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(p.kind), ctx.Customs,
-                                                                ctx.Translations, ctx.UsePlans, ctx.Plans.get());
+                    writer.emplace(clsFieldLoops::FldTokens(p.kind), ctx.Customs, ctx.Translations, ctx.UsePlans,
+                                   ctx.Plans.get());
                     writer->UseSlots(&p.found);
                 }
-                if (members.size() >= 3 && !w.begun[i]) {
+                if (members.size() >= 3 && !wb.begun) {
                     writer->BeginBlock(p.text);
-                    w.begun[i] = true;
+                    wb.begun = true;
                 }
                 Items items;
                 items.n = members.size();
@@ -413,6 +414,12 @@ public:
     }
 
 private:
+    // A literal piece's tokens, known against the sink's catalogue: comma markers, value
+    // formats and case formats are worked out here; anything else goes through Feed.
+    struct LiteralOp {
+        int kind;   // 0 text, 1 removed, 2 case format
+        QString text;
+    };
     enum Type { pLiteral, pName, pOwner, pBlock };
     struct Piece {
         Type type = pLiteral;
@@ -421,7 +428,51 @@ private:
         clsFldLoopWriter::Switches sw;
         bool ownLines = false;
         clsFldLoopWriter::PlanSlots found;   // a block's plans, once found
+        std::vector<LiteralOp> ops;          // a literal's, once known
+        quint64 opsFor = 0;
+        bool opsOk = false;
     };
+    bool WriteLiteral(clsPassSink& sink, Piece& p) {
+        if (sink.Pending())
+            return false;   // a name value waits for what follows it
+        if (p.opsFor != sink.Id()) {
+            p.opsFor = sink.Id();
+            p.ops.clear();
+            p.opsOk = false;
+            const QStringView t(p.text);
+            for (qsizetype i = 0;;) {
+                const qsizetype a = t.indexOf(u'%', i);
+                if (a != i)
+                    p.ops.push_back({0, t.mid(i, (a < 0 ? t.size() : a) - i).toString()});
+                if (a < 0)
+                    break;
+                const qsizetype b = t.indexOf(u'%', a + 1);
+                if (b < 0)
+                    return false;
+                const QString tok = t.mid(a, b - a + 1).toString();
+                switch (sink.KindOf(tok)) {
+                case clsPassSink::tkRemove: p.ops.push_back({1, tok}); break;
+                case clsPassSink::tkCase: p.ops.push_back({2, tok}); break;
+                default: return false;
+                }
+                i = b + 1;
+            }
+            p.opsOk = true;
+        }
+        if (!p.opsOk)
+            return false;
+        for (const LiteralOp& op : p.ops) {
+            if (!sink.ok())
+                break;
+            switch (op.kind) {
+            case 0: sink.Plain(op.text); break;
+            case 1: sink.Remove(); break;
+            default: sink.Case(op.text); break;
+            }
+        }
+        return true;
+    }
+
     // Literal text with the stand-ins in it cut out.
     void Literal(QStringView s) {
         qsizetype from = 0;

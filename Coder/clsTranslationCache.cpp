@@ -96,6 +96,10 @@ void clsTranslationCache::SetShape(size_t fields, size_t customs) {
     m_kindOf.assign(fields, -1);
     m_kinds.clear();
     m_kindText.clear();
+    // A handful of data types and lengths, most often.
+    m_kinds.reserve(16);
+    m_kindText.reserve(16 * customs);
+    m_kindValue.reserve(16 * customs);
 }
 
 std::optional<QString> clsTranslationCache::ForField(const clsSF& sf, size_t k, const clsVexaFld& fld,
