@@ -348,29 +348,30 @@ public:
     // only something in it that ends every token name settles it alone. No
     // line break may begin it that the block could take.
     bool HeadOk(const clsPassSink& sink, clsPassSink::Names names) const {
-        // Most often it is settled without putting the text together: something in it that
-        // trimming keeps ends every token name, or trimming leaves nothing.
         QChar lead[2];
         int leads = 0;
-        bool token = false, kept = false, breaks = false, outside = false;
-        const bool token0 = HasToken();
+        for (const Op& op : m_ops) {
+            if (leads == 2 || op.type == Op::oRemove || op.type == Op::oCase)
+                break;
+            const QStringView t = OpText(op);
+            for (qsizetype i = 0; leads < 2 && i < t.size(); ++i)
+                lead[leads++] = t[i];
+        }
+        if (leads == 2 && lead[0] == u'\r' && lead[1] == u'\n')
+            return false;
+        // Most often it is settled without putting the text together.
+        EdgeSeen seen;
+        bool token = false;
         for (const Op& op : m_ops) {
             if (op.type == Op::oRemove || op.type == Op::oCase) {
                 token = true;
                 break;
             }
-            const QStringView t = OpText(op);
-            for (qsizetype i = 0; leads < 2 && i < t.size(); ++i)
-                lead[leads++] = t[i];
-            Look(sink, t, kept, breaks);
-            outside = outside || (token0 && sink.OutsideNames(t, names));
+            if (See(sink, OpText(op), names, seen))
+                break;
         }
-        if (leads == 2 && lead[0] == u'\r' && lead[1] == u'\n')
-            return false;
-        if (breaks || !kept)
-            return breaks || token;
-        if (token && outside)
-            return true;
+        if (const auto settled = seen.Settled(token || m_hasToken))
+            return *settled;
         QString head;
         for (const Op& op : m_ops) {
             if (op.type == Op::oRemove || op.type == Op::oCase)
@@ -380,19 +381,18 @@ public:
         return token ? sink.SafeEdge(head, names) : sink.TrimmedBreaks(head);
     }
     bool TailOk(const clsPassSink& sink, clsPassSink::Names names) const {
-        bool token = false, kept = false, breaks = false, outside = false;
+        EdgeSeen seen;
+        bool token = false;
         for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
             if (it->type == Op::oRemove || it->type == Op::oCase) {
                 token = true;
                 break;
             }
-            Look(sink, OpText(*it), kept, breaks);
-            outside = outside || sink.OutsideNames(OpText(*it), names);
+            if (See(sink, OpText(*it), names, seen))
+                break;
         }
-        if (breaks || !kept)
-            return breaks || token;
-        if (token && outside)
-            return true;
+        if (const auto settled = seen.Settled(token || m_hasToken))
+            return *settled;
         QString tail;
         for (auto it = m_ops.rbegin(); it != m_ops.rend(); ++it) {
             if (it->type == Op::oRemove || it->type == Op::oCase)
@@ -401,21 +401,39 @@ public:
         }
         return token ? sink.SafeEdge(tail, names) : sink.TrimmedBreaks(tail);
     }
-    bool HasToken() const {
-        for (const Op& op : m_ops)
-            if (op.type == Op::oRemove || op.type == Op::oCase)
+    // What the edge checks see of the text before an item's first token (after its last):
+    // something trimming keeps, something of that which ends every token name, something of
+    // that beyond the characters of the names looked for.
+    struct EdgeSeen {
+        bool kept = false, breaks = false, outside = false;
+        // Safe when something kept ends every token name; with nothing kept, only before a
+        // token; with a token after it, when something kept is beyond the names. Else open.
+        std::optional<bool> Settled(bool token) const {
+            if (breaks || !kept)
+                return breaks || token;
+            if (token && outside)
                 return true;
+            return std::nullopt;
+        }
+    };
+    // Looks at one piece; true when nothing after it can change the answer.
+    static bool See(const clsPassSink& sink, QStringView t, clsPassSink::Names names, EdgeSeen& seen) {
+        const bool* inName = clsPassSink::NameCharTable(names);
+        for (QChar ch : t) {
+            char16_t c = ch.unicode();
+            if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
+                continue;
+            seen.kept = true;
+            if (sink.BreaksChar(c)) {
+                seen.breaks = true;
+                return true;
+            }
+            if (c >= u'a' && c <= u'z')
+                c = char16_t(c - 32);
+            if (inName && !seen.outside && !inName[c])
+                seen.outside = true;
+        }
         return false;
-    }
-    // Whether a piece holds something trimming keeps, and something of that that ends every token name.
-    static void Look(const clsPassSink& sink, QStringView t, bool& kept, bool& breaks) {
-        if (!kept)
-            for (QChar c : t)
-                if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') {
-                    kept = true;
-                    break;
-                }
-        breaks = breaks || sink.BreaksBeyondBlanks(t);
     }
     bool Compiled(clsPassSink& sink) {
         if (m_opsFor != sink.Id())
@@ -523,6 +541,9 @@ private:
         }
         m_vals.assign(m_slots.size(), nullptr);
         m_own.assign(m_slots.size(), {});
+        m_hasToken = false;
+        for (const Op& op : m_ops)
+            m_hasToken = m_hasToken || op.type == Op::oRemove || op.type == Op::oCase;
         m_opsOk = true;
     }
 
@@ -584,6 +605,7 @@ private:
     qint32 m_gathered = -1;   // the field whose values Gather found last
     quint64 m_gatheredIn = 0;
     bool m_opsOk = false;
+    bool m_hasToken = false;   // the plan's text leaves a token the sink works out
     bool m_sensitive = false;
     bool m_ok = false;
 

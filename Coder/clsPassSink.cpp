@@ -188,6 +188,14 @@ void clsPassSink::Grow(qsizetype need) {
     m_buf = m_out.data();
 }
 
+const bool* clsPassSink::NameCharTable(Names names) {
+    if (names == nLoops)
+        return Substrings::Loops().inName;
+    if (names == nTableLoops)
+        return Substrings::TableLoops().inName;
+    return nullptr;
+}
+
 bool clsPassSink::OutsideNames(QStringView s, Names names) const {
     if (names == nLoops)
         return Substrings::Loops().Outside(s);

@@ -115,6 +115,10 @@ public:
     // none of those names has (never for every token's name): then no text it
     // is trimmed to can be part of one.
     bool OutsideNames(QStringView s, Names names) const;
+    // The characters of those names by upper-cased ASCII code (none for every token's name).
+    static const bool* NameCharTable(Names names);
+    // Whether a character is one that no token name has.
+    bool BreaksChar(char16_t c) const { return c >= 128 || !m_chars.tokenChar[c]; }
     // The same for the edge of a loop's expansion, trimmed.
     bool SafeEdge(QStringView piece, Names names) const;
     // Whether that text, trimmed, holds a character no token name has.
