@@ -244,9 +244,18 @@ public:
         struct Block {
             std::optional<clsFldLoopWriter> writer;
             bool begun = false;
-            std::vector<clsFldLoopWriter::Member> members;
         };
-        std::unique_ptr<Block[]> blocks;   // by piece
+        // By per-table loop: a table body holds a few, most often.
+        static constexpr size_t kInline = 4;
+        Block inlineBlocks[kInline];
+        std::unique_ptr<Block[]> more;
+        Block& At(size_t k, size_t count) {
+            if (count <= kInline)
+                return inlineBlocks[k];
+            if (!more)
+                more = std::make_unique<Block[]>(count);
+            return more[k];
+        }
     };
 
     TablePlan(const QString& body, clsPassSink& sink, bool first, bool last) {
@@ -322,6 +331,7 @@ public:
                     return;   // the body would differ from table to table
             block.ownLines = raw.startsWith(kCRLF);
             block.text = clsLoopBlocks::CutBody(raw);
+            block.block = int(m_blocks++);
             m_pieces.push_back(std::move(block));
             copied = (*toks)[e].first + (*toks)[e].second;
             k = e;
@@ -352,8 +362,6 @@ public:
     // The item of table `j` of the generation.
     void Write(clsPassSink& sink, clsGenContext& ctx, Writers& w, size_t j) {
         const auto& [name, owner] = ctx.Tables[j];
-        if (!w.blocks)
-            w.blocks = std::make_unique<Writers::Block[]>(m_pieces.size());
         const qsizetype itemStart = sink.Pos();
         std::span<const int> fields;
         const std::span<const int>* ofTable = nullptr;
@@ -375,8 +383,8 @@ public:
                 order.Before(sink, p.kind, p.ownLines, itemStart);
                 if (!ofTable)
                     ofTable = &(fields = ctx.FieldsOfTableAt(j));
-                Writers::Block& wb = w.blocks[i];
-                auto& members = wb.members;
+                Writers::Block& wb = w.At(size_t(p.block), m_blocks);
+                auto& members = p.members;
                 clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw, members);
                 auto& writer = wb.writer;
                 if (!writer) {
@@ -428,6 +436,8 @@ private:
         clsFldLoopWriter::Switches sw;
         bool ownLines = false;
         clsFldLoopWriter::PlanSlots found;   // a block's plans, once found
+        int block = 0;                                   // a block's place among the blocks
+        std::vector<clsFldLoopWriter::Member> members;   // room for a block's members
         std::vector<LiteralOp> ops;          // a literal's, once known
         quint64 opsFor = 0;
         bool opsOk = false;
@@ -499,6 +509,7 @@ private:
     }
 
     std::vector<Piece> m_pieces;
+    size_t m_blocks = 0;
     bool m_ok = false;
 };
 
