@@ -234,7 +234,7 @@ public:
                 other(j);
                 continue;
             }
-            Put(sink);
+            PutItem(sink);
         }
     }
 
@@ -292,7 +292,9 @@ public:
     }
 
     // The item whose values Gather found, its tokens worked out as they come.
-    void Put(clsPassSink& sink) {
+    void Put(clsPassSink& sink) { PutItem(sink); }
+    // The same, written in place where items are many.
+    [[gnu::always_inline]] void PutItem(clsPassSink& sink) {
         qsizetype total = m_litTotal;
         for (size_t i = 0; i < m_slots.size(); ++i)
             total += m_vals[i]->n * m_uses[i];

@@ -37,6 +37,9 @@ void clsTranslationCache::Known::Check(const std::vector<const clsSF*>& customs)
         return;
     m_entries = 0;
     m_forSF.clear();
+    m_kinds.clear();
+    m_kindText.clear();
+    m_kindValue.clear();
     m_sfs = customs;
     m_texts.clear();
     m_counts.clear();
@@ -94,12 +97,13 @@ void clsTranslationCache::SetShape(size_t fields, size_t customs) {
     m_fields = fields;
     m_customs = customs;
     m_kindOf.assign(fields, -1);
-    m_kinds.clear();
-    m_kindText.clear();
-    // A handful of data types and lengths, most often.
-    m_kinds.reserve(16);
-    m_kindText.reserve(16 * customs);
-    m_kindValue.reserve(16 * customs);
+    // The kinds' values look at the catalogue's characters.
+    const quint64 chars = m_chars ? m_chars->id : 0;
+    if (m_known->m_charsId != chars) {
+        m_known->m_charsId = chars;
+        for (FieldValue& v : m_known->m_kindValue)
+            v = {};
+    }
 }
 
 std::optional<QString> clsTranslationCache::ForField(const clsSF& sf, size_t k, const clsVexaFld& fld,
@@ -109,7 +113,7 @@ std::optional<QString> clsTranslationCache::ForField(const clsSF& sf, size_t k, 
     int& kind = m_kindOf[size_t(index)];
     if (kind < 0)
         kind = KindOf(fld);
-    auto& text = m_kindText[size_t(kind) * m_customs + k];
+    auto& text = m_known->m_kindText[size_t(kind) * m_customs + k];
     if (!text)
         text = Get(sf, fld);
     return *text;
@@ -125,13 +129,15 @@ bool Same(const QString& a, const QString& b) {
 int clsTranslationCache::KindOf(const clsVexaFld& fld) { return KindOf(fld.DataType(), fld.DataLength()); }
 
 int clsTranslationCache::KindOf(const QString& dt, const QString& len) {
-    for (size_t i = 0; i < m_kinds.size(); ++i)
-        if (Same(m_kinds[i].first, dt) && Same(m_kinds[i].second, len))
+    auto& kinds = m_known->m_kinds;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (Same(kinds[i].first, dt) && Same(kinds[i].second, len))
             return int(i);
-    m_kinds.emplace_back(dt, len);
-    m_kindText.resize(m_kinds.size() * m_customs);
-    m_kindValue.resize(m_kinds.size() * m_customs);
-    return int(m_kinds.size() - 1);
+    kinds.emplace_back(dt, len);
+    m_known->m_kindText.resize(kinds.size() * m_customs);
+    m_known->m_kindValue.resize(kinds.size() * m_customs);
+    ++m_known->m_entries;
+    return int(kinds.size() - 1);
 }
 
 clsTranslationCache::FieldValue* clsTranslationCache::Row(size_t key) {
@@ -169,15 +175,16 @@ const clsTranslationCache::FieldValue* clsTranslationCache::KindValue(const clsS
     if (kind < 0)
         kind = KindOf(fld);
     const size_t at = size_t(kind) * m_customs + k;
-    FieldValue& v = m_kindValue[at];
+    FieldValue& v = m_known->m_kindValue[at];
     if (v.state == FieldValue::sUnknown) {
-        auto& text = m_kindText[at];
+        auto& text = m_known->m_kindText[at];
         if (!text)
             text = Get(sf, fld);
         if (!*text) {
             v.state = FieldValue::sNone;
         } else {
-            v.p = Keep(**text);
+            // The text stays where it is while it is known (moving a QString keeps its characters).
+            v.p = (*text)->constData();
             v.n = (*text)->size();
             Look(v);
         }

@@ -29,6 +29,17 @@ private:
     };
 
 public:
+    // A value of one field worked out once for the generation: `key` names
+    // what it is (see clsFldLoopWriter), `index` the field's place.
+    // Its text is kept in the generation's store (Keep), next to the values
+    // worked out before and after it: items read them one after the other.
+    struct FieldValue {
+        const QChar* p = nullptr;
+        qsizetype n = 0;
+        enum State : unsigned char { sUnknown, sPlain, sHoldsPercent, sNone } state = sUnknown;
+        unsigned char breaks = 0;   // the one-pass road's note: 0 not looked at, 1 no, 2 yes
+        QStringView Text() const { return QStringView(p, n); }
+    };
     // Translations found, kept from one generation to the next while the
     // custom smart fields and their translations stay the same.
     class Known {
@@ -43,6 +54,12 @@ public:
         std::vector<QString> m_texts;      // each one's data types and translations, in order
         std::vector<size_t> m_counts;      // how many translations each has
         size_t m_entries = 0;
+        // Fields sort into kinds, one per data type and length: each kind's translations are
+        // found once, and kept as values (their look at the characters of m_charsId's catalogue).
+        std::vector<std::pair<QString, QString>> m_kinds;                // data type, length
+        std::vector<std::optional<std::optional<QString>>> m_kindText;   // kind by kind, then custom by custom
+        std::vector<FieldValue> m_kindValue;                             // the same, kept as values
+        quint64 m_charsId = 0;
     };
     // Where found translations are kept (none: for this generation alone).
     void SetKnown(Known* known) { m_known = known ? known : &m_ownKnown; }
@@ -60,17 +77,6 @@ public:
     // `index` (its place in the generation's field list).
     std::optional<QString> ForField(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
 
-    // A value of one field worked out once for the generation: `key` names
-    // what it is (see clsFldLoopWriter), `index` the field's place.
-    // Its text is kept in the generation's store (Keep), next to the values
-    // worked out before and after it: items read them one after the other.
-    struct FieldValue {
-        const QChar* p = nullptr;
-        qsizetype n = 0;
-        enum State : unsigned char { sUnknown, sPlain, sHoldsPercent, sNone } state = sUnknown;
-        unsigned char breaks = 0;   // the one-pass road's note: 0 not looked at, 1 no, 2 yes
-        QStringView Text() const { return QStringView(p, n); }
-    };
     // Copies a text into the generation's store; it stays where it is for the generation.
     const QChar* Keep(QStringView s);
     // The state of a kept value (whether it holds a "%"), and whether it holds a character no token name
@@ -91,7 +97,7 @@ public:
         if (index >= 0 && k < m_customs && size_t(index) < m_kindOf.size()) {
             const int kind = m_kindOf[size_t(index)];
             if (kind >= 0) {
-                const FieldValue& v = m_kindValue[size_t(kind) * m_customs + k];
+                const FieldValue& v = m_known->m_kindValue[size_t(kind) * m_customs + k];
                 if (v.state != FieldValue::sUnknown)
                     return &v;
             }
@@ -119,12 +125,8 @@ private:
     std::vector<std::unique_ptr<char16_t[]>> m_store;   // blocks of kept text
     const clsPassSink::NameChars* m_chars = nullptr;
     qsizetype m_storeUsed = 0, m_storeSize = 0;
-    // Fields sort into kinds, one per data type and length: a field's kind is
-    // found once, and each kind's translations once.
-    std::vector<int> m_kindOf;                                       // by field; -1 not yet known
-    std::vector<std::pair<QString, QString>> m_kinds;                // data type, length
-    std::vector<std::optional<std::optional<QString>>> m_kindText;   // kind by kind, then custom by custom
-    std::vector<FieldValue> m_kindValue;                               // the same, kept as values
+    // A field's kind (Known) is found once.
+    std::vector<int> m_kindOf;   // by field; -1 not yet known
     int KindOf(const clsVexaFld& fld);
     int KindOf(const QString& dataType, const QString& length);
 };
