@@ -794,10 +794,27 @@ void clsFldLoopWriter::BeginBlock(const QString& body) {
 }
 
 QString clsFldLoopWriter::ItemText(const QString& body, const Member& m, bool first, bool last) {
+    // An item is made of its body, the loop's tokens, the custom smart fields' names (all the
+    // same for a block's slots), the translations, and these texts of its field.
+    PlanSlots::EdgeText* kept = m_found && (first || last) ? &m_found->edgeText[first][last] : nullptr;
+    const quint64 epoch = m_cache.KnownEpoch();
+    const clsVexaFld& f = *m.fld;
+    auto same = [](const QString& a, const QString& b) {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    };
+    if (kept && epoch && kept->epoch == epoch && kept->position == m.position && same(kept->fieldName, f.FieldNameRef()) &&
+        same(kept->dataType, f.DataTypeRef()) && same(kept->dataLength, f.DataLengthRef()) &&
+        same(kept->tableName, f.TableNameRef()) && same(kept->queryName, f.QueryNameRef()) &&
+        same(kept->owner, f.OwnerRef()))
+        return kept->text;
     FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
     clsItemText it(body);
     FillItem(it, values, first, last);
-    return it.TakeText();
+    QString text = it.TakeText();
+    if (kept && epoch)
+        *kept = {epoch,           m.position,       f.FieldNameRef(), f.DataTypeRef(), f.DataLengthRef(),
+                 f.TableNameRef(), f.QueryNameRef(), f.OwnerRef(),     text};
+    return text;
 }
 
 void clsFldLoopWriter::WriteMiddle(clsPassSink& sink, const QString& body, const Member& m) {

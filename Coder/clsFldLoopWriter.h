@@ -97,6 +97,15 @@ public:
     struct PlanSlots {
         Plan* block = nullptr;
         Plan* edge[2][2] = {};
+        // The first or last item written step by step, kept with the field texts it was made
+        // from: most often the same field's again in the next generation.
+        struct EdgeText {
+            quint64 epoch = 0;   // the translations' (clsTranslationCache::KnownEpoch)
+            qint32 position = 0;
+            QString fieldName, dataType, dataLength, tableName, queryName, owner;
+            QString text;
+        };
+        EdgeText edgeText[2][2];
     };
 
     // `plans`, when given, keeps the plans for later blocks of the same generation.

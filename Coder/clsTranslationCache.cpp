@@ -35,6 +35,8 @@ void clsTranslationCache::Known::Check(const std::vector<const clsSF*>& customs)
     // Many data types and lengths over many generations: start again now and then.
     if (same && m_entries <= 4096)
         return;
+    static std::atomic<quint64> epochs{0};
+    m_epoch = ++epochs;
     m_entries = 0;
     m_forSF.clear();
     m_kinds.clear();

@@ -54,6 +54,7 @@ public:
         std::vector<QString> m_texts;      // each one's data types and translations, in order
         std::vector<size_t> m_counts;      // how many translations each has
         size_t m_entries = 0;
+        quint64 m_epoch = 0;   // different after every start again
         // Fields sort into kinds, one per data type and length: each kind's translations are
         // found once, and kept as values (their look at the characters of m_charsId's catalogue).
         std::vector<std::pair<QString, QString>> m_kinds;                // data type, length
@@ -63,6 +64,8 @@ public:
     };
     // Where found translations are kept (none: for this generation alone).
     void SetKnown(Known* known) { m_known = known ? known : &m_ownKnown; }
+    // What was found is the same while this stays the same (0: kept for this generation alone).
+    quint64 KnownEpoch() const { return m_known == &m_ownKnown ? 0 : m_known->m_epoch; }
 
     std::optional<QString> Get(const clsSF& sf, const clsVexaFld& fld);
     // Room to remember translations per field as well: loop items ask for the

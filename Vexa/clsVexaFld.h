@@ -52,6 +52,7 @@ public:
     const QString& DataTypeRef() const { return m_dataType; }
     const QString& DataLengthRef() const { return m_dataLength; }
     const QString& QueryNameRef() const { return m_queryName; }
+    const QString& OwnerRef() const { return m_owner; }
 
 private:
     QString m_name, m_tableName, m_queryName, m_fieldName;
