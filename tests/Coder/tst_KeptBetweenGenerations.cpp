@@ -1,0 +1,125 @@
+// A code writer keeps what it worked out from one generation to the next: the
+// template's blocks, plans, translations, a first item written step by step.
+// Whatever changes between two generations must show in the second: it
+// writes what a new writer going step by step writes.
+#include "GenHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+std::shared_ptr<colSFs> Customs(const char* stringType = "string") {
+    auto sfs = CatalogueWithCustom("%CS_TYPE%", {{"varchar(#):", stringType}, {"int:", "int"}, {"bit:", "bool"}});
+    for (const char* name : {"%SEP,%", "%SEP%"}) {
+        auto sf = sfs->Add(name);
+        sf->setCustom(true);
+        for (const char* type : {"varchar(#):", "int:", "bit:"})
+            sf->DataTrans()->Add(type)->setTranslation(QString(name) == "%SEP,%" ? ", " : "");
+    }
+    return sfs;
+}
+
+std::shared_ptr<clsVexa> Orders() {
+    std::vector<FldSpec> flds;
+    const char* tables[] = {"Customer", "SalesOrder", "OrderLine"};
+    const char* types[] = {"varchar", "int", "bit", "int"};
+    for (int t = 0; t < 3; ++t)
+        for (int i = 0; i < 6; ++i) {
+            FldSpec f{QString("%1Col%2").arg(tables[t]).arg(i), tables[t], types[i % 4], i % 4 == 0 ? "50" : ""};
+            f.pk = i == 0;
+            f.identity = t == 0 && i == 0;
+            f.owner = "dbo";
+            flds.push_back(f);
+        }
+    return MakeVexa(flds, eTable, "CustomerOrders");
+}
+
+// Blocks whose first and last items have rules of their own (the joiner before
+// the key fields is read from the text around a name, so that item goes step
+// by step), per-table loops, custom smart fields and a case format.
+const QString kTemplate =
+    "public class %DATA_OBJ_NAME%\r\n{\r\n%FOR_EACH_FLD%    public %CS_TYPE% %FLD_NAME% { get; set; }\r\n%END_FOR%}\r\n"
+    "SELECT%FOR_EACH_FLD% %FLD_NAME%,%REMOVE_LAST_COMMA%%END_FOR% FROM %TABLE_NAME%\r\n"
+    "%FOR_EACH_TABLE%INSERT INTO %TABLE_NAME% (%FOR_EACH_FLD_THIS_TABLE%%EXCLUDE_IDENTITY%%FLD_NAME%%SEP,%"
+    "%REMOVE_LAST_COMMA%%END_FOR_THIS_TABLE%) VALUES (%FOR_EACH_FLD_THIS_TABLE%%EXCLUDE_IDENTITY%@%FLD_NAME%"
+    "%SEP,%%REMOVE_LAST_COMMA%%END_FOR_THIS_TABLE%)\r\n%END_FOR%\r\n"
+    "WHERE%FOR_EACH_PK_FLD% AND %PK_FLD_NAME% = @%PK_FLD_NAME%%END_FOR%\r\n"
+    "%FOR_EACH_TABLE%// Table: %TABLE_NAME%%UCASE%\r\n%END_FOR%";
+
+struct World {
+    std::shared_ptr<colSFs> sfs = Customs();
+    std::shared_ptr<clsVexa> vexa = Orders();
+    QString tmpl = kTemplate;
+};
+
+QString Generate(clsGenCode& g, const World& w) {
+    clsTmpl t;
+    t.setText(w.tmpl);
+    return g.GenCode(*w.sfs, *w.vexa, t);
+}
+
+clsVexaFld& Field(World& w, int i) { return *w.vexa->VexaFlds()->Item(i); }
+
+TEST(KeptBetweenGenerations, WhatChangesShowsInTheNextGeneration) {
+    const std::pair<const char*, std::function<void(World&)>> changes[] = {
+        {"nothing", [](World&) {}},
+        {"a translation's text", [](World& w) { w.sfs->Name("%CS_TYPE%")->DataTrans()->Item(2)->setTranslation("long"); }},
+        {"a translation for a type that had none",
+         [](World& w) { w.sfs->Name("%SEP,%")->DataTrans()->Add("datetime:")->setTranslation(", "); }},
+        {"a translation's data type",
+         [](World& w) { w.sfs->Name("%CS_TYPE%")->DataTrans()->Item(3)->setDataType("int:"); }},
+        {"a custom smart field's translations replaced",
+         [](World& w) {
+             auto trans = std::make_shared<colSFDataTrans>();
+             trans->Add("varchar(#):")->setTranslation("char[#]");
+             w.sfs->Name("%CS_TYPE%")->setDataTrans(trans);
+         }},
+        {"another catalogue with the same names", [](World& w) { w.sfs = Customs("String"); }},
+        {"a smart field no longer custom", [](World& w) { w.sfs->Name("%SEP%")->setCustom(false); }},
+        {"a smart field renamed", [](World& w) { w.sfs->Name("%SEP,%")->setName("%SEP;%"); }},
+        {"the first key field's name", [](World& w) { Field(w, 1).setFieldName("CustomerKey"); }},
+        {"the first key field's data type", [](World& w) { Field(w, 1).setDataType("int"); }},
+        {"a field's length", [](World& w) { Field(w, 5).setDataLength("80"); }},
+        {"a field's owner", [](World& w) { Field(w, 1).setOwner("sales"); }},
+        {"a table's name in other letter case",
+         [](World& w) {
+             for (int i = 7; i <= 12; ++i)
+                 Field(w, i).setTableName("SALESORDER");
+         }},
+        {"a field moved to another table", [](World& w) { Field(w, 2).setTableName("OrderLine"); }},
+        {"a field that becomes a key", [](World& w) { Field(w, 3).setPrimaryKey(true); }},
+        {"the template", [](World& w) { w.tmpl.replace("// Table: ", "-- table "); }},
+    };
+    for (const auto& [why, change] : changes) {
+        World w;
+        clsGenCode kept;
+        kept.setUsePlans(true);
+        Generate(kept, w);
+        ASSERT_TRUE(kept.TookOnePass());
+        Generate(kept, w);   // a second time: everything it keeps is in use
+        change(w);
+        const QString next = Generate(kept, w);
+        clsGenCode fresh;
+        fresh.setUsePlans(false);
+        EXPECT_EQ(next, Generate(fresh, w)) << why;
+    }
+}
+
+// One writer, several data objects and catalogues by turns.
+TEST(KeptBetweenGenerations, WritersServeOneDataObjectAfterAnother) {
+    World a, b;
+    b.sfs = Customs("text");
+    Field(b, 1).setFieldName("Id");
+    for (int i = 1; i <= 6; ++i)
+        Field(b, i).setTableName("Client");
+    clsGenCode kept, fresh;
+    kept.setUsePlans(true);
+    fresh.setUsePlans(false);
+    for (int round = 0; round < 3; ++round)
+        for (const World* w : {&a, &b}) {
+            const QString text = Generate(kept, *w);
+            EXPECT_EQ(text, Generate(fresh, *w)) << "round " << round;
+        }
+}
+} // namespace
