@@ -624,20 +624,28 @@ clsFldLoopWriter::~clsFldLoopWriter() = default;
 clsFldLoopWriter::PlanCache::PlanCache() = default;
 clsFldLoopWriter::PlanCache::~PlanCache() = default;
 
-void clsFldLoopWriter::PlanCache::Prepare(const std::vector<const clsSF*>& customs, const colSFs& sfs) {
+void clsFldLoopWriter::PlanCache::Prepare(const colSFs& sfs, std::vector<const clsSF*>& customs) {
     constexpr size_t kMostPlans = 256;
-    m_known.Check(customs);
-    bool same = m_prepared && customs.size() == m_customs.size() && m_plans.size() <= kMostPlans &&
-                m_kept.size() <= kMostPlans && size_t(sfs.Count()) == m_names.size();
     // A name kept here and not changed since still shares its text with the catalogue's.
     auto sameText = [](const QString& a, const QString& b) {
         return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
     };
+    // One walk over the catalogue: its custom smart fields, and whether its names are those the
+    // plans were made for.
+    customs.clear();
+    bool same = m_prepared && m_plans.size() <= kMostPlans && m_kept.size() <= kMostPlans &&
+                size_t(sfs.Count()) == m_names.size();
+    size_t i = 0;
+    for (auto it = sfs.begin(); it != sfs.end(); ++it, ++i) {
+        const clsSF& sf = **it;
+        if (sf.Custom() && !sf.NameRef().isEmpty())
+            customs.push_back(&sf);
+        same = same && sameText(sf.NameRef(), m_names[i]);
+    }
+    same = same && customs.size() == m_customs.size();
     for (size_t k = 0; same && k < customs.size(); ++k)
         same = sameText(customs[k]->NameRef(), m_customs[k]);
-    size_t i = 0;
-    for (auto it = sfs.begin(); same && it != sfs.end(); ++it, ++i)
-        same = sameText((*it)->NameRef(), m_names[i]);
+    m_known.Check(customs);
     if (same)
         return;
     m_plans.clear();

@@ -57,12 +57,15 @@ public:
         ~PlanCache();
         // Before a generation: the plans made for other custom names, or another
         // catalogue's names, or too many, go.
-        void Prepare(const std::vector<const clsSF*>& customs, const colSFs& sfs);
+        // The custom smart fields with a name, in catalogue order, go to `customs`.
+        void Prepare(const colSFs& sfs, std::vector<const clsSF*>& customs);
 
         // Other plans a generation keeps for the next one (by body and kind).
         struct Kept {
             virtual ~Kept() = default;
         };
+        // The storage a generation leaves for the next one (kept whatever the catalogue).
+        std::unique_ptr<Kept>& Room() { return m_room; }
         std::unique_ptr<Kept>& KeptFor(const QString& body, int kind) { return m_kept[{body, kind}]; }
         // CatalogueChars of the catalogue Prepare was given.
         const clsPassSink::NameChars& Chars() const { return m_chars; }
@@ -72,6 +75,7 @@ public:
     private:
         friend class clsFldLoopWriter;
         std::map<std::pair<QString, int>, std::unique_ptr<Kept>> m_kept;
+        std::unique_ptr<Kept> m_room;
         std::vector<QString> m_names;   // the catalogue's names
         clsPassSink::NameChars m_chars;
         clsTranslationCache::Known m_known;

@@ -166,7 +166,10 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
     struct GiveBack {
         PlanStore& store;
         clsGenContext& ctx;
-        ~GiveBack() { store.Put(std::move(ctx.Plans)); }
+        ~GiveBack() {
+            ctx.GiveBackRoom();
+            store.Put(std::move(ctx.Plans));
+        }
     } giveBack{*m_planStore, ctx};
     m_tookOnePass = false;
     if (m_usePlans && oVexa.VexaType() == eTable) {

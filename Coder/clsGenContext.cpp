@@ -27,19 +27,40 @@ QString LowerKey(const QString& s) {
 }
 } // namespace
 
+// The storage of a generation, left for the next one.
+struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
+    std::vector<const clsVexaFld*> flds;
+    std::vector<unsigned char> marks;
+    std::vector<const clsSF*> customs;
+    std::vector<std::pair<QString, QString>> tables;
+    std::vector<clsFldLoopWriter::Member> members;
+    std::vector<int> fields;
+    std::vector<size_t> listStart, tableList, at;
+    std::vector<unsigned> listOf;
+    clsTranslationCache::Room translations;
+};
+
 clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans,
                              std::unique_ptr<clsFldLoopWriter::PlanCache> plans)
     : SFs(sfs), Vexa(vexa), UsePlans(usePlans), Plans(std::move(plans)) {
     if (!Plans)
         Plans = std::make_unique<clsFldLoopWriter::PlanCache>();
-    Customs.reserve(8);
-    Tables.reserve(16);
-    m_tableList.reserve(16);
-    for (const auto& sf : sfs)
-        if (sf->Custom() && !sf->NameRef().isEmpty())
-            Customs.push_back(sf.get());
+    if (auto& kept = Plans->Room()) {
+        auto& room = static_cast<clsGenContextRoom&>(*kept);
+        Flds = std::move(room.flds);
+        FldMarks = std::move(room.marks);
+        Customs = std::move(room.customs);
+        Tables = std::move(room.tables);
+        Members = std::move(room.members);
+        m_fields = std::move(room.fields);
+        m_listStart = std::move(room.listStart);
+        m_tableList = std::move(room.tableList);
+        m_at = std::move(room.at);
+        m_listOf = std::move(room.listOf);
+        Translations.TakeRoom(room.translations);
+    }
     // The plans kept from the generation before are for this catalogue, or go.
-    Plans->Prepare(Customs, sfs);
+    Plans->Prepare(sfs, Customs);
     Translations.SetKnown(&Plans->KnownTranslations());
     if (usePlans)
         Translations.SetNameChars(&Plans->Chars());
@@ -75,7 +96,8 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
         // Fields come table by table: a name like the one before needs no new look-up.
         const QString* name = nullptr;
         size_t list = 0, lists = 0;
-        std::vector<unsigned> listOf(count);
+        std::vector<unsigned>& listOf = m_listOf;
+        listOf.resize(count);
         std::vector<signed char> identityOfKind;
         identityOfKind.reserve(16);
         for (size_t i = 0; i < count; ++i) {
@@ -124,11 +146,39 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
             ++m_listStart[k + 1];
         for (size_t k = 1; k <= lists; ++k)
             m_listStart[k] += m_listStart[k - 1];
-        std::vector<size_t> at(m_listStart.begin(), m_listStart.end() - 1);
+        std::vector<size_t>& at = m_at;
+        at.assign(m_listStart.begin(), m_listStart.end() - 1);
         m_fields.resize(count);
         for (size_t i = 0; i < count; ++i)
             m_fields[at[listOf[i]]++] = int(i);
     }
+}
+
+void clsGenContext::GiveBackRoom() {
+    if (!Plans)
+        return;
+    auto& kept = Plans->Room();
+    if (!kept)
+        kept = std::make_unique<clsGenContextRoom>();
+    auto& room = static_cast<clsGenContextRoom&>(*kept);
+    // Nothing of this generation stays in it but room.
+    Flds.clear();
+    FldMarks.clear();
+    Customs.clear();
+    Tables.clear();
+    Members.clear();
+    m_tableList.clear();
+    room.flds = std::move(Flds);
+    room.marks = std::move(FldMarks);
+    room.customs = std::move(Customs);
+    room.tables = std::move(Tables);
+    room.members = std::move(Members);
+    room.fields = std::move(m_fields);
+    room.listStart = std::move(m_listStart);
+    room.tableList = std::move(m_tableList);
+    room.at = std::move(m_at);
+    room.listOf = std::move(m_listOf);
+    Translations.GiveRoom(room.translations);
 }
 
 std::span<const int> clsGenContext::FieldsOfTable(const QString& table) const {

@@ -39,6 +39,9 @@ public:
     // Room for the members of one loop block at a time.
     std::vector<clsFldLoopWriter::Member> Members;
 
+    // Hands the generation's storage on to the next one, through Plans (before Plans goes).
+    void GiveBackRoom();
+
     // Indexes into Flds of the fields of one table (names compared lower-cased).
     std::span<const int> FieldsOfTable(const QString& table) const;
     // The same for Tables[j].
@@ -54,4 +57,6 @@ private:
     std::vector<int> m_fields;
     std::vector<size_t> m_listStart;
     std::vector<size_t> m_tableList;    // by place in Tables
+    std::vector<unsigned> m_listOf;     // each field's list
+    std::vector<size_t> m_at;
 };

@@ -147,23 +147,49 @@ clsTranslationCache::FieldValue* clsTranslationCache::Row(size_t key) {
         return nullptr;
     if (m_values.size() <= key)
         m_values.resize(key + 1);
+    if (m_rowMade.size() <= key)
+        m_rowMade.resize(key + 1);
     auto& row = m_values[key];
-    if (row.empty())
-        row.resize(m_fields);
+    if (!m_rowMade[key]) {
+        row.assign(m_fields, FieldValue{});   // a row a generation before left keeps its room
+        m_rowMade[key] = true;
+    }
     return row.data();
+}
+
+void clsTranslationCache::TakeRoom(Room& room) {
+    m_values = std::move(room.values);
+    m_store = std::move(room.store);
+    m_kindOf = std::move(room.kindOf);
+    m_rowMade.assign(m_values.size(), false);
+    m_storeAt = 0;
+    m_storeUsed = 0;
+}
+
+void clsTranslationCache::GiveRoom(Room& room) {
+    room.values = std::move(m_values);
+    room.store = std::move(m_store);
+    room.kindOf = std::move(m_kindOf);
+    m_rowMade.clear();
 }
 
 const QChar* clsTranslationCache::Keep(QStringView s) {
     if (s.isEmpty())
         return nullptr;
-    if (m_storeSize - m_storeUsed < s.size()) {
-        // Blocks grow with the generation: a small data object asks for little.
-        m_storeSize = std::max<qsizetype>(s.size(), std::min<qsizetype>(2 * m_storeSize, 64 * 1024));
-        m_storeSize = std::max<qsizetype>(m_storeSize, 1024);
-        m_store.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(m_storeSize)));
+    // The next block with room, one a generation before left or a new one.
+    while (m_storeAt < m_store.size() && m_store[m_storeAt].second - m_storeUsed < s.size()) {
+        ++m_storeAt;
         m_storeUsed = 0;
     }
-    QChar* at = reinterpret_cast<QChar*>(m_store.back().get()) + m_storeUsed;
+    if (m_storeAt == m_store.size()) {
+        // Blocks grow with the generation: a small data object asks for little.
+        const qsizetype last = m_store.empty() ? 0 : m_store.back().second;
+        const qsizetype size =
+            std::max<qsizetype>({s.size(), std::min<qsizetype>(2 * last, 64 * 1024), qsizetype(1024)});
+        m_store.emplace_back(std::make_unique_for_overwrite<char16_t[]>(size_t(size)), size);
+        m_storeUsed = 0;
+    }
+    QChar* at = reinterpret_cast<QChar*>(m_store[m_storeAt].first.get()) + m_storeUsed;
     std::memcpy(static_cast<void*>(at), s.data(), size_t(s.size()) * sizeof(QChar));
     m_storeUsed += s.size();
     return at;

@@ -114,6 +114,15 @@ public:
     // The values of every field under one key (made on first use; it stays where it is for the
     // generation), and how many fields there are.
     FieldValue* Row(size_t key);
+    // The storage of a generation, handed on to the next one so that it need not be made again.
+    struct Room {
+        std::vector<std::vector<FieldValue>> values;
+        std::vector<std::pair<std::unique_ptr<char16_t[]>, qsizetype>> store;
+        std::vector<int> kindOf;
+    };
+    // Before SetShape: takes the room a generation before left.
+    void TakeRoom(Room& room);
+    void GiveRoom(Room& room);
     size_t Fields() const { return m_fields; }
     // Different for every cache made.
     quint64 Id() const { return m_id; }
@@ -125,9 +134,11 @@ private:
     size_t m_customs = 0;
     size_t m_fields = 0;
     std::vector<std::vector<FieldValue>> m_values;   // by key, then by field; a key's row made on first use
-    std::vector<std::unique_ptr<char16_t[]>> m_store;   // blocks of kept text
+    std::vector<bool> m_rowMade;                        // by key: its row made for this generation
+    std::vector<std::pair<std::unique_ptr<char16_t[]>, qsizetype>> m_store;   // blocks of kept text, and their sizes
+    size_t m_storeAt = 0;                               // the block in use
     const clsPassSink::NameChars* m_chars = nullptr;
-    qsizetype m_storeUsed = 0, m_storeSize = 0;
+    qsizetype m_storeUsed = 0;
     // A field's kind (Known) is found once.
     std::vector<int> m_kindOf;   // by field; -1 not yet known
     int KindOf(const clsVexaFld& fld);
