@@ -59,5 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString slow = g.GenCode(*Catalogue(), *v, t);
     if (fast != slow)
         std::abort();
+    // One writer for every input: what it keeps from one generation to the next must never show
+    // in another data object's or template's text.
+    static clsGenCode* kept = [] {
+        auto* k = new clsGenCode;
+        k->setUserName("user");
+        k->setClock([] { return QDate(2024, 3, 7); });
+        k->setLocale(QLocale::c());
+        return k;
+    }();
+    if (kept->GenCode(*Catalogue(), *v, t) != slow)
+        std::abort();
     return 0;
 }
