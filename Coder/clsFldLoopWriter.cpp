@@ -369,7 +369,7 @@ public:
                 token = true;
                 break;
             }
-            if (See(sink, OpText(op), names, seen))
+            if (See(sink, OpText(op), names, m_hasToken, seen))
                 break;
         }
         if (const auto settled = seen.Settled(token || m_hasToken))
@@ -390,7 +390,7 @@ public:
                 token = true;
                 break;
             }
-            if (See(sink, OpText(*it), names, seen))
+            if (See(sink, OpText(*it), names, m_hasToken, seen))
                 break;
         }
         if (const auto settled = seen.Settled(token || m_hasToken))
@@ -418,8 +418,9 @@ public:
             return std::nullopt;
         }
     };
-    // Looks at one piece; true when nothing after it can change the answer.
-    static bool See(const clsPassSink& sink, QStringView t, clsPassSink::Names names, EdgeSeen& seen) {
+    // Looks at one piece; true when nothing after it can change the answer (`token`: a token
+    // stands beyond the text, so something beyond the names settles it).
+    static bool See(const clsPassSink& sink, QStringView t, clsPassSink::Names names, bool token, EdgeSeen& seen) {
         const bool* inName = clsPassSink::NameCharTable(names);
         for (QChar ch : t) {
             char16_t c = ch.unicode();
@@ -432,8 +433,11 @@ public:
             }
             if (c >= u'a' && c <= u'z')
                 c = char16_t(c - 32);
-            if (inName && !seen.outside && !inName[c])
+            if (inName && !seen.outside && !inName[c]) {
                 seen.outside = true;
+                if (token)
+                    return true;
+            }
         }
         return false;
     }

@@ -237,6 +237,69 @@ private:
     std::vector<QString> m_inners;
 };
 
+// A literal run's tokens, known against the sink's catalogue: comma markers,
+// value formats and case formats are worked out here, and single values whose
+// token text follows; with anything else the run goes through Feed.
+struct LiteralOps {
+    struct Op {
+        enum Kind : unsigned char { oText, oRemove, oCase, oValue } kind;
+        bool breaks = false;   // a text's: it holds a character no token name has
+        QString text;          // the text, or the token
+    };
+    std::vector<Op> ops;
+    quint64 opsFor = 0;
+    bool opsOk = false;
+};
+
+bool WriteLiteral(clsPassSink& sink, const QString& text, LiteralOps& l) {
+    if (sink.Pending())
+        return false;   // a name value waits for what follows it
+    if (l.opsFor != sink.Id()) {
+        l.opsFor = sink.Id();
+        l.ops.clear();
+        l.opsOk = false;
+        const QStringView t(text);
+        for (qsizetype i = 0; i < t.size();) {
+            const qsizetype a = t.indexOf(u'%', i);
+            if (a != i) {
+                const QStringView piece = t.mid(i, (a < 0 ? t.size() : a) - i);
+                l.ops.push_back({LiteralOps::Op::oText, sink.Breaks(piece), piece.toString()});
+            }
+            if (a < 0)
+                break;
+            const qsizetype b = t.indexOf(u'%', a + 1);
+            if (b < 0)
+                return false;
+            const QString tok = t.mid(a, b - a + 1).toString();
+            switch (sink.KindOf(tok)) {
+            case clsPassSink::tkRemove: l.ops.push_back({LiteralOps::Op::oRemove, false, tok}); break;
+            case clsPassSink::tkCase: l.ops.push_back({LiteralOps::Op::oCase, false, tok}); break;
+            default:
+                // A value is put in with the text right after it: some text of the run must follow.
+                if (b + 1 >= t.size() || t[b + 1] == u'%')
+                    return false;
+                l.ops.push_back({LiteralOps::Op::oValue, false, tok});
+                break;
+            }
+            i = b + 1;
+        }
+        l.opsOk = true;
+    }
+    if (!l.opsOk)
+        return false;
+    for (const LiteralOps::Op& op : l.ops) {
+        if (!sink.ok())
+            break;
+        switch (op.kind) {
+        case LiteralOps::Op::oText: sink.Plain(op.text, op.breaks); break;
+        case LiteralOps::Op::oRemove: sink.Remove(); break;
+        case LiteralOps::Op::oCase: sink.Case(op.text); break;
+        case LiteralOps::Op::oValue: sink.ValueToken(op.text); break;
+        }
+    }
+    return true;
+}
+
 class TablePlan : public clsFldLoopWriter::PlanCache::Kept {
 public:
     // The per-table loops' writers of one generation, piece by piece.
@@ -374,7 +437,7 @@ public:
             case pLiteral:
                 if (!p.kind)
                     sink.Plain(p.text);   // nothing in it to work out
-                else if (!WriteLiteral(sink, p))
+                else if (!WriteLiteral(sink, p.text, p.ops))
                     sink.Feed(p.text);
                 break;
             case pName: sink.Plain(clsNameFormat::Formatted(name, clsNameFormat::ValueFormat(p.kind))); break;
@@ -422,12 +485,6 @@ public:
     }
 
 private:
-    // A literal piece's tokens, known against the sink's catalogue: comma markers, value
-    // formats and case formats are worked out here; anything else goes through Feed.
-    struct LiteralOp {
-        int kind;   // 0 text, 1 removed, 2 case format
-        QString text;
-    };
     enum Type { pLiteral, pName, pOwner, pBlock };
     struct Piece {
         Type type = pLiteral;
@@ -438,51 +495,8 @@ private:
         clsFldLoopWriter::PlanSlots found;   // a block's plans, once found
         int block = 0;                                   // a block's place among the blocks
         std::vector<clsFldLoopWriter::Member> members;   // room for a block's members
-        std::vector<LiteralOp> ops;          // a literal's, once known
-        quint64 opsFor = 0;
-        bool opsOk = false;
+        LiteralOps ops;                      // a literal's, once known
     };
-    bool WriteLiteral(clsPassSink& sink, Piece& p) {
-        if (sink.Pending())
-            return false;   // a name value waits for what follows it
-        if (p.opsFor != sink.Id()) {
-            p.opsFor = sink.Id();
-            p.ops.clear();
-            p.opsOk = false;
-            const QStringView t(p.text);
-            for (qsizetype i = 0;;) {
-                const qsizetype a = t.indexOf(u'%', i);
-                if (a != i)
-                    p.ops.push_back({0, t.mid(i, (a < 0 ? t.size() : a) - i).toString()});
-                if (a < 0)
-                    break;
-                const qsizetype b = t.indexOf(u'%', a + 1);
-                if (b < 0)
-                    return false;
-                const QString tok = t.mid(a, b - a + 1).toString();
-                switch (sink.KindOf(tok)) {
-                case clsPassSink::tkRemove: p.ops.push_back({1, tok}); break;
-                case clsPassSink::tkCase: p.ops.push_back({2, tok}); break;
-                default: return false;
-                }
-                i = b + 1;
-            }
-            p.opsOk = true;
-        }
-        if (!p.opsOk)
-            return false;
-        for (const LiteralOp& op : p.ops) {
-            if (!sink.ok())
-                break;
-            switch (op.kind) {
-            case 0: sink.Plain(op.text); break;
-            case 1: sink.Remove(); break;
-            default: sink.Case(op.text); break;
-            }
-        }
-        return true;
-    }
-
     // Literal text with the stand-ins in it cut out.
     void Literal(QStringView s) {
         qsizetype from = 0;
@@ -530,9 +544,13 @@ public:
         QString body;
         clsFldLoopWriter::PlanSlots found;   // a field block's plans, once found
         TablePlan* tablePlans[2][2] = {};    // a table block's plans, once found
+        QString beforeText;                  // that text
+        LiteralOps ops;
     };
     std::vector<Block> blocks;
     qsizetype rest = 0;   // the text after the last block
+    QString restText;
+    LiteralOps restOps;
     bool ok = false;
 
     TemplateScan(const QString& text, const clsPassSink& sink) {
@@ -610,6 +628,7 @@ public:
                 return;
             b.before = copied;
             b.start = toks[t].first;
+            b.beforeText = text.mid(b.before, b.start - b.before);
             const QStringView raw = QStringView(text).mid(bodyStart, toks[e].first - bodyStart);
             b.ownLines = raw.startsWith(kCRLF);
             b.body = clsLoopBlocks::CutBody(raw);
@@ -618,6 +637,7 @@ public:
             t = e;
         }
         rest = copied;
+        restText = text.mid(rest);
         ok = true;
     }
 };
@@ -639,7 +659,8 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
         const int family = b.family;
         const bool ownLines = b.ownLines;
         const QString& body = b.body;
-        sink.Feed(QStringView(text).mid(b.before, b.start - b.before));
+        if (!WriteLiteral(sink, b.beforeText, b.ops))
+            sink.Feed(b.beforeText);
         order.Before(sink, family, ownLines, 0);
         Items items;
         if (family < 3) {
@@ -711,7 +732,8 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
         }
         order.After(sink, family);
     }
-    sink.Feed(QStringView(text).mid(scan.rest));
+    if (sink.ok() && !WriteLiteral(sink, scan.restText, scan.restOps))
+        sink.Feed(scan.restText);
     return sink.ok();
 }
 } // namespace

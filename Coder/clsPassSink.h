@@ -67,6 +67,11 @@ public:
     void Feed(QStringView text);
     // Text with no "%" (a name or a literal run of an item).
     void Plain(QStringView text);
+    // The same, whether it holds a character no token name has known.
+    void Plain(QStringView text, bool breaks);
+    // A single-value token met in text (as Feed meets it): its value goes in
+    // before the text that comes next, which must follow at once.
+    void ValueToken(const QString& token);
 
     // What a token found in a loop item's plan does here.
     enum TokenKind { tkOther, tkRemove, tkCase };
