@@ -277,7 +277,16 @@ void clsPassSink::Resolve(QStringView next) {
     QString value = v.value;
     if (v.isName)
         value = clsNameFormat::Formatted(value, clsNameFormat::FormatAt(next, 0));
-    if (value.contains(u'%') || !SafePiece(value, nEvery)) {
+    auto safe = [&] {
+        for (const auto& [v, ok] : m_chars.safeValues)
+            if ((v.constData() == value.constData() && v.size() == value.size()) || v == value)
+                return ok;
+        const bool ok = SafePiece(value, nEvery);
+        if (m_chars.safeValues.size() < 32)
+            m_chars.safeValues.emplace_back(value, ok);
+        return ok;
+    };
+    if (value.contains(u'%') || !safe()) {
         m_ok = false;
         return;
     }

@@ -37,6 +37,9 @@ public:
         std::vector<QString> extraNames;   // upper-cased
         QSet<QString> names;               // every name of the catalogue
         quint64 id = 0;                    // different for every catalogue looked at
+        // Values of single-value tokens looked at (SafePiece against every name), and what was found:
+        // most often the data object's and its first table's names again.
+        mutable std::vector<std::pair<QString, bool>> safeValues;
         // Whether a text holds a character that no token name has.
         bool Breaks(QStringView s) const {
             for (QChar c : s)
