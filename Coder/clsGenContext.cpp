@@ -74,25 +74,21 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
             Flds.push_back(f.get());
         // The names are kept in the generation's store, in field order: items read them one after the other.
         clsTranslationCache::FieldValue* names = count ? Translations.Row(clsFldLoopWriter::NameKey()) : nullptr;
-        // One walk over the fields for all that is read of them here. Each field and its texts lie
-        // apart in memory: they are asked for some fields ahead, so that the waits overlap.
-        constexpr size_t kAhead = 8;
-        auto fetchField = [&](size_t i) {
-            const char* p = reinterpret_cast<const char*>(Flds[i]);
-            for (size_t b = 0; b < sizeof(clsVexaFld); b += 64)
-                __builtin_prefetch(p + b);
+        // Each field and its texts lie apart in memory. Before a stretch of fields is read, a walk
+        // only touches them, one after the other with nothing waiting on what it reads, so that
+        // many are fetched at once; the walk that reads them then finds them near.
+        constexpr size_t kStretch = 256;
+        auto touch = [&](size_t from) {
+            char16_t touched = 0;
+            for (size_t i = from; i < std::min(count, from + kStretch); ++i) {
+                const clsVexaFld* f = Flds[i];
+                const QChar* texts[] = {f->TableNameRef().constData(), f->FieldNameRef().constData(),
+                                        f->DataTypeRef().constData(), f->DataLengthRef().constData()};
+                for (const QChar* t : texts)
+                    touched ^= t ? t->unicode() : 0;
+            }
+            asm volatile("" : : "r"(touched));
         };
-        auto fetchTexts = [&](size_t i) {
-            const clsVexaFld* f = Flds[i];
-            __builtin_prefetch(f->TableNameRef().constData());
-            __builtin_prefetch(f->FieldNameRef().constData());
-            __builtin_prefetch(f->DataTypeRef().constData());
-            __builtin_prefetch(f->DataLengthRef().constData());
-        };
-        for (size_t i = 0; i < std::min(count, 2 * kAhead); ++i)
-            fetchField(i);
-        for (size_t i = 0; i < std::min(count, kAhead); ++i)
-            fetchTexts(i);
         // Fields come table by table: a name like the one before needs no new look-up.
         const QString* name = nullptr;
         size_t list = 0, lists = 0;
@@ -101,10 +97,8 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
         std::vector<signed char> identityOfKind;
         identityOfKind.reserve(16);
         for (size_t i = 0; i < count; ++i) {
-            if (i + 2 * kAhead < count)
-                fetchField(i + 2 * kAhead);
-            if (i + kAhead < count)
-                fetchTexts(i + kAhead);
+            if (i % kStretch == 0)
+                touch(i);
             const clsVexaFld* f = Flds[i];
             const QString& table = f->TableNameRef();
             if (!name || table.size() != name->size() ||
