@@ -345,29 +345,25 @@ void clsPassSink::Plain(QStringView text, bool breaks) {
 void clsPassSink::ValueToken(const QString& tok) {
     if (!m_ok)
         return;
-    if (!GapOk() || !InCatalogue(tok)) {
+    if (!GapOk()) {
         m_ok = false;
         return;
     }
-    const auto& v = Value(tok);
-    if (!v) {
-        m_ok = false;
-        return;
-    }
-    TokenDone();
-    m_pending = *v;
+    TakeValue(tok);
 }
 
-void clsPassSink::Plain(QStringView text) {
-    if (text.isEmpty() || !m_ok)
-        return;
-    if (m_pending) {
-        Resolve(text);
-        if (!m_ok)
-            return;
+bool clsPassSink::TakeValue(const QString& tok) {
+    const std::optional<FirstValue>* v = InCatalogue(tok) ? &Value(tok) : nullptr;
+    if (!v || !*v) {
+        m_ok = false;
+        return false;
     }
-    PutGap(text);
+    TokenDone();
+    m_pending = **v;
+    return true;
 }
+
+void clsPassSink::Plain(QStringView text) { Plain(text, !m_gapBroken && Breaks(text)); }
 
 void clsPassSink::Feed(QStringView in) {
     if (in.isEmpty() || !m_ok)
@@ -414,18 +410,9 @@ void clsPassSink::Feed(QStringView in) {
                 return;
             break;
         case tkOther: {
-            if (!InCatalogue(tok)) {
-                m_ok = false;
+            if (!TakeValue(tok))
                 return;
-            }
-            const auto& v = Value(tok);
-            if (!v) {
-                m_ok = false;
-                return;
-            }
-            TokenDone();
-            m_pending = *v;
-            if (v->isName && i == in.size())
+            if (m_pending->isName && i == in.size())
                 return;   // its format, if any, comes with the next text
             Resolve(in.mid(i));
             if (!m_ok)

@@ -177,6 +177,7 @@ private:
         ++m_tokens;
     }
     void Resolve(QStringView next);   // puts in a name value held back for what follows it
+    bool TakeValue(const QString& tok);   // a single-value token's value waits for what follows it
     void RegapAfterTrim();
     bool InCatalogue(const QString& tok);
     const std::optional<FirstValue>& Value(const QString& tok);

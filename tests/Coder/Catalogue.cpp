@@ -43,3 +43,14 @@ std::shared_ptr<clsVexa> MakeVexa(const std::vector<FldSpec>& flds, eVexaType ty
     }
     return v;
 }
+
+std::shared_ptr<colSFs> SeparatorCatalogue(const char* stringType) {
+    auto sfs = CatalogueWithCustom("%CS_TYPE%", {{"varchar(#):", stringType}, {"int:", "int"}, {"bit:", "bool"}});
+    for (const char* name : {"%SEP,%", "%SEP%"}) {
+        auto sf = sfs->Add(name);
+        sf->setCustom(true);
+        for (const char* type : {"varchar(#):", "int:", "bit:"})
+            sf->DataTrans()->Add(type)->setTranslation(QString(name) == "%SEP,%" ? ", " : "");
+    }
+    return sfs;
+}

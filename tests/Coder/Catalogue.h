@@ -18,6 +18,10 @@ std::shared_ptr<colSFs> DefaultCatalogue();
 std::shared_ptr<colSFs> CatalogueWithCustom(const QString& name,
                                             const std::vector<std::pair<const char*, const char*>>& trans);
 
+// The delivered catalogue followed by "%CS_TYPE%" (varchar, int and bit; varchar as `stringType`) and the
+// list separators "%SEP,%" (", ") and "%SEP%" (nothing), whose comma the last-item rule takes.
+std::shared_ptr<colSFs> SeparatorCatalogue(const char* stringType = "string");
+
 struct FldSpec {
     QString name;          // FieldName (and Name)
     QString table = {};

@@ -9,17 +9,6 @@
 #include <functional>
 
 namespace {
-std::shared_ptr<colSFs> Customs(const char* stringType = "string") {
-    auto sfs = CatalogueWithCustom("%CS_TYPE%", {{"varchar(#):", stringType}, {"int:", "int"}, {"bit:", "bool"}});
-    for (const char* name : {"%SEP,%", "%SEP%"}) {
-        auto sf = sfs->Add(name);
-        sf->setCustom(true);
-        for (const char* type : {"varchar(#):", "int:", "bit:"})
-            sf->DataTrans()->Add(type)->setTranslation(QString(name) == "%SEP,%" ? ", " : "");
-    }
-    return sfs;
-}
-
 std::shared_ptr<clsVexa> Orders() {
     std::vector<FldSpec> flds;
     const char* tables[] = {"Customer", "SalesOrder", "OrderLine"};
@@ -48,7 +37,7 @@ const QString kTemplate =
     "%FOR_EACH_TABLE%// Table: %TABLE_NAME%%UCASE%\r\n%END_FOR%";
 
 struct World {
-    std::shared_ptr<colSFs> sfs = Customs();
+    std::shared_ptr<colSFs> sfs = SeparatorCatalogue();
     std::shared_ptr<clsVexa> vexa = Orders();
     QString tmpl = kTemplate;
 };
@@ -75,7 +64,7 @@ TEST(KeptBetweenGenerations, WhatChangesShowsInTheNextGeneration) {
              trans->Add("varchar(#):")->setTranslation("char[#]");
              w.sfs->Name("%CS_TYPE%")->setDataTrans(trans);
          }},
-        {"another catalogue with the same names", [](World& w) { w.sfs = Customs("String"); }},
+        {"another catalogue with the same names", [](World& w) { w.sfs = SeparatorCatalogue("String"); }},
         {"a smart field no longer custom", [](World& w) { w.sfs->Name("%SEP%")->setCustom(false); }},
         {"a smart field renamed", [](World& w) { w.sfs->Name("%SEP,%")->setName("%SEP;%"); }},
         {"the first key field's name", [](World& w) { Field(w, 1).setFieldName("CustomerKey"); }},
@@ -109,7 +98,7 @@ TEST(KeptBetweenGenerations, WhatChangesShowsInTheNextGeneration) {
 // One writer, several data objects and catalogues by turns.
 TEST(KeptBetweenGenerations, WritersServeOneDataObjectAfterAnother) {
     World a, b;
-    b.sfs = Customs("text");
+    b.sfs = SeparatorCatalogue("text");
     Field(b, 1).setFieldName("Id");
     for (int i = 1; i <= 6; ++i)
         Field(b, i).setTableName("Client");

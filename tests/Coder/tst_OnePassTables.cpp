@@ -10,16 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::shared_ptr<colSFs> Customs() {
-    auto sfs = CatalogueWithCustom("%CS_TYPE%", {{"varchar(#):", "string"}, {"int:", "int"}, {"bit:", "bool"}});
-    for (const char* name : {"%SEP,%", "%SEP%"}) {
-        auto sf = sfs->Add(name);
-        sf->setCustom(true);
-        for (const char* type : {"varchar(#):", "int:", "bit:"})
-            sf->DataTrans()->Add(type)->setTranslation(QString(name) == "%SEP,%" ? ", " : "");
-    }
-    return sfs;
-}
+std::shared_ptr<colSFs> Customs() { return SeparatorCatalogue(); }
 
 struct Roads {
     QString onePass, steps;
