@@ -1,5 +1,6 @@
 #include "clsFldLoopWriter.h"
 
+#include "KeptText.h"
 #include "StandInChecks.h"
 #include "clsDataTypeText.h"
 #include "clsTranslationCache.h"
@@ -630,10 +631,6 @@ clsFldLoopWriter::PlanCache::~PlanCache() = default;
 
 void clsFldLoopWriter::PlanCache::Prepare(const colSFs& sfs, std::vector<const clsSF*>& customs) {
     constexpr size_t kMostPlans = 256;
-    // A name kept here and not changed since still shares its text with the catalogue's.
-    auto sameText = [](const QString& a, const QString& b) {
-        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-    };
     // One walk over the catalogue: its custom smart fields, and whether its names are those the
     // plans were made for.
     customs.clear();
@@ -644,11 +641,11 @@ void clsFldLoopWriter::PlanCache::Prepare(const colSFs& sfs, std::vector<const c
         const clsSF& sf = **it;
         if (sf.Custom() && !sf.NameRef().isEmpty())
             customs.push_back(&sf);
-        same = same && sameText(sf.NameRef(), m_names[i]);
+        same = same && SameKeptText(m_names[i], sf.NameRef());
     }
     same = same && customs.size() == m_customs.size();
     for (size_t k = 0; same && k < customs.size(); ++k)
-        same = sameText(customs[k]->NameRef(), m_customs[k]);
+        same = SameKeptText(m_customs[k], customs[k]->NameRef());
     m_known.Check(customs);
     if (same)
         return;
@@ -811,9 +808,7 @@ QString clsFldLoopWriter::ItemText(const QString& body, const Member& m, bool fi
     PlanSlots::EdgeText* kept = m_found && (first || last) ? &m_found->edgeText[first][last] : nullptr;
     const quint64 epoch = m_cache.KnownEpoch();
     const clsVexaFld& f = *m.fld;
-    auto same = [](const QString& a, const QString& b) {
-        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-    };
+    auto same = SameKeptText;
     if (kept && epoch && kept->epoch == epoch && kept->position == m.position && same(kept->fieldName, f.FieldNameRef()) &&
         same(kept->dataType, f.DataTypeRef()) && same(kept->dataLength, f.DataLengthRef()) &&
         same(kept->tableName, f.TableNameRef()) && same(kept->queryName, f.QueryNameRef()) &&

@@ -739,7 +739,7 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
 } // namespace
 
 std::optional<QString> clsOnePass::Write(const QString& text, clsGenContext& ctx, const FirstValues& first) {
-    clsPassSink sink(ctx.SFs, ctx.Plans->Chars(), first, text.size() + qsizetype(ctx.Flds.size()) * 160);
+    clsPassSink sink(ctx.Plans->Chars(), first, text.size() + qsizetype(ctx.Flds.size()) * 160);
     if (!sink.ok() || !WriteTemplate(text, ctx, sink))
         return std::nullopt;
     QString out = sink.Finish();

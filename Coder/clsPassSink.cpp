@@ -1,5 +1,6 @@
 #include "clsPassSink.h"
 
+#include "KeptText.h"
 #include "clsNameFormat.h"
 #include "colSFs.h"
 
@@ -175,8 +176,8 @@ clsPassSink::NameChars clsPassSink::CatalogueChars(const colSFs& sfs) {
     return c;
 }
 
-clsPassSink::clsPassSink(const colSFs& sfs, const NameChars& chars, const FirstValues& first, qsizetype reserve)
-    : m_sfs(sfs), m_first(first), m_out(std::max<qsizetype>(reserve, 64), Qt::Uninitialized),
+clsPassSink::clsPassSink(const NameChars& chars, const FirstValues& first, qsizetype reserve)
+    : m_first(first), m_out(std::max<qsizetype>(reserve, 64), Qt::Uninitialized),
       m_chars(chars) {
     m_buf = m_out.data();
     m_ok = chars.ok;
@@ -196,20 +197,14 @@ const bool* clsPassSink::NameCharTable(Names names) {
     return nullptr;
 }
 
-bool clsPassSink::OutsideNames(QStringView s, Names names) const {
-    if (names == nLoops)
-        return Substrings::Loops().Outside(s);
-    if (names == nTableLoops)
-        return Substrings::TableLoops().Outside(s);
-    return false;
-}
-
 bool clsPassSink::SafePiece(QStringView piece, Names names) const {
     if (piece.isEmpty() || Breaks(piece))
         return true;
     // Too long, or a character beyond those of the names: no part of one.
-    if ((names == nLoops && piece.size() > Substrings::Loops().longest) ||
-        (names == nTableLoops && piece.size() > Substrings::TableLoops().longest) || OutsideNames(piece, names))
+    const Substrings* looked = names == nLoops        ? &Substrings::Loops()
+                               : names == nTableLoops ? &Substrings::TableLoops()
+                                                      : nullptr;
+    if (looked && (piece.size() > looked->longest || looked->Outside(piece)))
         return true;
     // Every character is in ASCII here (any other ends token names): upper-cased
     // into a buffer of its own when short, which any piece of a name is.
@@ -279,7 +274,7 @@ void clsPassSink::Resolve(QStringView next) {
         value = clsNameFormat::Formatted(value, clsNameFormat::FormatAt(next, 0));
     auto safe = [&] {
         for (const auto& [v, ok] : m_chars.safeValues)
-            if ((v.constData() == value.constData() && v.size() == value.size()) || v == value)
+            if (SameKeptText(v, value))
                 return ok;
         const bool ok = SafePiece(value, nEvery);
         if (m_chars.safeValues.size() < 32)

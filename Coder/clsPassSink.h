@@ -47,20 +47,11 @@ public:
                     return true;
             return false;
         }
-        // The same for a character that is not a blank or a line break either (trimming keeps it).
-        bool BreaksBeyondBlanks(QStringView s) const {
-            for (QChar c : s) {
-                const char16_t u = c.unicode();
-                if ((u >= 128 || !tokenChar[u]) && u != u' ' && u != u'\t' && u != u'\r' && u != u'\n')
-                    return true;
-            }
-            return false;
-        }
     };
     static NameChars CatalogueChars(const colSFs& sfs);
 
-    // `chars`: CatalogueChars of `sfs`.
-    clsPassSink(const colSFs& sfs, const NameChars& chars, const FirstValues& first, qsizetype reserve);
+    // `chars`: CatalogueChars of the catalogue the text is written for.
+    clsPassSink(const NameChars& chars, const FirstValues& first, qsizetype reserve);
     bool ok() const { return m_ok; }
     void Decline() { m_ok = false; }
     // The catalogue's: what is worked out against one catalogue's names is known by it.
@@ -82,7 +73,6 @@ public:
     // Whether a text holds a character that no token name has (text between two
     // tokens that does cannot be part of a token).
     bool Breaks(QStringView s) const { return m_chars.Breaks(s); }
-    bool BreaksBeyondBlanks(QStringView s) const { return m_chars.BreaksBeyondBlanks(s); }
 
     // Writing a plan's item: room for `n` characters first, then the pieces.
     bool Pending() const { return m_pending.has_value(); }
@@ -119,18 +109,14 @@ public:
     enum Names { nLoops, nTableLoops, nEvery };
     // Whether a text between two "%" cannot be part of one of those names.
     bool SafePiece(QStringView piece, Names names) const;
-    // Whether a text holds a character, other than a blank or a line break, that
-    // none of those names has (never for every token's name): then no text it
-    // is trimmed to can be part of one.
-    bool OutsideNames(QStringView s, Names names) const;
-    // The characters of those names by upper-cased ASCII code (none for every token's name).
-    static const bool* NameCharTable(Names names);
-    // Whether a character is one that no token name has.
-    bool BreaksChar(char16_t c) const { return c >= 128 || !m_chars.tokenChar[c]; }
     // The same for the edge of a loop's expansion, trimmed.
     bool SafeEdge(QStringView piece, Names names) const;
     // Whether that text, trimmed, holds a character no token name has.
     bool TrimmedBreaks(QStringView piece) const;
+    // The characters of those names by upper-cased ASCII code (none for every token's name).
+    static const bool* NameCharTable(Names names);
+    // Whether a character is one that no token name has.
+    bool BreaksChar(char16_t c) const { return c >= 128 || !m_chars.tokenChar[c]; }
 
     QString Finish();
 
@@ -182,7 +168,6 @@ private:
     bool InCatalogue(const QString& tok);
     const std::optional<FirstValue>& Value(const QString& tok);
 
-    const colSFs& m_sfs;
     const FirstValues& m_first;
     bool m_ok = true;
     QString m_out;

@@ -1,5 +1,6 @@
 #include "clsTranslationCache.h"
 
+#include "KeptText.h"
 #include "clsDataTypeText.h"
 #include "clsSF.h"
 #include "clsVexaFld.h"
@@ -7,13 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-
-namespace {
-// A text kept and not changed since still shares its characters with the one it was copied from.
-bool SameText(const QString& a, const QString& b) {
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-} // namespace
 
 clsTranslationCache::clsTranslationCache() {
     static std::atomic<quint64> next{0};
@@ -30,7 +24,7 @@ void clsTranslationCache::Known::Check(const std::vector<const clsSF*>& customs)
         if (!same || !trans)
             continue;
         for (auto it = trans->begin(); same && it != trans->end(); ++it, t += 2)
-            same = SameText((*it)->DataTypeRef(), m_texts[t]) && SameText((*it)->TranslationRef(), m_texts[t + 1]);
+            same = SameKeptText(m_texts[t], (*it)->DataTypeRef()) && SameKeptText(m_texts[t + 1], (*it)->TranslationRef());
     }
     // Many data types and lengths over many generations: start again now and then.
     if (same && m_entries <= 4096)
@@ -72,7 +66,7 @@ std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFl
     }
     ForType* forType = nullptr;
     for (ForType& t : forSF->types)
-        if (SameText(t.dataType, dt))
+        if (SameKeptText(t.dataType, dt))
             forType = &t;
     if (!forType) {
         ForType t;
@@ -87,7 +81,7 @@ std::optional<QString> clsTranslationCache::Get(const clsSF& sf, const clsVexaFl
         return forType->text;
     const QString& len = fld.DataLengthRef();
     for (const auto& [l, text] : forType->byLength)
-        if (SameText(l, len))
+        if (SameKeptText(l, len))
             return text;
     auto t = clsDataTypeText::Translation(sf, dt, len);
     forType->byLength.emplace_back(len, t);
