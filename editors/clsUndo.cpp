@@ -59,14 +59,6 @@ void clsUndo::PushPointer() {
     m_entries[static_cast<size_t>(kUndoLevels)] = UndoEntry{};
 }
 
-void clsUndo::CloseIfMoved() {
-    const UndoEntry& e = Current();
-    if (e.IsNew)
-        return;
-    if (m_txtCtl->SelLength() != 0 || m_txtCtl->SelStart() != e.StartPos + e.InsertedText.size())
-        PushPointer();
-}
-
 void clsUndo::RecordCommand(const QString& inserted) {
     if (!m_txtCtl)
         return;
@@ -153,24 +145,45 @@ void clsUndo::KeyPress(char32_t keyAscii) {
             }
             return;
         }
-        m_backspaceSeen = false;
-        if (keyAscii < 32 && keyAscii != 9 && keyAscii != 10 && keyAscii != 13)
-            return;
-        CloseIfMoved();
-        if (Current().IsNew)
-            Open();
-        else
-            DropRedo();
-        UndoEntry& e = Current();
-        if (keyAscii == 13 || keyAscii == 10)
-            e.InsertedText += QStringLiteral("\r\n");
-        else
-            e.InsertedText += QString::fromUcs4(&keyAscii, 1);
-        if (keyAscii == 13 || EndsWord(keyAscii))
-            PushPointer();
+        TypeAt(keyAscii, m_txtCtl->SelStart(), m_txtCtl->SelLength() > 0);
     } catch (...) {
         LogError(QStringLiteral("KeyPress"));
     }
+}
+
+void clsUndo::KeyPressText(const QString& text) {
+    try {
+        if (!m_txtCtl)
+            return;
+        qint32 caret = m_txtCtl->SelStart();
+        bool selected = m_txtCtl->SelLength() > 0;
+        for (const uint c : text.toUcs4()) {
+            caret = TypeAt(c, caret, selected);
+            selected = false;
+        }
+    } catch (...) {
+        LogError(QStringLiteral("KeyPress"));
+    }
+}
+
+qint32 clsUndo::TypeAt(char32_t keyAscii, qint32 caret, bool selected) {
+    m_backspaceSeen = false;
+    if (keyAscii < 32 && keyAscii != 9 && keyAscii != 10 && keyAscii != 13)
+        return caret;
+    const UndoEntry& open = Current();
+    if (!open.IsNew && (selected || caret != open.StartPos + open.InsertedText.size()))
+        PushPointer();
+    if (Current().IsNew)
+        OpenAt(caret, selected ? m_txtCtl->SelText() : QString());
+    else
+        DropRedo();
+    UndoEntry& e = Current();
+    const QString typed =
+        keyAscii == 13 || keyAscii == 10 ? QStringLiteral("\r\n") : QString::fromUcs4(&keyAscii, 1);
+    e.InsertedText += typed;
+    if (keyAscii == 13 || EndsWord(keyAscii))
+        PushPointer();
+    return caret + static_cast<qint32>(typed.size());
 }
 
 void clsUndo::SmartField(const QString& sFieldName) {

@@ -58,6 +58,9 @@ public:
     void KeyDown(int& keyCode, Qt::KeyboardModifiers shift);
     // A typed character (its code: 8 Backspace, 9 Tab, 13 Enter ...), before the box takes it.
     void KeyPress(char32_t keyAscii);
+    // Several characters the box takes at once (an input method's commit), in
+    // place of the selection, as if typed one after the other.
+    void KeyPressText(const QString& text);
     // Closes the current entry.
     void PushPointer();
     // After the owner replaced the "%" and what followed it by sFieldName,
@@ -83,9 +86,11 @@ private:
     void Open();
     void OpenAt(qint32 start, const QString& removed);
     void DropRedo();
-    void CloseIfMoved();
     void RecordBackspace();
     void RecordCommand(const QString& inserted);
+    // Records one typed character at caret (over the selection when selected);
+    // returns the caret behind it.
+    qint32 TypeAt(char32_t keyAscii, qint32 caret, bool selected);
 
     std::array<UndoEntry, kUndoLevels + 1> m_entries{};
     qint32 m_ptr = 0;

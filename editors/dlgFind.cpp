@@ -44,6 +44,9 @@ dlgFind::dlgFind(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 2; ++i)
         connect(cmdAct[i], &QPushButton::clicked, this, [this, i] { cmdAct_Click(i); });
     connect(cboFind, &QComboBox::editTextChanged, this, &dlgFind::cboFind_Change);
+    // The combo box takes the focus and hands it to its line edit itself, past
+    // the edit's filters: both are watched.
+    cboFind->installEventFilter(this);
     cboFind->lineEdit()->installEventFilter(this);
 
     Form_Load();
@@ -109,7 +112,7 @@ bool dlgFind::event(QEvent* e) {
 }
 
 bool dlgFind::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::FocusIn && watched == cboFind->lineEdit())
+    if (e->type() == QEvent::FocusIn && (watched == cboFind || watched == cboFind->lineEdit()))
         General::HighLightText(cboFind);
     return QDialog::eventFilter(watched, e);
 }

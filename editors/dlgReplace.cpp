@@ -91,6 +91,9 @@ dlgReplace::dlgReplace(QWidget* parent) : QDialog(parent) {
 
     for (QComboBox* combo : cboFind) {
         connect(combo, &QComboBox::editTextChanged, this, &dlgReplace::TextChanged);
+        // The combo box takes the focus and hands it to its line edit itself,
+        // past the edit's filters: both are watched.
+        combo->installEventFilter(this);
         combo->lineEdit()->installEventFilter(this);
     }
     Form_Load();
@@ -243,7 +246,7 @@ bool dlgReplace::event(QEvent* e) {
 bool dlgReplace::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::FocusIn)
         for (QComboBox* combo : cboFind)
-            if (watched == combo->lineEdit())
+            if (watched == combo || watched == combo->lineEdit())
                 General::HighLightText(combo);
     return QDialog::eventFilter(watched, e);
 }

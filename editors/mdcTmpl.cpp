@@ -28,12 +28,15 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <cmath>
 
 namespace {
@@ -66,19 +69,51 @@ private:
 int TwipsX(int twips) { return Global::TwipsToPixelsX(twips); }
 int TwipsY(int twips) { return Global::TwipsToPixelsY(twips); }
 
-// The character a key event types, as the key-press handler counts it.
-char32_t TypedCode(const QKeyEvent* e) {
+// The modifiers that decide what a key does in the box; the keypad and the
+// level-three shift (AltGr on X11) only choose which character a key sends.
+Qt::KeyboardModifiers EditModifiers(const QKeyEvent* e) {
+    return e->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+}
+
+// What the box itself types for a key that reaches it: "\b" for a Backspace
+// it carries out, "\r" for a line break, the key's text where the box takes
+// it as input, nothing otherwise. Delete's and Esc's texts ("\x7f", "\x1b")
+// and Ctrl's control characters are never typed.
+QString TypedText(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = EditModifiers(e);
     switch (e->key()) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return (mods & ~Qt::ShiftModifier) ? QString() : QStringLiteral("\b");
+    case Qt::Key_Return: case Qt::Key_Enter: return mods == Qt::NoModifier ? QStringLiteral("\r") : QString();
+    case Qt::Key_Delete: case Qt::Key_Escape: return {};
     default: break;
     }
     const QString t = e->text();
-    if (t.isEmpty() || e->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return 0;
-    const QList<uint> u = t.toUcs4();
-    return u.isEmpty() ? 0 : u.first();
+    if (t.isEmpty())
+        return {};
+    const QChar c = t.front();
+    if (c.category() == QChar::Other_Format)
+        return t;
+    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        return {};
+    const bool pair = c.isHighSurrogate() && t.size() > 1 && t.at(1).isLowSurrogate();
+    if (c.isPrint() || c.category() == QChar::Other_PrivateUse || pair || c == u'\t')
+        return t;
+    return {};
+}
+
+// A key that would edit the text but that the box does not carry out as the
+// buffer records it: Backspace or Delete with Alt or Ctrl beyond the ones the
+// shortcuts took, Enter with Alt, and any key with text under Alt or Meta
+// (without Ctrl) that no menu took. It types nothing and is not recorded.
+bool InertEditKey(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = EditModifiers(e);
+    switch (e->key()) {
+    case Qt::Key_Backspace: return (mods & ~Qt::ShiftModifier) != Qt::NoModifier;
+    case Qt::Key_Delete: return mods != Qt::NoModifier;
+    default: break;
+    }
+    return mods.testAnyFlags(Qt::AltModifier | Qt::MetaModifier) && !mods.testFlag(Qt::ControlModifier) &&
+           (!e->text().isEmpty() || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
 }
 
 } // namespace
@@ -465,7 +500,8 @@ void mdcTmpl::resizeEvent(QResizeEvent* event) {
 bool mdcTmpl::Minimised() const { return m_window ? m_window->isMinimized() : isMinimized(); }
 
 void mdcTmpl::ToolBarStatus() {
-    if (m_holdToolBarStatus)
+    // A window that is closing sets no tools: the ones after it do.
+    if (m_holdToolBarStatus || m_unloaded)
         return;
     try {
         const RedrawOff redraw;
@@ -493,7 +529,7 @@ void mdcTmpl::ToolBarStatus() {
 }
 
 void mdcTmpl::EditMenuStatus() {
-    if (m_holdEditStatus || !ToolOf("ID_Cut"))
+    if (m_holdEditStatus || m_unloaded || !ToolOf("ID_Cut"))
         return;
     try {
         const RedrawOff redraw;
@@ -796,6 +832,8 @@ bool mdcTmpl::txtTmpl_KeyDown(QKeyEvent* e) {
         // Qt's other editing shortcuts go through the same operations.
         if (key != Qt::Key_Insert && key != Qt::Key_Delete && RouteStandardKey(e))
             return true;
+        if (InertEditKey(e))
+            return true;
         if (PopUpVisible()) {
             if (ListKeyDown(key))
                 return true;
@@ -826,7 +864,30 @@ bool mdcTmpl::txtTmpl_KeyDown(QKeyEvent* e) {
 void mdcTmpl::txtTmpl_KeyPress(char32_t keyAscii) {
     if (keyAscii == 0)
         return;
+    const qint32 at = m_box->SelStart();
     m_undo->KeyPress(keyAscii);
+    AfterTyped(keyAscii, at);
+}
+
+void mdcTmpl::TypeText(const QString& text) {
+    const QList<uint> chars = text.toUcs4();
+    if (chars.size() == 1) {
+        txtTmpl_KeyPress(chars.front());
+        return;
+    }
+    if (chars.isEmpty())
+        return;
+    // Several characters at once (an input method's commit): recorded as if
+    // typed one after the other, each at the place it goes to.
+    qint32 at = m_box->SelStart();
+    m_undo->KeyPressText(text);
+    for (const uint c : chars) {
+        AfterTyped(c, at);
+        at += c == 13 || c == 10 ? 2 : (c > 0xFFFF ? 2 : 1);
+    }
+}
+
+void mdcTmpl::AfterTyped(char32_t keyAscii, qint32 at) {
     try {
         if (PopUpVisible()) {
             if (keyAscii != 8) {
@@ -835,7 +896,7 @@ void mdcTmpl::txtTmpl_KeyPress(char32_t keyAscii) {
             }
         } else if (keyAscii == u'%') {
             m_sfTyped = QStringLiteral("%");
-            m_sfStartPos = m_box->SelStart();
+            m_sfStartPos = at;
             ShowSF();
         }
         if (LineMarkForKeyPress(keyAscii) == eLineMark::Mark)
@@ -876,6 +937,26 @@ void mdcTmpl::txtTmpl_MouseUp(Qt::MouseButton button) {
     }
 }
 
+// An input method's event (a dead-key composition, a commit of several
+// characters): the box puts the commit in place of its replacement range, else
+// of the selection, and a composition that starts over a selection removes it.
+void mdcTmpl::txtTmpl_InputMethod(QInputMethodEvent* e) {
+    const QString commit = e->commitString();
+    const bool composing = !e->preeditString().isEmpty() &&
+                           e->preeditString() != txtTmpl->textCursor().block().layout()->preeditAreaText();
+    if (e->replacementLength() > 0 && m_box->SelLength() == 0) {
+        // The range the commit replaces becomes the selection, as the box takes it.
+        const qint32 from = qMax(m_box->SelStart() + static_cast<qint32>(e->replacementStart()), 0);
+        m_box->setSelStart(from);
+        m_box->setSelLength(static_cast<qint32>(e->replacementLength()));
+    }
+    if (!commit.isEmpty()) {
+        TypeText(commit);
+    } else if (m_box->SelLength() > 0 && (composing || e->replacementLength() > 0)) {
+        CutText();
+    }
+}
+
 bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window) {
         // Minimising or restoring changes what the tools allow.
@@ -911,9 +992,12 @@ bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
                 txtTmpl->ensureCursorVisible();
                 return true;
             }
-            txtTmpl_KeyPress(TypedCode(e));
+            TypeText(TypedText(e));
             return false;
         }
+        case QEvent::InputMethod:
+            txtTmpl_InputMethod(static_cast<QInputMethodEvent*>(event));
+            return false;
         case QEvent::KeyRelease:
             txtTmpl_KeyUp(static_cast<QKeyEvent*>(event));
             return false;

@@ -21,6 +21,7 @@
 #include <memory>
 
 class QFrame;
+class QInputMethodEvent;
 class QKeyEvent;
 class QListWidget;
 class QMdiSubWindow;
@@ -124,6 +125,9 @@ private:
     // The text box's key handlers; true when the event goes no further.
     bool txtTmpl_KeyDown(QKeyEvent* event);
     void txtTmpl_KeyPress(char32_t keyAscii);
+    void TypeText(const QString& text);
+    void AfterTyped(char32_t keyAscii, qint32 at);
+    void txtTmpl_InputMethod(QInputMethodEvent* event);
     void txtTmpl_KeyUp(QKeyEvent* event);
     void txtTmpl_MouseUp(Qt::MouseButton button);
     bool RouteStandardKey(QKeyEvent* event);

@@ -276,8 +276,20 @@ void mdcVexa::Form_Unload() {
     try {
         if (!m_windowName.isEmpty())
             UnlistWindow(this);
-        if (EditorServices::IsFindControl(clsRichTextBox::Of(txtVexa)))
+        if (EditorServices::IsFindControl(clsRichTextBox::Of(txtVexa))) {
             EditorServices::SetFindControl(nullptr);
+            // The find dialogs stay only while a template window is there to search.
+            mdfMain* frame = App().MainForm;
+            const auto subs = frame && frame->mdiArea ? frame->mdiArea->subWindowList() : QList<QMdiSubWindow*>();
+            const bool tmplOpen = std::any_of(subs.begin(), subs.end(), [this](QMdiSubWindow* s) {
+                return s != SubWindow() && s->widget() && s->widget()->inherits("mdcTmpl");
+            });
+            if (!tmplOpen) {
+                EditorServices::CloseFindDialogs();
+                if (mdcCodeGen* explorer = App().Explorer)
+                    explorer->ToolBarStatus();
+            }
+        }
         // With this window gone, the tools fall back to the frame's own state
         // when no other document window is left.
         mdfMain* frame = App().MainForm;
@@ -824,6 +836,13 @@ void mdcVexa::ShowEditMenu() {
     }
 }
 
+namespace {
+bool IsShiftF10(const QKeyEvent* e) {
+    return e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier &&
+           !e->isAutoRepeat();
+}
+} // namespace
+
 bool mdcVexa::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SubWindow()) {
         // Not while the frame is hidden or goes away: then no tools are to be set.
@@ -884,6 +903,9 @@ bool mdcVexa::eventFilter(QObject* watched, QEvent* event) {
             }
             if (e->key() == Qt::Key_Escape)
                 m_itemDragging = false;
+        } else if (event->type() == QEvent::KeyRelease && IsShiftF10(static_cast<QKeyEvent*>(event))) {
+            // The context-menu key comes as a context-menu event; Shift+F10 acts the same.
+            ShowItemMenu();
         } else if (event->type() == QEvent::FocusIn) {
             ToolBarStatus();
         }
@@ -896,6 +918,8 @@ bool mdcVexa::eventFilter(QObject* watched, QEvent* event) {
                 General::MultiTab(*clsRichTextBox::Of(txtVexa), e->modifiers() & Qt::ShiftModifier);
                 return true;
             }
+        } else if (event->type() == QEvent::KeyRelease && IsShiftF10(static_cast<QKeyEvent*>(event))) {
+            ShowEditMenu();
         } else if (event->type() == QEvent::FocusIn) {
             // The WHERE box is what Find searches while it has the focus.
             EditorServices::SetFindControl(clsRichTextBox::Of(txtVexa));

@@ -266,7 +266,10 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
         // No caption drag waits across a resize.
         if (event->type() == QEvent::Resize)
             CaptionPressed = false;
-        if (event->type() == QEvent::WindowActivate) {
+        // The frame coming back from a modal box activates every window in it
+        // again; only the explorer's own activation among the documents counts.
+        const QMdiSubWindow* active = m_window->mdiArea() ? m_window->mdiArea()->activeSubWindow() : nullptr;
+        if (event->type() == QEvent::WindowActivate && (!active || active == m_window)) {
             ExplorerServices::ActivateWindow(this);
             ToolBarStatus();
         }

@@ -357,3 +357,33 @@ TEST_F(FindDialogsTest, TheDialogsShowEveryCaptionUnclipped) {
             d->grab().save(QString("/tmp/%1.png").arg(id));
     }
 }
+
+// The user searches once, then opens the dialog again with nothing selected and
+// types: the new text replaces the last one, as the preset is selected.
+TEST_F(FindDialogsTest, TypingIntoAFreshlyOpenedDialogReplacesThePresetText) {
+    mdcTmpl* w = Open("QVariant alpha");
+    Command("ID_Find");
+    TypeInto(Find()->cboFind, "QVariant");
+    QTest::mouseClick(Find()->cmdAct[0], Qt::LeftButton);
+    Find()->close();
+    QApplication::processEvents();
+
+    for (const char* id : {"ID_Find", "ID_Replace"}) {
+        SCOPED_TRACE(id);
+        QApplication::setActiveWindow(app.MainForm);
+        w->txtTmpl->setFocus();
+        Select(w, 3, 0);
+        Command(id);
+        QWidget* d = Find() ? static_cast<QWidget*>(Find()) : Replace();
+        ASSERT_NE(d, nullptr);
+        QApplication::setActiveWindow(d);   // as the window manager does for a new window
+        QApplication::processEvents();
+        QComboBox* combo = Find() ? Find()->cboFind : Replace()->cboFind[0];
+        ASSERT_TRUE(combo->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == combo);
+        for (const QChar c : QString("alpha"))
+            QTest::sendKeyEvent(QTest::Click, d->windowHandle(), Qt::Key(c.toUpper().unicode()), QString(c), {});
+        EXPECT_EQ(combo->currentText(), "alpha");
+        d->close();
+        QApplication::processEvents();
+    }
+}

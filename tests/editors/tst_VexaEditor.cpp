@@ -2,6 +2,12 @@
 // Access fixture through its plugin and the SQL Server reader over scripted
 // catalogue answers.
 #include "CreateObject.h"
+#include "FindDialogs.h"
+#include "clsFind.h"
+#include "clsRegSettings.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "mdcTmpl.h"
 #include "DBKey.h"
 #include "JetDatabase.h"
 #include "ScriptedMsgBox.h"
@@ -32,6 +38,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -570,6 +577,52 @@ TEST_F(VexaEditor, Screenshot) {
     w->lvwVexa->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(app.MainForm->grab().save(target));
+}
+
+TEST_F(VexaEditor, ShiftF10OpensTheListsAndTheWhereBoxsMenusAsTheMenuKeyDoes) {
+    app.MainForm->show();
+    QApplication::setActiveWindow(app.MainForm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainForm));
+    mdcVexa* w = Open();
+    const std::pair<QWidget*, const char*> places[] = {{w->lvwVexa, "ID_mnuVexaItem"}, {w->txtVexa, "ID_mnuEdit"}};
+    for (const auto& [control, menuId] : places) {
+        SCOPED_TRACE(menuId);
+        auto* menu = qobject_cast<QMenu*>(app.MainForm->tlbCodeGen->Menu(menuId)->Widget());
+        ASSERT_NE(menu, nullptr);
+        control->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        QTest::sendKeyEvent(QTest::Click, app.MainForm->windowHandle(), Qt::Key_F10, QString(), Qt::ShiftModifier);
+        EXPECT_TRUE(menu->isVisible());
+        menu->hide();
+    }
+}
+
+// The Find dialog searched the WHERE box last: when its window goes and no
+// template window is left, the dialog goes too.
+TEST_F(VexaEditor, ClosingTheLastDocumentWindowThatFindSearchesClosesTheFindDialog) {
+    app.RegSettings = std::make_shared<clsRegSettings>();
+    app.Finder = std::make_shared<clsFind>(app.RegSettings);
+    app.MainForm->show();
+    QApplication::setActiveWindow(app.MainForm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainForm));
+    auto tmplLib = std::make_shared<clsTmplLib>();
+    tmplLib->setName("Forms");
+    tmplLib->NewTmpl("Orders");
+    QPointer<mdcTmpl> t = mdcTmpl::OpenNew(tmplLib, tmplLib->Tmpls()->Item("Orders"));
+    t->txtTmpl->setFocus();
+    app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool("ID_Find"));
+    ASSERT_NE(FindDialogs::FindDialog(), nullptr);
+
+    mdcVexa* w = Open();
+    app.MainForm->mdiArea->setActiveSubWindow(w->SubWindow());
+    QTest::mouseClick(w->txtVexa->viewport(), Qt::LeftButton, {}, {5, 5});
+    ASSERT_EQ(app.Finder->FindControl(), clsRichTextBox::Of(w->txtVexa));
+    t->Unload();   // its library removed
+    QApplication::processEvents();
+    ASSERT_NE(FindDialogs::FindDialog(), nullptr);   // the WHERE box is still there to search
+    w->SubWindow()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(FindDialogs::FindDialog(), nullptr);
 }
 
 #include "tst_VexaEditor.moc"
