@@ -1,6 +1,7 @@
 #include "clsStore.h"
 
 #include "Err.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,13 +162,9 @@ void clsStore::Parse(const QByteArray& bytes) {
 
 void clsStore::LoadStore() {
     m_entries.clear();
-    QFile f(m_file);
-    if (!f.exists())
-        Raise(ErrNo::FileNotFound, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(m_file)));
-    if (!f.open(QIODevice::ReadOnly))
-        Raise(ErrNo::PermissionDenied,
-              QStringLiteral("The file %1 cannot be read: %2").arg(QDir::toNativeSeparators(m_file), f.errorString()));
-    Parse(f.readAll());
+    // Only a regular file of a sane size is read: a FIFO or a device would
+    // block, a file of /proc or a huge sparse one would never end.
+    Parse(RegularFile::ReadAll(m_file, kMaxFileBytes));
 }
 
 void clsStore::SaveStore() const {

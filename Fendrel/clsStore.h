@@ -26,8 +26,12 @@ public:
     void StoreFile(const QString& path) { m_file = path; }
     const QString& File() const { return m_file; }
 
+    // Far above any real library; a larger file is refused before it is read.
+    static constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
+
     // Replaces every value by the file's. A file without the signature loads
-    // no values; a missing or unreadable file raises 53/70, a damaged or
+    // no values; a missing or unreadable file raises 53/70 (70 also for what
+    // is not a regular file), one over kMaxFileBytes 7, a damaged or
     // truncated one 321.
     void LoadStore();
     // Writes every value filed so far, in the order written, to a temporary

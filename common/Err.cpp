@@ -10,6 +10,7 @@ Err::Err(qint32 number, QString description, QString source)
 QString Err::StandardDescription(qint32 number) {
     switch (number) {
     case ErrNo::InvalidArgument: return QStringLiteral("Invalid procedure call or argument");
+    case ErrNo::OutOfMemory: return QStringLiteral("Out of memory");
     case ErrNo::Subscript: return QStringLiteral("Subscript out of range");
     case ErrNo::TypeMismatch: return QStringLiteral("Type mismatch");
     case ErrNo::BadFileName: return QStringLiteral("Bad file name or number");

@@ -9,6 +9,7 @@
 
 namespace ErrNo {
 constexpr qint32 InvalidArgument = 5;   // invalid procedure call or argument
+constexpr qint32 OutOfMemory = 7;       // out of memory
 constexpr qint32 Subscript = 9;         // subscript out of range
 constexpr qint32 TypeMismatch = 13;     // type mismatch
 constexpr qint32 BadFileName = 52;      // bad file name or number

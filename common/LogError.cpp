@@ -3,10 +3,13 @@
 #include "AppPaths.h"
 #include "Err.h"
 #include "MsgBox.h"
+#include "RegularFile.h"
 
 #include <QFile>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 QString FormatLogStamp(const QDateTime& when) {
     const QTime t = when.time();
@@ -37,9 +40,18 @@ void LogError(const QString& procName) {
     QByteArray record;
     try {
         record = FormatLogRecord(QDateTime::currentDateTime(), procName, message).toUtf8();
-        QFile log(AppPaths::ErrorLogPath());
-        if (log.open(QIODevice::Append) && log.write(record) == record.size() && log.flush())
-            return;
+        // Opened without blocking and only as a regular file: a FIFO in the
+        // log's place would hold the program at its first error.
+        const int fd = RegularFile::Open(AppPaths::ErrorLogPath(), O_WRONLY | O_APPEND | O_CREAT);
+        if (fd >= 0) {
+            QFile log;
+            const bool written = log.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle) &&
+                                 log.write(record) == record.size() && log.flush();
+            if (!log.isOpen())
+                ::close(fd);
+            if (written)
+                return;
+        }
     } catch (...) {
     }
     // A log that cannot be written (a read-only or missing data folder, a full

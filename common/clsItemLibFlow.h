@@ -21,6 +21,7 @@
 #include "clsStore.h"
 
 #include <QChar>
+#include <QDir>
 #include <QFileInfo>
 #include <vector>
 
@@ -336,8 +337,17 @@ bool clsItemLib<Item, Items, Policy>::LoadItems(const clsStore* oLibStore) {
             continue;
         }
         itemStore.StoreFile(path);
-        itemStore.LoadStore();
-        if (itemStore.ReadValue(kVersionSection, kTypeKey) != Policy::kFormat.itemType) {
+        // A damaged item file (cut short, not a store) is an item file that
+        // is not valid: the user may go on loading the others.
+        bool valid = true;
+        try {
+            itemStore.LoadStore();
+        } catch (const Err& e) {
+            if (e.Number() != ErrNo::InvalidFileFormat)
+                throw;
+            valid = false;
+        }
+        if (!valid || itemStore.ReadValue(kVersionSection, kTypeKey) != Policy::kFormat.itemType) {
             if (ShowLibraryMessage<Policy>(eLibraryMsg::NotValidContinue, path, m_name) != vbYes)
                 return false;
             continue;
@@ -346,8 +356,18 @@ bool clsItemLib<Item, Items, Policy>::LoadItems(const clsStore* oLibStore) {
         const QString name = itemStore.ReadValue(Policy::kFormat.itemSection, kNameKey);
         if (name.isEmpty())
             continue;
-        const auto item = m_items->Add(name);
-        item->setFileName(path);
-        Policy::ReadItem(*item, itemStore);
+        // What an item file holds that cannot be taken (a name the library
+        // has already, a number out of range) is reported with the file's name.
+        std::shared_ptr<Item> item;
+        try {
+            item = m_items->Add(name);
+            item->setFileName(path);
+            Policy::ReadItem(*item, itemStore);
+        } catch (const Err& e) {
+            if (item)
+                m_items->Remove(name);
+            Raise(e.Number(), QStringLiteral("The file %1 cannot be read: %2")
+                                  .arg(QDir::toNativeSeparators(path), e.Description()));
+        }
     }
 }

@@ -169,4 +169,36 @@ QString Refusal(const QString& connect) {
     return {};
 }
 
+Items KnownItems(const Items& items, QStringList* dropped) {
+    static const QStringList known = {
+        // what the dialog shows
+        QStringLiteral("DSN"), QStringLiteral("DRIVER"), QStringLiteral("SERVER"), QStringLiteral("DATABASE"),
+        QStringLiteral("UID"), QStringLiteral("PWD"), QStringLiteral("PASSWORD"),
+        // what a connection to a database server may need besides
+        QStringLiteral("ADDRESS"), QStringLiteral("PORT"), QStringLiteral("TRUSTED_CONNECTION"),
+        QStringLiteral("APP"), QStringLiteral("WSID"), QStringLiteral("LANGUAGE"), QStringLiteral("TDS_VERSION"),
+        QStringLiteral("CLIENTCHARSET"), QStringLiteral("ENCRYPT"), QStringLiteral("TRUSTSERVERCERTIFICATE")};
+    Items kept;
+    for (const auto& item : items) {
+        if (known.contains(item.first.trimmed(), Qt::CaseInsensitive))
+            kept.append(item);
+        else if (dropped && !item.second.trimmed().isEmpty() && !dropped->contains(item.first, Qt::CaseInsensitive))
+            dropped->append(item.first);
+    }
+    return kept;
+}
+
+QString KnownConnect(const QString& connect, QStringList* dropped) {
+    const Items items = Parse(connect);
+    const Items kept = KnownItems(items, dropped);
+    // A string with nothing to drop stays as it was written.
+    return kept.size() == items.size() ? connect : Join(kept);
+}
+
+QString DroppedMessage(const QString& file, const QStringList& dropped) {
+    if (dropped.isEmpty())
+        return {};
+    return QStringLiteral("'%1' holds connection items that are not used: %2.").arg(file, dropped.join(QStringLiteral(", ")));
+}
+
 } // namespace OdbcCatalog

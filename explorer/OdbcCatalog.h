@@ -30,4 +30,15 @@ QString Value(const Items& items, const QString& key);
 // sources; otherwise the message that refuses it.
 QString Refusal(const QString& connect);
 
+// A connect string read from a file keeps only the items the connection
+// dialog shows and the few keys a database connection needs (port, trusted
+// connection, application name and the like). Anything else, a driver's
+// extension to load or a trace or dump file to write, is dropped: `dropped`
+// gets the keys of the items that held a value.
+Items KnownItems(const Items& items, QStringList* dropped = nullptr);
+QString KnownConnect(const QString& connect, QStringList* dropped = nullptr);
+// The one message that names the file a connect string came from and the
+// items dropped from it; empty when nothing was.
+QString DroppedMessage(const QString& file, const QStringList& dropped);
+
 } // namespace OdbcCatalog

@@ -43,6 +43,11 @@ dlgODBC::dlgODBC(QWidget* owner) : QDialog(owner) {
     form->addRow(QStringLiteral("Data&base:"), txtDatabase);
     form->addRow(QStringLiteral("&User:"), txtUser);
     form->addRow(QStringLiteral("&Password:"), txtPassword);
+    // What else the connect string sends, so that the dialog shows all of it.
+    txtOther = new QLineEdit(this);
+    txtOther->setObjectName(QStringLiteral("txtOther"));
+    txtOther->setReadOnly(true);
+    form->addRow(QStringLiteral("Ot&her items:"), txtOther);
     auto* buttons = new QDialogButtonBox(this);
     cmdOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     cmdCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
@@ -56,7 +61,8 @@ dlgODBC::dlgODBC(QWidget* owner) : QDialog(owner) {
 }
 
 void dlgODBC::SetConnect(const QString& connect) {
-    const auto items = OdbcCatalog::Parse(connect);
+    // Only what a connection needs is sent, whatever the string held.
+    const auto items = OdbcCatalog::KnownItems(OdbcCatalog::Parse(connect));
     const QString dsn = OdbcCatalog::Value(items, "DSN");
     if (!dsn.isEmpty()) {
         const int i = cboDSN->findText(dsn, Qt::MatchFixedString);
@@ -77,8 +83,10 @@ void dlgODBC::SetConnect(const QString& connect) {
     txtPassword->setText(password);
     m_extra.clear();
     for (const auto& item : items)
-        if (!kShown.contains(item.first.toUpper()))
+        if (!kShown.contains(item.first.trimmed().toUpper()))
             m_extra.append(item);
+    txtOther->setText(OdbcCatalog::Join(m_extra));
+    txtOther->setCursorPosition(0);
 }
 
 QString dlgODBC::ConnectString() const {

@@ -24,10 +24,12 @@ public:
     QLineEdit* txtDatabase = nullptr;
     QLineEdit* txtUser = nullptr;
     QLineEdit* txtPassword = nullptr;
+    QLineEdit* txtOther = nullptr;   // the items sent that no box above shows
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-    // Fills the boxes from a connect string; items the boxes do not show are kept.
+    // Fills the boxes from a connect string; of the items the boxes do not
+    // show, the known connection keys are kept (and shown) and the rest dropped.
     void SetConnect(const QString& connect);
     // The connect string the boxes make.
     QString ConnectString() const;

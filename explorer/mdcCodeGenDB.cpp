@@ -14,6 +14,7 @@
 #include "JetErrors.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "OdbcCatalog.h"
 #include "clsApp.h"
 #include "clsCommonDialog.h"
 #include "clsKeyedTree.h"
@@ -21,6 +22,7 @@
 #include "clsMRU.h"
 #include "clsMousePointer.h"
 #include "clsSQLConn.h"
+#include "clsRegSettings.h"
 #include "colDBs.h"
 #include "dlgODBC.h"
 #include "dlgPassword.h"
@@ -292,6 +294,14 @@ void mdcCodeGen::OpenODBC(bool bStoreMRU, QString MRUDBName, QString MRUName) {
         Status(MRUName.isEmpty() ? QStringLiteral("Opening ODBC...")
                                  : QStringLiteral("Opening ODBC Database ") + MRUDBName + QStringLiteral("..."));
         pointer.RestoreMouse();
+        // A stored connect string sends only what a connection needs. One from
+        // a workspace was filtered as the workspace was read; one from the
+        // recent files (the settings file) is filtered here and said so.
+        QStringList dropped;
+        MRUName = OdbcCatalog::KnownConnect(MRUName, &dropped);
+        if (!dropped.isEmpty())
+            MsgBox(OdbcCatalog::DroppedMessage(App().RegSettings ? App().RegSettings->FileName() : QString(), dropped),
+                   vbInformation);
         conn = OdbcConnector ? OdbcConnector(Owner(), MRUName) : dlgODBC::Prompt(Owner(), MRUName);
         pointer.SetMouse();
         if (conn) {

@@ -10,6 +10,7 @@
 #include "LibraryFileKeys.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "OdbcCatalog.h"
 #include "RuntimeText.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
@@ -30,6 +31,7 @@
 #include "mdfMain.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -495,8 +497,22 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
             MsgBox(QStringLiteral("'%1' is not a valid workspace file.").arg(file), vbInformation);
             ClearWorkspace();
         } else {
-            const clsWorkspaceFile::Contents contents = clsWorkspaceFile::Read(st, file);
+            clsWorkspaceFile::Contents contents = clsWorkspaceFile::Read(st, file);
+            // A connect string sends only what a connection needs; what else
+            // the file put in it is said once, for the whole file.
+            QStringList dropped;
+            for (auto& e : contents.entries)
+                if (e.fileType == ftODBCDB)
+                    e.connect = OdbcCatalog::KnownConnect(e.connect, &dropped);
+            if (!dropped.isEmpty())
+                MsgBox(OdbcCatalog::DroppedMessage(file, dropped), vbInformation);
+            // A file listed again is offered to its opener once more, which
+            // says it is open already; further repeats go without a word.
+            QHash<QString, int> seen;
             for (const auto& e : contents.entries) {
+                const bool caseless = e.fileType == ftODBCDB || e.fileType == ftAccessDB;
+                if (++seen[QString::number(e.fileType) + u'|' + (caseless ? e.name.toLower() : e.name)] > 2)
+                    continue;
                 // Each opener checks its own file and reports its own trouble;
                 // one entry's failure never stops the others.
                 try {

@@ -44,6 +44,7 @@
 #include <QStyle>
 #include <QTemporaryFile>
 
+#include <csignal>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -203,6 +204,9 @@ eStartUp SubMain() {
     clsApp& app = App();
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
+    // A file-size limit makes a write too long fail, as a full disk does,
+    // instead of ending the program with the user's work unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     auto lock = std::make_unique<clsInstanceLock>(InstanceLockPath());
     switch (lock->TryLock()) {

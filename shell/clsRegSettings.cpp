@@ -3,13 +3,25 @@
 #include "Err.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "RegularFile.h"
 #include "RuntimeText.h"
 
 #include <QSettings>
+#include <QFileInfo>
+#include <QUuid>
 
 namespace {
 // The section's unnamed value.
 const QString kDefaultValueKey = QStringLiteral("(Default)");
+
+// The folder QSettings keeps a user's INI files in (QSettings::setPath may
+// have moved it). QSettings names no such folder, so it is read off the file
+// name of settings that cannot exist: reading them reads nothing.
+QString UserSettingsFolder() {
+    static const QString probeName = QStringLiteral("qm-probe-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QSettings probe(QSettings::IniFormat, QSettings::UserScope, probeName, QString());
+    return QFileInfo(probe.fileName()).absolutePath() + u'/';
+}
 } // namespace
 
 clsRegSettings::clsRegSettings() = default;
@@ -91,6 +103,13 @@ std::unique_ptr<QSettings> clsRegSettings::Open() const {
     const qsizetype slash = m_appName.indexOf(u'\\');
     const QString organisation = slash < 0 ? m_appName : m_appName.left(slash);
     const QString application = slash < 0 ? QString() : m_appName.mid(slash + 1);
+    // QSettings reads its files as it is made: a FIFO or a device in their
+    // place would hold the program before any window, so they are refused first.
+    const QString folder = UserSettingsFolder();
+    for (const QString& file : {folder + organisation + QStringLiteral(".ini"),
+                                folder + organisation + u'/' + application + QStringLiteral(".ini")})
+        if (!RegularFile::IsRegularOrAbsent(file))
+            Raise(75, RegularFile::NotRegularMessage(file));
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation, application);
 }
 

@@ -6,8 +6,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -206,4 +210,46 @@ TEST(Store, RelativeAndFullPathsAreInverse) {
     EXPECT_EQ(clsStore::FullPath(base, "sub\\a.qmd"), "/home/u/Data/sub/a.qmd");
     EXPECT_EQ(clsStore::FullPath(base, "..\\x\\a.qmd"), "/home/u/x/a.qmd");
     EXPECT_EQ(clsStore::FullPath(base, ""), "");
+}
+
+TEST(Store, WhatIsNoPlainFileOfSaneSizeIsRefusedByName) {
+    QTemporaryDir dir;
+    // A FIFO would block the open until a writer came: it is refused at once.
+    // (Should the check ever go, the writer below lets the test end, failing.)
+    const QString fifo = dir.filePath("lib.qol");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::thread unblock([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    // A sparse file that claims 4 GB is refused before a byte is read.
+    const QString sparse = dir.filePath("big.qol");
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(4) << 30));
+    }
+    struct {
+        QString path;
+        qint32 err;
+    } cases[] = {
+        {fifo, ErrNo::PermissionDenied},
+        {sparse, ErrNo::OutOfMemory},
+        {"/proc/self/pagemap", ErrNo::OutOfMemory},   // a "regular file" whose size says 0 and never ends
+        {dir.path(), ErrNo::PermissionDenied},
+    };
+    for (auto& c : cases) {
+        clsStore s;
+        s.StoreFile(c.path);
+        try {
+            s.LoadStore();
+            ADD_FAILURE() << qPrintable(c.path) << " loaded";
+        } catch (const Err& e) {
+            EXPECT_EQ(e.Number(), c.err) << qPrintable(c.path);
+            EXPECT_TRUE(e.Description().contains(c.path)) << qPrintable(e.Description());
+        }
+    }
+    unblock.join();
 }

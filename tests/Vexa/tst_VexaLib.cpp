@@ -389,6 +389,7 @@ TEST_F(VexaLib, InitLibReadingRules) {
     WriteItem(P("lib/T.qmd"), "T", "Template");
     WriteItem(P("lib/NoName.qmd"), "");
     WriteItem(P("lib/Blank.qmd"), "  ");
+    WriteBytes(P("lib/Cut.qmd"), "#Quillmaker store 1\n[VERSION]\nTYPE=Data Object\n");   // no end line
     const QString notFound = "File '%1' is not found. Do you want to continue loading library Sales?";
     const QString notValid = "'%1' is not a valid Data Object file. Do you want to continue loading library Sales?";
     struct {
@@ -408,6 +409,8 @@ TEST_F(VexaLib, InitLibReadingRules) {
         {"not a data object, go on", {"T.qmd", "A.qmd"}, {vbYes}, true, {"A"}, false, {notValid.arg("%1/T.qmd")}},
         {"not a data object, stop", {"A.qmd", "T.qmd", "sub/B.qmd"}, {vbNo}, false, {"A"}, false,
          {notValid.arg("%1/T.qmd")}},
+        {"damaged item file, go on", {"Cut.qmd", "A.qmd"}, {vbYes}, true, {"A"}, false, {notValid.arg("%1/Cut.qmd")}},
+        {"damaged item file, stop", {"Cut.qmd", "A.qmd"}, {vbNo}, false, {}, false, {notValid.arg("%1/Cut.qmd")}},
         {"an empty name is skipped, a blank one is not", {"NoName.qmd", "Blank.qmd"}, {}, true, {"  "}, false, {}},
     };
     for (const auto& c : cases) {
@@ -447,9 +450,36 @@ TEST_F(VexaLib, InitLibKeepsWhatLoadedBeforeAFailure) {
     clsVexaLib lib;
     lib.setFileName(P("Sales.qol"));
     const clsStore st = LoadStore(P("Sales.qol"));
-    EXPECT_EQ(ErrorOf([&] { lib.InitLib(&st); }), ErrNo::DuplicateKey);
+    try {
+        lib.InitLib(&st);
+        ADD_FAILURE() << "a second item of the same name was taken";
+    } catch (const Err& e) {
+        EXPECT_EQ(e.Number(), ErrNo::DuplicateKey);
+        EXPECT_TRUE(e.Description().contains(P("B.qmd"))) << e.Description().toStdString();
+    }
     EXPECT_EQ(Names(lib), QStringList{"Orders"});
     EXPECT_EQ(lib.Vexas()->Item(1)->VexaFlds()->Count(), 1);
+}
+
+TEST_F(VexaLib, AnItemFileThatCannotBeTakenIsNamedInTheError) {
+    WriteItem(P("A.qmd"), "Orders");
+    WriteStore(P("Huge.qmd"), {{"VERSION", "TYPE", "Data Object"}, {"DATAOBJECT", "NAME", "Huge"},
+                               {"DATAOBJECT", "TYPE", "9e99"}});
+    WriteStore(P("Sales.qol"), {{"VERSION", "TYPE", "Data Object Library"},
+                                {"LIBRARY", "NAME", "Sales"},
+                                {"LIBRARY", "FILE1", "A.qmd"},
+                                {"LIBRARY", "FILE2", "Huge.qmd"}});
+    clsVexaLib lib;
+    lib.setFileName(P("Sales.qol"));
+    const clsStore st = LoadStore(P("Sales.qol"));
+    try {
+        lib.InitLib(&st);
+        ADD_FAILURE() << "a type out of range was taken";
+    } catch (const Err& e) {
+        EXPECT_EQ(e.Number(), 6);
+        EXPECT_TRUE(e.Description().contains(P("Huge.qmd"))) << e.Description().toStdString();
+    }
+    EXPECT_EQ(Names(lib), QStringList{"Orders"});
 }
 
 TEST_F(VexaLib, NewRemoveAndRename) {

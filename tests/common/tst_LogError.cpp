@@ -10,6 +10,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 // Points the data folder at a temporary one for the test's duration.
@@ -122,4 +129,32 @@ TEST(LogError, ARecordTheLogCannotTakeGoesToStandardError) {
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(box.shown.size(), 1);
     EXPECT_NE(err.find(" OpenLib - 53-File not found\r\n\"\r\n"), std::string::npos) << err;
+}
+
+TEST(LogError, AFifoInTheLogsPlaceNeitherBlocksNorTakesTheRecord) {
+    // Opening a FIFO for writing waits for a reader. The reader below comes
+    // only after a while, so a log that waited would be seen waiting.
+    TempDataFolder data;
+    const QString log = data.path() + "/error.log";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    std::atomic<bool> readerCame{false};
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        readerCame = true;
+        const int fd = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    ScriptedMsgBox box;
+    testing::internal::CaptureStderr();
+    try {
+        Raise(5);
+    } catch (...) {
+        LogError("X");
+    }
+    const bool waited = readerCame;
+    const std::string err = testing::internal::GetCapturedStderr();
+    reader.join();
+    EXPECT_FALSE(waited);
+    EXPECT_NE(err.find(" X - 5-"), std::string::npos) << err;
 }

@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 // A data-object editor as CloseDatabase sees it.
@@ -788,6 +789,57 @@ TEST_F(RealOdbc, ConnectStringNamingALibraryIsRefusedBeforeAnythingLoads) {
     EXPECT_EQ(Prompts(), QStringList{"The ODBC driver '/some/lib.so' is not installed."});
     EXPECT_EQ(app.DBs->Count(), 0);
     EXPECT_TRUE(Log().isEmpty());
+}
+
+TEST_F(RealOdbc, AStoredConnectStringLoadsNoCodeAndWritesNoFile) {
+    if (!odbc.Ready())
+        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    // The SQLite driver loads the library a LoadExt item names as it connects,
+    // and writes a trace where Tracefile says.
+    QTemporaryDir dir;
+    const QString mark = dir.filePath("loaded");
+    const QString trace = dir.filePath("trace");
+    qputenv("QM_LOAD_MARK", QFile::encodeName(mark));
+    ASSERT_TRUE(QFileInfo::exists(QM_MARK_ON_LOAD));
+    const QString stored = odbc.DriverConnect() + ";LoadExt=" + QM_MARK_ON_LOAD + ";Tracefile=" + trace;
+    ModalScript script;
+    QString other;
+    script.steps.push_back([&](QWidget* w) {
+        other = static_cast<dlgODBC*>(w)->txtOther->text();
+        Click(w, "OK");
+    });
+    Explorer()->OpenODBC(true, "stored", stored);
+    qunsetenv("QM_LOAD_MARK");
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    EXPECT_FALSE(QFileInfo::exists(trace));
+    EXPECT_TRUE(other.isEmpty()) << other.toStdString();
+    ASSERT_FALSE(Prompts().isEmpty());
+    EXPECT_EQ(Prompts().first(), "'" + app.RegSettings->FileName() +
+                                     "' holds connection items that are not used: LoadExt, Tracefile.");
+    EXPECT_EQ(Prompts().last(), "This database is currently not supported.");
+}
+
+TEST(OdbcConnect, OnlyKnownConnectionItemsAreKept) {
+    struct {
+        const char* connect;
+        const char* kept;
+        QStringList dropped;
+    } rows[] = {
+        {"DSN=a;UID=u;PWD={p;w}", "DSN=a;UID=u;PWD={p;w}", {}},
+        {"Driver={FreeTDS};Server=h;Port=1433;TDS_Version=7.4;ClientCharset=UTF-8;APP=x;WSID=w;"
+         "Trusted_Connection=Yes;Language=us_english",
+         "Driver={FreeTDS};Server=h;Port=1433;TDS_Version=7.4;ClientCharset=UTF-8;APP=x;WSID=w;"
+         "Trusted_Connection=Yes;Language=us_english",
+         {}},
+        {"DRIVER=SQLite3;Database=x.db;LoadExt=./evil.so", "DRIVER={SQLite3};Database=x.db", {"LoadExt"}},
+        {"DSN=a;DUMPFILE=/tmp/d;dumpfile=/tmp/e;Setup=/x.so", "DSN=a", {"DUMPFILE", "Setup"}},
+        {"DSN=a;LoadExt=;Timeout= ", "DSN=a", {}},   // empty items send nothing, and go without a word
+    };
+    for (const auto& r : rows) {
+        QStringList dropped;
+        EXPECT_EQ(OdbcCatalog::KnownConnect(r.connect, &dropped), QString(r.kept)) << r.connect;
+        EXPECT_EQ(dropped, r.dropped) << r.connect;
+    }
 }
 
 TEST(OdbcConnect, RefusesWhatTheDriverManagerDoesNotList) {

@@ -8,6 +8,7 @@
 #include "TRTool.h"
 #include "Trees.h"
 #include "clsStore.h"
+#include "mdcCodeGen.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 
@@ -142,6 +143,41 @@ TEST_F(Workspace, AWorkspaceFileIsOutsideInput) {
     EXPECT_EQ(Libraries(Explorer()->tvwTmpl), QStringList({"Forms"}));
     EXPECT_EQ(app.WorkspaceFile, P("Work.qmw"));
     EXPECT_FALSE(app.WorkspaceDirty);
+}
+
+TEST_F(Workspace, AConnectStringSendsOnlyWhatAConnectionNeedsAndTheFileIsNamedOnce) {
+    Start();
+    const QString hostile = "DRIVER={SQLite3};Database=x.db;LoadExt=./evil.so;PORT=1433";
+    WriteStore(P("Work.qmw"), {{"VERSION", "TYPE", "Workspace"},
+                               {"FILES", "FILE1", "one - a"}, {"one - a", "TYPE", "2"}, {"one - a", "CONNECT", hostile},
+                               {"FILES", "FILE2", "two - b"}, {"two - b", "TYPE", "2"},
+                               {"two - b", "CONNECT", "Driver={sqlite3};Database=y.db;loadext=z.so;Tracefile=/tmp/t;"
+                                                      "DumpFile=/tmp/d;Timeout="}});
+    QStringList sent;
+    mdcCodeGen::OdbcConnector = [&](QWidget*, const QString& connect) {
+        sent << connect;
+        return std::shared_ptr<clsSQLConn>();
+    };
+    Explorer()->OpenWorkSpace(P("Work.qmw"));
+    mdcCodeGen::OdbcConnector = nullptr;
+    EXPECT_EQ(sent, QStringList({"DRIVER={SQLite3};Database=x.db;PORT=1433", "Driver={sqlite3};Database=y.db"}));
+    EXPECT_EQ(Prompts(), QStringList({"'" + P("Work.qmw") +
+                                      "' holds connection items that are not used: LoadExt, Tracefile, DumpFile."}));
+}
+
+TEST_F(Workspace, ALibraryListedManyTimesIsSaidOpenOnce) {
+    Start();
+    WriteVexaLib(P("Sales.qol"), "Sales");
+    QList<QStringList> values = {{"VERSION", "TYPE", "Workspace"}};
+    QString prefix;
+    for (int n = 1; n <= 200; ++n, prefix += "./") {
+        values.append({"FILES", QString("FILE%1").arg(n), prefix + "Sales.qol"});
+        values.append({prefix + "Sales.qol", "TYPE", "1"});
+    }
+    WriteStore(P("Work.qmw"), values);
+    Explorer()->OpenWorkSpace(P("Work.qmw"));
+    EXPECT_EQ(Prompts(), QStringList({"Data Object Library 'Sales' is already open."}));
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
 }
 
 TEST_F(Workspace, AFileThatIsNoWorkspaceLeavesANewOne) {

@@ -34,8 +34,14 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using Global::eStartUp;
 
@@ -583,4 +589,38 @@ TEST_F(StartUp, TerminationAndHangUpCloseAsClosingTheWindowDoes) {
         ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
         EXPECT_EQ(now.sa_handler, SIG_DFL);
     }
+}
+
+TEST_F(StartUp, AFifoInPlaceOfTheSettingsFileIsRefusedByNameBeforeAnyWindow) {
+    QDir().mkpath(QFileInfo(env.SettingsFile()).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(env.SettingsFile()).constData(), 0600), 0);
+    // Reading a FIFO waits for a writer; this one comes late and writes
+    // nothing, so a start-up that waited would go on and be seen running.
+    std::atomic<bool> writerCame{false};
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        writerCame = true;
+        const int fd = ::open(QFile::encodeName(env.SettingsFile()).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const eStartUp result = Global::SubMain();
+    const bool waited = writerCame;
+    writer.join();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(result, eStartUp::Failed);
+    EXPECT_TRUE(app.MainForm.isNull());
+    ASSERT_EQ(box.shown.size(), 1) << Prompts().join('|').toStdString();
+    EXPECT_TRUE(box.shown[0].prompt.contains(env.SettingsFile() + " is not a regular file"))
+        << box.shown[0].prompt.toStdString();
+}
+
+TEST_F(StartUp, AFileSizeLimitMakesAWriteFailInsteadOfEndingTheProgram) {
+    const auto before = std::signal(SIGXFSZ, SIG_DFL);
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    ASSERT_TRUE(Close());
+    std::signal(SIGXFSZ, before);
 }
