@@ -93,6 +93,9 @@ int main() {
     if (answers < 0 || null < 0 || ::dup2(null, STDOUT_FILENO) < 0)
         std::_Exit(2);
     ::close(null);
+    // A large catalogue goes over in one piece where the pipe allows it,
+    // instead of a turn of both processes for each 64 KB.
+    ::fcntl(answers, F_SETPIPE_SZ, 1 << 20);
 
     for (;;) {
         char length[4];
