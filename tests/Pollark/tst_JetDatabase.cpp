@@ -545,6 +545,24 @@ TEST(JetDatabase, EventsGoOnWhileTheChildReads) {
     EXPECT_GE(ticks, 5) << "the wait held up the program's events";
 }
 
+TEST(JetDatabase, AnOpenFromAnEventDuringAnotherGetsItsOwnAnswer) {
+    // A timer's open while the first waits for a child stuck in its file:
+    // each open gets its own file's answer, neither the other's.
+    QTemporaryDir dir;
+    JetCatalogProcess::SetReaderProgram(StuckReader(dir));
+    qint32 innerError = -1;
+    qsizetype innerTables = 0;
+    QTimer::singleShot(50, [&] {
+        JetCatalogProcess::SetReaderProgram({});
+        innerError = ErrorOf([&] { innerTables = JetDatabase::Open(kFruit)->TableDefs().Count(); });
+    });
+    const Timed t = OpenWithin(kFruit, 3000);
+    EXPECT_EQ(t.number, ErrNo::JetUnrecognizedFormat);
+    EXPECT_EQ(innerError, 0);
+    EXPECT_EQ(innerTables, Fruit()->TableDefs().Count());
+    EXPECT_EQ(JetDatabase::Open(kFruit)->QueryDefs().Count(), 6);
+}
+
 TEST(JetDatabase, AfterAFailedReadTheNextFileIsReadAgain) {
     QTemporaryDir dir;
     const QString cut = DamagedCopy(dir, "cut.mdb", {}, 3 * 4096);
