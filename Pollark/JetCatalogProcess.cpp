@@ -4,11 +4,20 @@
 #include "JetCatalogStream.h"
 #include "JetErrors.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+#include <csignal>
 #include <dlfcn.h>
+#include <memory>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +35,124 @@ QString g_program;
 [[noreturn]] void Missing(const QString& program) {
     Raise(ErrNo::FileNotFound, QStringLiteral("File not found: '%1'").arg(program));
 }
+
+// One running PollarkCatalogReader and the files it is handed, one at a time.
+class Reader {
+public:
+    explicit Reader(QString program) : m_program(std::move(program)) {}
+    ~Reader() { Stop(); }
+
+    const QString& Program() const { return m_program; }
+
+    // The file's catalogue as the child wrote it; raises as Read does.
+    QByteArray Catalogue(const QString& path) {
+        if (m_child.state() != QProcess::Running)
+            Start();
+        const QByteArray name = QFile::encodeName(path);
+        char length[4];
+        qToLittleEndian<quint32>(static_cast<quint32>(name.size()), length);
+        m_child.write(length, sizeof length);
+        m_child.write(name);
+
+        const QDeadlineTimer deadline(g_timeLimit);
+        QByteArray answer;
+        for (;;) {
+            const bool ended = m_child.state() != QProcess::Running;
+            answer += m_child.readAllStandardOutput();
+            if (answer.size() >= 8) {
+                const quint64 size = qFromLittleEndian<quint64>(answer.constData());
+                const quint64 have = static_cast<quint64>(answer.size() - 8);
+                if (have == size)
+                    return answer.sliced(8);
+                if (have > size)
+                    break; // no answer of ours
+            }
+            if (ended)
+                break; // the child failed, or gave up on this file
+            if (deadline.hasExpired()) {
+                Stop();
+                Damaged(path, QStringLiteral("Its catalogue could not be read within %1 seconds: the file is damaged.")
+                                  .arg(g_timeLimit / 1000.0));
+            }
+            Wait(deadline);
+        }
+        Stop();
+        Unreadable(path);
+    }
+
+private:
+    void Start() {
+        if (m_program.isEmpty() || !QFileInfo(m_program).isExecutable())
+            Missing(m_program);
+        m_child.setProgram(m_program);
+        m_child.setStandardErrorFile(QProcess::nullDevice());
+        // The child ends with the program, even when the program is killed
+        // while the child is busy; a program that is gone before the child
+        // could ask for that is seen at once.
+        const pid_t parent = ::getpid();
+        m_child.setChildProcessModifier([parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(1);
+        });
+        m_child.start();
+        if (!m_child.waitForStarted())
+            Missing(m_program);
+    }
+
+    void Stop() {
+        if (m_child.state() == QProcess::NotRunning)
+            return;
+        m_child.kill();
+        m_child.waitForFinished(-1);
+    }
+
+    // Until the child has written, ended or the deadline passed. Where the
+    // thread has an event loop its events go on meanwhile (the windows paint,
+    // timers fire); user input waits until the read is done.
+    void Wait(const QDeadlineTimer& deadline) {
+        if (!QCoreApplication::instance() || !QThread::currentThread()->eventDispatcher()) {
+            m_child.waitForReadyRead(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
+            return;
+        }
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&m_child, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        QObject::connect(&m_child, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&m_child, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        timer.start(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    QString m_program;
+    QProcess m_child;
+};
+
+// The reader that serves the program, and whether it is serving a file now.
+std::unique_ptr<Reader> g_shared;
+bool g_busy = false;
+
+Reader& Shared(const QString& program) {
+    if (!g_shared || g_shared->Program() != program) {
+        g_shared = std::make_unique<Reader>(program);
+        // Stopped while Qt is still there; without an application the child
+        // goes with the program.
+        static const bool once = [] {
+            if (QCoreApplication::instance())
+                qAddPostRoutine([] { g_shared.reset(); });
+            return true;
+        }();
+        Q_UNUSED(once);
+    }
+    return *g_shared;
+}
+
+// At exit Qt may be gone already: the child is left to end with the program.
+const struct Release {
+    ~Release() { (void)g_shared.release(); }
+} g_release;
 
 } // namespace
 
@@ -53,31 +180,20 @@ QString JetCatalogProcess::ReaderPath() {
 
 void JetCatalogProcess::Read(const QString& path, JetDatabase::Catalogue& catalogue) {
     const QString program = ReaderPath();
-    if (program.isEmpty() || !QFileInfo(program).isExecutable())
-        Missing(program);
-    QTemporaryFile handover;
-    if (!handover.open())
-        Raise(ErrNo::PermissionDenied, QStringLiteral("Permission denied: '%1'").arg(handover.fileTemplate()));
-    handover.close();
-
-    QProcess child;
-    child.setProgram(program);
-    child.setArguments({path, handover.fileName()});
-    child.setStandardInputFile(QProcess::nullDevice());
-    child.setStandardOutputFile(QProcess::nullDevice());
-    child.setStandardErrorFile(QProcess::nullDevice());
-    child.start();
-    if (!child.waitForStarted())
-        Missing(program);
-    if (!child.waitForFinished(g_timeLimit)) {
-        child.kill();
-        child.waitForFinished(-1);
-        Damaged(path, QStringLiteral("Its catalogue could not be read within %1 seconds: the file is damaged.")
-                          .arg(g_timeLimit / 1000.0));
+    QByteArray bytes;
+    if (g_busy) {
+        // An open started from an event that came in while another waits for
+        // its file: a child of its own, for this file alone.
+        Reader own(program);
+        bytes = own.Catalogue(path);
+    } else {
+        Reader& reader = Shared(program);
+        g_busy = true;
+        const struct Done {
+            ~Done() { g_busy = false; }
+        } done;
+        bytes = reader.Catalogue(path);
     }
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        Unreadable(path);
-    QFile bytes(handover.fileName());
-    if (!bytes.open(QIODevice::ReadOnly) || !JetCatalogStream::Read(bytes.readAll(), catalogue))
+    if (!JetCatalogStream::Read(bytes, catalogue))
         Unreadable(path);
 }

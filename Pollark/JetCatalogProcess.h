@@ -8,7 +8,13 @@
 //
 // The child is PollarkCatalogReader, found beside the library that holds this
 // class: it reads the catalogue with JetCatalogReader and hands it over as
-// JetCatalogStream bytes in a scratch file. Its output goes to the null device.
+// JetCatalogStream bytes through a pipe. One child serves the program's
+// opens one file at a time, so that an open does not pay for starting a
+// process; after any failure it is gone and the next open starts another.
+// The child ends with the program, whatever way the program ends.
+//
+// While the child reads, the calling thread's events go on (painting,
+// timers), user input excepted.
 
 #include "JetDatabase.h"
 
@@ -20,7 +26,7 @@ public:
     // the time limit; 53 when the child's program is missing.
     static void Read(const QString& path, JetDatabase::Catalogue& catalogue);
 
-    // The time the child has, in milliseconds.
+    // The time the child has for one file, in milliseconds.
     static constexpr int kDefaultTimeLimit = 5000;
     static int TimeLimit();
     static void SetTimeLimit(int milliseconds);

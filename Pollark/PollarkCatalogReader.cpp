@@ -1,17 +1,28 @@
-// PollarkCatalogReader <file> <handover>: reads the database file's catalogue
-// as the Access reader shows it (tables with their columns and indexes,
-// relations, queries with their SQL, fields and parameters, properties) and
-// writes it to the handover file. Exit code 0 when all of it could be read
-// and written, 1 when not, 2 when called wrongly. A hang or crash in libmdb
-// ends here and not in the program (JetCatalogProcess runs it).
+// PollarkCatalogReader: reads database files' catalogues, as the Access reader
+// shows them (tables with their columns and indexes, relations, queries with
+// their SQL, fields and parameters, properties), one file after another for
+// the program that runs it (JetCatalogProcess).
+//
+// Each request on standard input is a file's name: its length as four bytes
+// (little-endian) and its bytes. Each answer on standard output is the
+// catalogue as JetCatalogStream bytes: their length as eight bytes and the
+// bytes. A file whose catalogue cannot be read gets no answer: the reader
+// ends with exit code 1, and the program starts a new one for the next file.
+// At the end of its input it ends with 0. A hang or crash in libmdb ends
+// here and not in the program.
 
 #include "JetCatalogReader.h"
 #include "JetCatalogStream.h"
 
 #include <QFile>
 #include <QString>
+#include <QtEndian>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QM_ASAN 1
@@ -21,28 +32,94 @@
 #endif
 #endif
 
-int main(int argc, char** argv) {
-    if (argc != 3)
-        return 2;
+namespace {
+
+// The address space the reader may take; it ends in a failed allocation
+// instead of the machine's memory.
+constexpr rlim_t kAddressSpace = 1024ul << 20;
+// Past this much, what libmdb left behind from earlier files could crowd a
+// later one: the reader answers and ends, and the next file gets a new one.
+constexpr long long kRetireAbove = 256ll << 20;
+
+bool ReadAll(int fd, char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::read(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+[[maybe_unused]] long long AddressSpaceInUse() {
+    long long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return pages * ::sysconf(_SC_PAGESIZE);
+}
+
+} // namespace
+
+int main() {
 #ifndef QM_ASAN
     // Some damaged property blocks send libmdb into a loop that allocates as
-    // it goes; it ends in a failed allocation instead of the machine's memory.
-    // (AddressSanitizer reserves more address space than this allows.)
-    const rlimit limit{1024ul << 20, 1024ul << 20};
+    // it goes. (AddressSanitizer reserves more address space than this allows.)
+    const rlimit limit{kAddressSpace, kAddressSpace};
     setrlimit(RLIMIT_AS, &limit);
 #endif
-    int code = 1;
-    try {
-        JetDatabase::Catalogue catalogue;
-        JetCatalogReader::Read(QString::fromLocal8Bit(argv[1]), catalogue);
-        const QByteArray bytes = JetCatalogStream::Write(catalogue);
-        QFile handover(QString::fromLocal8Bit(argv[2]));
-        if (handover.open(QIODevice::WriteOnly | QIODevice::Truncate) && handover.write(bytes) == bytes.size()
-            && handover.flush())
-            code = 0;
-    } catch (...) {
+    // The answers go out on a descriptor of their own; standard output goes to
+    // the null device, so that nothing libmdb prints can end up in an answer.
+    const int answers = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (answers < 0 || null < 0 || ::dup2(null, STDOUT_FILENO) < 0)
+        std::_Exit(2);
+    ::close(null);
+    // A large catalogue goes over in one piece where the pipe allows it,
+    // instead of a turn of both processes for each 64 KB.
+    ::fcntl(answers, F_SETPIPE_SZ, 1 << 20);
+
+    for (;;) {
+        char length[4];
+        if (!ReadAll(STDIN_FILENO, length, sizeof length))
+            std::_Exit(0); // the program is done with the reader
+        QByteArray name(qFromLittleEndian<quint32>(length), Qt::Uninitialized);
+        if (!ReadAll(STDIN_FILENO, name.data(), static_cast<size_t>(name.size())))
+            std::_Exit(2);
+        QByteArray bytes;
+        try {
+            JetDatabase::Catalogue catalogue;
+            JetCatalogReader::Read(QFile::decodeName(name), catalogue);
+            bytes = JetCatalogStream::Write(catalogue);
+        } catch (...) {
+            // Straight out: what libmdb leaves allocated is no leak worth reporting.
+            std::_Exit(1);
+        }
+        char size[8];
+        qToLittleEndian<quint64>(static_cast<quint64>(bytes.size()), size);
+        if (!WriteAll(answers, size, sizeof size) || !WriteAll(answers, bytes.constData(), bytes.size()))
+            std::_Exit(1);
+#ifndef QM_ASAN
+        if (AddressSpaceInUse() > kRetireAbove)
+            std::_Exit(0);
+#endif
     }
-    // Straight out: the exit code is the whole answer, and what libmdb leaves
-    // allocated is no leak worth reporting. The handover file is flushed.
-    std::_Exit(code);
 }

@@ -17,7 +17,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
 #include <QtEndian>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -502,3 +505,138 @@ TEST(JetDatabase, PropertyBlockThatLoopsIsStoppedAtItsTimeLimit) {
     EXPECT_LT(t.elapsed, 30000);
 }
 #endif
+
+namespace {
+// A reader program that takes its request and never answers, as one stuck
+// in a file that never ends.
+QString StuckReader(const QTemporaryDir& dir) {
+    const QString stuck = dir.filePath("stuck");
+    QFile script(stuck);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 60\n");
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    return stuck;
+}
+} // namespace
+
+TEST(JetDatabase, ReaderChildLinksNoGuiLibrary) {
+    // What it loads at start is what each start of it costs.
+    const QString libraries = Tool("ldd", {JetCatalogProcess::ReaderPath()});
+    EXPECT_TRUE(libraries.contains("libQt6Core")) << libraries.toStdString();
+    EXPECT_TRUE(libraries.contains("libmdb")) << libraries.toStdString();
+    for (const char* gui : {"libQt6Gui", "libQt6Widgets", "libcommon.so", "libX11", "libxcb", "libGL", "libEGL",
+                            "libfontconfig", "libfreetype"})
+        EXPECT_FALSE(libraries.contains(gui)) << gui << " in\n" << libraries.toStdString();
+}
+
+TEST(JetDatabase, EventsGoOnWhileTheChildReads) {
+    // The windows paint and the program's timers fire while a file that
+    // never ends keeps the child busy.
+    QTemporaryDir dir;
+    JetCatalogProcess::SetReaderProgram(StuckReader(dir));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    const Timed t = OpenWithin(kFruit, 1000);
+    timer.stop();
+    JetCatalogProcess::SetReaderProgram({});
+    EXPECT_EQ(t.number, ErrNo::JetUnrecognizedFormat);
+    EXPECT_GE(ticks, 5) << "the wait held up the program's events";
+}
+
+TEST(JetDatabase, AnOpenFromAnEventDuringAnotherGetsItsOwnAnswer) {
+    // A timer's open while the first waits for a child stuck in its file:
+    // each open gets its own file's answer, neither the other's.
+    QTemporaryDir dir;
+    JetCatalogProcess::SetReaderProgram(StuckReader(dir));
+    qint32 innerError = -1;
+    qsizetype innerTables = 0;
+    QTimer::singleShot(50, [&] {
+        JetCatalogProcess::SetReaderProgram({});
+        innerError = ErrorOf([&] { innerTables = JetDatabase::Open(kFruit)->TableDefs().Count(); });
+    });
+    const Timed t = OpenWithin(kFruit, 3000);
+    EXPECT_EQ(t.number, ErrNo::JetUnrecognizedFormat);
+    EXPECT_EQ(innerError, 0);
+    EXPECT_EQ(innerTables, Fruit()->TableDefs().Count());
+    EXPECT_EQ(JetDatabase::Open(kFruit)->QueryDefs().Count(), 6);
+}
+
+TEST(JetDatabase, AfterAFailedReadTheNextFileIsReadAgain) {
+    QTemporaryDir dir;
+    const QString cut = DamagedCopy(dir, "cut.mdb", {}, 3 * 4096);
+    const qsizetype tables = Fruit()->TableDefs().Count();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ErrorOf([&] { JetDatabase::Open(cut); }), ErrNo::JetUnrecognizedFormat);
+        EXPECT_EQ(JetDatabase::Open(kFruit)->TableDefs().Count(), tables);
+        EXPECT_EQ(JetDatabase::Open(kFruit)->QueryDefs().Count(), 6);
+    }
+}
+
+namespace {
+// The pids of the process's children.
+QList<qint64> ChildrenOf(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    QList<qint64> pids;
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& word : file.readAll().split(' '))
+            if (!word.trimmed().isEmpty())
+                pids << word.trimmed().toLongLong();
+    return pids;
+}
+
+// Gone, or a zombie that nobody reaps.
+bool Ended(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+} // namespace
+
+TEST(JetDatabase, ChildAndItsHandoverEndWithAKilledProgram) {
+    struct Case {
+        const char* name;
+        bool stuckReader; // else the real reader, on a file that sends libmdb into its loop
+    };
+    QList<Case> cases{{"reader that never answers", true}};
+#ifndef __SANITIZE_ADDRESS__
+    // (Under AddressSanitizer's allocator libmdb's loop ends at once.)
+    cases.append({"file that hangs libmdb", false});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir, temp;
+        const QString file = c.stuckReader ? kFruit : DamagedCopy(dir, "loops.mdb", {{0x33d6c, char(112)}});
+        QStringList args{file};
+        if (c.stuckReader)
+            args << StuckReader(dir);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", temp.path());
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(POLLARK_OPEN_FILE), args);
+        ASSERT_TRUE(program.waitForStarted());
+        // The open is under way once the program has its child.
+        QList<qint64> children;
+        QElapsedTimer timer;
+        timer.start();
+        while ((children = ChildrenOf(program.processId())).isEmpty() && timer.elapsed() < 20000)
+            QThread::msleep(10);
+        ASSERT_EQ(children.size(), 1);
+        QThread::msleep(300);
+        ASSERT_FALSE(Ended(children[0])) << "the child ended by itself";
+        ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+        program.waitForFinished(-1);
+        timer.restart();
+        while (!Ended(children[0]) && timer.elapsed() < 10000)
+            QThread::msleep(10);
+        EXPECT_TRUE(Ended(children[0])) << "the child runs on without its program";
+        EXPECT_LT(timer.elapsed(), 3000);
+        const QStringList left = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << "left in the temporary folder: " << left.join(", ").toStdString();
+    }
+}
