@@ -275,8 +275,9 @@ void PrintVexas(const Services& s, const QTreeWidget* tvwVexa) {
         }
     }
     PrintBatch(s,
-               {QStringLiteral("Print Data Objects"), QStringLiteral("Data Objects"), QStringLiteral("Data Object Libraries"), IMG_PROJS,
-                IMG_PROJ, IMG_BOBJ, QStringLiteral("PrintVexas")},
+               {QStringLiteral("Print Data Objects"), QStringLiteral("Data Objects"),
+                QStringLiteral("Data Object Libraries"), IMG_PROJS, IMG_PROJ, IMG_BOBJ,
+                QStringLiteral("PrintVexas")},
                libs, tvwVexa, [&s](const QString& lib, const QString& item, clsPrintJob* job) {
                    PrintVexaIn(s, lib, item, false, job);
                });
@@ -293,8 +294,9 @@ void PrintTmpls(const Services& s, const QTreeWidget* tvwTmpl) {
         }
     }
     PrintBatch(s,
-               {QStringLiteral("Print Templates"), QStringLiteral("Templates"), QStringLiteral("Template Libraries"), IMG_TMPL_LIBS,
-                IMG_TMPL_LIB, IMG_TMPL_EDIT, QStringLiteral("PrintTmpls")},
+               {QStringLiteral("Print Templates"), QStringLiteral("Templates"),
+                QStringLiteral("Template Libraries"), IMG_TMPL_LIBS, IMG_TMPL_LIB, IMG_TMPL_EDIT,
+                QStringLiteral("PrintTmpls")},
                libs, tvwTmpl, [&s](const QString& lib, const QString& item, clsPrintJob* job) {
                    PrintTmplIn(s, lib, item, false, job);
                });

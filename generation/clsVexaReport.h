@@ -68,7 +68,7 @@ private:
     clsPrintJob* m_job = nullptr;
     double m_y = 0, m_lineHeight = 0, m_column = 0, m_width = 0, m_height = 0;
     int m_page = 1;
-    int m_fieldsOnPage = 0;   // fields ended on this page
+    int m_fieldsOnPage = 0;    // fields ended on this page
     bool m_bodyOnPage = false; // a line below the header
     bool m_footed = false;     // the page has its footer
 };

@@ -1,16 +1,16 @@
 // The shared printer and its dialogs.
 #include "PrintFixture.h"
+#include "clsKeyedTree.h"
 #include "colVexaLibs.h"
 #include "dlgSelPrint.h"
-#include "clsKeyedTree.h"
 
-#include <QApplication>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -113,10 +113,12 @@ TEST(Printer, NoPageRangeIsOfferedForPrintoutsThatPrintWhole) {
         bool selection = false;
         WhileUp([&] { printer.ShowPrinter(QStringLiteral("Print Lib - T"), canSelect, selection); },
                 [&](QPrintDialog& dlg) { offered = Offered(dlg); });
-        EXPECT_EQ(offered.contains(QStringLiteral("Selection")), canSelect) << offered.join(u',').toStdString();
+        EXPECT_EQ(offered.contains(QStringLiteral("Selection")), canSelect)
+            << offered.join(u',').toStdString();
         EXPECT_TRUE(offered.contains(QStringLiteral("copies")));
-        for (const QString& page : {QStringLiteral("Pages from"), QStringLiteral("Pages"), QStringLiteral("from"),
-                                    QStringLiteral("to"), QStringLiteral("Current Page")})
+        for (const QString& page :
+             {QStringLiteral("Pages from"), QStringLiteral("Pages"), QStringLiteral("from"),
+              QStringLiteral("to"), QStringLiteral("Current Page")})
             EXPECT_FALSE(offered.contains(page)) << page.toStdString();
     }
 }
@@ -130,8 +132,11 @@ protected:
         home = qgetenv("HOME");
         qputenv("HOME", dir.path().toLocal8Bit());
         auto vexas = std::make_shared<colVexaLibs>();
-        auto fld = vexas->Add(QStringLiteral("Sales"))->Vexas()->Add(QStringLiteral("Orders"))->VexaFlds()->Add(
-            QStringLiteral("OrderID"));
+        auto fld = vexas->Add(QStringLiteral("Sales"))
+                       ->Vexas()
+                       ->Add(QStringLiteral("Orders"))
+                       ->VexaFlds()
+                       ->Add(QStringLiteral("OrderID"));
         fld->setTableName(QStringLiteral("Orders"));
         services.Printer = &printer;
         services.VexaLibs = vexas;

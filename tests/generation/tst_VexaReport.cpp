@@ -333,8 +333,9 @@ TEST_F(VexaReport, EveryLineStandsInFullAboveTheFooterWhateverThePageAndFont) {
         for (const auto& line : clsVexaReport::FieldLines(*fld))
             expected += Squeezed(line.caption + line.value);
     expected += Squeezed(QStringLiteral("Where Clause") + vexa->WhereClause());
-    const QString header = Squeezed(PrintText::DateTimeLine(when) + QStringLiteral("Data Object Library: Sales") +
-                                    QStringLiteral("Data Object: Fruit"));
+    const QString header =
+        Squeezed(PrintText::DateTimeLine(when) + QStringLiteral("Data Object Library: Sales") +
+                 QStringLiteral("Data Object: Fruit"));
 
     for (const PageAndFont& c : PagesAndFonts()) {
         SCOPED_TRACE(c.Name());
