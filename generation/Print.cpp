@@ -40,6 +40,16 @@ bool AskPrinter(const Services& s, clsMousePointer& busy, const QString& title, 
     return ok;
 }
 
+// Without a print dialog: somewhere to print, asked for when there is none.
+bool ReadyToPrint(const Services& s, clsMousePointer& busy, const QString& docName) {
+    if (s.Printer->HasDestination())
+        return true;
+    busy.RestoreMouse();
+    const bool ok = s.Printer->EnsureDestination(docName);
+    busy.SetMouse();
+    return ok;
+}
+
 // Library and item names, each in its collection's order.
 struct LibraryItems {
     QString name;
@@ -47,7 +57,7 @@ struct LibraryItems {
 };
 
 struct Batch {
-    QString title, rootText;
+    QString title, docName, rootText;
     int rootImage, libImage, itemImage;
     QString logName;
 };
@@ -114,6 +124,9 @@ void PrintBatch(const Services& s, const Batch& b, const QList<LibraryItems>& li
         }
         if (checked.isEmpty())
             return;
+        // Nowhere to print yet (no printer installed): Print Setup offers a PDF file.
+        if (!ReadyToPrint(s, busy, b.docName))
+            return;
         // One job for the whole batch: a PDF file holds every item, and an
         // item that fails is logged and leaves the others printed; a
         // printer that fails ends the batch.
@@ -157,6 +170,8 @@ void PrintVexaIn(const Services& s, const QString& libName, const QString& vexaN
             if (!AskPrinter(s, busy, QStringLiteral("Print ") + libName + QStringLiteral(" - ") + vexaName,
                             false, selection))
                 return;
+        } else if (!batch && !ReadyToPrint(s, busy, libName + QStringLiteral(" - ") + vexaName)) {
+            return;
         }
         InJob(s, batch, [&](clsPrintJob& job) { clsVexaReport(libName, vexaName).Print(job, *flds, where); });
     } catch (...) {
@@ -201,6 +216,8 @@ void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplN
         if (showDialog &&
             !AskPrinter(s, busy, QStringLiteral("Print ") + libName + QStringLiteral(" - ") + tmplName,
                         selected.hasSelection(), selection))
+            return;
+        if (!showDialog && !batch && !ReadyToPrint(s, busy, libName + QStringLiteral(" - ") + tmplName))
             return;
 
         const auto copy = selection
@@ -258,8 +275,9 @@ void PrintVexas(const Services& s, const QTreeWidget* tvwVexa) {
         }
     }
     PrintBatch(s,
-               {QStringLiteral("Print Data Objects"), QStringLiteral("Data Object Libraries"), IMG_PROJS,
-                IMG_PROJ, IMG_BOBJ, QStringLiteral("PrintVexas")},
+               {QStringLiteral("Print Data Objects"), QStringLiteral("Data Objects"),
+                QStringLiteral("Data Object Libraries"), IMG_PROJS, IMG_PROJ, IMG_BOBJ,
+                QStringLiteral("PrintVexas")},
                libs, tvwVexa, [&s](const QString& lib, const QString& item, clsPrintJob* job) {
                    PrintVexaIn(s, lib, item, false, job);
                });
@@ -276,8 +294,9 @@ void PrintTmpls(const Services& s, const QTreeWidget* tvwTmpl) {
         }
     }
     PrintBatch(s,
-               {QStringLiteral("Print Templates"), QStringLiteral("Template Libraries"), IMG_TMPL_LIBS,
-                IMG_TMPL_LIB, IMG_TMPL_EDIT, QStringLiteral("PrintTmpls")},
+               {QStringLiteral("Print Templates"), QStringLiteral("Templates"),
+                QStringLiteral("Template Libraries"), IMG_TMPL_LIBS, IMG_TMPL_LIB, IMG_TMPL_EDIT,
+                QStringLiteral("PrintTmpls")},
                libs, tvwTmpl, [&s](const QString& lib, const QString& item, clsPrintJob* job) {
                    PrintTmplIn(s, lib, item, false, job);
                });

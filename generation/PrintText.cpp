@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QLocale>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -41,6 +42,18 @@ std::unique_ptr<QTextDocument> SelectionCopy(const QTextCursor& selection) {
 
 void PrintDocument(QTextDocument& doc, clsPrintJob& job) {
     QPrinter& printer = job.Printer();
+    // Paper wraps every line, whatever the editor does on the screen: a line
+    // wider than the page goes on below, at a blank where there is one.
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(option);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().nonBreakableLines()) {
+            QTextBlockFormat wrapped;
+            wrapped.setNonBreakableLines(false);
+            QTextCursor(block).mergeBlockFormat(wrapped);
+        }
+    }
     // Laid out in the printer's own resolution, one printable area to a page.
     doc.documentLayout()->setPaintDevice(&printer);
     const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();

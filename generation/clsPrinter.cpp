@@ -1,6 +1,9 @@
 #include "clsPrinter.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -10,8 +13,44 @@ clsPrinter::clsPrinter(QWidget* parent)
 
 clsPrinter::~clsPrinter() = default;
 
-bool clsPrinter::PrintSetup() {
-    return AskSetup(*m_printer);
+namespace {
+// Nowhere to go: no printer installed, and no PDF file chosen.
+bool NoDestination(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+}
+} // namespace
+
+QString clsPrinter::ProposePdfFile(const QString& docName) {
+    const QString before = m_printer->outputFileName();
+    if (NoDestination(*m_printer)) {
+        QString name = docName.trimmed();
+        if (name.isEmpty())
+            name = QStringLiteral("Printout");
+        // A name with a folder sign in it stays one file name.
+        name.replace(u'/', u' ');
+        m_printer->setOutputFileName(QDir(QDir::homePath()).filePath(name + QStringLiteral(".pdf")));
+    }
+    return before;
+}
+
+void clsPrinter::KeepPdfFile(bool accepted, const QString& before) {
+    if (!accepted && m_printer->outputFormat() == QPrinter::PdfFormat)
+        m_printer->setOutputFileName(before);
+}
+
+bool clsPrinter::PrintSetup(const QString& docName) {
+    const QString before = ProposePdfFile(docName);
+    const bool ok = AskSetup(*m_printer);
+    KeepPdfFile(ok, before);
+    return ok;
+}
+
+bool clsPrinter::HasDestination() const {
+    return !NoDestination(*m_printer);
+}
+
+bool clsPrinter::EnsureDestination(const QString& docName) {
+    return HasDestination() || PrintSetup(docName);
 }
 
 bool clsPrinter::ShowPrinter(const QString& title, bool canSelect, bool& selection) {
@@ -21,7 +60,13 @@ bool clsPrinter::ShowPrinter(const QString& title, bool canSelect, bool& selecti
     const int copies = m_printer->copyCount();
     m_printer->setCopyCount(1);
     m_printer->setPrintRange(QPrinter::AllPages);
-    if (!AskPrint(*m_printer, title, canSelect, selection)) {
+    QString docName = title;
+    if (docName.startsWith(QLatin1String("Print ")))
+        docName.remove(0, 6);
+    const QString before = ProposePdfFile(docName);
+    const bool ok = AskPrint(*m_printer, title, canSelect, selection);
+    KeepPdfFile(ok, before);
+    if (!ok) {
         m_printer->setCopyCount(copies);
         selection = false;
         return false;
@@ -33,8 +78,29 @@ bool clsPrinter::ShowPrinter(const QString& title, bool canSelect, bool& selecti
 }
 
 namespace {
+// The page range the system dialog shows even when told not to; every
+// printout is printed whole, so none is offered.
+class HidePageRange : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* dlg = static_cast<QWidget*>(watched);
+            for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit"})
+                for (auto* w : dlg->findChildren<QWidget*>(QLatin1String(name)))
+                    w->hide();
+            // The "to" between the two page numbers.
+            if (auto* range = dlg->findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+                for (auto* label : range->findChildren<QLabel*>())
+                    label->hide();
+        }
+        return false;
+    }
+};
+
 // Printing to a PDF file stays on offer, so a machine without a printer can print too.
 void Prepare(QPrintDialog& dlg, const QString& title, bool canSelect) {
+    dlg.installEventFilter(new HidePageRange(&dlg));
     dlg.setWindowTitle(title);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, canSelect);

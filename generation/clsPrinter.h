@@ -21,14 +21,24 @@ public:
     QPrinter& Printer() { return *m_printer; }
 
     // Print Setup: the user chooses the printer and its settings. Cancel
-    // changes nothing. True when the choice was taken.
-    bool PrintSetup();
+    // changes nothing. True when the choice was taken. Without a printer or
+    // a file chosen before, the dialog proposes a PDF file named after
+    // `docName` in the home folder.
+    bool PrintSetup(const QString& docName = QString());
+
+    // Whether a document has somewhere to go: a printer, or a PDF file.
+    bool HasDestination() const;
+    // Before printing without a print dialog: when there is nowhere to send
+    // the document, Print Setup asks for it. False when the user cancels.
+    bool EnsureDestination(const QString& docName);
 
     // The print dialog of one print routine. It opens with one copy; the
     // Selection choice is offered only when `canSelect`. Cancel leaves the
     // printer as it was and gives false; otherwise the choice (copies
     // included) stays on the printer and `selection` tells whether the user
-    // chose to print only the selection.
+    // chose to print only the selection. No page range is offered: every
+    // printout is printed whole. Without a printer or a file chosen before,
+    // the dialog proposes a PDF file named after the title.
     bool ShowPrinter(const QString& title, bool canSelect, bool& selection);
 
     // The dialog parent.
@@ -40,6 +50,10 @@ protected:
     virtual bool AskPrint(QPrinter& printer, const QString& title, bool canSelect, bool& selection);
 
 private:
+    // Fills in the proposed PDF file; gives back what to restore on Cancel.
+    QString ProposePdfFile(const QString& docName);
+    void KeepPdfFile(bool accepted, const QString& before);
+
     QWidget* m_parent;
     std::unique_ptr<QPrinter> m_printer;
 };

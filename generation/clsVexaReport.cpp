@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 namespace {
 QString Flag(bool b) {
@@ -20,11 +21,15 @@ QString Number(qint32 n) {
 constexpr int ValueColumn = 17;
 } // namespace
 
-clsVexaReport::clsVexaReport(QString libName, QString vexaName, QDateTime when)
-    : m_libName(std::move(libName)), m_vexaName(std::move(vexaName)), m_when(std::move(when)),
-      m_font(QStringLiteral("Courier New"), 10) {
-    m_font.setStyleHint(QFont::TypeWriter);
+QFont clsVexaReport::DefaultFont() {
+    QFont font(QStringLiteral("Courier New"), 10);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
 }
+
+clsVexaReport::clsVexaReport(QString libName, QString vexaName, QDateTime when, QFont font)
+    : m_libName(std::move(libName)), m_vexaName(std::move(vexaName)), m_when(std::move(when)),
+      m_font(std::move(font)) {}
 
 QList<clsVexaReport::Line> clsVexaReport::FieldLines(const clsVexaFld& f) {
     return {
@@ -72,12 +77,27 @@ void clsVexaReport::Print(clsPrintJob& job, const colVexaFlds& flds, const QStri
 void clsVexaReport::PrintCopy(const colVexaFlds& flds, const QString& where) {
     m_y = 0;
     m_page = 1;
+    m_fieldsOnPage = 0;
+    m_bodyOnPage = false;
+    m_footed = false;
     int printed = 0;
     PrintVexaHeader();
     for (const auto& fld : flds) {
+        // A field that the rest of the page cannot hold starts the next page,
+        // unless no page could hold it.
+        int lines = 0;
+        for (const Line& line : FieldLines(*fld))
+            lines += static_cast<int>(Wrap(line.value, m_font, ValueWidth()).size());
+        if (m_bodyOnPage && m_y + lines * m_lineHeight > FooterTop() &&
+            HeaderHeight() + (2 + lines) * m_lineHeight <= FooterTop()) {
+            PrintFooter();
+            NextPage();
+            PrintLine();
+            PrintLine();
+        }
         PrintField(*fld);
         ++printed;
-        if (printed % FieldsPerPage == 0) {
+        if (++m_fieldsOnPage == FieldsPerPage) {
             PrintFooter();
             if (printed < flds.Count()) {
                 NextPage();
@@ -87,60 +107,126 @@ void clsVexaReport::PrintCopy(const colVexaFlds& flds, const QString& where) {
         }
     }
 
+    bool whereShown = false;
     if (!where.trimmed().isEmpty()) {
         const QStringList lines = where.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-        // The caption, the empty line and the text must end above the footer.
-        const double needed = (2 + lines.size()) * m_lineHeight;
-        if (printed > 0 && printed % FieldsPerPage == 0) {
+        // The caption, the empty line and the text as they stand on paper.
+        int printedLines = 2;
+        for (const QString& line : lines)
+            printedLines += static_cast<int>(Wrap(line, m_font, m_width).size());
+        if (m_footed) {
             // A full page of fields already has its footer: the clause starts a page of its own.
             NextPage();
-        } else if (m_y + needed > FooterTop()) {
+        } else if (m_y + printedLines * m_lineHeight > FooterTop()) {
             PrintFooter();
             NextPage();
         }
         PrintWhere(lines);
-        PrintFooter();
-    } else if (printed % FieldsPerPage != 0) {
-        PrintFooter();
+        whereShown = true;
     }
+    // The last page is numbered unless it already is, or holds only the header.
+    if (!m_footed && (printed > 0 || whereShown))
+        PrintFooter();
 }
 
 void clsVexaReport::PrintVexaHeader() {
-    PrintLine(PrintText::DateTimeLine(m_when), true);
-    PrintLine(QStringLiteral("Data Object Library: ") + m_libName, true);
-    PrintLine(QStringLiteral("Data Object: ") + m_vexaName, true);
-    PrintLine();
-    PrintLine();
+    QFont bold = m_font;
+    bold.setBold(true);
+    for (const QString& line : HeaderLines()) {
+        for (const QString& piece : Wrap(line, bold, m_width)) {
+            Draw(0, piece, bold);
+            m_y += m_lineHeight;
+        }
+    }
+    m_y += 2 * m_lineHeight;
+}
+
+QStringList clsVexaReport::Wrap(const QString& text, const QFont& font, double width) const {
+    if (text.isEmpty())
+        return {QString()};
+    QTextLayout layout(text, font, m_printer);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList pieces;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        pieces << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return pieces;
+}
+
+void clsVexaReport::Draw(double x, const QString& text, const QFont& font) {
+    if (text.isEmpty())
+        return;
+    QPainter& p = m_job->Painter();
+    p.setFont(font);
+    p.drawText(QPointF(x, m_y + QFontMetricsF(font, m_printer).ascent()), text);
+}
+
+void clsVexaReport::MakeRoom() {
+    if (m_bodyOnPage && m_y + m_lineHeight > FooterTop()) {
+        if (!m_footed)
+            PrintFooter();
+        NextPage();
+    }
+    m_bodyOnPage = true;
 }
 
 void clsVexaReport::PrintLine(const QString& text, bool bold, bool underline) {
-    QPainter& p = m_job->Painter();
-    if (!text.isEmpty()) {
-        QFont f = m_font;
-        f.setBold(bold);
-        f.setUnderline(underline);
-        p.setFont(f);
-        p.drawText(QPointF(0, m_y + QFontMetricsF(f, m_printer).ascent()), text);
+    if (text.isEmpty()) {
+        // An empty line needs no room: what follows it makes its own.
+        m_y += m_lineHeight;
+        return;
     }
-    m_y += m_lineHeight;
+    QFont f = m_font;
+    f.setBold(bold);
+    f.setUnderline(underline);
+    for (const QString& piece : Wrap(text, f, m_width)) {
+        MakeRoom();
+        Draw(0, piece, f);
+        m_y += m_lineHeight;
+    }
 }
 
 void clsVexaReport::PrintField(const clsVexaFld& fld) {
-    QPainter& p = m_job->Painter();
     bool first = true;
+    const double valueWidth = ValueWidth();
     for (const Line& line : FieldLines(fld)) {
         QFont caption = m_font;
         caption.setUnderline(first); // only "Name:" is underlined
-        const double baseline = m_y + QFontMetricsF(m_font, m_printer).ascent();
-        p.setFont(caption);
-        p.drawText(QPointF(0, baseline), line.caption);
-        p.setFont(m_font);
-        if (!line.value.isEmpty())
-            p.drawText(QPointF(m_column, baseline), line.value);
-        m_y += m_lineHeight;
+        const QStringList pieces = Wrap(line.value, m_font, valueWidth);
+        for (int i = 0; i < pieces.size(); ++i) {
+            MakeRoom();
+            if (i == 0)
+                Draw(0, line.caption, caption);
+            Draw(m_column, pieces[i], m_font);
+            m_y += m_lineHeight;
+        }
         first = false;
     }
     PrintLine();
+}
+
+double clsVexaReport::ValueWidth() const {
+    // No caption reaches the value column, so the values have the rest of the line.
+    return qMax(m_width - m_column, QFontMetricsF(m_font, m_printer).maxWidth());
+}
+
+double clsVexaReport::HeaderHeight() const {
+    QFont bold = m_font;
+    bold.setBold(true);
+    int lines = 2;
+    for (const QString& line : HeaderLines())
+        lines += static_cast<int>(Wrap(line, bold, m_width).size());
+    return lines * m_lineHeight;
+}
+
+QStringList clsVexaReport::HeaderLines() const {
+    return {PrintText::DateTimeLine(m_when), QStringLiteral("Data Object Library: ") + m_libName,
+            QStringLiteral("Data Object: ") + m_vexaName};
 }
 
 double clsVexaReport::FooterTop() const {
@@ -157,24 +243,23 @@ void clsVexaReport::PrintFooter() {
     const double top = FooterTop();
     p.drawText(QPointF(x, top + fm.ascent()), text);
     m_y = top + m_lineHeight;
+    m_footed = true;
 }
 
 void clsVexaReport::NextPage() {
     m_job->NewPage();
     ++m_page;
     m_y = 0;
+    m_fieldsOnPage = 0;
+    m_bodyOnPage = false;
+    m_footed = false;
     PrintVexaHeader();
 }
 
 void clsVexaReport::PrintWhere(const QStringList& lines) {
     PrintLine(QStringLiteral("Where Clause"), false, true);
     PrintLine();
-    for (const QString& line : lines) {
-        // A clause longer than a page goes on over the next pages.
-        if (m_y + m_lineHeight > FooterTop()) {
-            PrintFooter();
-            NextPage();
-        }
+    // A clause longer than a page goes on over the next pages.
+    for (const QString& line : lines)
         PrintLine(line);
-    }
 }

@@ -2,7 +2,10 @@
 // The printed report of one data object: a bold page header, the eighteen
 // properties of each field with three fields to a page, a centred page
 // number at the foot of each page, and last the WHERE clause. One font,
-// "Courier New" 10 points, for the whole document.
+// "Courier New" 10 points unless told otherwise, for the whole document.
+// Whatever the font and the page, every line is printed in full above the
+// footer: a line wider than the page goes on below, and a page that cannot
+// take the next line gets its footer and gives way to the next page.
 
 #include <QDateTime>
 #include <QFont>
@@ -15,7 +18,10 @@ class colVexaFlds;
 
 class clsVexaReport {
 public:
-    clsVexaReport(QString libName, QString vexaName, QDateTime when = QDateTime::currentDateTime());
+    clsVexaReport(QString libName, QString vexaName, QDateTime when = QDateTime::currentDateTime(),
+                  QFont font = DefaultFont());
+
+    static QFont DefaultFont();
 
     // Prints the report in the job, from a page of its own (each copy the
     // printer cannot make itself drawn in turn); raises 482 when the printer
@@ -33,13 +39,25 @@ public:
 private:
     void PrintCopy(const colVexaFlds& flds, const QString& where);
     void PrintVexaHeader();
+    // A line of the body, on as many printed lines as its width needs.
     void PrintLine(const QString& text = {}, bool bold = false, bool underline = false);
     void PrintField(const clsVexaFld& fld);
     void PrintFooter();
     void NextPage();
     void PrintWhere(const QStringList& lines);
+    QStringList HeaderLines() const;
+    // The height the header takes, its empty lines included.
+    double HeaderHeight() const;
+    // The room for a value right of its caption.
+    double ValueWidth() const;
     // The top of the footer line; the body must end above it.
     double FooterTop() const;
+    // Before a printed line of the body: a new page when this one cannot
+    // take it (a page holding only its header takes it anyway).
+    void MakeRoom();
+    // The text cut into the pieces that fit the width, at blanks where it can.
+    QStringList Wrap(const QString& text, const QFont& font, double width) const;
+    void Draw(double x, const QString& text, const QFont& font);
 
     QString m_libName, m_vexaName;
     QDateTime m_when;
@@ -50,4 +68,7 @@ private:
     clsPrintJob* m_job = nullptr;
     double m_y = 0, m_lineHeight = 0, m_column = 0, m_width = 0, m_height = 0;
     int m_page = 1;
+    int m_fieldsOnPage = 0;    // fields ended on this page
+    bool m_bodyOnPage = false; // a line below the header
+    bool m_footed = false;     // the page has its footer
 };

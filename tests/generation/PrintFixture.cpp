@@ -35,11 +35,11 @@ QString PrintFixture::PdfPath(const QString& name) const {
     return dir.filePath(name);
 }
 
-void PrintFixture::PrintTo(const QString& path) {
+void PrintFixture::PrintTo(const QString& path, QPageSize::PageSizeId size) {
     QPrinter& p = printer.Printer();
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setOutputFileName(path);
-    p.setPageSize(QPageSize(QPageSize::A4));
+    p.setPageSize(QPageSize(size));
 }
 
 QStringList PrintFixture::Pages(const QString& path, Read how) const {
@@ -65,4 +65,31 @@ QString PdfFonts(const QString& path) {
 
 int Occurrences(const QString& text, const QString& needle) {
     return static_cast<int>(text.count(needle));
+}
+
+std::string PageAndFont::Name() const {
+    return (QPageSize::name(size) + u' ' + font.family() + u' ' + QString::number(font.pointSize()))
+        .toStdString();
+}
+
+QList<PageAndFont> PagesAndFonts() {
+    const QFont normal(QStringLiteral("Courier New"), 10);
+    const QFont large(QStringLiteral("DejaVu Sans"), 22);
+    return {{QPageSize::A4, normal}, {QPageSize::A5, normal}, {QPageSize::A4, large}, {QPageSize::A5, large}};
+}
+
+QString Squeezed(const QString& text) {
+    QString out;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+QStringList InkLines(const QString& page) {
+    QStringList out;
+    for (const QString& line : page.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            out << line;
+    return out;
 }

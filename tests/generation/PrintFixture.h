@@ -7,6 +7,8 @@
 #include "ScriptedMsgBox.h"
 #include "clsPrinter.h"
 
+#include <QFont>
+#include <QPageSize>
 #include <QPrinter>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -43,7 +45,7 @@ protected:
 
     // The printer writes this PDF file (A4, so pages break in known places).
     QString PdfPath(const QString& name = QStringLiteral("out.pdf")) const;
-    void PrintTo(const QString& path);
+    void PrintTo(const QString& path, QPageSize::PageSizeId size = QPageSize::A4);
     // The text of the file, page by page; empty when there is no file. Raw:
     // every text drawn, in drawing order (text drawn twice at one place shows
     // twice); Layout: lines as they stand on the page, empty ones included.
@@ -56,6 +58,21 @@ protected:
     ScriptedMsgBox msgs;
     Print::Services services;
 };
+
+// The page sizes and fonts every printout must keep all its lines on: a
+// narrow page and a font much larger than the default among them.
+struct PageAndFont {
+    QPageSize::PageSizeId size;
+    QFont font;
+    std::string Name() const;
+};
+QList<PageAndFont> PagesAndFonts();
+
+// A text with all its blanks and line breaks taken out, so that lines
+// wrapped on paper compare with the lines they came from.
+QString Squeezed(const QString& text);
+// The non-blank lines of a page read in layout.
+QStringList InkLines(const QString& page);
 
 // The fonts the PDF file uses, as pdffonts lists them.
 QString PdfFonts(const QString& path);

@@ -202,3 +202,60 @@ TEST_F(PrintTmplTest, GeneratedCodePrintsUnderTheWindowCaption) {
     EXPECT_FALSE(QFile::exists(PdfPath()));
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
+
+TEST_F(PrintTmplTest, EveryLineIsPrintedInFullWhateverThePageAndFont) {
+    // Many lines, one of 560 characters with blanks and one without any.
+    QStringList text;
+    for (int i = 1; i <= 70; ++i)
+        text << QStringLiteral("line %1 %TABLE_NAME%").arg(i, 3, 10, QLatin1Char('0'));
+    QString wide;
+    while (wide.size() < 560)
+        wide += QStringLiteral("%FLD_NAME%%COMPRESS_NAME% = record.value(%1); ").arg(wide.size());
+    wide.truncate(560);
+    text.insert(5, wide);
+    text.insert(40, QStringLiteral("Solid") + QString(300, u'#') + QStringLiteral("End"));
+    const QString source = text.join(u'\n');
+    services.TmplLibs->Item(QStringLiteral("Lib"))->Tmpls()->Item(QStringLiteral("Insert"))->setText(source);
+
+    // As the editors and the code window show it: no wrapping on the screen.
+    QTextEdit code;
+    for (QTextEdit* box : {&editor.box, &code}) {
+        box->setLineWrapMode(QTextEdit::NoWrap);
+        box->setWordWrapMode(QTextOption::NoWrap);
+        box->setPlainText(source);
+    }
+    enum class From { OpenWindow, Library, CodeWindow };
+    for (const PageAndFont& c : PagesAndFonts()) {
+        for (From from : {From::OpenWindow, From::Library, From::CodeWindow}) {
+            SCOPED_TRACE(c.Name() + " from " + std::to_string(static_cast<int>(from)));
+            QFile::remove(PdfPath());
+            PrintTo(PdfPath(), c.size);
+            QString header;
+            switch (from) {
+            case From::OpenWindow:
+                editor.box.document()->setDefaultFont(c.font);
+                Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Open"), false);
+                header = QStringLiteral("Template Library: Lib Template: Open");
+                break;
+            case From::Library:
+                services.NormalTextFont = c.font;
+                Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Insert"), false);
+                header = QStringLiteral("Template Library: Lib Template: Insert");
+                break;
+            case From::CodeWindow:
+                code.document()->setDefaultFont(c.font);
+                printer.answers.push_back({true, 1, false});
+                Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert"));
+                header = QStringLiteral("Code: Orders - Insert");
+                break;
+            }
+            const QStringList pages = Pages(Read::Layout);
+            ASSERT_GE(pages.size(), 2);
+            QStringList ink = InkLines(pages.join(u'\n'));
+            ASSERT_TRUE(ink.first().trimmed().endsWith(u'M')); // the date and time line
+            ink.removeFirst();
+            EXPECT_EQ(Squeezed(ink.join(u'\n')), Squeezed(header + source));
+        }
+    }
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}

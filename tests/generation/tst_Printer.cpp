@@ -1,22 +1,22 @@
 // The shared printer and its dialogs.
 #include "PrintFixture.h"
+#include "clsKeyedTree.h"
 #include "colVexaLibs.h"
+#include "dlgSelPrint.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
 
-// The texts a modal print dialog offers in its printer choice, read while it is up; then Cancel.
-struct DialogLook {
-    QString title;
-    QStringList printers;
-};
-DialogLook LookAndCancel(const std::function<void()>& open) {
-    DialogLook look;
+// Runs `act` on the modal print dialog that `open` shows; `act` closes it.
+void WhileUp(const std::function<void()>& open, const std::function<void(QPrintDialog&)>& act) {
     int tries = 0;
     std::function<void()> look_at = [&] {
         auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
@@ -28,15 +28,44 @@ DialogLook LookAndCancel(const std::function<void()>& open) {
                 any->reject();
             return;
         }
-        look.title = dlg->windowTitle();
-        for (auto* box : dlg->findChildren<QComboBox*>())
-            for (int i = 0; i < box->count(); ++i)
-                look.printers << box->itemText(i);
-        dlg->reject();
+        act(*dlg);
+        if (dlg->isVisible())
+            dlg->reject();
     };
     QTimer::singleShot(0, look_at);
     open();
+}
+
+// The texts a modal print dialog offers in its printer choice, read while it is up; then Cancel.
+struct DialogLook {
+    QString title;
+    QStringList printers;
+};
+DialogLook LookAndCancel(const std::function<void()>& open) {
+    DialogLook look;
+    WhileUp(open, [&](QPrintDialog& dlg) {
+        look.title = dlg.windowTitle();
+        for (auto* box : dlg.findChildren<QComboBox*>())
+            for (int i = 0; i < box->count(); ++i)
+                look.printers << box->itemText(i);
+        dlg.reject();
+    });
     return look;
+}
+
+// The choices the dialog offers once its options are opened: visible and enabled.
+QStringList Offered(QPrintDialog& dlg) {
+    for (auto* b : dlg.findChildren<QPushButton*>())
+        if (b->text().contains(QStringLiteral("Options")))
+            b->click();
+    QStringList out;
+    for (auto* b : dlg.findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(&dlg) && b->isEnabled())
+            out << b->text();
+    for (auto* w : dlg.findChildren<QAbstractSpinBox*>())
+        if (w->isVisibleTo(&dlg) && w->isEnabled())
+            out << w->objectName();
+    return out;
 }
 
 } // namespace
@@ -76,18 +105,93 @@ TEST(Printer, DialogOpensWithOneCopyAndTheChoiceStays) {
     EXPECT_EQ(printer.Printer().printRange(), QPrinter::AllPages);
 }
 
-TEST(Printer, WithoutAPrinterOrAFileAPrintSaysWhy) {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "a printer is installed here";
-    auto libs = std::make_shared<colVexaLibs>();
-    libs->Add(QStringLiteral("Sales"))->Vexas()->Add(QStringLiteral("Orders"));
-    clsPrinter printer; // as the program starts: nothing chosen yet
+TEST(Printer, NoPageRangeIsOfferedForPrintoutsThatPrintWhole) {
+    for (bool canSelect : {true, false}) {
+        SCOPED_TRACE(canSelect);
+        clsPrinter printer;
+        QStringList offered;
+        bool selection = false;
+        WhileUp([&] { printer.ShowPrinter(QStringLiteral("Print Lib - T"), canSelect, selection); },
+                [&](QPrintDialog& dlg) { offered = Offered(dlg); });
+        EXPECT_EQ(offered.contains(QStringLiteral("Selection")), canSelect)
+            << offered.join(u',').toStdString();
+        EXPECT_TRUE(offered.contains(QStringLiteral("copies")));
+        for (const QString& page :
+             {QStringLiteral("Pages from"), QStringLiteral("Pages"), QStringLiteral("from"),
+              QStringLiteral("to"), QStringLiteral("Current Page")})
+            EXPECT_FALSE(offered.contains(page)) << page.toStdString();
+    }
+}
+
+// A machine without a printer, as the program starts: nothing chosen yet.
+class NoPrinter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            GTEST_SKIP() << "a printer is installed here";
+        home = qgetenv("HOME");
+        qputenv("HOME", dir.path().toLocal8Bit());
+        auto vexas = std::make_shared<colVexaLibs>();
+        auto fld = vexas->Add(QStringLiteral("Sales"))
+                       ->Vexas()
+                       ->Add(QStringLiteral("Orders"))
+                       ->VexaFlds()
+                       ->Add(QStringLiteral("OrderID"));
+        fld->setTableName(QStringLiteral("Orders"));
+        services.Printer = &printer;
+        services.VexaLibs = vexas;
+        services.ShowModal = [](dlgSelPrint& dlg) {
+            dlg.tvwSelect->Find(QStringLiteral("Sales|Orders"))->setCheckState(0, Qt::Checked);
+            dlg.cmdAct[0]->click();
+        };
+    }
+    void TearDown() override {
+        if (!home.isNull())
+            qputenv("HOME", home);
+    }
+    clsApp app;
+    QByteArray home;
+    QTemporaryDir dir;
+    clsPrinter printer;
     ScriptedMsgBox msgs;
     Print::Services services;
-    services.Printer = &printer;
-    services.VexaLibs = libs;
+};
+
+TEST_F(NoPrinter, TheFirstPrintFromTheExplorerOffersAPdfFileAndPrintsToIt) {
+    QStringList printers;
+    WhileUp([&] { Print::PrintVexas(services, nullptr); },
+            [&](QPrintDialog& dlg) {
+                for (auto* box : dlg.findChildren<QComboBox*>())
+                    for (int i = 0; i < box->count(); ++i)
+                        printers << box->itemText(i);
+                dlg.accept(); // the file proposed
+            });
+    EXPECT_TRUE(printers.contains(QStringLiteral("Print to File (PDF)")));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << (msgs.shown.isEmpty() ? "" : msgs.shown[0].prompt.toStdString());
+    const QString pdf = dir.filePath(QStringLiteral("Data Objects.pdf"));
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(printer.Printer().outputFileName(), pdf);
+
+    // The next print goes to the same file without asking.
+    QFile::remove(pdf);
     Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
-    ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].prompt,
-              QStringLiteral("482-Printer error: no printer is installed and no PDF file was chosen\r\n"));
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(NoPrinter, ThePrintDialogProposesAPdfFileAndCancelLeavesNoneChosen) {
+    // Cancel: nothing printed, nothing said, still nothing chosen.
+    WhileUp([&] { Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), true); },
+            [](QPrintDialog& dlg) { dlg.reject(); });
+    EXPECT_FALSE(printer.HasDestination());
+    WhileUp([&] { Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false); },
+            [](QPrintDialog& dlg) { dlg.reject(); });
+    EXPECT_FALSE(printer.HasDestination());
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    WhileUp([&] { Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), true); },
+            [](QPrintDialog& dlg) { dlg.accept(); });
+    EXPECT_TRUE(msgs.shown.isEmpty()) << (msgs.shown.isEmpty() ? "" : msgs.shown[0].prompt.toStdString());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Sales - Orders.pdf"))));
 }

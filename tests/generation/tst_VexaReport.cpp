@@ -1,6 +1,7 @@
 // The printed report of a data object, read back from a PDF file.
 #include "PrintFixture.h"
 #include "PrintText.h"
+#include "clsPrintJob.h"
 #include "clsVexaReport.h"
 #include "colVexaLibs.h"
 
@@ -60,6 +61,7 @@ TEST_F(VexaReport, FieldsGoThreeToAPageAndTheWhereClauseFollowsTheLastField) {
     for (const PageCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 fields, where '%2'").arg(c.fields).arg(c.where).toStdString());
         QFile::remove(PdfPath());
+        PrintTo(PdfPath(), QPageSize::Legal); // tall enough for three fields in any monospaced font here
         PrintOrders(c.fields, c.where);
         const QStringList pages = Pages();
         ASSERT_EQ(pages.size(), c.pages);
@@ -255,9 +257,6 @@ TEST_F(VexaReport, FailuresAreReported) {
     const QList<Case> cases = {
         {QStringLiteral("Sales"), QStringLiteral("Orders"), QStringLiteral("/no/such/folder/x.pdf"),
          QStringLiteral("482-Printer error: cannot write the file \"/no/such/folder/x.pdf\"")},
-        // No printer installed and no file chosen yet.
-        {QStringLiteral("Sales"), QStringLiteral("Orders"), QString(),
-         QStringLiteral("482-Printer error: no printer is installed and no PDF file was chosen")},
         {QStringLiteral("Sales"), QStringLiteral("Missing"), PdfPath(), QStringLiteral("91-")},
         {QStringLiteral("Closed"), QStringLiteral("Orders"), PdfPath(), QStringLiteral("91-")},
     };
@@ -271,11 +270,101 @@ TEST_F(VexaReport, FailuresAreReported) {
         EXPECT_TRUE(msgs.shown[0].prompt.startsWith(c.number)) << msgs.shown[0].prompt.toStdString();
         EXPECT_FALSE(!c.path.isEmpty() && QFile::exists(c.path));
     }
+    // Nowhere to print yet: Print Setup is asked, and its Cancel prints nothing and says nothing.
+    msgs.shown.clear();
+    PrintTo(QString());
+    Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
+    EXPECT_EQ(printer.setups, 1);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    EXPECT_TRUE(printer.Printer().outputFileName().isEmpty());
+
     // The printer is not left stuck: the next print goes through.
     msgs.shown.clear();
     PrintTo(PdfPath());
     EXPECT_EQ(printer.Printer().outputFileName(), PdfPath());
     Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
     EXPECT_EQ(Pages().size(), 1);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+namespace {
+
+// A data object whose fields fill every property, some values and a WHERE
+// line wider than any page.
+std::shared_ptr<clsVexa> Fruit(int fields) {
+    auto vexa = std::make_shared<clsVexa>();
+    vexa->setName(QStringLiteral("Fruit"));
+    QString wide;
+    for (int w = 0; w < 30; ++w)
+        wide += QStringLiteral("Word%1 ").arg(w);
+    for (int i = 1; i <= fields; ++i) {
+        auto f = vexa->VexaFlds()->Add(QStringLiteral("Fld%1").arg(i));
+        f->setAllowNull(i % 2 == 0);
+        f->setDataLength(QString::number(10 + i));
+        f->setDataType(QStringLiteral("varchar"));
+        f->setDBName(i == 5 ? QStringLiteral("Db") + QString(120, u'x') + QStringLiteral("End")
+                            : QStringLiteral("Fruitbase"));
+        f->setDirection(QStringLiteral("Input"));
+        f->setFieldName(QStringLiteral("fruit_%1").arg(i));
+        f->setFieldType(QStringLiteral("Field"));
+        f->setForeignKey(i == 3);
+        f->setIdentity(i == 1);
+        f->setOwner(QStringLiteral("dbo"));
+        f->setParentType(QStringLiteral("SQL Tables"));
+        f->setPosition(i);
+        f->setPrecision(QStringLiteral("p%1").arg(i));
+        f->setPrimaryKey(i == 1);
+        f->setQueryName(QStringLiteral("qFruit%1").arg(i));
+        f->setDBScale(QStringLiteral("s%1").arg(i));
+        f->setTableName(i == 2 ? wide + QStringLiteral("EndOfTable") : QStringLiteral("Fruit%1").arg(i));
+    }
+    vexa->setWhereClause(QStringLiteral("Fruit.Colour = 'red'\r\nAND ") + wide +
+                         QStringLiteral("= 1\r\n\r\nAND Fruit.Ripe = 1"));
+    return vexa;
+}
+
+} // namespace
+
+TEST_F(VexaReport, EveryLineStandsInFullAboveTheFooterWhateverThePageAndFont) {
+    const QDateTime when(QDate(2026, 3, 4), QTime(13, 5));
+    const auto vexa = Fruit(11);
+    QString expected;
+    for (const auto& fld : *vexa->VexaFlds())
+        for (const auto& line : clsVexaReport::FieldLines(*fld))
+            expected += Squeezed(line.caption + line.value);
+    expected += Squeezed(QStringLiteral("Where Clause") + vexa->WhereClause());
+    const QString header =
+        Squeezed(PrintText::DateTimeLine(when) + QStringLiteral("Data Object Library: Sales") +
+                 QStringLiteral("Data Object: Fruit"));
+
+    for (const PageAndFont& c : PagesAndFonts()) {
+        SCOPED_TRACE(c.Name());
+        QFile::remove(PdfPath());
+        PrintTo(PdfPath(), c.size);
+        {
+            clsPrintJob job(printer.Printer());
+            clsVexaReport(QStringLiteral("Sales"), QStringLiteral("Fruit"), when, c.font)
+                .Print(job, *vexa->VexaFlds(), vexa->WhereClause());
+            job.End();
+        }
+        const QStringList pages = Pages(Read::Layout);
+        ASSERT_GE(pages.size(), 4);
+        QString body;
+        for (int p = 1; p <= pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            const QStringList ink = InkLines(pages[p - 1]);
+            ASSERT_FALSE(ink.isEmpty());
+            // The footer is the page's last line and stands alone: nothing
+            // under it, nothing printed over it.
+            const QString footer = QStringLiteral("Page - %1").arg(p);
+            EXPECT_EQ(ink.last().trimmed(), footer) << pages[p - 1].toStdString();
+            EXPECT_EQ(Occurrences(pages[p - 1], QStringLiteral("Page - ")), 1);
+            QString page = Squeezed(ink.join(u'\n'));
+            ASSERT_TRUE(page.startsWith(header)) << pages[p - 1].toStdString();
+            ASSERT_TRUE(page.endsWith(Squeezed(footer)));
+            body += page.mid(header.size(), page.size() - header.size() - Squeezed(footer).size());
+        }
+        EXPECT_EQ(body, expected);
+    }
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
