@@ -322,7 +322,8 @@ void GenCode() {
         // A label breaks lines at "\n"; the carriage return would show.
         dlg->lblVexa->setText(QStringLiteral("Generating Code From:\n") + vexa->Name());
         dlg->setVexaName(vexa->Name());
-        dlg->txtName->setText(app.CodeDir + u'/' + vexa->Name());
+        // A name taken from a table may hold characters a file name cannot: the box names one file.
+        dlg->txtName->setText(app.CodeDir + u'/' + General::RemoveInvalidCharacters(vexa->Name()));
         if (QTreeWidgetItem* root = dlg->tvwTmpl->Find(QStringLiteral("Root"))) {
             dlg->tvwTmpl->setCurrentItem(root);
             dlg->tvwTmpl->scrollToItem(root);

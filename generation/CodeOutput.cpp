@@ -47,7 +47,9 @@ void WriteCodeFile(const QString& sFile, const QString& sCode) {
     if (info.isDir())
         BadFileName();
     QSaveFile file(sFile);
-    file.setDirectWriteFallback(false);
+    // A file the user may write in a folder the user may not: no temporary
+    // file can be made beside it, so it is written in place.
+    file.setDirectWriteFallback(true);
     const QByteArray bytes = sCode.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         Raise(75, QStringLiteral("Path/File access error: ") + file.errorString());

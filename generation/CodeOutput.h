@@ -5,7 +5,8 @@
 //
 // A generated-code file holds exactly the generated text in UTF-8, without a
 // byte-order mark and with nothing added; an existing file is replaced whole
-// through a temporary file beside it.
+// through a temporary file beside it, or in place where the folder takes no
+// new file.
 
 #include <QString>
 #include <QtGlobal>
@@ -14,6 +15,10 @@ class clsVexa;
 class clsTmpl;
 
 namespace CodeGen {
+
+// The longest path the output boxes hold: the system's path limit less its
+// terminating zero, so that any path the system can use is kept whole.
+constexpr int kMaxPathLength = 4095;
 
 // Sends one piece of code to the outputs asked for (1 = yes). Returns the
 // message for the user. sFile may be replaced by SaveCode. A window opens

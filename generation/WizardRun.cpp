@@ -14,6 +14,7 @@
 #include "MsgBox.h"
 #include "clsApp.h"
 #include "clsGenCode.h"
+#include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
@@ -230,13 +231,13 @@ void GenCodeWizard() {
         if (wizard.DlgCancel())
             return;
         WizardChoice c;
-        for (QTreeWidgetItem* node : frmWizard::CheckedItems(wizard.tvwVexa)) {
+        for (QTreeWidgetItem* node : wizard.CheckedItems(wizard.tvwVexa)) {
             auto lib = app.VexaLibs ? app.VexaLibs->Item(General::GetDBName(node->data(0, Qt::UserRole).toString()))
                                     : nullptr;
             if (auto v = lib ? lib->Vexas()->Item(node->text(0)) : nullptr)
                 c.Vexas.push_back(v);
         }
-        for (QTreeWidgetItem* node : frmWizard::CheckedItems(wizard.tvwTmpl)) {
+        for (QTreeWidgetItem* node : wizard.CheckedItems(wizard.tvwTmpl)) {
             auto lib = app.TmplLibs ? app.TmplLibs->Item(General::GetDBName(node->data(0, Qt::UserRole).toString()))
                                     : nullptr;
             if (auto t = lib ? lib->Tmpls()->Item(node->text(0)) : nullptr)

@@ -31,8 +31,6 @@ bool clsPasteFilter::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
-        if (m_onKey)
-            m_onKey();
         if (e->matches(QKeySequence::Paste)) {
             PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
             return true;

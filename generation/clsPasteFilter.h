@@ -2,12 +2,11 @@
 // Keeps refused characters out of a path box, whichever way text arrives:
 // typed characters are dropped with a beep; Ctrl+V (and Shift+Insert), the
 // context menu's Paste and the middle-click paste insert the clipboard's text
-// with the refused characters removed. Every key marks the box as typed in.
+// with the refused characters removed.
 
 #include "General.h"
 
 #include <QObject>
-#include <functional>
 
 class QLineEdit;
 
@@ -17,8 +16,6 @@ public:
     clsPasteFilter(QLineEdit* box, General::eBoxKind kind, QObject* parent = nullptr);
     ~clsPasteFilter() override;
 
-    // Runs for every key the box receives, before it is filtered.
-    void setOnKey(std::function<void()> onKey) { m_onKey = std::move(onKey); }
     // Inserts the text, filtered, in place of the box's selection.
     void PasteText(const QString& text);
 
@@ -28,5 +25,4 @@ protected:
 private:
     QLineEdit* m_box;
     General::eBoxKind m_kind;
-    std::function<void()> m_onKey;
 };

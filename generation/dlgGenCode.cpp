@@ -110,7 +110,7 @@ dlgGenCode::dlgGenCode(QWidget* parent) : QDialog(parent) {
     txtName = new QLineEdit(fraOutput);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setGeometry(Twips(420, 1470, 3795, 330));
-    txtName->setMaxLength(255);
+    txtName->setMaxLength(CodeGen::kMaxPathLength);
     txtName->setEnabled(false);
     SetBoxBackground(txtName, false);
 
@@ -141,7 +141,8 @@ dlgGenCode::dlgGenCode(QWidget* parent) : QDialog(parent) {
 
     // Load.
     m_oHook = std::make_unique<clsPasteFilter>(txtName, General::eBoxKind::Folder);
-    m_oHook->setOnKey([this] { m_nameChosen = true; });
+    // Typed, pasted, dropped or deleted text makes the name the user's own; moving the caret does not.
+    connect(txtName, &QLineEdit::textEdited, this, [this] { m_nameChosen = true; });
     if (QTreeWidgetItem* root = tvwTmpl->Add(QString(), QStringLiteral("Root"), QStringLiteral("Template Libraries"), 18, 18))
         root->setExpanded(true);
     txtTmpl->setTabStopDistance(Global::TwipsToPixelsX(100));

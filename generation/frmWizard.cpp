@@ -4,8 +4,12 @@
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "TreeImages.h"
+#include "Trees.h"
 #include "clsApp.h"
+#include "clsBrowseFolder.h"
 #include "clsHelp.h"
+#include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsPasteFilter.h"
 #include "clsTmpl.h"
@@ -53,16 +57,8 @@ QString CountSentence(qint32 n, qint32 m, qint32 maxWindows, bool window) {
 
 namespace {
 
-QTreeWidgetItem* Node(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-    item->setText(0, text);
-    item->setData(0, Qt::UserRole, key);
-    item->setCheckState(0, Qt::Unchecked);
-    return item;
-}
-
-QTreeWidget* MakeTree(const char* name, QWidget* parent) {
-    auto* tree = new QTreeWidget(parent);
+clsKeyedTree* MakeTree(const char* name, QWidget* parent) {
+    auto* tree = new clsKeyedTree(parent);
     tree->setObjectName(QString::fromLatin1(name));
     tree->setHeaderHidden(true);
     return tree;
@@ -111,7 +107,7 @@ frmWizard::frmWizard(QWidget* parent) : QDialog(parent) {
     auto* nameRow = new QHBoxLayout;
     txtName = new QLineEdit(fraStep[2]);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setMaxLength(255);
+    txtName->setMaxLength(CodeGen::kMaxPathLength);
     txtName->setEnabled(false);
     SetBoxBackground(txtName, false);
     nameRow->addWidget(txtName);
@@ -148,24 +144,24 @@ frmWizard::frmWizard(QWidget* parent) : QDialog(parent) {
     try {
         m_oHook = std::make_unique<clsPasteFilter>(txtName, General::eBoxKind::Folder);
         const clsApp& app = App();
-        QTreeWidgetItem* root = Node(tvwVexa, nullptr, QStringLiteral("Root"), QStringLiteral("Data Object Libraries"));
+        // The trees are built as the explorer builds its own: pictures, and names in order.
+        QTreeWidgetItem* root = tvwVexa->Add(QString(), QStringLiteral("Root"), QStringLiteral("Data Object Libraries"),
+                                             IMG_PROJS);
         if (app.VexaLibs)
             for (const auto& lib : *app.VexaLibs) {
-                QTreeWidgetItem* l = Node(tvwVexa, root, lib->Name(), lib->Name());
+                Trees::InitVexaTrees(*lib, tvwVexa);
                 for (const auto& v : *lib->Vexas())
-                    Node(tvwVexa, l, lib->Name() + u'|' + v->Name(), v->Name());
+                    m_added[tvwVexa] << tvwVexa->Find(lib->Name() + u'|' + v->Name());
             }
-        tvwVexa->expandAll();
-        tvwVexa->setCurrentItem(root);
-        root = Node(tvwTmpl, nullptr, QStringLiteral("Root"), QStringLiteral("Template Libraries"));
+        ShowChecks(tvwVexa, root);
+        root = tvwTmpl->Add(QString(), QStringLiteral("Root"), QStringLiteral("Template Libraries"), IMG_TMPL_LIBS);
         if (app.TmplLibs)
             for (const auto& lib : *app.TmplLibs) {
-                QTreeWidgetItem* l = Node(tvwTmpl, root, lib->Name(), lib->Name());
+                Trees::InitTmplTrees(*lib, tvwTmpl);
                 for (const auto& t : *lib->Tmpls())
-                    Node(tvwTmpl, l, lib->Name() + u'|' + t->Name(), t->Name());
+                    m_added[tvwTmpl] << tvwTmpl->Find(lib->Name() + u'|' + t->Name());
             }
-        tvwTmpl->expandAll();
-        tvwTmpl->setCurrentItem(root);
+        ShowChecks(tvwTmpl, root);
         txtName->setText(app.CodeDir);
         chkOutPut[0]->setChecked(app.OutputWindow);
         chkOutPut[1]->setChecked(app.OutputClipboard);
@@ -184,13 +180,27 @@ frmWizard::frmWizard(QWidget* parent) : QDialog(parent) {
 
 frmWizard::~frmWizard() = default;
 
-bool frmWizard::HasCheckedItems(const QTreeWidget* tree) { return !CheckedItems(tree).isEmpty(); }
+// Every node gets its check box, unchecked; the tree opens expanded with its root selected.
+void frmWizard::ShowChecks(QTreeWidget* tree, QTreeWidgetItem* root) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        (*it)->setCheckState(0, Qt::Unchecked);
+    tree->expandAll();
+    tree->setCurrentItem(root);
+    tree->scrollToItem(root);
+}
 
-QList<QTreeWidgetItem*> frmWizard::CheckedItems(const QTreeWidget* tree) {
-    QList<QTreeWidgetItem*> out;
+bool frmWizard::HasCheckedItems(const QTreeWidget* tree) {
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
         if ((*it)->parent() && (*it)->parent()->parent() && (*it)->checkState(0) == Qt::Checked)
-            out << *it;
+            return true;
+    return false;
+}
+
+QList<QTreeWidgetItem*> frmWizard::CheckedItems(const QTreeWidget* tree) const {
+    QList<QTreeWidgetItem*> out;
+    for (QTreeWidgetItem* node : m_added.value(tree))
+        if (node && node->checkState(0) == Qt::Checked)
+            out << node;
     return out;
 }
 
@@ -294,17 +304,16 @@ bool frmWizard::CheckDirty(bool tmpl) {
                     continue;
                 const QString caption = s->windowTitle();
                 const QString kind = tmpl ? QStringLiteral("Template") : QStringLiteral("Data Object");
+                // No, or a save that fails, ends the check at once.
                 if (MsgBox(QStringLiteral("You need to save changes to ") + kind + QStringLiteral(" '") + caption +
                                QStringLiteral("' before generating code. Would you like to save '") + caption +
                                QStringLiteral("' now?"),
-                           vbYesNo | vbQuestion) != vbYes) {
-                    ok = false;
-                    continue;
-                }
+                           vbYesNo | vbQuestion) != vbYes)
+                    return ok = false;
                 const bool saved = tmpl ? qobject_cast<mdcTmpl*>(s->widget())->SaveTmpl()
                                         : qobject_cast<mdcVexa*>(s->widget())->SaveVexa();
                 if (!saved)
-                    ok = false;
+                    return ok = false;
             }
         }
     } catch (...) {
@@ -346,13 +355,7 @@ void frmWizard::cmdAct_Click(int index) {
         done(QDialog::Accepted);
         break;
     }
-    case 5: {
-        // The folder of a picked file.
-        const QString path = CodeGen::SelectFile(QString());
-        if (!path.trimmed().isEmpty())
-            txtName->setText(General::TrimFileName(path));
-        break;
-    }
+    case 5: BrowseDir(); break;
     default: break;
     }
 }
@@ -378,6 +381,19 @@ void frmWizard::tvw_DblClick(QTreeWidget* tree, const QPoint& at) {
     } catch (...) {
         LogError(tree == tvwVexa ? QStringLiteral("frmWizard_tvwVexa_DblClick")
                                  : QStringLiteral("frmWizard_tvwTmpl_DblClick"));
+    }
+}
+
+void frmWizard::BrowseDir() {
+    try {
+        clsMousePointer busy;
+        busy.SetMouse(vbHourglass);
+        const QString folder =
+            clsBrowseFolder::BrowseForFolder(this, txtName->text(), QStringLiteral("Select folder to save generated code to."));
+        if (!folder.isEmpty())
+            txtName->setText(folder);
+    } catch (...) {
+        LogError(QStringLiteral("frmWizard_BrowseDir"));
     }
 }
 

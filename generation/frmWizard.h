@@ -3,7 +3,11 @@
 // step 3 the outputs and the folder. It generates nothing itself; Finish
 // hides it with DlgCancel off, and the run reads the choices from it.
 
+#include "clsKeyedTree.h"
+
 #include <QDialog>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -30,8 +34,8 @@ public:
     bool DlgCancel() const { return m_dlgCancel; }
     qint32 Step() const { return m_step; }
 
-    QTreeWidget* tvwVexa = nullptr;
-    QTreeWidget* tvwTmpl = nullptr;
+    clsKeyedTree* tvwVexa = nullptr;
+    clsKeyedTree* tvwTmpl = nullptr;
     QFrame* fraStep[3] = {};
     QCheckBox* chkOutPut[3] = {};
     QLineEdit* txtName = nullptr;
@@ -40,8 +44,9 @@ public:
 
     bool CountCode(bool ask);
     static bool HasCheckedItems(const QTreeWidget* tree);
-    // The checked item nodes (not libraries), in the tree's order.
-    static QList<QTreeWidgetItem*> CheckedItems(const QTreeWidget* tree);
+    // The checked item nodes (not libraries), in the order of the open
+    // libraries and of their items, whatever order the tree shows.
+    QList<QTreeWidgetItem*> CheckedItems(const QTreeWidget* tree) const;
 
 protected:
     void reject() override;
@@ -56,9 +61,12 @@ private:
     void tvw_DblClick(QTreeWidget* tree, const QPoint& at);
     void cmdAct_Click(int index);
     bool CheckDirty(bool tmpl);
+    void BrowseDir();
+    static void ShowChecks(QTreeWidget* tree, QTreeWidgetItem* root);
 
     qint32 m_step = 0;
     bool m_dlgCancel = true;
     bool m_checking = false;
     std::unique_ptr<clsPasteFilter> m_oHook;
+    QHash<const QTreeWidget*, QList<QTreeWidgetItem*>> m_added;   // item nodes in the libraries' order
 };

@@ -116,6 +116,13 @@ void CheckDataFolder() {
     }
 }
 
+// The data, template and code folders the settings offer by default are
+// there from the first start, so that the first save can go where it is sent.
+void MakeDefaultFolders() {
+    for (const SettingKey* key : {&Settings::Options::Data, &Settings::Options::Template, &Settings::Options::Code})
+        QDir().mkpath(key->Default());
+}
+
 // Makes sure the frame's layout has placed the documents area.
 void LayOut(mdfMain* frame) {
     if (QLayout* l = frame->layout())
@@ -229,6 +236,8 @@ eStartUp SubMain() {
         // Start-up reads the settings file once, however large it is.
         clsRegSettings::Batch reading(app.RegSettings);
         CheckDataFolder();
+        if (!app.DataFolderReported)
+            MakeDefaultFolders();
         // A setting that cannot be taken is reported once, and its default used.
         clsSettings settings(app.RegSettings, QStringLiteral("SubMain"));
         LoadSettings(settings);

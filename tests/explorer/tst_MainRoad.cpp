@@ -25,6 +25,8 @@
 #include "mdcVexa.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLibraryInfo>
@@ -313,6 +315,96 @@ TEST_F(MainRoad, TheExamplesOpenAndGenerateWorkingCode) {
     EXPECT_EQ(app.VexaLibs->Item("Fruit Shop")->Vexas()->Item("Fruit Salad")->VexaFlds()->Count(), 2);
     EXPECT_TRUE(Bytes(folder + "/Fruit Salad.qmd").contains("Name=Dried.Fruit"));
     EXPECT_TRUE(box.shown.empty()) << Prompts().join('|').toStdString();
+    EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+}
+
+
+// A new user on a fresh account takes every place and name the program
+// offers: the data object and the template are saved where the save dialogs
+// point, and code goes to the file the Generate Code dialog proposes, also for
+// a table whose name holds a "/". Nothing asks, nothing fails.
+TEST_F(MainRoad, AFreshAccountTakesEveryPlaceOffered) {
+    const QString home = env.DataFolder();
+    for (const char* folder : {"/Data", "/Templates", "/Code"})
+        ASSERT_FALSE(QFileInfo::exists(home + folder));
+    Start();
+    OpenFruitCopy();
+    if (HasFatalFailure())
+        return;
+    const QString db = app.DBs->Item(1)->Name();
+    // The save dialogs are answered with the very name they offer.
+    const auto acceptOffered = [this](const QString& expected) {
+        dlg->Answers.push_back({expected});
+        return dlg->Calls.size();
+    };
+
+    Named("ID_NewDataObjectLibrary", "Sales");
+    Select(Explorer()->tvwVexa, "Sales");
+    Named("ID_NewDataObject", "Fruit");
+    mdcVexa* vexaEditor = Editor<mdcVexa>();
+    ASSERT_NE(vexaEditor, nullptr);
+    DropTable(vexaEditor, db, "Fruit");
+    qsizetype call = acceptOffered(home + "/Data/Fruit.qmd");
+    SaveActive(vexaEditor->SubWindow());
+    ASSERT_GT(dlg->Calls.size(), call);
+    EXPECT_EQ(dlg->Calls[call].FileName, home + "/Data/Fruit.qmd");
+    EXPECT_TRUE(QFileInfo(home + "/Data/Fruit.qmd").isFile());
+    EXPECT_FALSE(vexaEditor->Dirty());
+
+    Named("ID_NewTemplateLibrary", "Forms");
+    Select(Explorer()->tvwTmpl, "Forms");
+    Named("ID_NewTemplate", "Class");
+    mdcTmpl* tmplEditor = Editor<mdcTmpl>();
+    ASSERT_NE(tmplEditor, nullptr);
+    tmplEditor->ReplaceText(kTemplate);
+    call = acceptOffered(home + "/Templates/Class.qmt");
+    SaveActive(qobject_cast<QMdiSubWindow*>(tmplEditor->parentWidget()));
+    ASSERT_GT(dlg->Calls.size(), call);
+    EXPECT_EQ(dlg->Calls[call].FileName, home + "/Templates/Class.qmt");
+    EXPECT_TRUE(QFileInfo(home + "/Templates/Class.qmt").isFile());
+
+    // Generate Code with the file box ticked and the proposed name kept.
+    QStringList offered;
+    const auto generate = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<dlgGenCode*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (!d->chkOutPut[2]->isChecked())
+                d->chkOutPut[2]->click();
+            d->tvwTmpl->setCurrentItem(d->tvwTmpl->Find("Forms|Class"));
+            offered << d->txtName->text();
+            QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+            if (d->isVisible())   // refused: the road stops here
+                d->close();
+        });
+        Click("ID_GenerateCode");
+    };
+    QApplication::setActiveWindow(app.MainForm);
+    Explorer()->setSelectedTab(1);
+    Select(Explorer()->tvwVexa, "Sales|Fruit");
+    Explorer()->tvwVexa->setFocus();
+    QApplication::processEvents();
+    generate();
+
+    // From the database tree: the table "Muffin/Bread".
+    QApplication::setActiveWindow(app.MainForm);
+    Explorer()->setSelectedTab(2);
+    Explorer()->tvwDBInteract(Node(Explorer()->tvwDB, db + "|Tables"));
+    Select(Explorer()->tvwDB, db + "|Tables|Muffin/Bread");
+    Explorer()->tvwDB->setFocus();
+    QApplication::processEvents();
+    generate();
+
+    const QStringList files = {home + "/Code/Fruit - Class.txt", home + "/Code/Tables Muffin Bread - Class.txt"};
+    EXPECT_EQ(offered, files);
+    for (const QString& f : files)
+        EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
+    QStringList said;
+    for (const QString& f : files)
+        said << "Generated Code has been saved to '" + f + "'";
+    EXPECT_EQ(Prompts(), said);
     EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
 }

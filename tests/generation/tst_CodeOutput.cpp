@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace CodeGen;
 
 namespace {
@@ -91,6 +93,42 @@ TEST_F(CodeOutput, ReplacesALongerFileWhole) {
     EXPECT_EQ(Bytes(path), QByteArray("short"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.txt"});   // no temporary left
     EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+// A file the user may write, in a folder the user may not: no temporary file
+// can be made beside it, so after the overwrite question it is written in
+// place. Root may write anywhere, so as root the write runs with the
+// effective user "nobody".
+TEST_F(CodeOutput, AWritableFileInAClosedFolderIsWrittenInPlace) {
+    const QString folder = Path("closed");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/a.txt";
+    WriteBytes(path, "first, and longer");
+    const auto all = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const auto write = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(path, all | write));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), all | enter | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder, all | enter));
+    msgs.answers = {vbYes};
+    QString p = path;
+    QString said;
+    {
+        const bool root = geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(seteuid(65534), 0);
+        }
+        said = Out("second", 0, 0, 1, p);
+        if (root) {
+            ASSERT_EQ(seteuid(0), 0);
+        }
+    }
+    QFile::setPermissions(folder, all | enter | QFileDevice::WriteOwner);
+    EXPECT_EQ(said, Saved(path));
+    EXPECT_EQ(Bytes(path), QByteArray("second"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"a.txt"});
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].prompt, "'" + path + "' already exists. Do you want to overwrite it?");
 }
 
 TEST_F(CodeOutput, OverwriteNoAndCancelledSaveAsLeaveTheFile) {

@@ -28,6 +28,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +42,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace CodeGen;
 
@@ -268,6 +274,57 @@ TEST_F(GenCodeCommand, FromTheExplorerToWindowClipboardAndFile) {
     EXPECT_TRUE(msgs.shown[1].prompt.endsWith("Generated Code was not saved."));
 }
 
+// A path longer than the old 255-character limit, picked with Browse, is
+// the path written to; the file its first 255 characters name stays as it was.
+TEST_F(GenCodeCommand, ABrowsedLongPathIsKeptWhole) {
+    auto lib = AddTmplLib("Forms");
+    auto tmpl = AddTmpl(lib, "Class", "class %TABLE_NAME% {}\r\n");
+    auto vexa = AddVexa("Sales", "Orders", 1);
+    SelectInExplorer("Sales", "Orders");
+    app.OutputWindow = false;
+    app.OutputClipboard = false;
+    app.OutputFile = true;
+    const QString folder = dir.path() + "/" + QString(200, 'f');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/" + QString(257 - folder.size() - 5, 'n') + ".text";
+    ASSERT_EQ(path.size(), 258);
+    WriteBytes(path.left(255), "keep me");
+    dialogs->Answers.push_back({path});
+    msgs.answers = {vbOK};
+    Run([&](dlgGenCode& dlg) {
+        Pick(dlg, "Forms|Class");
+        QTest::mouseClick(dlg.cmdAct[3], Qt::LeftButton);
+        EXPECT_EQ(dlg.txtName->text().size(), path.size());
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    EXPECT_EQ(Bytes(path), app.CodeWriter->GenCode(*lib->SFs(), *vexa, *tmpl).toUtf8());
+    EXPECT_EQ(Bytes(path.left(255)), QByteArray("keep me"));
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].prompt, "Generated Code has been saved to '" + path + "'");
+}
+
+// A data object named after a table with "/" in its name gets one file name
+// in the code folder, never a path into a sub-folder.
+TEST_F(GenCodeCommand, ANameWithASlashGivesOneFileName) {
+    AddTmpl(AddTmplLib("Forms"), "Class", "x");
+    AddVexa("Sales", "Muffin/Bread", 1);
+    SelectInExplorer("Sales", "Muffin/Bread");
+    app.OutputWindow = false;
+    app.OutputClipboard = false;
+    app.OutputFile = true;
+    msgs.answers = {vbOK};
+    Run([&](dlgGenCode& dlg) {
+        Pick(dlg, "Forms|Class");
+        EXPECT_EQ(dlg.txtName->text().toStdString(), (dir.path() + "/Muffin Bread - Class.txt").toStdString());
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+        if (dlg.isVisible())   // refused
+            dlg.close();
+    });
+    EXPECT_EQ(Bytes(dir.path() + "/Muffin Bread - Class.txt"), QByteArray("x"));
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].prompt, "Generated Code has been saved to '" + dir.path() + "/Muffin Bread - Class.txt'");
+}
+
 TEST_F(GenCodeCommand, CancelKeepsTheOutputOptions) {
     AddTmpl(AddTmplLib("Forms"), "Class", "x");
     AddVexa("Sales", "Orders", 1);
@@ -360,6 +417,56 @@ TEST_F(GenCodeDialog, TypedNameStaysAndRefusedCharactersStayOut) {
     paste->trigger();
     menu->close();
     EXPECT_EQ(dlg->txtName->text(), QStringLiteral("abcabc"));
+}
+
+// Keys that only move the caret or the focus leave the default name to
+// follow the template; typing, pasting, dropping or deleting makes it the
+// user's own.
+TEST_F(GenCodeDialog, OnlyAnEditMakesTheNameTheUsersOwn) {
+    const QString cls = dir.path() + "/Orders - Class.txt", ins = dir.path() + "/Orders - Insert  All.txt";
+    Pick(*dlg, "Forms|Class");
+    QTest::mouseClick(dlg->txtName, Qt::LeftButton, {}, QPoint(5, 5));
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Home, Qt::Key_End, Qt::Key_Shift, Qt::Key_Control})
+        QTest::keyClick(dlg->txtName, key);
+    QTest::keyClick(dlg->txtName, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(dlg->txtName, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(dlg->txtName, Qt::Key_Tab);
+    Pick(*dlg, "Forms|Insert: All");
+    EXPECT_EQ(dlg->txtName->text(), ins);
+
+    const std::vector<std::pair<const char*, std::function<void(QLineEdit*)>>> edits = {
+        {"typed", [](QLineEdit* box) { QTest::keyClicks(box, "x"); }},
+        {"pasted",
+         [](QLineEdit* box) {
+             QGuiApplication::clipboard()->setText("y");
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"deleted", [](QLineEdit* box) { QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Backspace, QStringLiteral("\b"), {}); }},
+        {"dropped",
+         [](QLineEdit* box) {
+             QMimeData data;
+             data.setText("z");
+             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+             QApplication::sendEvent(box, &enter);
+             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+             QApplication::sendEvent(box, &drop);
+         }},
+    };
+    for (const auto& [how, edit] : edits) {
+        dlg = std::make_unique<dlgGenCode>(app.MainForm);
+        dlg->AddTmplLibs(*app.TmplLibs);
+        dlg->setVexaName("Orders");
+        dlg->show();
+        Pick(*dlg, "Forms|Class");
+        ASSERT_EQ(dlg->txtName->text(), cls) << how;
+        dlg->txtName->setFocus();
+        dlg->txtName->end(false);
+        edit(dlg->txtName);
+        const QString own = dlg->txtName->text();
+        EXPECT_NE(own, cls) << how;
+        Pick(*dlg, "Forms|Insert: All");
+        EXPECT_EQ(dlg->txtName->text(), own) << how;
+    }
 }
 
 TEST_F(GenCodeDialog, BrowseTakesTheChosenFile) {

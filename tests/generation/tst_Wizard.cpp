@@ -14,7 +14,10 @@
 #include "colTmplLibs.h"
 #include "colVexaFlds.h"
 #include "colVexaLibs.h"
+#include "clsBrowseFolder.h"
 #include "frmWizard.h"
+#include "mdcCode.h"
+#include "mdcTmpl.h"
 #include "mdfMain.h"
 
 #include <QApplication>
@@ -182,6 +185,78 @@ TEST_F(Wizard, TwoDataObjectsTwoTemplatesIntoAFolder) {
                   .toUtf8());
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].prompt, "Generated Code has been saved to '" + dir.path() + "'");
+}
+
+// The trees show the explorer's pictures and sort libraries and items by
+// name; the run still goes through them in the order the libraries hold them.
+TEST_F(Wizard, TreesAreSortedWithPicturesAndTheRunKeepsTheLibrariesOrder) {
+    app.OutputWindow = true;
+    app.OutputFile = false;
+    Run([&](frmWizard& w) {
+        QTreeWidgetItem* sales = Find(w.tvwVexa, "Sales");
+        ASSERT_TRUE(sales);
+        EXPECT_EQ(sales->child(0)->text(0), "Items");
+        EXPECT_EQ(sales->child(1)->text(0), "Orders");
+        QTreeWidgetItem* forms = Find(w.tvwTmpl, "Forms");
+        ASSERT_TRUE(forms);
+        EXPECT_EQ(forms->child(0)->text(0), "Class");
+        for (QTreeWidget* tree : {w.tvwVexa, w.tvwTmpl})
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                EXPECT_FALSE((*it)->icon(0).isNull()) << (*it)->text(0).toStdString();
+        EXPECT_EQ(w.tvwVexa->currentItem(), w.tvwVexa->topLevelItem(0));   // the root, as at load
+        sales->setCheckState(0, Qt::Checked);
+        forms->setCheckState(0, Qt::Checked);
+        Press(w, 4);
+    });
+    QStringList captions;
+    for (mdcCode* c : CodeWindows())
+        captions << c->windowTitle();
+    EXPECT_EQ(captions, (QStringList{"Code: Orders - Class", "Code: Orders - Insert", "Code: Items - Class",
+                                     "Code: Items - Insert"}));
+}
+
+// No at a save question ends that check: the next changed editor is not asked about.
+TEST_F(Wizard, NoAtASaveQuestionEndsTheCheck) {
+    auto lib = app.TmplLibs->Item("Forms");
+    for (const char* n : {"Class", "Insert"})
+        mdcTmpl::OpenNew(lib, lib->Tmpls()->Item(n))->setDirty(true);
+    msgs.answers = {vbNo};
+    Run([&](frmWizard& w) {
+        Find(w.tvwVexa, "Sales")->setCheckState(0, Qt::Checked);
+        Find(w.tvwTmpl, "Forms")->setCheckState(0, Qt::Checked);
+        Press(w, 4);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.DlgCancel());
+    });
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].prompt.startsWith("You need to save changes to Template '"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A folder picked with Browse is kept whole, however long its path.
+TEST_F(Wizard, ABrowsedLongFolderIsKeptWhole) {
+    const QString folder = dir.path() + "/" + QString(120, 'a') + "/" + QString(258 - dir.path().size() - 122, 'b');
+    ASSERT_EQ(folder.size(), 258);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList asked;
+    clsBrowseFolder::SetResponder([&](QWidget*, const QString& start, const QString& title) {
+        asked << start << title;
+        return folder;
+    });
+    msgs.answers = {vbOK};
+    Run([&](frmWizard& w) {
+        Find(w.tvwVexa, "Sales|Orders")->setCheckState(0, Qt::Checked);
+        Find(w.tvwTmpl, "Forms|Class")->setCheckState(0, Qt::Checked);
+        Press(w, 3);
+        Press(w, 3);
+        Press(w, 5);
+        EXPECT_EQ(w.txtName->text(), folder);
+        Press(w, 4);
+    });
+    clsBrowseFolder::SetResponder(nullptr);
+    EXPECT_EQ(asked, (QStringList{dir.path(), "Select folder to save generated code to."}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Orders - Class.txt"});
+    EXPECT_TRUE(QDir(folder.left(255)).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
