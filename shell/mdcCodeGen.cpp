@@ -116,6 +116,8 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     for (int i = 0; i < 3; ++i) {
         fraTab[i] = new QFrame(tabMain);
         fraTab[i]->setObjectName(QStringLiteral("fraTab%1").arg(i));
+        // A What's This click on a tree is answered by its page.
+        clsHelp::SetHelpContext(fraTab[i], 2010 + 10 * i);
         auto* l = new QVBoxLayout(fraTab[i]);
         l->setContentsMargins(0, 0, 0, 0);
         trees[i] = MakeTree(treeNames[i], fraTab[i]);
