@@ -148,6 +148,13 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     m_window->setWindowIcon(TreeImage("IMG_PROJ"));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     m_window->installEventFilter(this);
+    // Activated among the document windows, by a click or the Window menu.
+    connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (w && w == m_window) {
+            ExplorerServices::ActivateWindow(this);
+            ToolBarStatus();
+        }
+    });
     m_window->hide();
 }
 
@@ -269,8 +276,13 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Resize)
             CaptionPressed = false;
         if (event->type() == QEvent::WindowActivate) {
-            ExplorerServices::ActivateWindow(this);
-            ToolBarStatus();
+            // The frame's own activation reaches every document window shown:
+            // it is the explorer's only while no other document window is active.
+            const QMdiSubWindow* active = m_frame->mdiArea->activeSubWindow();
+            if (!active || active == m_window) {
+                ExplorerServices::ActivateWindow(this);
+                ToolBarStatus();
+            }
         }
         return QWidget::eventFilter(watched, event);
     }

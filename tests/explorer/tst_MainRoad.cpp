@@ -343,41 +343,51 @@ TEST_F(MainRoad, TheExamplesOpenAndGenerateWorkingCode) {
 } // namespace
 
 // A new data object and a new template: the editor opens, is the Window menu's
-// checked first entry, and its first-use tip follows.
+// checked first entry, and its first-use tip follows. The frame's activation
+// when the dialogs have closed leaves it so, with the explorer docked or floating.
 TEST_F(MainRoad, ANewItemsEditorIsListedFirstAndItsTipFollows) {
-    Start();
-    QStringList tips;
-    SetModalResponder([&tips](QDialog& d) {
-        if (d.inherits("dlgTip"))
-            tips << d.windowTitle();
-        d.reject();
-        return int(QDialog::Rejected);
-    });
-    TRMenu* windows = app.MainForm->tlbCodeGen->Menu("ID_mnuWindow");
-    auto first = [&] {
-        QCoreApplication::processEvents();
-        return windows->Item("ID_WIN1")->Caption();
-    };
+    for (const bool docked : {true, false}) {
+        SCOPED_TRACE(docked ? "docked" : "floating");
+        env.Ini()->setValue("Position/Docked", docked ? "True" : "False");
+        Start();
+        QStringList tips;
+        SetModalResponder([&tips](QDialog& d) {
+            if (d.inherits("dlgTip"))
+                tips << d.windowTitle();
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        TRMenu* windows = app.MainForm->tlbCodeGen->Menu("ID_mnuWindow");
+        auto first = [&] {
+            // The window system gives the frame back its activation.
+            QApplication::setActiveWindow(nullptr);
+            QApplication::setActiveWindow(app.MainForm);
+            QCoreApplication::processEvents();
+            return windows->Item("ID_WIN1")->Caption();
+        };
 
-    Named("ID_NewDataObjectLibrary", "Sales");
-    Select(Explorer()->tvwVexa, "Sales");
-    tips.clear();
-    Named("ID_NewDataObject", "Fruit");
-    mdcVexa* vexaEditor = Editor<mdcVexa>();
-    ASSERT_NE(vexaEditor, nullptr);
-    EXPECT_EQ(tips, QStringList{"New Data Object Tip"});
-    EXPECT_EQ(first(), "&1 " + vexaEditor->WindowName());
-    EXPECT_TRUE(windows->Item("ID_WIN1")->Action()->isChecked());
+        Named("ID_NewDataObjectLibrary", "Sales");
+        Select(Explorer()->tvwVexa, "Sales");
+        tips.clear();
+        Named("ID_NewDataObject", "Fruit");
+        mdcVexa* vexaEditor = Editor<mdcVexa>();
+        ASSERT_NE(vexaEditor, nullptr);
+        EXPECT_EQ(tips, QStringList{"New Data Object Tip"});
+        EXPECT_EQ(first(), "&1 " + vexaEditor->WindowName());
+        EXPECT_TRUE(windows->Item("ID_WIN1")->Action()->isChecked());
 
-    Named("ID_NewTemplateLibrary", "Forms");
-    Select(Explorer()->tvwTmpl, "Forms");
-    tips.clear();
-    Named("ID_NewTemplate", "Class");
-    mdcTmpl* tmplEditor = Editor<mdcTmpl>();
-    ASSERT_NE(tmplEditor, nullptr);
-    EXPECT_EQ(tips, QStringList{"New Template Tip"});
-    EXPECT_EQ(first(), "&1 " + tmplEditor->WindowName());
-    SetModalResponder({});
+        Named("ID_NewTemplateLibrary", "Forms");
+        Select(Explorer()->tvwTmpl, "Forms");
+        tips.clear();
+        Named("ID_NewTemplate", "Class");
+        mdcTmpl* tmplEditor = Editor<mdcTmpl>();
+        ASSERT_NE(tmplEditor, nullptr);
+        EXPECT_EQ(tips, QStringList{"New Template Tip"});
+        EXPECT_EQ(first(), "&1 " + tmplEditor->WindowName());
+        SetModalResponder({});
+        app.Abandon();
+        Flush();
+    }
 }
 
 // Window > Cascade over a data-object editor and two template editors: each
