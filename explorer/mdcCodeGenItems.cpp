@@ -3,6 +3,7 @@
 // removing items, renaming items and libraries in the trees, and saving an
 // item or a library under a new file.
 #include "mdcCodeGen.h"
+#include "ExplorerServices.h"
 
 #include "clsHelp.h"
 #include "dlgNew.h"
@@ -312,6 +313,7 @@ struct NewItemKind {
     qint32 helpContext;
     QString procedure;
     int image;
+    qint32 tip;   // the first-use tip shown once the new item's editor is open
 };
 
 // The name prompt's loop for a new item: a name the library refuses (it has
@@ -340,6 +342,7 @@ void NewItem(clsKeyedTree* tree, const NewItemKind& kind, FindLib findLib, Make 
                 continue;
             AddItemNode(tree, owner, name, kind.image);
             display(lib->Name(), name);
+            ExplorerServices::ShowTip(kind.tip);
             break;
         }
     } catch (...) {
@@ -353,7 +356,7 @@ void NewItem(clsKeyedTree* tree, const NewItemKind& kind, FindLib findLib, Make 
 void mdcCodeGen::NewVexa() {
     NewItem(tvwVexa,
             {QStringLiteral("New Data Object"), QStringLiteral("Data Object &Name:"), 7010,
-             QStringLiteral("mdcCodeGen_NewVexa"), IMG_BOBJ},
+             QStringLiteral("mdcCodeGen_NewVexa"), IMG_BOBJ, 4},
             [](const QString& owner) { return App().VexaLibs->Item(owner); },
             [](clsVexaLib& lib, const QString& name) { return lib.NewVexa(name); },
             [this](const QString& lib, const QString& name) { DisplayVexa(lib, name); });
@@ -362,7 +365,7 @@ void mdcCodeGen::NewVexa() {
 void mdcCodeGen::NewTmpl() {
     NewItem(tvwTmpl,
             {QStringLiteral("New Template"), QStringLiteral("Template &Name:"), 9010,
-             QStringLiteral("mdcCodeGen_NewTmpl"), IMG_TMPL_EDIT},
+             QStringLiteral("mdcCodeGen_NewTmpl"), IMG_TMPL_EDIT, 5},
             [](const QString& owner) { return App().TmplLibs->Item(owner); },
             [](clsTmplLib& lib, const QString& name) { return lib.NewTmpl(name); },
             [this](const QString& lib, const QString& name) { DisplayTmpl(lib, name); });

@@ -32,7 +32,9 @@
 #include "mdfMain.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QDrag>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMdiArea>
@@ -43,6 +45,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <csignal>
 #include <pwd.h>
@@ -121,6 +124,52 @@ void CheckDataFolder() {
 void MakeDefaultFolders() {
     for (const SettingKey* key : {&Settings::Options::Data, &Settings::Options::Template, &Settings::Options::Code})
         QDir().mkpath(key->Default());
+}
+
+// Any drag in progress, found by its object under the windows.
+bool Dragging() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!top->findChildren<QDrag*>().isEmpty())
+            return true;
+    return false;
+}
+
+// A close asked by a signal. Whatever holds the user first is ended as its
+// Cancel or close box ends it: an open menu, a drag, a message box, a modal
+// dialog, the welcome screen, and then what their callers show next in turn.
+// Once nothing is left, the frame is closed as closing its window does, in the
+// event loop the program runs on, so that the close request's own save
+// prompts are asked and the program ends after the shut-down.
+void CloseWhenFree(QPointer<mdfMain> frame) {
+    if (!frame)
+        return;
+    bool held = false;
+    for (int i = 0; i < 16; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+        held = true;
+    }
+    if (Dragging()) {
+        QDrag::cancel();
+        held = true;
+    }
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        held = true;
+    }
+    if (held || App().StartingUp) {
+        // The loop of what was ended returns first; its caller may show more.
+        QTimer::singleShot(10, frame, [frame] { CloseWhenFree(frame); });
+        return;
+    }
+    frame->close();
 }
 
 // Makes sure the frame's layout has placed the documents area.
@@ -229,6 +278,11 @@ eStartUp SubMain() {
     app.WorkspaceFile.clear();
     app.WorkspaceDirty = false;
     app.DataFolderReported = false;
+    struct StartingUp {
+        clsApp& app;
+        explicit StartingUp(clsApp& a) : app(a) { app.StartingUp = true; }
+        ~StartingUp() { app.StartingUp = false; }
+    } startingUp(app);
 
     try {
         app.RegSettings = std::make_shared<clsRegSettings>();
@@ -245,6 +299,9 @@ eStartUp SubMain() {
         app.MainForm = new mdfMain();
         mdfMain* frame = app.MainForm;
         app.Printer = std::make_shared<clsPrinter>(frame);
+        // Logging out or a terminal's hang-up closes as closing the window
+        // does, from the first message box of the start-up on.
+        new clsCloseSignals([frame = QPointer<mdfMain>(frame)] { CloseWhenFree(frame); }, frame);
         frame->Form_Load();
         clsMousePointer framePointer;
         framePointer.SetMouse(vbHourglass);
@@ -278,6 +335,12 @@ eStartUp SubMain() {
                 // A damaged layout file keeps the built-in layout; shut-down writes a sound one.
                 LogError(QStringLiteral("SubMain"));
             }
+            // The loaded menus carry the command table's captions: the recent
+            // files and the window list are shown in them again.
+            if (app.MRUList)
+                app.MRUList->ShowList();
+            if (app.WindowMenu)
+                app.WindowMenu->ShowList();
         }
 
         TRDunmere* bars = frame->tlbCodeGen;
@@ -297,12 +360,6 @@ eStartUp SubMain() {
             frame->show();
             explorer->Window()->show();
         }
-        // Logging out or a terminal's hang-up closes as closing the window does.
-        new clsCloseSignals([frame = QPointer<mdfMain>(frame)] {
-            if (frame)
-                frame->close();
-        }, frame);
-
         if (app.ReOpenWorkspace) {
             app.WorkspaceFile = settings.Text(Settings::Workspace::Group);
             if (!IsBlank(app.WorkspaceFile)) {

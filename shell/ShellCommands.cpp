@@ -25,6 +25,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWhatsThis>
 #include <algorithm>
 
@@ -153,13 +155,47 @@ void Tile(QMdiArea& area, Qt::Orientation rows) {
     }
 }
 
+// Cascades the windows that are not minimised from the area's top left
+// corner, each a caption's height lower and further right than the one before,
+// the active one on top. Every window keeps a usable size: together they fill
+// the area less the steps taken, and no less than two thirds of it, so that
+// many windows start a new cascade from the corner.
+void Cascade(QMdiArea& area) {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : area.subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows << w;
+    if (windows.isEmpty())
+        return;
+    const QRect space = area.viewport()->rect();
+    QStyleOptionTitleBar option;
+    option.initFrom(windows.constFirst());
+    const int step = std::max(
+        windows.constFirst()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, windows.constFirst()), 8);
+    const int n = static_cast<int>(windows.size());
+    const int room = std::min(space.width(), space.height()) / 3;   // what the steps may take
+    const int perCascade = std::max(1, std::min(n, room / step + 1));
+    const int steps = perCascade - 1;
+    const QSize size(std::max(space.width() - steps * step, 1), std::max(space.height() - steps * step, 1));
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized())
+            w->showNormal();
+        const int k = i % perCascade;
+        w->setGeometry(QRect(QPoint(space.left() + k * step, space.top() + k * step), size));
+        w->raise();
+    }
+    if (QMdiSubWindow* active = area.activeSubWindow(); active && windows.contains(active))
+        active->raise();
+}
+
 // ID_Arrange, ID_Cascade, ID_TileH, ID_TileV; then the active document
 // window's command state.
 void ArrangeWindows(const CommandContext& c) {
     QMdiArea& area = *Frame().mdiArea;
     const QString id = c.Tool->ID();
     if (id == u"ID_Cascade")
-        area.cascadeSubWindows();
+        Cascade(area);
     else if (id == u"ID_TileH")
         Tile(area, Qt::Vertical);
     else if (id == u"ID_TileV")

@@ -76,6 +76,35 @@ const Page kPages[] = {
      "<p>A custom smart field writes a text that depends on the data type of the field it stands for, "
      "for example the type of a variable in your language. Create one with New, then enter its text "
      "for each data type and save. Templates use it like any other smart field.</p>"},
+    {2010, "The Data Objects Tab", "data objects tab;explorer;data object library;data object",
+     "The open data-object libraries and their data objects.",
+     "<p>The Data Objects tab of the Workspace Explorer lists the open data-object libraries, each with its "
+     "data objects. Select a library to add, create or remove data objects in it; double-click a data object "
+     "to open it in its editor. Right-click a node for the commands that apply to it.</p>"
+     "<p>Drag a table, view, query, procedure or field from the Databases tab onto an open data object to "
+     "add its fields.</p>"},
+    {2020, "The Databases Tab", "databases tab;explorer;database;table;view;query;procedure",
+     "The open databases and everything they hold.",
+     "<p>The Databases tab of the Workspace Explorer lists the open Access files and ODBC databases. Expand "
+     "a database to see its tables, views, queries and procedures, and below them their fields, indexes, "
+     "keys and relations. <i>Properties</i> shows the details of the selected node.</p>"
+     "<p>Drag a node onto a data object's field list to add its fields, or select a table and choose "
+     "<i>Tools &gt; Generate Code</i> to generate code for it directly.</p>"},
+    {2030, "The Templates Tab", "templates tab;explorer;template library;template",
+     "The open template libraries and their templates.",
+     "<p>The Templates tab of the Workspace Explorer lists the open template libraries, each with its "
+     "templates. Select a library to add, create or remove templates in it; double-click a template to "
+     "open it in the template editor. Right-click a node for the commands that apply to it.</p>"},
+    {10020, "ODBC Data Type Translations", "translation;custom smart field;odbc;data type",
+     "The text of a custom smart field for each ODBC data type.",
+     "<p>Each box holds the text the selected custom smart field writes for a field of that ODBC data "
+     "type. Leave a box empty to write nothing for that type. <i>Save</i> keeps the texts of both "
+     "tabs.</p>"},
+    {10030, "Access Data Type Translations", "translation;custom smart field;access;data type",
+     "The text of a custom smart field for each Access data type.",
+     "<p>Each box holds the text the selected custom smart field writes for a field of that Access data "
+     "type. Leave a box empty to write nothing for that type. <i>Save</i> keeps the texts of both "
+     "tabs.</p>"},
     {7020, "Data Object Library Name", "name;library;data object library",
      "The name of the new data-object library.",
      "<p>Type the name of the new data-object library. Names must contain a letter and may not contain "

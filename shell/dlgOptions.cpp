@@ -18,13 +18,16 @@
 #include "clsRegSettings.h"
 #include "clsSettings.h"
 #include "clsTip.h"
+#include "mdcTmpl.h"
 #include "mdfMain.h"
+#include "clsRichTextBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -267,7 +270,9 @@ void dlgOptions::SelectFont(int index) {
         clsCommonDialog& cd = *frame->cdlgMain;
         const QFont current = lblFont[index]->font();
         cd.Color = Global::ColorOf(m_color[index]);
-        cd.FontName = current.family();
+        // A font that is not installed shows in the one the platform puts in
+        // its place: the dialog opens on that one, as the sample shows it.
+        cd.FontName = QFontInfo(current).family();
         cd.FontBold = current.bold();
         cd.FontItalic = current.italic();
         cd.FontSize = current.pointSizeF();
@@ -383,10 +388,14 @@ QList<QPointer<QObject>> TemplateWindows() {
     return out;
 }
 
-// Gives a template window the program's present fonts and then its changed
-// flag as it was before, since the redraw is no change of the user's.
+// Gives a template window the program's present fonts, colours its whole
+// text again in them, and then gives back its changed flag as it was before,
+// since the redraw is no change of the user's.
 void ReFont(QObject* window, bool dirty) {
     CallByName(window, "InitFonts");
+    const auto* editor = qobject_cast<mdcTmpl*>(window);
+    const qint32 length = editor && editor->Box() ? editor->Box()->TextLength() : 0;
+    CallByName(window, "ColorCode", Q_ARG(qint32, 0), Q_ARG(qint32, length));
     CallByName(window, "setDirty", Q_ARG(bool, dirty));
 }
 

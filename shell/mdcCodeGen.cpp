@@ -116,6 +116,8 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     for (int i = 0; i < 3; ++i) {
         fraTab[i] = new QFrame(tabMain);
         fraTab[i]->setObjectName(QStringLiteral("fraTab%1").arg(i));
+        // A What's This click on a tree is answered by its page.
+        clsHelp::SetHelpContext(fraTab[i], 2010 + 10 * i);
         auto* l = new QVBoxLayout(fraTab[i]);
         l->setContentsMargins(0, 0, 0, 0);
         trees[i] = MakeTree(treeNames[i], fraTab[i]);
@@ -146,6 +148,13 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     m_window->setWindowIcon(TreeImage("IMG_PROJ"));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     m_window->installEventFilter(this);
+    // Activated among the document windows, by a click or the Window menu.
+    connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (w && w == m_window) {
+            ExplorerServices::ActivateWindow(this);
+            ToolBarStatus();
+        }
+    });
     m_window->hide();
 }
 
@@ -266,12 +275,14 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
         // No caption drag waits across a resize.
         if (event->type() == QEvent::Resize)
             CaptionPressed = false;
-        // The frame coming back from a modal box activates every window in it
-        // again; only the explorer's own activation among the documents counts.
-        const QMdiSubWindow* active = m_window->mdiArea() ? m_window->mdiArea()->activeSubWindow() : nullptr;
-        if (event->type() == QEvent::WindowActivate && (!active || active == m_window)) {
-            ExplorerServices::ActivateWindow(this);
-            ToolBarStatus();
+        if (event->type() == QEvent::WindowActivate) {
+            // The frame's own activation reaches every document window shown:
+            // it is the explorer's only while no other document window is active.
+            const QMdiSubWindow* active = m_frame->mdiArea->activeSubWindow();
+            if (!active || active == m_window) {
+                ExplorerServices::ActivateWindow(this);
+                ToolBarStatus();
+            }
         }
         return QWidget::eventFilter(watched, event);
     }

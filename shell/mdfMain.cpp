@@ -10,6 +10,7 @@
 #include "Err.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
+#include "TRMenu.h"
 #include "clsRegSettings.h"
 #include "mdcCodeGen.h"
 #include "CallByName.h"
@@ -27,6 +28,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -104,6 +106,17 @@ mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
     staMain->addWidget(staPanel1, 1);
     setStatusBar(staMain);
 
+    // A menu-bar header's description shows while its menu is open, and goes
+    // when the menu closes without a command.
+    for (const char* id : {"ID_mnuFile", "ID_mnuEdit", "ID_mnuLibrary", "ID_mnuView", "ID_mnuTools", "ID_mnuWindow",
+                           "ID_mnuHelp"})
+        if (TRMenu* header = tlbCodeGen->Menu(QString::fromLatin1(id)))
+            if (auto* menu = qobject_cast<QMenu*>(header->Widget()))
+                connect(menu, &QMenu::aboutToHide, this, [this] {
+                    // Moving on to the next header opens its menu after this one closed.
+                    QTimer::singleShot(0, this, [this] { ClearHeaderDescription(); });
+                });
+
     tmrPopUp = new QTimer(this);
     tmrPopUp->setObjectName(QStringLiteral("tmrPopUp"));
     tmrPopUp->setSingleShot(true);
@@ -180,6 +193,23 @@ void mdfMain::tlbCodeGen_ToolDropDown(TRTool* tool, const QPoint& globalPos) {
             tlbCodeGen->ShowPopup(QString::fromLatin1(menu), globalPos);
             return;
         }
+}
+
+void mdfMain::ClearHeaderDescription() {
+    static const char* const headers[] = {"ID_mnuFile",   "ID_mnuEdit",   "ID_mnuLibrary", "ID_mnuView",
+                                          "ID_mnuTools",  "ID_mnuWindow", "ID_mnuHelp"};
+    QStringList descriptions;
+    for (const char* id : headers) {
+        const QString tool = QString::fromLatin1(id);
+        if (const TRMenu* header = tlbCodeGen->Menu(tool); header && header->Widget()->isVisible())
+            return;   // a header's menu is open: its description stays
+        if (const TRTool* t = tlbCodeGen->Tool(tool))
+            descriptions << t->Description();
+    }
+    if (descriptions.contains(staMain->currentMessage()))
+        staMain->clearMessage();
+    if (descriptions.contains(staPanel1->text()))
+        staPanel1->clear();
 }
 
 void mdfMain::tlbCodeGen_ToolEnter(TRTool* tool) { staPanel1->setText(tool->Description()); }

@@ -116,6 +116,8 @@ protected:
 
 private:
     void MakePane();
+    // Takes a menu-bar header's description off the status bar once no header's menu is open.
+    void ClearHeaderDescription();
     // The pane keeps a fixed width on the left or right, a fixed height at the
     // top or bottom: only its own splitter sizes it.
     void FixPaneSize(qint32 side, const QSize& size);

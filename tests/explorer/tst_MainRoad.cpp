@@ -21,8 +21,29 @@
 #include "colVexaLibs.h"
 #include "colVexas.h"
 #include "dlgGenCode.h"
+#include "clsHelp.h"
+#include "dlgAbout.h"
+#include "dlgDataTypeTrans.h"
+#include "dlgFind.h"
+#include "dlgMoreWindows.h"
+#include "dlgODBC.h"
+#include "dlgOptions.h"
+#include "dlgPassword.h"
+#include "dlgProps.h"
+#include "dlgReplace.h"
+#include "dlgSelPrint.h"
+#include "dlgSysInfo.h"
+#include "dlgTip.h"
+#include "frmHelp.h"
+#include "frmWelcome.h"
+#include "frmWizard.h"
+#include "mdcCode.h"
+#include "clsPrinter.h"
 #include "mdcTmpl.h"
 #include "mdcVexa.h"
+#include "TRMenu.h"
+#include "TREntry.h"
+#include "ShowModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +57,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextEdit>
+#include <QSet>
+#include <memory>
 #include <QTreeWidgetItemIterator>
 #include <functional>
 
@@ -410,3 +433,190 @@ TEST_F(MainRoad, AFreshAccountTakesEveryPlaceOffered) {
 }
 
 } // namespace
+
+// A new data object and a new template: the editor opens, is the Window menu's
+// checked first entry, and its first-use tip follows. The frame's activation
+// when the dialogs have closed leaves it so, with the explorer docked or floating.
+TEST_F(MainRoad, ANewItemsEditorIsListedFirstAndItsTipFollows) {
+    for (const bool docked : {true, false}) {
+        SCOPED_TRACE(docked ? "docked" : "floating");
+        env.Ini()->setValue("Position/Docked", docked ? "True" : "False");
+        Start();
+        QStringList tips;
+        SetModalResponder([&tips](QDialog& d) {
+            if (d.inherits("dlgTip"))
+                tips << d.windowTitle();
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        TRMenu* windows = app.MainForm->tlbCodeGen->Menu("ID_mnuWindow");
+        auto first = [&] {
+            // The window system gives the frame back its activation.
+            QApplication::setActiveWindow(nullptr);
+            QApplication::setActiveWindow(app.MainForm);
+            QCoreApplication::processEvents();
+            return windows->Item("ID_WIN1")->Caption();
+        };
+
+        Named("ID_NewDataObjectLibrary", "Sales");
+        Select(Explorer()->tvwVexa, "Sales");
+        tips.clear();
+        Named("ID_NewDataObject", "Fruit");
+        mdcVexa* vexaEditor = Editor<mdcVexa>();
+        ASSERT_NE(vexaEditor, nullptr);
+        EXPECT_EQ(tips, QStringList{"New Data Object Tip"});
+        EXPECT_EQ(first(), "&1 " + vexaEditor->WindowName());
+        EXPECT_TRUE(windows->Item("ID_WIN1")->Action()->isChecked());
+
+        Named("ID_NewTemplateLibrary", "Forms");
+        Select(Explorer()->tvwTmpl, "Forms");
+        tips.clear();
+        Named("ID_NewTemplate", "Class");
+        mdcTmpl* tmplEditor = Editor<mdcTmpl>();
+        ASSERT_NE(tmplEditor, nullptr);
+        EXPECT_EQ(tips, QStringList{"New Template Tip"});
+        EXPECT_EQ(first(), "&1 " + tmplEditor->WindowName());
+        SetModalResponder({});
+        app.Abandon();
+        Flush();
+    }
+}
+
+// Window > Cascade over a data-object editor and two template editors: each
+// window keeps a usable size inside the documents area, each a step further.
+TEST_F(MainRoad, CascadedEditorsKeepAUsableSize) {
+    Start();
+    app.MainForm->resize(1000, 750);
+    Named("ID_NewDataObjectLibrary", "Sales");
+    Select(Explorer()->tvwVexa, "Sales");
+    Named("ID_NewDataObject", "Fruit");
+    Named("ID_NewTemplateLibrary", "Forms");
+    Select(Explorer()->tvwTmpl, "Forms");
+    Named("ID_NewTemplate", "Class");
+    Select(Explorer()->tvwTmpl, "Forms");
+    Named("ID_NewTemplate", "Insert");
+    QList<QMdiSubWindow*> editors;
+    for (QMdiSubWindow* sub : app.MainForm->mdiArea->subWindowList())
+        if (qobject_cast<mdcVexa*>(sub->widget()) || qobject_cast<mdcTmpl*>(sub->widget()))
+            editors << sub;
+    ASSERT_EQ(editors.size(), 3);
+
+    Click("ID_Cascade");
+    QApplication::processEvents();
+    const QRect area = app.MainForm->mdiArea->viewport()->rect();
+    QSet<int> lefts, tops;
+    for (QMdiSubWindow* sub : editors) {
+        const QRect r = sub->geometry();
+        SCOPED_TRACE(sub->windowTitle().toStdString());
+        EXPECT_GE(r.width(), area.width() * 2 / 3);
+        EXPECT_GE(r.height(), area.height() * 2 / 3);
+        EXPECT_TRUE(area.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_GT(sub->widget()->height(), r.height() / 2);   // more than a title bar
+        lefts << r.left();
+        tops << r.top();
+    }
+    EXPECT_EQ(lefts.size(), 3);
+    EXPECT_EQ(tops.size(), 3);
+}
+
+namespace {
+
+// Every context number a widget of `root` carries opens a page of the help,
+// and the widget answers What's This with it. The numbers seen go to `seen`.
+void ExpectEveryContextHasAPage(const QWidget* root, QSet<qint32>& seen) {
+    QList<const QWidget*> widgets{root};
+    for (const QWidget* w : root->findChildren<QWidget*>())
+        widgets << w;
+    for (const QWidget* w : widgets) {
+        const qint32 context = clsHelp::HelpContext(w);
+        if (context == 0)
+            continue;
+        seen.insert(context);
+        SCOPED_TRACE(QString("%1 %2 in %3: %4")
+                         .arg(w->metaObject()->className(), w->objectName(), root->metaObject()->className())
+                         .arg(context)
+                         .toStdString());
+        EXPECT_FALSE(clsHelp::PageHtml(context).isEmpty());
+        EXPECT_FALSE(w->whatsThis().isEmpty());
+    }
+}
+
+// Walks every window as it shows.
+class ShownWindowWalker : public QObject {
+public:
+    QSet<qint32> seen;
+    QStringList windows;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow()) {
+                windows << w->windowTitle();
+                ExpectEveryContextHasAPage(w, seen);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(MainRoad, EveryHelpContextAControlCarriesHasAPage) {
+    ShownWindowWalker walker;
+    qApp->installEventFilter(&walker);
+    Start();
+    QSet<qint32>& seen = walker.seen;
+    for (int tab : {1, 2, 3}) {
+        Explorer()->setSelectedTab(tab);
+        ExpectEveryContextHasAPage(app.MainForm, seen);
+    }
+    // The name prompts of the explorer's New commands, walked as they show.
+    Named("ID_NewDataObjectLibrary", "Sales");
+    Select(Explorer()->tvwVexa, "Sales");
+    Named("ID_NewDataObject", "Fruit");
+    Named("ID_NewTemplateLibrary", "Forms");
+    Select(Explorer()->tvwTmpl, "Forms");
+    Named("ID_NewTemplate", "Class");
+    QTimer::singleShot(0, [] {
+        if (QWidget* d = QApplication::activeModalWidget())
+            d->close();
+    });
+    QString name;
+    dlgDataTypeTrans::AskName(app.MainForm, name);
+
+    // Every window and dialog the program has, with each of its pages shown.
+    std::vector<std::unique_ptr<QWidget>> all;
+    QWidget* owner = app.MainForm;
+    all.emplace_back(new dlgAbout(owner));
+    all.emplace_back(new dlgFind(owner));
+    all.emplace_back(new dlgGenCode(owner));
+    all.emplace_back(new dlgMoreWindows(owner));
+    all.emplace_back(new dlgNew(owner));
+    all.emplace_back(new dlgODBC(owner));
+    all.emplace_back(new dlgOptions(owner));
+    all.emplace_back(new dlgPassword(owner));
+    all.emplace_back(new dlgProps(owner));
+    all.emplace_back(new dlgReplace(owner));
+    all.emplace_back(new dlgSelPrint(*app.Printer, owner));
+    all.emplace_back(new dlgSysInfo(owner));
+    all.emplace_back(new dlgTip(owner));
+    all.emplace_back(new frmHelp(QString(), owner));
+    all.emplace_back(new frmWelcome(owner));
+    all.emplace_back(new frmWizard(owner));
+    all.emplace_back(new mdcCode(owner));
+    auto* translations = new dlgDataTypeTrans(owner);
+    all.emplace_back(translations);
+    for (const auto& w : all)
+        ExpectEveryContextHasAPage(w.get(), seen);
+    for (int page : {1, 0}) {
+        translations->tabDataTypeTrans->setCurrentIndex(page);
+        ExpectEveryContextHasAPage(translations, seen);
+    }
+    all.clear();
+    qApp->removeEventFilter(&walker);
+
+    // The numbers the explorer's pages, the translations' pages and the name prompts carry.
+    for (qint32 context : {2010, 2020, 2030, 10020, 10030, 10070, 7010, 7020, 9010, 9020})
+        EXPECT_TRUE(seen.contains(context)) << context;
+}

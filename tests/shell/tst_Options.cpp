@@ -4,6 +4,9 @@
 #include "clsBrowseFolder.h"
 #include "clsNameBox.h"
 #include "dlgOptions.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "mdcTmpl.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -15,6 +18,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFontInfo>
+#include <QTextEdit>
 
 namespace {
 
@@ -30,6 +35,7 @@ public:
         if (failInitFonts && initFonts == 1)
             throw std::runtime_error("out of memory");
     }
+    Q_INVOKABLE void ColorCode(qint32, qint32) { dirty = true; }
     Q_INVOKABLE bool Dirty() const { return dirty; }
     Q_INVOKABLE void setDirty(bool on) { dirty = on; }
 
@@ -290,6 +296,87 @@ TEST_F(Options, ReFontingKeepsEachWindowsChangedFlag) {
     EXPECT_TRUE(changed->dirty);
     EXPECT_FALSE(clean->dirty);
     EXPECT_EQ(app.WindowLock->Count(), 0);
+}
+
+// The real template editor: its text, typed before and after, shows in the fonts chosen at once.
+TEST_F(Options, OpenTemplateEditorsShowTheNewFontsAtOnce) {
+    dlgOptions::SetTemplateWindowTest({});
+    app.SFTextFont.setBold(true);
+    auto lib = std::make_shared<clsTmplLib>();
+    lib->setName("Forms");
+    lib->SFs()->Add("%TABLE_NAME%");
+    lib->NewTmpl("Orders");
+    auto tmpl = lib->Tmpls()->Item("Orders");
+    tmpl->setText("Class %TABLE_NAME%\nEnd");
+    app.MainForm->resize(900, 600);
+    app.MainForm->show();
+    mdcTmpl* w = mdcTmpl::OpenNew(lib, tmpl);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->Dirty());
+
+    dialogs->FontAnswers.push_back({QFont("DejaVu Serif", 14), QColor(0, 0, 0)});
+    dialogs->FontAnswers.push_back({QFont("DejaVu Sans", 12), QColor(0, 128, 0)});
+    OnModal<dlgOptions>([](dlgOptions* d) {
+        QTest::mouseClick(d->cmdSelectFont[0], Qt::LeftButton);
+        QTest::mouseClick(d->cmdSelectFont[1], Qt::LeftButton);
+        PressOK(d);
+    });
+    Command("ID_Options");
+
+    // The format of the character at a 0-based position of the text.
+    auto formatAt = [w](int pos) {
+        QTextCursor c(w->txtTmpl->document());
+        c.setPosition(pos + 1);
+        return c.charFormat();
+    };
+    const QString text = w->txtTmpl->toPlainText();
+    const int sf = text.indexOf("%TABLE_NAME%");
+    for (int pos : {0, int(text.size()) - 1}) {
+        SCOPED_TRACE(pos);
+        EXPECT_EQ(formatAt(pos).font().family(), "DejaVu Serif");
+        EXPECT_EQ(formatAt(pos).font().pointSizeF(), 14.0);
+    }
+    EXPECT_EQ(formatAt(sf + 3).font().family(), "DejaVu Sans");
+    EXPECT_EQ(formatAt(sf + 3).font().pointSizeF(), 12.0);
+    EXPECT_EQ(formatAt(sf + 3).foreground().color(), QColor(0, 128, 0));
+    EXPECT_FALSE(w->Dirty());
+
+    // Text typed at the end takes the new normal font too.
+    QTextCursor end = w->txtTmpl->textCursor();
+    end.movePosition(QTextCursor::End);
+    w->txtTmpl->setTextCursor(end);
+    w->txtTmpl->setFocus();
+    QTest::keyClicks(w->txtTmpl, "x");
+    ASSERT_EQ(w->txtTmpl->toPlainText(), text + "x");
+    EXPECT_EQ(formatAt(int(text.size())).font().family(), "DejaVu Serif");
+    EXPECT_EQ(formatAt(int(text.size())).font().pointSizeF(), 14.0);
+}
+
+// A sample font that is not installed: the font dialog opens on the font the
+// sample really shows, and the font chosen there is the one stored.
+TEST_F(Options, TheFontDialogOpensOnTheFontTheSampleShows) {
+    app.NormalTextFont = QFont("Quillmaker Missing Face", 10);
+    app.NormalTextFont.setStyleHint(QFont::TypeWriter);
+    const QString shown = QFontInfo(app.NormalTextFont).family();
+    ASSERT_NE(shown, "Quillmaker Missing Face");
+    for (const char* chosen : {"", "DejaVu Serif"}) {
+        SCOPED_TRACE(chosen);
+        dialogs->FontCalls.clear();
+        if (*chosen)
+            dialogs->FontAnswers.push_back({QFont(chosen, 12), QColor(0, 0, 0)});
+        else   // OK without a change keeps the font the dialog opened on
+            dialogs->FontAnswers.push_back({QFont(shown, 10), QColor(0, 0, 0)});
+        OnModal<dlgOptions>([](dlgOptions* d) {
+            QTest::mouseClick(d->cmdSelectFont[0], Qt::LeftButton);
+            PressOK(d);
+        });
+        Command("ID_Options");
+        ASSERT_EQ(dialogs->FontCalls.size(), 1);
+        EXPECT_EQ(dialogs->FontCalls[0].font.family(), shown);
+        EXPECT_EQ(dialogs->FontCalls[0].font.pointSizeF(), 10.0);
+        EXPECT_EQ(Stored("NormalFont/Name"), *chosen ? QString(chosen) : shown);
+        EXPECT_EQ(app.NormalTextFont.family(), *chosen ? QString(chosen) : shown);
+    }
 }
 
 TEST_F(Options, AFailureWhileApplyingStoresNothingAndPutsTheWindowsBack) {

@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -38,6 +39,7 @@
 #include <QWhatsThis>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -723,6 +725,44 @@ TEST_F(Routing, ATreesContextMenuOpensOnTheTickAfterTheSelectionChanged) {
     EXPECT_FALSE(Frame()->tmrPopUp->isActive());
     QObject::disconnect(tick);
     tree->viewport()->removeEventFilter(&filter);
+}
+
+// A menu-bar header's description shows while its menu is open and goes when
+// the menu closes, however it closes.
+TEST_F(Routing, AHeadersDescriptionGoesWhenItsMenuCloses) {
+    QMenuBar* bar = Frame()->menuBar();
+    auto* file = qobject_cast<QMenu*>(Bars()->Menu("ID_mnuFile")->Widget());
+    QAction* header = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() == file)
+            header = a;
+    ASSERT_NE(header, nullptr);
+    const QString description = Bars()->Tool("ID_mnuFile")->Description();
+    ASSERT_FALSE(description.isEmpty());
+    auto shown = [&] {
+        const QString message = Frame()->staMain->currentMessage();
+        return message.isEmpty() ? Status() : message;
+    };
+    const std::pair<const char*, std::function<void()>> closings[] = {
+        {"Escape", [&] { QTest::keyClick(file, Qt::Key_Escape); }},
+        {"a click elsewhere", [&] { file->hide(); }},
+    };
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        Activate();
+        const QPoint at = bar->actionGeometry(header).center();
+        QTest::mouseMove(bar, at);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+        Click("ID_mnuFile");   // the header's own click, as the control raises it
+        EXPECT_EQ(shown(), description);
+        close();
+        QTest::qWait(20);
+        EXPECT_FALSE(file->isVisible());
+        EXPECT_NE(shown(), description);
+        QTest::mouseMove(Frame()->mdiArea, QPoint(5, 5));
+        CloseMenus();
+    }
 }
 
 #include "tst_Routing.moc"

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLockFile>
@@ -423,6 +424,31 @@ TEST_F(StartUp, RecentFilesShowAtStartAndAreSavedAtShutDown) {
     EXPECT_EQ(Stored("MRU/Connect2"), "DSN=Server;UID=me");
 }
 
+// The toolbar layout saved by the first run is loaded by the second: the recent
+// entries still carry their names, and the explorer its Window menu entry.
+TEST_F(StartUp, RecentFilesKeepTheirNamesAfterTheSavedLayoutIsLoaded) {
+    Store("MRU/File1", "/d/orders.qol");
+    Store("MRU/Type1", "1");
+    Store("MRU/File2", "/d/forms.qtl");
+    Store("MRU/Type2", "3");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+        EXPECT_EQ(QFileInfo::exists(app.ToolbarLayoutFile), run == 2);
+        TRDunmere* bars = app.MainForm->tlbCodeGen;
+        const TRMenu* file = bars->Menu("ID_mnuFile");
+        EXPECT_EQ(file->Item("ID_MRU1")->Caption(), "&1 /d/orders.qol");
+        EXPECT_EQ(file->Item("ID_MRU2")->Caption(), "&2 /d/forms.qtl");
+        EXPECT_TRUE(bars->Tool("ID_MRU2")->Visible());
+        EXPECT_FALSE(bars->Tool("ID_MRU3")->Visible());
+        EXPECT_EQ(file->Item(file->Index("ID_MRU1") - 1)->ID(), "separator");
+        const TRMenu* windows = bars->Menu("ID_mnuWindow");
+        EXPECT_EQ(windows->Item("ID_WIN1")->Caption(), "&1 Workspace - New");
+        EXPECT_TRUE(bars->Tool("ID_WIN1")->Visible());
+        ASSERT_TRUE(Close());
+    }
+}
+
 TEST_F(StartUp, OnlyALockHeldByARunningCopyKeepsTheProgramOut) {
     // What lies at the lock's place when no copy runs never keeps the user out,
     // and once this copy runs, the same place keeps a second one out.
@@ -623,4 +649,19 @@ TEST_F(StartUp, AFileSizeLimitMakesAWriteFailInsteadOfEndingTheProgram) {
     EXPECT_EQ(now.sa_handler, SIG_IGN);
     ASSERT_TRUE(Close());
     std::signal(SIGXFSZ, before);
+}
+
+// A signal while a menu is open: the menu closes, then the frame as closing
+// its window does, with the settings written.
+TEST_F(StartUp, ASignalWhileAMenuIsOpenClosesItAndThenTheProgram) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    app.MainForm->move(60, 45);
+    auto* file = qobject_cast<QMenu*>(app.MainForm->tlbCodeGen->Menu("ID_mnuFile")->Widget());
+    ASSERT_NE(file, nullptr);
+    file->popup(app.MainForm->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(Stored("Position/MainLeft"), "900");
 }

@@ -1,0 +1,187 @@
+// The built program as a child process: SIGTERM or SIGHUP while it holds the
+// user in a message box, the welcome screen, a modal dialog or an open menu
+// ends it by the normal close, with the settings written, and the process exits.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The signals a process catches, from its status in /proc.
+quint64 CaughtSignals(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+bool Catches(qint64 pid, int sig) { return CaughtSignals(pid) & (quint64(1) << (sig - 1)); }
+
+// The program in folders of its own.
+class Program {
+public:
+    Program() {
+        for (const QString& d : {Data(), Config(), Runtime()})
+            QDir().mkpath(d);
+        QFile::setPermissions(Runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ~Program() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QString Data() const { return m_root.path() + "/data"; }
+    QString Config() const { return m_root.path() + "/config"; }
+    QString Runtime() const { return m_root.path() + "/run"; }
+    QString Ini() const { return Config() + "/Trevonic.Quillmaker/Version1.ini"; }
+    qint64 Pid() const { return m_process.processId(); }
+
+    // Starts it and waits until it takes the close signals, and a moment more
+    // for what it shows then to come up.
+    void Start(const QString& platform = "offscreen", const QString& display = QString()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", platform);
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
+        env.insert("QUILLMAKER_DATA_DIR", Data());
+        env.insert("XDG_CONFIG_HOME", Config());
+        env.insert("XDG_RUNTIME_DIR", Runtime());
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(QUILLMKR_PATH), {});
+        ASSERT_TRUE(m_process.waitForStarted(10000));
+        for (int i = 0; i < 600 && !(Catches(Pid(), SIGTERM) && Catches(Pid(), SIGHUP)); ++i)
+            QThread::msleep(50);
+        ASSERT_TRUE(Catches(Pid(), SIGTERM) && Catches(Pid(), SIGHUP));
+        QThread::msleep(1500);
+        ASSERT_EQ(m_process.state(), QProcess::Running);
+    }
+
+    // Sends the signal; the process must end by itself, by the normal close.
+    void EndsOn(int sig) {
+        ASSERT_EQ(::kill(Pid(), sig), 0);
+        ASSERT_TRUE(m_process.waitForFinished(15000)) << "still running after the signal";
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 0);
+
+        // The shut-down wrote the settings and a sound toolbar layout.
+        QSettings written(Ini(), QSettings::IniFormat);
+        for (const char* key : {"Position/MainWindowState", "Position/MainLeft", "Position/Docked", "Options/Tab",
+                                "Toolbar/Animations", "Code/Window"})
+            EXPECT_TRUE(written.contains(key)) << key;
+        QFile layout(Data() + "/Quillmkr.tbc");
+        ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(layout.readAll().startsWith("{"));
+        // Nothing ran on after the shut-down to fail on what it released.
+        QFile error(Data() + "/error.log");
+        if (error.open(QIODevice::ReadOnly)) {
+            EXPECT_FALSE(error.readAll().contains(" 91-"));
+        }
+    }
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_process;
+};
+
+struct Case {
+    const char* name;
+    int signal;
+    // Prepares the settings and the data folder before the start.
+    std::function<void(QSettings&, const QString& data)> prepare;
+};
+
+} // namespace
+
+TEST(Signals, TheProgramClosesNormallyAndExitsWhateverStartUpShows) {
+    const Case cases[] = {
+        {"welcome screen", SIGTERM, [](QSettings&, const QString&) {}},
+        {"message box", SIGHUP,
+         [](QSettings&, const QString& data) {
+             // A damaged toolbar layout is reported in a message box during start-up.
+             QFile layout(data + "/Quillmkr.tbc");
+             ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+             layout.write("not a layout");
+         }},
+        {"modal dialog", SIGTERM,
+         [](QSettings& ini, const QString&) {
+             ini.setValue("TIPS/Welcome", "0");   // start-up ends in the first-use tip's dialog
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        {
+            QSettings settings(program.Ini(), QSettings::IniFormat);
+            c.prepare(settings, program.Data());
+        }
+        program.Start();
+        if (testing::Test::HasFatalFailure())
+            return;
+        program.EndsOn(c.signal);
+    }
+}
+
+// On an X server of its own, the File menu opened from the keyboard.
+TEST(Signals, TheProgramClosesNormallyAndExitsWithAMenuOpen) {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb"), xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    for (int i = 0; i < 200 && !server.canReadLine(); ++i)
+        server.waitForReadyRead(50);
+    const QString display = ":" + QString::fromLatin1(server.readLine().trimmed());
+    ASSERT_NE(display, ":");
+
+    auto xdo = [&](const QStringList& args) {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        run.setProcessEnvironment(env);
+        run.start(xdotool, args);
+        run.waitForFinished(5000);
+        return QString::fromLatin1(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    };
+
+    Program program;
+    {
+        QSettings settings(program.Ini(), QSettings::IniFormat);
+        settings.setValue("TIPS/Welcome", "0");
+        settings.setValue("TIPS/New Workspace", "0");   // nothing modal at the end of the start-up
+    }
+    program.Start("xcb", display);
+    if (HasFatalFailure())
+        return;
+    const QString pid = QString::number(program.Pid());
+    const QStringList shown = xdo({"search", "--all", "--onlyvisible", "--pid", pid, ""});
+    ASSERT_FALSE(shown.isEmpty());
+    // With no window manager the frame is given the keyboard by hand.
+    xdo({"windowfocus", "--sync", shown.constFirst()});
+    xdo({"key", "alt+f"});
+    const int before = int(shown.size());
+    QStringList after;
+    for (int i = 0; i < 40; ++i) {
+        after = xdo({"search", "--all", "--onlyvisible", "--pid", pid, ""});
+        if (after.size() > before)
+            break;
+        QThread::msleep(50);
+    }
+    ASSERT_GT(after.size(), before) << "the File menu did not open";
+    program.EndsOn(SIGTERM);
+    server.terminate();
+    server.waitForFinished(5000);
+}
