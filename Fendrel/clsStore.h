@@ -9,7 +9,9 @@
 //
 // The byte format is described in docs/file-formats.md.
 
+#include <QHash>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace ErrNo {
@@ -54,8 +56,12 @@ private:
     struct Entry {
         QString section, key, value;
     };
+    // Where each section and key is held: 1 + its position in m_entries, of
+    // the first entry of that name when a file holds the name twice.
+    using Index = QHash<std::pair<QString, QString>, qsizetype>;
     qsizetype Find(const QString& section, const QString& key) const;
 
     QString m_file;
-    std::vector<Entry> m_entries;
+    std::vector<Entry> m_entries;   // in the order written
+    Index m_index;
 };
