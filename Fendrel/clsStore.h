@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <QString>
-#include <utility>
 #include <vector>
 
 namespace ErrNo {
@@ -58,7 +57,14 @@ private:
     };
     // Where each section and key is held: 1 + its position in m_entries, of
     // the first entry of that name when a file holds the name twice.
-    using Index = QHash<std::pair<QString, QString>, qsizetype>;
+    struct Name {
+        QString section, key;
+        bool operator==(const Name& o) const { return key == o.key && section == o.section; }
+        // The key hashed on from the section's hash: many sections share keys
+        // and many keys share a section.
+        friend size_t qHash(const Name& n, size_t seed = 0) { return qHash(n.key, qHash(n.section, seed)); }
+    };
+    using Index = QHash<Name, qsizetype>;
     qsizetype Find(const QString& section, const QString& key) const;
 
     QString m_file;
