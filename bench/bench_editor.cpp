@@ -95,9 +95,12 @@ struct Program {
     std::shared_ptr<clsTmpl> tmpl;
 };
 
+// Made at first use, gone before the application.
+std::unique_ptr<Program> g_program;
 Program& Prog() {
-    static Program p;
-    return p;
+    if (!g_program)
+        g_program = std::make_unique<Program>();
+    return *g_program;
 }
 
 QSize EditorSize() {
@@ -220,5 +223,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_program.reset();
     return 0;
 }

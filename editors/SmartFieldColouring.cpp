@@ -9,6 +9,7 @@
 
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <algorithm>
 
 namespace General {
 
@@ -89,10 +90,18 @@ void HighLightSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 en
         const qint32 firstLine = box.LineFromChar(start);
         const qint32 lastLine = box.LineFromChar(qMin(box.TextLength(), end + longest));
         const qint32 base = box.LineIndex(firstLine);
-        std::vector<SFOccurrence> occurrences =
-            SFOccurrences(box.LinesText(firstLine, lastLine), sfs, start - base, end - base);
-        for (SFOccurrence& o : occurrences)
-            o.Start += base;
+        const QString lines = box.LinesText(firstLine, lastLine);
+        const std::vector<SFOccurrence> occurrences = SFOccurrences(lines, sfs, start - base, end - base);
+        // A place in those lines as the document counts it: each CR LF
+        // between them is one paragraph break there. Names hold no breaks.
+        std::vector<qint32> breaks;
+        for (qsizetype at = lines.indexOf(u'\r'); at >= 0; at = lines.indexOf(u'\r', at + 2))
+            breaks.push_back(static_cast<qint32>(at));
+        const int docBase = box.RangeCursor(base, 0).position();
+        auto docPos = [&](qint32 offset) {
+            const auto before = std::lower_bound(breaks.begin(), breaks.end(), offset) - breaks.begin();
+            return docBase + offset - static_cast<int>(before);
+        };
         const qint32 selStart = box.SelStart();
         const qint32 selLength = box.SelLength();
         const qint32 firstVisible = box.FirstVisibleLine();
@@ -106,7 +115,8 @@ void HighLightSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 en
                 c.mergeCharFormat(CharFormat(styles.NormalColor, styles.NormalFont));
             const QTextCharFormat sf = CharFormat(styles.SFColor, styles.SFFont);
             for (const SFOccurrence& o : occurrences) {
-                c = box.RangeCursor(o.Start, o.Length);
+                c.setPosition(docPos(o.Start));
+                c.setPosition(docPos(o.Start + o.Length), QTextCursor::KeepAnchor);
                 if (!c.hasSelection())
                     continue;
                 c.mergeCharFormat(sf);
