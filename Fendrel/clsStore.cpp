@@ -12,9 +12,8 @@
 namespace {
 
 // Backslash escapes keep every value on one line and every name unambiguous.
-QString Escape(const QString& s, QChar special) {
-    QString out;
-    out.reserve(s.size() + 8);
+// Appends the escaped s to out.
+void Escape(QString& out, const QString& s, QChar special) {
     for (QChar c : s) {
         switch (c.unicode()) {
         case u'\\': out += QLatin1String("\\\\"); break;
@@ -29,11 +28,15 @@ QString Escape(const QString& s, QChar special) {
             out += c;
         }
     }
-    return out;
 }
 
 // Undoes Escape on s[from, to); false on a dangling or unknown escape.
-bool Unescape(const QString& s, qsizetype from, qsizetype to, QString& out) {
+bool Unescape(QStringView s, qsizetype from, qsizetype to, QString& out) {
+    const QStringView part = s.sliced(from, to - from);
+    if (!part.contains(u'\\')) {   // the common case: nothing to undo
+        out = part.toString();
+        return true;
+    }
     out.clear();
     out.reserve(to - from);
     for (qsizetype i = from; i < to; ++i) {
@@ -60,7 +63,7 @@ bool Unescape(const QString& s, qsizetype from, qsizetype to, QString& out) {
 }
 
 // Position of the first c in s that is not escaped, or -1.
-qsizetype FindUnescaped(const QString& s, QChar c, qsizetype from = 0) {
+qsizetype FindUnescaped(QStringView s, QChar c, qsizetype from = 0) {
     for (qsizetype i = from; i < s.size(); ++i) {
         if (s[i] == u'\\')
             ++i;
@@ -78,10 +81,7 @@ qsizetype FindUnescaped(const QString& s, QChar c, qsizetype from = 0) {
 } // namespace
 
 qsizetype clsStore::Find(const QString& section, const QString& key) const {
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].section == section && m_entries[i].key == key)
-            return static_cast<qsizetype>(i);
-    return -1;
+    return m_index.value({section, key}) - 1;
 }
 
 QString clsStore::ReadValue(const QString& section, const QString& key) const {
@@ -90,23 +90,36 @@ QString clsStore::ReadValue(const QString& section, const QString& key) const {
 }
 
 void clsStore::WriteValue(const QString& section, const QString& key, const QString& value) {
-    const qsizetype i = Find(section, key);
-    if (i >= 0)
-        m_entries[static_cast<size_t>(i)].value = value;
-    else
+    qsizetype& at = m_index[{section, key}];   // a new name is filed at 0
+    if (at > 0) {
+        m_entries[static_cast<size_t>(at - 1)].value = value;
+    } else {
         m_entries.push_back({section, key, value});
+        at = static_cast<qsizetype>(m_entries.size());
+    }
 }
 
 QByteArray clsStore::Serialize() const {
-    QString text = QString::fromLatin1(kSignature) + u'\n';
+    // One pass over the entries into one text of about the right size.
+    qsizetype size = qstrlen(kSignature) + qstrlen(kEndLine) + 2;
+    for (const auto& e : m_entries)
+        size += e.section.size() + e.key.size() + e.value.size() + 4;
+    QString text;
+    text.reserve(size + size / 16);
+    text += QLatin1String(kSignature) + u'\n';
     const QString* current = nullptr;
     for (const auto& e : m_entries) {
         // A new header whenever the section changes, so the written order stays.
         if (!current || *current != e.section) {
-            text += u'[' + Escape(e.section, u']') + QStringLiteral("]\n");
+            text += u'[';
+            Escape(text, e.section, u']');
+            text += QLatin1String("]\n");
             current = &e.section;
         }
-        text += Escape(e.key, u'=') + u'=' + Escape(e.value, QChar()) + u'\n';
+        Escape(text, e.key, u'=');
+        text += u'=';
+        Escape(text, e.value, QChar());
+        text += u'\n';
     }
     text += QLatin1String(kEndLine) + u'\n';
     return text.toUtf8();
@@ -114,6 +127,7 @@ QByteArray clsStore::Serialize() const {
 
 void clsStore::Parse(const QByteArray& bytes) {
     m_entries.clear();
+    m_index.clear();
     const QByteArray signature(kSignature);
     if (!bytes.startsWith(signature) ||
         (bytes.size() > signature.size() && bytes[signature.size()] != '\n' && bytes[signature.size()] != '\r'))
@@ -123,19 +137,27 @@ void clsStore::Parse(const QByteArray& bytes) {
     if (utf8.hasError())
         Raise(ErrNo::InvalidFileFormat,
               QStringLiteral("The file %1 is damaged (not UTF-8 text).").arg(QDir::toNativeSeparators(m_file)));
-    const QStringList lines = text.split(u'\n');
     std::vector<Entry> entries;
+    Index index;
     QString section;
     bool haveSection = false;
     bool ended = false;
-    for (qsizetype n = 1; n < lines.size(); ++n) {
-        QString line = lines[n];
+    // Line by line over the one text, the signature's line (1) passed over.
+    qsizetype start = text.indexOf(u'\n');
+    for (qsizetype n = 2; start >= 0; ++n) {
+        ++start;
+        qsizetype stop = text.indexOf(u'\n', start);
+        const qsizetype next = stop;
+        if (stop < 0)
+            stop = text.size();
+        QStringView line = QStringView(text).sliced(start, stop - start);
+        start = next;
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;
         if (ended)   // nothing may follow the end line
-            Damaged(m_file, static_cast<int>(n + 1));
+            Damaged(m_file, static_cast<int>(n));
         if (line == QLatin1String(kEndLine)) {
             ended = true;
             continue;
@@ -143,25 +165,31 @@ void clsStore::Parse(const QByteArray& bytes) {
         if (line.startsWith(u'[')) {
             const qsizetype close = FindUnescaped(line, u']', 1);
             if (close != line.size() - 1 || !Unescape(line, 1, close, section))
-                Damaged(m_file, static_cast<int>(n + 1));
+                Damaged(m_file, static_cast<int>(n));
             haveSection = true;
             continue;
         }
         const qsizetype eq = FindUnescaped(line, u'=');
         Entry e;
         if (!haveSection || eq < 0 || !Unescape(line, 0, eq, e.key) || !Unescape(line, eq + 1, line.size(), e.value))
-            Damaged(m_file, static_cast<int>(n + 1));
+            Damaged(m_file, static_cast<int>(n));
         e.section = section;
+        // A name read twice is found at its first entry; both are kept and written.
+        qsizetype& at = index[{e.section, e.key}];
         entries.push_back(std::move(e));
+        if (at == 0)
+            at = static_cast<qsizetype>(entries.size());
     }
     if (!ended)
         Raise(ErrNo::InvalidFileFormat,
               QStringLiteral("The file %1 is incomplete.").arg(QDir::toNativeSeparators(m_file)));
     m_entries = std::move(entries);
+    m_index = std::move(index);
 }
 
 void clsStore::LoadStore() {
     m_entries.clear();
+    m_index.clear();
     // Only a regular file of a sane size is read: a FIFO or a device would
     // block, a file of /proc or a huge sparse one would never end.
     Parse(RegularFile::ReadAll(m_file, kMaxFileBytes));

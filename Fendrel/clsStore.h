@@ -9,6 +9,7 @@
 //
 // The byte format is described in docs/file-formats.md.
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -58,8 +59,19 @@ private:
     struct Entry {
         QString section, key, value;
     };
+    // Where each section and key is held: 1 + its position in m_entries, of
+    // the first entry of that name when a file holds the name twice.
+    struct Name {
+        QString section, key;
+        bool operator==(const Name& o) const { return key == o.key && section == o.section; }
+        // The key hashed on from the section's hash: many sections share keys
+        // and many keys share a section.
+        friend size_t qHash(const Name& n, size_t seed = 0) { return qHash(n.key, qHash(n.section, seed)); }
+    };
+    using Index = QHash<Name, qsizetype>;
     qsizetype Find(const QString& section, const QString& key) const;
 
     QString m_file;
-    std::vector<Entry> m_entries;
+    std::vector<Entry> m_entries;   // in the order written
+    Index m_index;
 };

@@ -7,6 +7,10 @@
 #include "clsRichTextBox.h"
 #include "colSFs.h"
 
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <algorithm>
+
 namespace General {
 
 namespace {
@@ -16,6 +20,21 @@ QString Capitals(const QString& s) {
     for (QChar& c : out)
         c = c.toUpper();
     return out;
+}
+} // namespace
+
+namespace {
+// What SetSelFont gives a selection, as one format.
+QTextCharFormat CharFormat(const QColor& color, const QFont& font) {
+    QTextCharFormat f;
+    f.setForeground(color);
+    f.setFontFamilies(QStringList{font.family()});
+    f.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(font.italic());
+    f.setFontPointSize(font.pointSizeF() > 0 ? font.pointSizeF() : 10.0);
+    f.setFontStrikeOut(font.strikeOut());
+    f.setFontUnderline(font.underline());
+    return f;
 }
 } // namespace
 
@@ -59,31 +78,62 @@ void HighLightSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 en
     clsMousePointer pointer;
     try {
         pointer.SetMouse(vbHourglass);
+        if (start < 0 || end < start)
+            Raise(ErrNo::InvalidArgument);
         const clsLockWindow lock(box.Window());
-        const std::vector<SFOccurrence> occurrences = SFOccurrences(box.Text(), sfs, start, end);
+        // Only the lines of the range are read, and as far past its end as the
+        // longest name reaches: a typed line of a big template costs a line.
+        qint32 longest = 0;
+        if (sfs)
+            for (const auto& sf : *sfs)
+                longest = qMax(longest, static_cast<qint32>(sf->Name().size()));
+        const qint32 firstLine = box.LineFromChar(start);
+        const qint32 lastLine = box.LineFromChar(qMin(box.TextLength(), end + longest));
+        const qint32 base = box.LineIndex(firstLine);
+        const QString lines = box.LinesText(firstLine, lastLine);
+        const std::vector<SFOccurrence> occurrences = SFOccurrences(lines, sfs, start - base, end - base);
+        // A place in those lines as the document counts it: each CR LF
+        // between them is one paragraph break there. Names hold no breaks.
+        std::vector<qint32> breaks;
+        for (qsizetype at = lines.indexOf(u'\r'); at >= 0; at = lines.indexOf(u'\r', at + 2))
+            breaks.push_back(static_cast<qint32>(at));
+        const int docBase = box.RangeCursor(base, 0).position();
+        auto docPos = [&](qint32 offset) {
+            const auto before = std::lower_bound(breaks.begin(), breaks.end(), offset) - breaks.begin();
+            return docBase + offset - static_cast<int>(before);
+        };
         const qint32 selStart = box.SelStart();
         const qint32 selLength = box.SelLength();
-        const qint32 firstLine = box.FirstVisibleLine();
+        const qint32 firstVisible = box.FirstVisibleLine();
         {
             // Laid out once at the end of the block, before the view is put back.
+            // The ranges are changed through a cursor of their own, so the box's
+            // selection and view stay where they are until they are put back.
             const clsRichTextBox::Batch batch(box);
-            box.setSelStart(start);
-            box.setSelLength(end - start);
-            SetSelFont(box, styles.NormalColor, styles.NormalFont);
+            QTextCursor c = box.RangeCursor(start, end - start);
+            if (c.hasSelection())
+                c.mergeCharFormat(CharFormat(styles.NormalColor, styles.NormalFont));
+            const QTextCharFormat sf = CharFormat(styles.SFColor, styles.SFFont);
             for (const SFOccurrence& o : occurrences) {
-                box.setSelStart(o.Start);
-                box.setSelLength(o.Length);
-                SetSelFont(box, styles.SFColor, styles.SFFont);
-                const QString selected = box.SelText();
+                c.setPosition(docPos(o.Start));
+                c.setPosition(docPos(o.Start + o.Length), QTextCursor::KeepAnchor);
+                if (!c.hasSelection())
+                    continue;
+                c.mergeCharFormat(sf);
+                const QString selected = c.selectedText();
                 const QString upper = Capitals(selected);
-                if (upper != selected)
-                    box.setSelText(upper);
+                if (upper != selected) {
+                    // In the format of the first character, as a typed replacement would be.
+                    QTextCursor first(c.document());
+                    first.setPosition(c.selectionStart() + 1);
+                    c.insertText(upper, first.charFormat());
+                }
             }
         }
         box.setSelStart(0);
         box.setSelStart(selStart);
         box.setSelLength(selLength);
-        box.LineScroll(firstLine - box.FirstVisibleLine());
+        box.LineScroll(firstVisible - box.FirstVisibleLine());
     } catch (...) {
         LogError(QStringLiteral("HighLightSF"));
     }

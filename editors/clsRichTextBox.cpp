@@ -140,6 +140,28 @@ qint32 clsRichTextBox::LineIndex(qint32 line) const {
     return LineStart(line);
 }
 
+QString clsRichTextBox::LinesText(qint32 first, qint32 last) const {
+    QString out;
+    QTextBlock b = m_edit->document()->findBlockByNumber(qMax(0, first));
+    for (qint32 n = qMax(0, first); b.isValid() && n <= last; b = b.next(), ++n) {
+        if (n > first)
+            out += QStringLiteral("\r\n");
+        out += b.text();
+    }
+    return out;
+}
+
+QTextCursor clsRichTextBox::RangeCursor(qint32 start, qint32 length) const {
+    if (length < 0)
+        Raise(ErrNo::InvalidArgument);
+    const qint32 from = BoxPos(DocPos(start, false));
+    const qint32 end = length >= TextLength() - from ? TextLength() : from + length;
+    QTextCursor c(m_edit->document());
+    c.setPosition(DocPos(from, false));
+    c.setPosition(DocPos(end, true), QTextCursor::KeepAnchor);
+    return c;
+}
+
 qint32 clsRichTextBox::LineLength(qint32 pos) const {
     return m_edit->document()->findBlock(DocPos(pos, false)).length() - 1;
 }

@@ -53,6 +53,12 @@ public:
     qint32 LineFromChar(qint32 pos) const override;
     qint32 LineIndex(qint32 line) const override;
     qint32 LineLength(qint32 pos) const override;
+    // The text of lines first..last (CR LF between them), without the whole
+    // text: what the colouring of a few lines needs of a big template.
+    QString LinesText(qint32 first, qint32 last) const;
+    // A document cursor over what setSelStart(start) and setSelLength(length)
+    // would select, leaving the box's own selection (and view) alone.
+    QTextCursor RangeCursor(qint32 start, qint32 length) const;
     // The line at the top of the view, and scrolling the view by whole lines.
     qint32 FirstVisibleLine() const;
     void LineScroll(qint32 lines);

@@ -160,7 +160,7 @@ mdcTmpl::mdcTmpl(QWidget* parent) : QWidget(parent) {
 
     m_colouring = std::make_unique<clsSFColouring>(m_box, Styles());
     m_colouring->setHoldEditStatus([this](bool on) { setHoldEditStatus(on); });
-    connect(txtTmpl->document(), &QTextDocument::contentsChanged, this, &mdcTmpl::TextChanged);
+    connect(txtTmpl->document(), &QTextDocument::contentsChange, this, &mdcTmpl::TextChanged);
     connect(txtTmpl, &QTextEdit::selectionChanged, this, &mdcTmpl::EditMenuStatus);
     connect(txtTmpl, &QTextEdit::cursorPositionChanged, this, [this] {
         // Back at the "%" that opened the list, or before it: the list has nothing to replace.
@@ -322,13 +322,21 @@ void mdcTmpl::DisplayCaption() {
     }
 }
 
-void mdcTmpl::TextChanged() {
-    // The document also reports format changes; only a change of the text counts.
-    const QString now = txtTmpl->toPlainText();
-    if (now != m_lastText) {
-        m_lastText = now;
-        m_dirty = true;
-    }
+void mdcTmpl::TextChanged(int position, int removed, int added) {
+    // The document also reports format changes; only a change of the text
+    // counts. Only the changed stretch is compared, so a key typed into a big
+    // template costs what it changed.
+    const QTextDocument* doc = txtTmpl->document();
+    const int end = qMin(position + added, doc->characterCount() - 1);
+    QTextCursor c(txtTmpl->document());
+    c.setPosition(qMin(position, end));
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    QString now = c.selectedText();
+    now.replace(QChar::ParagraphSeparator, u'\n');
+    if (removed == added && QStringView(m_lastText).mid(position, removed) == now)
+        return;
+    m_lastText.replace(position, removed, now);
+    m_dirty = true;
 }
 
 // ---- Saving, removing, closing ----

@@ -133,7 +133,7 @@ private:
     bool RouteStandardKey(QKeyEvent* event);
     SFStyles Styles() const;
     bool Minimised() const;
-    void TextChanged();
+    void TextChanged(int position, int removed, int added);
 
     QMdiSubWindow* m_window = nullptr;
     QMetaObject::Connection m_activation;

@@ -71,6 +71,33 @@ TEST(Store, WrittenOrderIsKeptEvenAcrossSections) {
     EXPECT_EQ(QString::fromUtf8(s.Serialize()), "#Quillmaker store 1\n[A]\n1=x2\n[B]\n1=y\n[A]\n2=z\n#end\n");
 }
 
+TEST(Store, NamesCompareExactlyAndAFileMayHoldANameTwice) {
+    clsStore s;
+    s.WriteValue("Sec", "Key", "1");
+    s.WriteValue("sec", "Key", "2");
+    s.WriteValue("Sec", "key", "3");
+    s.WriteValue("Sec ", "Key", "4");
+    EXPECT_EQ(s.ReadValue("Sec", "Key"), "1");
+    EXPECT_EQ(s.ReadValue("sec", "Key"), "2");
+    EXPECT_EQ(s.ReadValue("Sec", "key"), "3");
+    EXPECT_EQ(s.ReadValue("Sec ", "Key"), "4");
+    EXPECT_EQ(s.ReadValue("SEC", "KEY"), "");
+
+    // The same name twice, as a hand-edited file may hold it: the first is
+    // read and replaced, and both are written back in their places.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("twice");
+    WriteBytes(path, "#Quillmaker store 1\n[A]\nk=first\n[B]\nx=1\n[A]\nk=second\n#end\n");
+    clsStore t;
+    t.StoreFile(path);
+    t.LoadStore();
+    EXPECT_EQ(t.ReadValue("A", "k"), "first");
+    t.WriteValue("A", "k", "new");
+    t.WriteValue("B", "y", "2");
+    EXPECT_EQ(QString::fromUtf8(t.Serialize()),
+              "#Quillmaker store 1\n[A]\nk=new\n[B]\nx=1\n[A]\nk=second\n[B]\ny=2\n#end\n");
+}
+
 TEST(Store, LoadReplacesEveryValue) {
     QTemporaryDir dir;
     clsStore a;

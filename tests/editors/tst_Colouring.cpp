@@ -133,6 +133,30 @@ TEST_F(Colouring, TheViewStaysWhereItWas) {
     EXPECT_EQ(box->SelStart(), box->LineIndex(40) + 2);
 }
 
+TEST_F(Colouring, ARangeInsideTheTextTakesOnlyTheNamesThatStartInIt) {
+    // Line 1 starts at 14; its names at 16 and 29, the next line's at 41.
+    const QString text = "%fld_name% a\r\nb %fld_name% c %fld_name%\r\n%fld_name%";
+    struct {
+        qint32 start, end;
+        const char* after;
+    } cases[] = {
+        {16, 31, "%fld_name% a\r\nb %FLD_NAME% c %FLD_NAME%\r\n%fld_name%"},
+        {17, 31, "%fld_name% a\r\nb %fld_name% c %FLD_NAME%\r\n%fld_name%"},   // the last reaches past the end
+        {17, 29, "%fld_name% a\r\nb %fld_name% c %fld_name%\r\n%fld_name%"},   // one starting at the end is not in it
+        {30, 41, "%fld_name% a\r\nb %fld_name% c %fld_name%\r\n%fld_name%"},
+        {30, 43, "%fld_name% a\r\nb %fld_name% c %fld_name%\r\n%FLD_NAME%"},
+    };
+    for (const auto& c : cases) {
+        box->setText(text);
+        General::HighLightSF(*box, sfs.get(), c.start, c.end, Styles());
+        EXPECT_EQ(box->Text(), c.after) << c.start << "-" << c.end;
+    }
+    box->setText(text);
+    General::HighLightSF(*box, sfs.get(), 17, 31, Styles());
+    ExpectStyle(17, 12, false, "the range before its name");
+    ExpectStyle(29, 10, true, "the name reaching past the range");
+}
+
 TEST_F(Colouring, AFailureIsLoggedAndTheTextKept) {
     ScriptedMsgBox msgs;
     box->setText("%fld_name%");

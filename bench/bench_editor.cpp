@@ -1,0 +1,228 @@
+// The template editor with a big template (1 MB and 5 MB of lines with smart
+// fields) beside its peer: a bare QTextEdit of the same size in the same
+// documents area, filled with the same text and coloured by a plain
+// QSyntaxHighlighter that marks every %NAME%. Opening is timed until the
+// window has been laid out and painted; the memory it took is the growth of
+// the process's resident set. Typing is one key at the end of the text,
+// painted.
+#include "BuiltInSmartFields.h"
+#include "ShellFixture.h"
+#include "clsApp.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "colSFs.h"
+#include "colTmpls.h"
+#include "mdcTmpl.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+namespace {
+
+QString TemplateText(int mb) {
+    QString text;
+    const qsizetype size = qsizetype(mb) * 1024 * 1024;
+    text.reserve(size + 100);
+    for (int i = 0; text.size() < size; ++i)
+        text += QStringLiteral("\tm_%FLD_NAME% = rs(\"%FLD_NAME%\") ' %TABLE_NAME% line %1\r\n").arg(i);
+    return text;
+}
+
+// Resident memory in MB.
+double ResidentMB() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+class PercentHighlighter : public QSyntaxHighlighter {
+public:
+    explicit PercentHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {
+        m_format.setForeground(QColor(0, 0, 128));
+        m_format.setFontWeight(QFont::Bold);
+    }
+
+protected:
+    void highlightBlock(const QString& text) override {
+        for (auto it = m_token.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            setFormat(int(m.capturedStart()), int(m.capturedLength()), m_format);
+        }
+    }
+
+private:
+    QRegularExpression m_token{QStringLiteral("%[A-Za-z_0-9]+%")};
+    QTextCharFormat m_format;
+};
+
+// The program's frame, as the template editor's tests set it up.
+struct Program {
+    Program() {
+        app.NormalTextFont = QFont("DejaVu Sans Mono");
+        app.NormalTextFont.setPointSizeF(10);
+        app.SFTextFont = app.NormalTextFont;
+        app.SFTextFont.setBold(true);
+        app.SFTextColor = 0x800000;
+        app.MainForm = new mdfMain();
+        app.MainForm->resize(1000, 700);
+        app.MainForm->show();
+        QApplication::processEvents();
+        lib = std::make_shared<clsTmplLib>();
+        lib->setName(QStringLiteral("Forms"));
+        for (const QString& n : BuiltInSmartFieldNames())
+            lib->SFs()->Add(n);
+        lib->NewTmpl(QStringLiteral("Big"));
+        tmpl = lib->Tmpls()->Item(QStringLiteral("Big"));
+    }
+    ~Program() { app.Abandon(); }
+
+    TempSurroundings env;
+    clsApp app;
+    std::shared_ptr<clsTmplLib> lib;
+    std::shared_ptr<clsTmpl> tmpl;
+};
+
+// Made at first use, gone before the application.
+std::unique_ptr<Program> g_program;
+Program& Prog() {
+    if (!g_program)
+        g_program = std::make_unique<Program>();
+    return *g_program;
+}
+
+QSize EditorSize() {
+    static QSize size;
+    if (size.isEmpty()) {
+        Prog().tmpl->setText(QString());
+        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+        size = w->Window()->size();
+        w->setDirty(false);
+        w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return size;
+}
+
+void Settle(QWidget* w) {
+    w->repaint();
+    QApplication::processEvents();
+}
+
+void BM_EditorOpen(benchmark::State& state) {
+    const QString text = TemplateText(static_cast<int>(state.range(0)));
+    double grown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double before = ResidentMB();
+        Prog().tmpl->setText(text);
+        state.ResumeTiming();
+        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+        Settle(w->txtTmpl);
+        state.PauseTiming();
+        grown = ResidentMB() - before;
+        w->setDirty(false);
+        w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["MB_taken"] = grown;
+    state.counters["per_MB"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                              benchmark::Counter::kInvert);
+}
+
+void BM_EditorOpenPeer(benchmark::State& state) {
+    const QString text = TemplateText(static_cast<int>(state.range(0)));
+    const QSize size = EditorSize();
+    double grown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double before = ResidentMB();
+        state.ResumeTiming();
+        auto* edit = new QTextEdit;
+        edit->setFont(Prog().app.NormalTextFont);
+        QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(size);
+        new PercentHighlighter(edit->document());
+        edit->setPlainText(text);
+        sub->show();
+        Settle(edit);
+        state.PauseTiming();
+        grown = ResidentMB() - before;
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["MB_taken"] = grown;
+    state.counters["per_MB"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                              benchmark::Counter::kInvert);
+}
+
+// One key typed at the end of the text, then painted.
+void TypeAtEnd(benchmark::State& state, QTextEdit* edit) {
+    QTextCursor c = edit->textCursor();
+    c.movePosition(QTextCursor::End);
+    edit->setTextCursor(c);
+    edit->setFocus();
+    Settle(edit);
+    int n = 0;
+    for (auto _ : state) {
+        QTest::keyClick(edit, char('a' + n++ % 26));
+        Settle(edit);
+    }
+}
+
+void BM_EditorType(benchmark::State& state) {
+    Prog().tmpl->setText(TemplateText(static_cast<int>(state.range(0))));
+    mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+    TypeAtEnd(state, w->txtTmpl);
+    w->setDirty(false);
+    w->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_EditorTypePeer(benchmark::State& state) {
+    auto* edit = new QTextEdit;
+    edit->setFont(Prog().app.NormalTextFont);
+    QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(EditorSize());
+    new PercentHighlighter(edit->document());
+    edit->setPlainText(TemplateText(static_cast<int>(state.range(0))));
+    sub->show();
+    TypeAtEnd(state, edit);
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Peer first, so that what the program's first run leaves behind is not counted against it.
+BENCHMARK(BM_EditorOpenPeer)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditorOpen)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditorTypePeer)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_EditorType)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_program.reset();
+    return 0;
+}
