@@ -177,6 +177,20 @@ TEST_F(Options, OKStoresAndAppliesEveryOption) {
     EXPECT_EQ(dialogs->Flags, 65793);
 }
 
+TEST_F(Options, AFolderOfAPathLongerThan255IsKeptWhole) {
+    QString longFolder = folders[0];
+    while (longFolder.size() < 300)
+        longFolder += "/" + QString(40, u'd');
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    OnModal<dlgOptions>([&](dlgOptions* d) {
+        d->txtName[0]->setText(longFolder);
+        EXPECT_EQ(d->txtName[0]->text(), longFolder);
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    Command("ID_Options");
+    EXPECT_EQ(Stored("Options/Data"), longFolder);
+}
+
 TEST_F(Options, AMissingFolderIsOfferedAndCreatedOrKeepsTheDialogOpen) {
     struct Case {
         const char* name;
