@@ -1,0 +1,21 @@
+"""Faults the roads are known to meet, each until its mending lands.
+
+A check named here is expected to fail: the road reports it, works around it
+where the road could not go on otherwise, and goes on. Once the fault is
+mended its check passes, and the road fails until the entry is taken off
+this list.
+"""
+
+KNOWN = {
+    # First use on a fresh account: the data folder's Data, Templates and Code
+    # folders are not made.
+    "first_save_of_a_data_object":
+        "the first save of a data object at the offered place fails with 76-Path not found (no Data folder)",
+    "first_save_of_a_template":
+        "the first save of a template at the offered place fails with 76-Path not found (no Templates folder)",
+    "generate_to_the_offered_file":
+        "Generate Code to the offered file says it is not a valid filename (no Code folder)",
+    # The recent files after a restart.
+    "recent_entry_keeps_its_caption_after_a_restart":
+        "the File menu's recent entries lose their captions (the file names) after a restart",
+}
