@@ -240,6 +240,11 @@ class Road:
     def key(self, *keys):
         self._x(["xdotool", "key", "--delay", "60"] + list(keys))
 
+    def settle(self):
+        """After a key that changes a dialog's page or focus: the time the
+        program takes to lay it out, which nothing outside it shows."""
+        time.sleep(0.3 * self.slow)
+
     def type(self, text):
         """Types text key by key; a line break is the Return key."""
         for i, line in enumerate(text.split("\n")):
@@ -327,6 +332,9 @@ class Road:
                chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
         with open(path, "wb") as f:
             f.write(png)
+
+    def shot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.xenv)
 
     def pixels(self):
         raw = subprocess.run(["xwd", "-root", "-silent"], env=self.xenv, stdout=subprocess.PIPE,
