@@ -18,4 +18,9 @@ KNOWN = {
     # The recent files after a restart.
     "recent_entry_keeps_its_caption_after_a_restart":
         "the File menu's recent entries lose their captions (the file names) after a restart",
+    # The template editor's undo under the keys a real X11 keyboard gives.
+    "redo_to_the_end_after_the_delete_key":
+        "Delete (X11 text \"\\x7f\") corrupts undo: Redo puts a \\x7f character into the text",
+    "undo_to_the_start_after_an_alt_letter":
+        "a letter typed with Alt is not recorded for Undo",
 }

@@ -141,6 +141,22 @@ class Road:
                 check=False, timeout=10)
         return self.main
 
+    def exit_without_saving(self, timeout=60):
+        """File > Exit, answering No to every offer to save; the exit code."""
+        self.activate(self.main)
+        self.menu("alt+f", "x")
+        deadline = _now() + timeout * self.slow
+        while self.proc.poll() is None:
+            if _now() > deadline:
+                raise RoadFailure("the program did not end within %ds" % timeout)
+            box = self.find_window(r"^Quillmaker$")
+            if box:
+                self.wait_window(r"^Quillmaker$")
+                self.key("alt+n")
+                self.wait_for(lambda: self.find_window(r"^Quillmaker$") != box, "the question to close", 10)
+            time.sleep(0.05)
+        return self.proc.returncode
+
     def wait_exit(self, timeout=60):
         """Waits for the program to end; its exit code."""
         try:
