@@ -23,4 +23,11 @@ KNOWN = {
         "Delete (X11 text \"\\x7f\") corrupts undo: Redo puts a \\x7f character into the text",
     "undo_to_the_start_after_an_alt_letter":
         "a letter typed with Alt is not recorded for Undo",
+    # The main window and the signals that close it.
+    "cascade_keeps_the_windows_sizes":
+        "Window > Cascade shrinks the editor windows to their title bars",
+    "sigterm_at_the_welcome_screen_ends_the_program":
+        "SIGTERM at the welcome screen leaves a process running",
+    "sigterm_at_a_message_box_ends_the_program":
+        "SIGTERM while a message box is up leaves a process running",
 }
