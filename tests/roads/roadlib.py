@@ -349,9 +349,6 @@ class Road:
         with open(path, "wb") as f:
             f.write(png)
 
-    def shot(self, path):
-        subprocess.run(["import", "-window", "root", path], env=self.xenv)
-
     def pixels(self):
         raw = subprocess.run(["xwd", "-root", "-silent"], env=self.xenv, stdout=subprocess.PIPE,
                              timeout=30).stdout
