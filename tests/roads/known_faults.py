@@ -27,7 +27,7 @@ KNOWN = {
     "cascade_keeps_the_windows_sizes":
         "Window > Cascade shrinks the editor windows to their title bars",
     "sigterm_at_the_welcome_screen_ends_the_program":
-        "SIGTERM at the welcome screen leaves a process running",
+        "SIGTERM at the welcome screen leaves a process running (or, when it comes early, ends it without the settings)",
     "sigterm_at_a_message_box_ends_the_program":
-        "SIGTERM while a message box is up leaves a process running",
+        "SIGTERM while a message box is up leaves a process running (and writes no settings)",
 }

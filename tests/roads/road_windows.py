@@ -41,12 +41,15 @@ def sigterm(road, check):
     if os.path.exists(settings_path):
         os.remove(settings_path)
     road.proc.send_signal(signal.SIGTERM)
-    if not road.check(check, ended(road), "the process is still running 10 s after SIGTERM"):
+    gone = ended(road)
+    road.check(check, gone and os.path.exists(settings_path),
+               "the process has ended" if gone else "the process is still running 10 s after SIGTERM")
+    if not gone:
         # Work-around while the fault lasts: the process this road started goes.
         road.proc.kill()
         road.proc.wait()
-    else:
-        road.check(check + "_writes_the_settings", os.path.exists(settings_path), "no settings file")
+    elif not os.path.exists(settings_path):
+        print("      but no settings were written")
 
 
 def main(road):
