@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Editing a template with real keys: typing, Delete, Backspace, an Alt+letter,
+a paste, a block indent and Replace All, then Undo back to the empty template
+and Redo to the end. Each step is checked in the saved .qmt."""
+
+import os
+import re
+
+import roadlib
+from road_first_use import dismiss_start, new_named, save_at_offered_place
+
+UNDO_ALL = 60   # more Ctrl+Z (and Ctrl+Y) than any template here has steps
+
+
+def saved_text(road, name, first_check="save_of_a_new_template"):
+    """The template's text as Ctrl+S writes it, escapes read back."""
+    path = os.path.join(road.data, "Templates", name + ".qmt")
+    before = os.path.getmtime(path) if os.path.exists(path) else None
+    if before is None:
+        data = save_at_offered_place(road, "Save Template - " + name, path, first_check)
+    else:
+        mark = os.stat(path).st_mtime_ns
+        road.key("ctrl+s")
+        road.wait_for(lambda: os.stat(path).st_mtime_ns != mark, "%s to be saved again" % name, 30)
+        data = roadlib.read_bytes(path)
+    m = re.search(rb"^TEXT=(.*)$", data, re.M)
+    value = m.group(1).decode() if m else ""
+    return re.sub(r"\\(.)", lambda e: {"r": "\r", "n": "\n", "t": "\t", "0": "\0"}.get(e.group(1), e.group(1)),
+                  value)
+
+
+def undo_redo(road, name, final, check):
+    road.key(*["ctrl+z"] * UNDO_ALL)
+    undone = saved_text(road, name)
+    road.check("undo_to_the_start_" + check, undone == "", repr(undone))
+    road.key(*["ctrl+y"] * UNDO_ALL)
+    redone = saved_text(road, name)
+    road.check("redo_to_the_end_" + check, redone == final, "%r, not %r" % (redone, final))
+
+
+def new_template(road, name):
+    road.activate(road.main)
+    new_named(road, ("alt+l", "w"), "New Template", name)
+
+
+def main(road):
+    road.start()
+    dismiss_start(road)
+    road.activate(road.main)
+    new_named(road, ("alt+f", "d", "m"), "New Template Library", "Keys", tip="New Template Library Tip")
+
+    # Delete, the key X11 gives the text "\x7f".
+    new_template(road, "Deleting")
+    road.type("alpha beta")
+    road.check("typing", saved_text(road, "Deleting", "first_save_of_a_template") == "alpha beta", "")
+    road.key("Home", "Delete", "Delete")
+    text = saved_text(road, "Deleting")
+    road.check("delete_key", text == "pha beta", repr(text))
+    undo_redo(road, "Deleting", "pha beta", "after_the_delete_key")
+
+    # Alt+letter: X11 gives the letter as text with the Alt modifier.
+    new_template(road, "AltKeys")
+    road.type("one ")
+    road.key("alt+q")
+    text = saved_text(road, "AltKeys")
+    road.check("alt_letter_types_its_letter", text == "one q", repr(text))
+    undo_redo(road, "AltKeys", "one q", "after_an_alt_letter")
+
+    # Typing over lines, Backspace, a paste, a block indent and Replace All.
+    new_template(road, "Editing")
+    road.type("first line\nsecond linex")
+    road.key("BackSpace")
+    road.check("backspace_key", saved_text(road, "Editing") == "first line\r\nsecond line", "")
+    road.set_clipboard("%TABLE_NAME%")
+    road.key("Return", "ctrl+v")
+    text = saved_text(road, "Editing")
+    road.check("paste", text == "first line\r\nsecond line\r\n%TABLE_NAME%", repr(text))
+    road.key("ctrl+a", "Tab")
+    text = saved_text(road, "Editing")
+    lines = text.split("\r\n")
+    indent = lines[0][:len(lines[0]) - len(lines[0].lstrip())]
+    road.check("block_indent", indent != "" and lines == [indent + l for l in
+                                                        ("first line", "second line", "%TABLE_NAME%")], repr(text))
+    road.key("ctrl+Home")
+    road.key("ctrl+h")
+    road.wait_window(r"^Replace$")
+    road.type("line")
+    road.key("alt+e")
+    road.type("row")
+    road.key("alt+a")
+    # Replace All says how many it replaced.
+    road.wait_window(r"^Quillmaker$")
+    road.key("Return")
+    road.wait_gone(r"^Quillmaker$")
+    road.wait_window(r"^Replace$")
+    road.key("Escape")
+    road.wait_gone(r"^Replace$")
+    final = saved_text(road, "Editing")
+    road.check("replace_all", final == "\r\n".join(indent + l for l in ("first row", "second row", "%TABLE_NAME%")),
+               repr(final))
+    undo_redo(road, "Editing", final, "after_typing_paste_indent_and_replace")
+
+    code = road.exit_without_saving()
+    road.check("exit_ends_the_program", code == 0, "exit code %s" % code)
+
+
+if __name__ == "__main__":
+    roadlib.run(main)

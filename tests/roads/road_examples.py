@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""The examples as a user finds them: File > Open Workspace on a copy of the
+examples folder, then Tools > Generate Code Wizard over every data object and
+every template into a new folder; the files are the ones expected."""
+
+import os
+import shutil
+
+import roadlib
+from roadlib import read_bytes
+from road_first_use import dismiss_start
+
+
+def main(road):
+    examples = os.path.join(road.home, "my examples")
+    shutil.copytree(os.path.join(road.source, "examples"), examples)
+    expected_dir = os.path.join(road.source, "tests", "explorer", "examples")
+    expected = sorted(os.listdir(expected_dir))
+
+    road.start()
+    dismiss_start(road)
+    road.activate(road.main)
+    road.key("ctrl+o")
+    road.wait_window(r"^Open Workspace")
+    road.type(os.path.join(examples, "Fruit Shop.qmw"))
+    road.key("Return")
+    road.wait_gone(r"^Open Workspace")
+
+    out = os.path.join(road.home, "generated")
+    road.activate(road.main)
+    road.menu("alt+t", "w")
+    road.wait_window(r"^Generate Code Wizard$")
+    # Every data object: the tree's root, checked; then every template.
+    road.key("Down", "space", "alt+n")
+    road.settle()
+    road.key("shift+Tab", "Down", "space", "alt+n")
+    road.settle()
+    # Not the program's window, but files, into a folder that is not there yet.
+    road.key("alt+m", "alt+d")
+    road.settle()
+    road.key("Tab", "ctrl+a")
+    road.type(out)
+    road.settle()
+    road.key("alt+f")
+    # The program offers to make the folder.
+    road.wait_window(r"^Quillmaker$")
+    road.key("Return")
+    road.wait_for(lambda: os.path.isdir(out) and len(os.listdir(out)) == len(expected), "the generated files", 60)
+    written = sorted(os.listdir(out))
+    road.check("wizard_writes_every_pair", written == expected, "%s" % written)
+    for name in expected:
+        path = os.path.join(out, name)
+        road.check("wizard_file_as_expected: " + name,
+                   os.path.isfile(path) and read_bytes(path) == read_bytes(os.path.join(expected_dir, name)),
+                   read_bytes(path).decode(errors="replace") if os.path.isfile(path) else "missing")
+    # The wizard reports what it wrote; then the program ends cleanly.
+    road.wait_window(r"^Quillmaker$")
+    road.key("Return")
+    road.wait_gone(r"^Generate Code Wizard$")
+    road.activate(road.main)
+    road.menu("alt+f", "x")
+    road.check("exit_ends_the_program", road.wait_exit() == 0, "exit code %s" % road.proc.returncode)
+    road.check("no_errors_logged", not road.error_log(), road.error_log())
+
+
+if __name__ == "__main__":
+    roadlib.run(main)

@@ -1,0 +1,496 @@
+"""The driver of the road tests.
+
+A road runs the built Quillmkr as a separate process on a virtual X display of
+its own (Xvfb with openbox), drives it only through real X input (xdotool) and
+reads what the program writes: files, the settings file, error.log and the
+clipboard (xclip). Every wait polls for a condition with a deadline; nothing
+sleeps for a fixed time except between the key strokes xdotool sends.
+
+A road is a function taking a Road; run(main) runs it from the command line:
+
+    road_x.py --program build/bin/Quillmkr --source . --out build/tests/roads/x
+
+On failure the road leaves screenshot.png, program.log, error.log and the work
+folder beside its output (in --out).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+import traceback
+import zlib
+
+import known_faults
+
+SCREEN = (1400, 900)
+# The program's outer size on the virtual screen: room for an editor beside
+# the explorer, and the same on every machine.
+MAIN_SIZE = (1300, 850)
+
+
+class RoadFailure(Exception):
+    """A step could not go on: the road stops here."""
+
+
+def _now():
+    return time.monotonic()
+
+
+class Road:
+    def __init__(self, program, source, out, code_writer=None):
+        self.program = os.path.abspath(program)
+        self.source = os.path.abspath(source)
+        self.out = os.path.abspath(out)
+        self.code_writer = os.path.abspath(code_writer) if code_writer else None
+        self.work = os.path.join(self.out, "work")
+        self.home = os.path.join(self.work, "home")
+        self.runtime = os.path.join(self.work, "run")
+        self.data = os.path.join(self.work, "data")
+        self.failures = []
+        self.log_seen = 0   # how much of error.log known faults account for
+        self.known_seen = []
+        self.env = None
+        self.proc = None
+        self._xvfb = None
+        self._wm = None
+        self._started = []   # every process this driver started, to end them by id
+        self._log = None
+        self._program_log_path = os.path.join(self.out, "program.log")
+        # Sanitizer builds run slower; every deadline stretches with this.
+        self.slow = float(os.environ.get("ROAD_SLOWNESS", "1"))
+
+    # ---- the session ----
+
+    def setup(self):
+        if os.path.exists(self.out):
+            shutil.rmtree(self.out)
+        for d in (self.home, self.runtime, self.data):
+            os.makedirs(d)
+        os.chmod(self.runtime, 0o700)
+        self._start_display()
+        self._log = open(self._program_log_path, "ab")
+
+    def _start_display(self):
+        # Xvfb picks a free display itself and writes its number to the pipe.
+        r, w = os.pipe()
+        self._xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._started.append(self._xvfb)
+        os.close(w)
+        number = b""
+        deadline = _now() + 30
+        while not number.endswith(b"\n"):
+            if _now() > deadline or self._xvfb.poll() is not None:
+                raise RoadFailure("Xvfb did not start")
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise RoadFailure("Xvfb did not report its display")
+            number += chunk
+        os.close(r)
+        self.display = ":" + number.decode().strip()
+        base = {k: v for k, v in os.environ.items()
+                if not k.startswith(("QT_", "XDG_", "WAYLAND", "DBUS_SESSION")) and k not in ("DISPLAY", "XAUTHORITY")}
+        base["DISPLAY"] = self.display
+        self.xenv = base
+        self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=base, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        self._started.append(self._wm)
+        self.wait_for(lambda: "window id" in self._x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+                      "the window manager to start", 30)
+
+    def program_env(self):
+        env = dict(self.xenv)
+        env.update({
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "QUILLMAKER_DATA_DIR": self.data,
+            "QT_QPA_PLATFORM": "xcb",
+            "USER": "roadtester",
+            "LOGNAME": "roadtester",
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            # The same leak suppressions as the other tests; a report at exit
+            # goes to the program's log and fails the road through the exit code.
+            "LSAN_OPTIONS": "suppressions=%s" % os.path.join(self.source, "scripts", "lsan.supp"),
+            "ASAN_OPTIONS": "detect_leaks=1",
+        })
+        return env
+
+    def start(self, expect_welcome=True):
+        """Starts the program; returns once its main window shows."""
+        if self.proc is not None and self.proc.poll() is None:
+            raise RoadFailure("the program is already running")
+        self._log.write(b"---- start ----\n")
+        self._log.flush()
+        self.proc = subprocess.Popen([self.program], env=self.program_env(), cwd=self.home,
+                                     stdout=self._log, stderr=subprocess.STDOUT)
+        self._started.append(self.proc)
+        self.main = self.wait_window(r"^Trevonic Quillmaker", timeout=60, activate=False)
+        self._x(["xdotool", "windowmove", "--sync", self.main, "0", "0"], check=False, timeout=10)
+        self._x(["xdotool", "windowsize", "--sync", self.main, str(MAIN_SIZE[0]), str(MAIN_SIZE[1])],
+                check=False, timeout=10)
+        return self.main
+
+    def exit_without_saving(self, timeout=60):
+        """File > Exit, answering No to every offer to save; the exit code."""
+        self.activate(self.main)
+        self.menu("alt+f", "x")
+        deadline = _now() + timeout * self.slow
+        while self.proc.poll() is None:
+            if _now() > deadline:
+                raise RoadFailure("the program did not end within %ds" % timeout)
+            box = self.find_window(r"^Quillmaker$")
+            if box:
+                self.wait_window(r"^Quillmaker$")
+                self.key("alt+n")
+                self.wait_for(lambda: self.find_window(r"^Quillmaker$") != box, "the question to close", 10)
+            time.sleep(0.05)
+        return self.proc.returncode
+
+    def wait_exit(self, timeout=60):
+        """Waits for the program to end; its exit code."""
+        try:
+            return self.proc.wait(timeout=timeout * self.slow)
+        except subprocess.TimeoutExpired:
+            raise RoadFailure("the program did not end within %ds" % timeout)
+
+    def teardown(self):
+        for p in reversed(self._started):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        if self._log:
+            self._log.close()
+
+    # ---- X ----
+
+    def _x(self, argv, check=True, timeout=30):
+        r = subprocess.run(argv, env=self.xenv, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=timeout * self.slow)
+        if check and r.returncode != 0:
+            raise RoadFailure("%s failed: %s" % (" ".join(argv), r.stderr.decode(errors="replace").strip()))
+        return r.stdout.decode(errors="replace")
+
+    def wait_for(self, condition, what, timeout=30):
+        deadline = _now() + timeout * self.slow
+        while True:
+            value = condition()
+            if value:
+                return value
+            if self.proc is not None and self.proc.poll() is not None and what != "the program to end":
+                raise RoadFailure("the program ended (code %s) while waiting for %s" % (self.proc.returncode, what))
+            if _now() > deadline:
+                raise RoadFailure("timed out waiting for %s; windows: %s" % (
+                    what, self.windows()))
+            time.sleep(0.05)
+
+    def windows(self):
+        """The program's visible top-level windows: [(id, title)], popups included."""
+        if self.proc is None or self.proc.poll() is not None:
+            return []
+        ids = self._x(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name", ""],
+                      check=False).split()
+        found = []
+        for w in ids:
+            name = self._x(["xdotool", "getwindowname", w], check=False).rstrip("\n")
+            found.append((w, name))
+        return found
+
+    def is_popup(self, wid):
+        """Menus (and the like) are override-redirect windows."""
+        return "Override Redirect State: yes" in self._x(["xwininfo", "-id", wid], check=False)
+
+    def find_window(self, title):
+        for w, name in self.windows():
+            if re.search(title, name) and not self.is_popup(w):
+                return w
+        return None
+
+    def wait_window(self, title, timeout=30, activate=True):
+        """Waits for a window whose title matches the pattern; activates it; its id."""
+        w = self.wait_for(lambda: self.find_window(title), "a window titled /%s/" % title, timeout)
+        if activate:
+            self.activate(w)
+            # A window shown is not yet a window ready for keys: Qt gives it
+            # focus and lays it out after it maps, and keys that come before
+            # are lost. Nothing outside the program shows when that is done.
+            time.sleep(0.3 * self.slow)
+        return w
+
+    def wait_gone(self, title, timeout=30):
+        self.wait_for(lambda: self.find_window(title) is None, "no window titled /%s/" % title, timeout)
+
+    def active_title(self):
+        return self._x(["xdotool", "getactivewindow", "getwindowname"], check=False).rstrip("\n")
+
+    def activate(self, wid):
+        if self._x(["xdotool", "getactivewindow"], check=False).strip() == wid:
+            return
+        self._x(["xdotool", "windowactivate", wid], check=False, timeout=10)
+        self.wait_for(lambda: self._x(["xdotool", "getactivewindow"], check=False).strip() == wid,
+                      "window %s to be active" % wid, 10)
+
+    def geometry(self, wid):
+        """(x, y, width, height) of a window's inside, from xwininfo."""
+        info = self._x(["xwininfo", "-id", wid])
+        g = {}
+        for key, field in (("Absolute upper-left X", "x"), ("Absolute upper-left Y", "y"), ("Width", "w"),
+                           ("Height", "h")):
+            g[field] = int(re.search(key + r":\s+(-?\d+)", info).group(1))
+        return g["x"], g["y"], g["w"], g["h"]
+
+    def key(self, *keys):
+        self._x(["xdotool", "key", "--delay", "60"] + list(keys))
+
+    def settle(self):
+        """After a key that changes a dialog's page or focus: the time the
+        program takes to lay it out, which nothing outside it shows."""
+        time.sleep(0.3 * self.slow)
+
+    def type(self, text):
+        """Types text key by key; a line break is the Return key."""
+        for i, line in enumerate(text.split("\n")):
+            if i:
+                self.key("Return")
+            if line:
+                self._x(["xdotool", "type", "--delay", "25", "--", line])
+
+    def popups(self):
+        return [w for w, _ in self.windows() if self.is_popup(w)]
+
+    def menu(self, *keys):
+        """Opens a menu by its accelerator and walks it: menu("alt+f", "d", "a").
+        Each key but the last opens a menu level; waits for it to show."""
+        for i, k in enumerate(keys):
+            before = len(self.popups())
+            self.key(k)
+            if i < len(keys) - 1:
+                self.wait_for(lambda: len(self.popups()) > before, "the menu after %s" % k, 10)
+        self.wait_for(lambda: not self.popups(), "the menus to close", 10)
+
+    def menu_width(self, key):
+        """The width of the menu an accelerator opens (then closed again): a
+        menu is as wide as its widest caption."""
+        self.key(key)
+        popup = self.wait_for(lambda: self.popups(), "the menu after %s" % key, 10)[0]
+        width = self.geometry(popup)[2]
+        self.key("Escape", "Escape")
+        self.wait_for(lambda: not self.popups(), "the menus to close", 10)
+        return width
+
+    def click(self, x, y, button=1):
+        self._x(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)])
+
+    def drag(self, start, end, steps=8):
+        """A real mouse drag: press, several moves, release."""
+        (x0, y0), (x1, y1) = start, end
+        self._x(["xdotool", "mousemove", "--sync", str(x0), str(y0), "mousedown", "1"])
+        for i in range(1, steps + 1):
+            x = x0 + (x1 - x0) * i // steps
+            y = y0 + (y1 - y0) * i // steps
+            self._x(["xdotool", "mousemove", "--sync", str(x), str(y)])
+            time.sleep(0.03)
+        time.sleep(0.1)
+        self._x(["xdotool", "mouseup", "1"])
+
+    def clipboard(self):
+        return self._x(["xclip", "-o", "-selection", "clipboard"], check=False, timeout=10)
+
+    def set_clipboard(self, text):
+        # xclip stays behind to serve the selection; it is ended with the road.
+        p = subprocess.Popen(["xclip", "-i", "-selection", "clipboard", "-quiet"], env=self.xenv,
+                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._started.append(p)
+        p.stdin.write(text.encode())
+        p.stdin.close()
+        self.wait_for(lambda: self.clipboard() == text, "the clipboard to hold the text", 10)
+
+    def dismiss_error(self, timeout=30):
+        """Waits for a message box ("Quillmaker") that reports an error, closes
+        it with Return and gives what the program logged of it in error.log."""
+        before = len(self.error_log())
+        self.wait_window(r"^Quillmaker$", timeout)
+        self.key("Return")
+        self.wait_gone(r"^Quillmaker$")
+        try:
+            self.wait_for(lambda: len(self.error_log()) > before, "the error in error.log", 5)
+        except RoadFailure:
+            return ""
+        return self.error_log()[before:].strip().strip('"')
+
+    # ---- screen ----
+
+    def screenshot(self, path):
+        """Saves the whole screen as PNG (xwd, converted here)."""
+        raw = subprocess.run(["xwd", "-root", "-silent"], env=self.xenv, stdout=subprocess.PIPE,
+                             timeout=30).stdout
+        width, height, pixels = _decode_xwd(raw)
+        rows = b"".join(b"\x00" + pixels[y * width * 3:(y + 1) * width * 3] for y in range(height))
+
+        def chunk(kind, data):
+            c = struct.pack(">I", len(data)) + kind + data
+            return c + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+               chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+        with open(path, "wb") as f:
+            f.write(png)
+
+    def pixels(self):
+        raw = subprocess.run(["xwd", "-root", "-silent"], env=self.xenv, stdout=subprocess.PIPE,
+                             timeout=30).stdout
+        return _decode_xwd(raw)
+
+    def selected_row(self, x0, x1, y0, y1):
+        """The middle of the highlighted row between those bounds: where a tree
+        shows its selected item. Locates the item only; results are never read
+        from the screen."""
+        width, height, px = self.pixels()
+
+        def highlighted(x, y):
+            i = (y * width + x) * 3
+            r, g, b = px[i], px[i + 1], px[i + 2]
+            return b > 150 and r < 90 and 100 < g < 180
+        ys = [y for y in range(y0, y1) if sum(highlighted(x, y) for x in range(x0, x1, 4)) > (x1 - x0) // 8]
+        if not ys:
+            raise RoadFailure("no highlighted row in the tree")
+        # The first run of highlighted lines.
+        run = [ys[0]]
+        for y in ys[1:]:
+            if y != run[-1] + 1:
+                break
+            run.append(y)
+        return (run[0] + run[-1]) // 2
+
+    # ---- checks ----
+
+    def check(self, name, ok, detail=""):
+        """A check of the road; a failure is recorded and the road goes on."""
+        fault = known_faults.KNOWN.get(name)
+        if fault is not None:
+            if ok:
+                self.failures.append("%s: passes now, but is listed as a known fault (%s); take it off the "
+                                     "list in known_faults.py" % (name, fault))
+                print("UNEXPECTED PASS  %s" % name)
+            else:
+                self.known_seen.append(name)
+                print("KNOWN FAULT  %s: %s (%s)" % (name, fault, detail))
+            return ok
+        if ok:
+            print("ok    %s" % name)
+        else:
+            self.failures.append("%s: %s" % (name, detail))
+            print("FAIL  %s: %s" % (name, detail))
+        return ok
+
+    def require(self, name, ok, detail=""):
+        """A check the rest of the road depends on."""
+        if not self.check(name, ok, detail) and name not in known_faults.KNOWN:
+            raise RoadFailure("stopped after %s" % name)
+        return ok
+
+    def error_log(self):
+        path = os.path.join(self.data, "error.log")
+        if not os.path.exists(path):
+            return ""
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def wait_file(self, path, timeout=30):
+        self.wait_for(lambda: os.path.isfile(path) and os.path.getsize(path) > 0, "the file %s" % path, timeout)
+        return read_bytes(path)
+
+    def generate(self, qol, vexa, qtl, tmpl):
+        """What the code writer gives for a saved data object and template."""
+        r = subprocess.run([self.code_writer, qol, vexa, qtl, tmpl], env=self.program_env(),
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120 * self.slow)
+        if r.returncode != 0:
+            raise RoadFailure("the code writer failed: %s" % r.stderr.decode(errors="replace"))
+        return r.stdout
+
+    def settings(self):
+        path = os.path.join(self.home, ".config", "Trevonic.Quillmaker", "Version1.ini")
+        if not os.path.exists(path):
+            return None
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def _decode_xwd(raw):
+    """Width, height and RGB bytes of a 32-bit ZPixmap xwd dump (what Xvfb at depth 24 gives)."""
+    (header_size, _version, _format, _depth, width, height, _xoff, byte_order, _unit, _bit_order, _pad,
+     bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask, blue_mask, _bits_rgb, _map_entries,
+     ncolors, _ww, _wh, _wx, _wy, _bw) = struct.unpack(">25I", raw[:100])
+    step = bits_per_pixel // 8
+    if step not in (3, 4) or (red_mask, green_mask, blue_mask) != (0xff0000, 0xff00, 0xff):
+        raise RoadFailure("unexpected screen format: %d bits per pixel" % bits_per_pixel)
+    start = header_size + ncolors * 12
+    body = b"".join(raw[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
+                    for y in range(height))
+    out = bytearray(width * height * 3)
+    # Least significant byte first: B, G, R (, pad).
+    r, g, b = (2, 1, 0) if byte_order == 0 else (step - 3, step - 2, step - 1)
+    out[0::3] = body[r::step]
+    out[1::3] = body[g::step]
+    out[2::3] = body[b::step]
+    return width, height, bytes(out)
+
+
+def run(road_function):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--code-writer")
+    args = parser.parse_args()
+    road = Road(args.program, args.source, args.out, args.code_writer)
+    stopped = None
+    try:
+        road.setup()
+        road_function(road)
+    except RoadFailure as e:
+        stopped = str(e)
+    except Exception:
+        stopped = traceback.format_exc()
+    failed = stopped is not None or road.failures
+    if failed:
+        try:
+            road.screenshot(os.path.join(road.out, "screenshot.png"))
+        except Exception as e:
+            print("no screenshot: %s" % e)
+    road.teardown()
+    log = road.error_log()
+    if log:
+        with open(os.path.join(road.out, "error.log"), "w") as f:
+            f.write(log)
+    if road.known_seen:
+        print("\nknown faults seen (listed in known_faults.py): %s" % ", ".join(road.known_seen))
+    if failed:
+        print("\nROAD FAILED")
+        for f in road.failures:
+            print("  - " + f)
+        if stopped:
+            print("  stopped: " + stopped)
+        print("screenshot, program.log, error.log and the work folder are in %s" % road.out)
+        sys.exit(1)
+    print("\nroad passed")
+    # Only a passing road cleans up its work folder.
+    shutil.rmtree(road.work, ignore_errors=True)
