@@ -100,7 +100,15 @@ protected:
     // The next name prompt answered, then the command.
     void Named(const char* id, const QString& name) {
         QApplication::processEvents();
-        AnswerPrompt(name);
+        QTimer::singleShot(0, [name] {
+            QWidget* d = QApplication::activeModalWidget();
+            auto* box = d ? d->findChild<QLineEdit*>("txtName") : nullptr;
+            if (!box)
+                return;
+            box->selectAll();
+            QTest::keyClicks(box, name);
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdAct0"), Qt::LeftButton);
+        });
         Run(id);
     }
     // The explorer in front with the node selected on its tab, its tree holding the focus.
