@@ -1,7 +1,6 @@
 #include "clsCommonDialog.h"
 
 #include "Err.h"
-#include "MsgBox.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -62,23 +61,12 @@ void clsCommonDialog::ShowOpen() {
 }
 
 void clsCommonDialog::ShowSave() {
-    for (;;) {
-        QString chosen;
-        if (!AskSave(chosen) || chosen.isEmpty()) {
-            Cancelled();
-            return;
-        }
-        // A folder that is not there is refused while the dialog is up, so
-        // that the caller never gets a path it cannot write to.
-        const QString folder = QFileInfo(chosen).absolutePath();
-        if ((Flags & cdlOFNPathMustExist) && !QFileInfo(folder).isDir()) {
-            MsgBox(QStringLiteral("The folder '%1' does not exist. Check the path and try again.").arg(folder),
-                   vbExclamation);
-            continue;
-        }
-        FileName = WithDefaultExt(chosen);
+    QString chosen;
+    if (!AskSave(chosen) || chosen.isEmpty()) {
+        Cancelled();
         return;
     }
+    FileName = WithDefaultExt(chosen);
 }
 
 namespace {

@@ -418,7 +418,15 @@ bool mdcCodeGen::SaveWorkSpace() {
             C.Flags = kSaveFlags;
             C.CancelError = false;
             mp.RestoreMouse();
-            C.ShowSave();
+            // The dialog asks again for a folder that is not there.
+            for (;;) {
+                C.ShowSave();
+                const QString folder = QFileInfo(C.FileName).absolutePath();
+                if (C.FileName.isEmpty() || QFileInfo(folder).isDir())
+                    break;
+                MsgBox(QStringLiteral("The folder '%1' does not exist. Check the path and try again.").arg(folder),
+                       vbExclamation);
+            }
             mp.SetMouse(vbHourglass);
             target = C.FileName;
         }
