@@ -4,8 +4,11 @@
 #include "Err.h"
 #include "TreeImages.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 enum NodeRole : int {
@@ -66,12 +69,7 @@ QTreeWidgetItem* clsKeyedTree::Add(QTreeWidgetItem* parent, const QString& key, 
     ShowIcon(item.get(), false);
 
     QTreeWidgetItem* under = parent ? parent : invisibleRootItem();
-    int at = under->childCount();
-    if (under->data(0, SortedRole).toBool()) {
-        at = 0;
-        while (at < under->childCount() && under->child(at)->text(0).compare(text, Qt::CaseInsensitive) <= 0)
-            ++at;
-    }
+    const int at = under->data(0, SortedRole).toBool() ? SortedPlace(under, text, nullptr) : under->childCount();
     QTreeWidgetItem* added = item.release();
     under->insertChild(at, added);
     m_keys.insert(folded, added);
@@ -95,14 +93,64 @@ void clsKeyedTree::Remove(QTreeWidgetItem* node) {
     std::unique_ptr<QTreeWidgetItem> gone(under->takeChild(under->indexOfChild(node)));
 }
 
-void clsKeyedTree::SetKey(QTreeWidgetItem* node, const QString& key) {
-    const QString folded = Fold(key);
-    QTreeWidgetItem* holder = m_keys.value(folded, nullptr);
-    if (key.isEmpty() || (holder && holder != node))
-        Raise(ErrNo::TreeKeyNotUnique, QStringLiteral("Key is not unique in collection: ") + key);
-    m_keys.remove(Fold(Key(node)));
-    node->setData(0, KeyRole, key);
-    m_keys.insert(folded, node);
+int clsKeyedTree::SortedPlace(const QTreeWidgetItem* under, const QString& text, const QTreeWidgetItem* skip) {
+    int at = 0;
+    for (int i = 0; i < under->childCount(); ++i) {
+        const QTreeWidgetItem* child = under->child(i);
+        if (child != skip && child->text(0).compare(text, Qt::CaseInsensitive) <= 0)
+            at = i + 1;
+    }
+    return at;
+}
+
+void clsKeyedTree::ReKey(QTreeWidgetItem* node, const QString& key, const QString& text) {
+    const QString oldKey = Key(node);
+    const QString oldStart = oldKey + u'|';
+    // Every node to re-file and its new key, checked in full before anything changes.
+    std::vector<std::pair<QTreeWidgetItem*, QString>> moves{{node, key}};
+    std::function<void(QTreeWidgetItem*)> below = [&](QTreeWidgetItem* at) {
+        for (int i = 0; i < at->childCount(); ++i) {
+            QTreeWidgetItem* child = at->child(i);
+            const QString k = Key(child);
+            if (k.startsWith(oldStart, Qt::CaseInsensitive))
+                moves.emplace_back(child, key + u'|' + k.mid(oldStart.size()));
+            below(child);
+        }
+    };
+    below(node);
+    QSet<QTreeWidgetItem*> moving;
+    for (const auto& m : moves)
+        moving.insert(m.first);
+    QSet<QString> taken;
+    for (const auto& [n, k] : moves) {
+        const QString folded = Fold(k);
+        QTreeWidgetItem* holder = m_keys.value(folded, nullptr);
+        if (k.isEmpty() || (holder && !moving.contains(holder)) || taken.contains(folded))
+            Raise(ErrNo::TreeKeyNotUnique, QStringLiteral("Key is not unique in collection: ") + k);
+        taken.insert(folded);
+    }
+    for (const auto& m : moves)
+        m_keys.remove(Fold(Key(m.first)));
+    for (const auto& [n, k] : moves) {
+        n->setData(0, KeyRole, k);
+        m_keys.insert(Fold(k), n);
+    }
+    node->setText(0, text);
+    QTreeWidgetItem* under = node->parent() ? node->parent() : invisibleRootItem();
+    if (!under->data(0, SortedRole).toBool())
+        return;
+    const int from = under->indexOfChild(node);
+    int to = SortedPlace(under, text, node);
+    if (to > from)
+        --to;   // counted with the node still in its old place
+    if (to == from)
+        return;
+    const bool wasCurrent = currentItem() == node;
+    const bool wasExpanded = node->isExpanded();
+    under->insertChild(to, under->takeChild(from));
+    node->setExpanded(wasExpanded);
+    if (wasCurrent)
+        setCurrentItem(node);
 }
 
 void clsKeyedTree::Clear() {

@@ -3,8 +3,10 @@
 // of the shared image list (TreeImages) and the placeholder child that marks
 // a node not yet expanded. The explorer's trees and the schema readers use it.
 //
-// Keys compare without regard to letter case. Nodes must be added and removed
-// through Add/Remove/Clear so the key index stays true.
+// Keys compare without regard to letter case. Nodes are added, re-keyed and
+// removed only through Add, ReKey, Remove and Clear, so that the key index and
+// the nodes shown never differ: no other code writes a node's key or deletes
+// a node.
 
 #include "NodeKind.h"
 
@@ -38,8 +40,12 @@ public:
     void Remove(const QString& key);
     void Remove(QTreeWidgetItem* node);
     void Clear();
-    // Files the node under a new key; 35602 when another node holds it.
-    void SetKey(QTreeWidgetItem* node, const QString& key);
+    // Gives the node a new key and text and files it under the key; every
+    // node below it whose key starts with the old key and "|" gets the new
+    // key in place of that start. Under a sorted parent the node moves to
+    // its place for the new text. 35602 when another node holds one of the
+    // new keys; nothing changes then.
+    void ReKey(QTreeWidgetItem* node, const QString& key, const QString& text);
     qint32 Count() const { return static_cast<qint32>(m_keys.size()); }
 
     // Node properties.
@@ -81,6 +87,7 @@ public:
 private:
     static QString Fold(const QString& key) { return key.toCaseFolded(); }
     void Unfile(QTreeWidgetItem* node);
+    static int SortedPlace(const QTreeWidgetItem* under, const QString& text, const QTreeWidgetItem* skip);
     void ShowIcon(QTreeWidgetItem* node, bool selected);
 
     QHash<QString, QTreeWidgetItem*> m_keys;

@@ -106,12 +106,15 @@ void NewTmplLib(const CommandContext&) { Call("NewTmplLib"); }
 // ID_NewWorkSpace: the workspace's save prompt, every changed item saved,
 // everything closed, then a new workspace in view.
 void NewWorkSpace(const CommandContext&) {
-    if (CallByNameFor<qint32>(Explorer(), "WorkSpaceCheckDirty") == 2)
+    const qint32 answer = CallByNameFor<qint32>(Explorer(), "WorkSpaceCheckDirty");
+    if (answer == 2)
         return;
-    if (!CallByNameFor<bool>(Explorer(), "SaveAll"))
+    if (!CallByNameFor<bool>(Explorer(), "SaveAll") || !CallByNameFor<bool>(Explorer(), "CloseAll")) {
+        // The workspace answered No stays changed: nothing of it was dropped.
+        if (answer == 7)
+            App().WorkspaceDirty = true;
         return;
-    if (!CallByNameFor<bool>(Explorer(), "CloseAll"))
-        return;
+    }
     Call("ClearWorkspace");
     Call("ShowWorkSpace");
     ExplorerServices::ShowTip(1);

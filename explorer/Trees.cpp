@@ -55,11 +55,23 @@ void InitTmplTrees(const clsTmplLib& lib, clsKeyedTree* tree) {
 }
 
 void ReKeyLibrary(clsKeyedTree* tree, QTreeWidgetItem* libNode, const QString& newName) {
-    tree->SetKey(libNode, newName);
-    for (int i = 0; i < libNode->childCount(); ++i) {
-        QTreeWidgetItem* child = libNode->child(i);
-        tree->SetKey(child, newName + u'|' + child->text(0));
-    }
+    tree->ReKey(libNode, newName, newName);
+}
+
+void ReKeyItem(clsKeyedTree* tree, QTreeWidgetItem* itemNode, const QString& libName, const QString& newName) {
+    tree->ReKey(itemNode, libName + u'|' + newName, newName);
+}
+
+QTreeWidgetItem* AddItem(clsKeyedTree* tree, const QString& libName, const QString& name, int image) {
+    QTreeWidgetItem* libNode = tree->Find(libName);
+    if (!libNode || !libNode->parent() || clsKeyedTree::Key(libNode->parent()) != QLatin1String("Root"))
+        return nullptr;
+    QTreeWidgetItem* node = tree->Add(libNode, libName + u'|' + name, name, image);
+    tree->setSorted(libNode, true);
+    libNode->setExpanded(true);
+    tree->SelectNode(node);
+    node->setSelected(true);
+    return node;
 }
 
 } // namespace Trees

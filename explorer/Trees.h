@@ -14,6 +14,13 @@ class clsVexaLib;
 namespace Trees {
 void InitVexaTrees(const clsVexaLib& lib, clsKeyedTree* tree);
 void InitTmplTrees(const clsTmplLib& lib, clsKeyedTree* tree);
-// Files a renamed library's node and every item node under it by the new name.
+// A renamed library's node: key and text the new name, every item node under
+// it keyed by the new name, and its place among the libraries kept sorted.
 void ReKeyLibrary(clsKeyedTree* tree, QTreeWidgetItem* libNode, const QString& newName);
+// A renamed item's node: key the library name, "|" and the new name, text the
+// new name, at its sorted place among the library's items.
+void ReKeyItem(clsKeyedTree* tree, QTreeWidgetItem* itemNode, const QString& libName, const QString& newName);
+// Adds an item node under its library node (none when the library has no
+// node), keeps the items sorted and selects the new node.
+QTreeWidgetItem* AddItem(clsKeyedTree* tree, const QString& libName, const QString& name, int image);
 } // namespace Trees

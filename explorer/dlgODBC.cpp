@@ -2,6 +2,7 @@
 
 #include "Err.h"
 #include "MsgBox.h"
+#include "clsMRU.h"
 #include "clsMousePointer.h"
 #include "clsOdbcConn.h"
 
@@ -123,8 +124,9 @@ void dlgODBC::cmdOK_Click() {
         conn->EstablishConnection(connect);
         m_conn = std::move(conn);
     } catch (const Err& e) {
-        // The driver's own words; the dialog stays open for another try.
-        MsgBox(e.Description(), vbExclamation);
+        // The driver's own words, which may quote the connect string, without
+        // any password; the dialog stays open for another try.
+        MsgBox(clsMRU::StripPasswordsInText(e.Description()), vbExclamation);
         return;
     }
     accept();

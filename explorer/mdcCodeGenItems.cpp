@@ -13,6 +13,8 @@
 #include "LogError.h"
 #include "MsgBox.h"
 #include "TreeImages.h"
+#include "Trees.h"
+#include "clsKeyedTree.h"
 #include "clsApp.h"
 #include "clsCommonDialog.h"
 #include "clsMousePointer.h"
@@ -47,42 +49,13 @@ constexpr qint32 kVexaTab = 1;
 constexpr qint32 kTmplTab = 3;
 const QString kRootKey = QStringLiteral("Root");
 
-QString KeyOf(const QTreeWidgetItem* node) { return node ? node->data(0, Qt::UserRole).toString() : QString(); }
-void SetKey(QTreeWidgetItem* node, const QString& key) { node->setData(0, Qt::UserRole, key); }
-
-// The library node of that name under the tree's root; none when absent.
-QTreeWidgetItem* LibraryNode(QTreeWidget* tree, const QString& sLibName) {
-    QTreeWidgetItem* root = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr;
-    if (!root)
-        return nullptr;
-    for (int i = 0; i < root->childCount(); ++i)
-        if (KeyOf(root->child(i)) == sLibName)
-            return root->child(i);
-    return nullptr;
-}
+QString KeyOf(const QTreeWidgetItem* node) { return node ? clsKeyedTree::Key(node) : QString(); }
 
 // A library node's text is its owner name and its parent is the root; every
 // other node below the root is an item node.
 bool IsLibraryNode(const QTreeWidgetItem* node) {
     return node && node->parent() && KeyOf(node->parent()) == kRootKey &&
            node->text(0) == General::GetDBName(KeyOf(node));
-}
-
-// Adds an item node under its library node, keeps the children sorted and
-// selects the new node; none when the library has no node.
-QTreeWidgetItem* AddItemNode(QTreeWidget* tree, const QString& sLibName, const QString& sName, int image) {
-    QTreeWidgetItem* parent = LibraryNode(tree, sLibName);
-    if (!parent)
-        return nullptr;
-    auto* node = new QTreeWidgetItem(parent, {sName});
-    SetKey(node, sLibName + u'|' + sName);
-    node->setIcon(0, TreeImages::Icon(image));
-    parent->sortChildren(0, Qt::AscendingOrder);
-    parent->setExpanded(true);
-    tree->setCurrentItem(node);
-    node->setSelected(true);
-    tree->scrollToItem(node);
-    return node;
 }
 
 // The open document windows, in the documents area's order.
@@ -340,7 +313,7 @@ void NewItem(clsKeyedTree* tree, const NewItemKind& kind, FindLib findLib, Make 
             const QString name = dlg.txtName->text().trimmed();
             if (!make(*lib, name))
                 continue;
-            AddItemNode(tree, owner, name, kind.image);
+            Trees::AddItem(tree, owner, name, kind.image);
             display(lib->Name(), name);
             ExplorerServices::ShowTip(kind.tip);
             break;
@@ -383,7 +356,7 @@ void mdcCodeGen::AddVexa() {
         const QString name = lib->AddVexa(*App().MainForm->cdlgMain);
         if (name.trimmed().isEmpty())
             return;
-        AddItemNode(tvwVexa, owner, name, IMG_BOBJ);
+        Trees::AddItem(tvwVexa, owner, name, IMG_BOBJ);
         DisplayVexa(lib->Name(), name);
     } catch (...) {
         LogError(QStringLiteral("mdcCodeGen_AddVexa"));
@@ -404,7 +377,7 @@ void mdcCodeGen::AddTmpl() {
             return;
         for (qsizetype i = 1; i < names.size(); ++i)
             if (!names[i].trimmed().isEmpty())
-                AddItemNode(tvwTmpl, owner, names[i], IMG_TMPL_EDIT);
+                Trees::AddItem(tvwTmpl, owner, names[i], IMG_TMPL_EDIT);
         if (names.size() - 1 == 1)
             DisplayTmpl(lib->Name(), names[1]);
     } catch (...) {
@@ -416,21 +389,24 @@ void mdcCodeGen::RemoveItem() {
     try {
         const qint32 tab = SelectedTab();
         if (tab == kVexaTab || tab == kTmplTab) {
-            QTreeWidget* tree = tab == kVexaTab ? tvwVexa : tvwTmpl;
+            clsKeyedTree* tree = tab == kVexaTab ? tvwVexa : tvwTmpl;
             QTreeWidgetItem* node = tree->currentItem();
             const QString key = KeyOf(node);
             const QString owner = General::GetDBName(key);
             if (node && key != kRootKey && !owner.trimmed().isEmpty() && key != owner) {
                 const QString item = node->text(0);
+                bool removed = false;
                 if (tab == kVexaTab) {
-                    if (auto lib = App().VexaLibs->Item(owner);
-                        lib && CloseVexaWindow(lib->Name(), item) && lib->RemoveVexa(item))
-                        delete node;
+                    auto lib = App().VexaLibs->Item(owner);
+                    removed = lib && CloseVexaWindow(lib->Name(), item) && lib->RemoveVexa(item);
                 } else {
-                    if (auto lib = App().TmplLibs->Item(owner);
-                        lib && CloseTmplWindow(lib->Name(), item) && lib->RemoveTmpl(item))
-                        delete node;
+                    auto lib = App().TmplLibs->Item(owner);
+                    removed = lib && CloseTmplWindow(lib->Name(), item) && lib->RemoveTmpl(item);
                 }
+                // Found again by its key: the editors' closing may have changed the tree.
+                if (removed)
+                    if (QTreeWidgetItem* gone = tree->Find(key))
+                        tree->Remove(gone);
             }
         }
     } catch (...) {
@@ -445,7 +421,7 @@ namespace {
 
 struct RenameKind {
     bool vexa;
-    QTreeWidget* tree;
+    clsKeyedTree* tree;
     const char* errName;
     const char* libWord;   // for the message on a taken library name
 };
@@ -478,7 +454,7 @@ bool RenameNode(const RenameKind& k, Libs& libs, bool bCancel, const QString& sN
                 renamed = lib->RenameTmpl(oldText, sNewText);
             if (!renamed)
                 return true;
-            SetKey(node, owner + u'|' + sNewText);
+            Trees::ReKeyItem(k.tree, node, owner, sNewText);
             RefreshEditorCaptions(k.vexa, lib.get());
             frame->ModifyContextMenu(sNewText);
             if (k.vexa) {
@@ -506,10 +482,8 @@ bool RenameNode(const RenameKind& k, Libs& libs, bool bCancel, const QString& sN
             lib->SaveLib(*frame->cdlgMain);
         else
             lib->setDirty(true);
-        SetKey(node, sNewText);
+        Trees::ReKeyLibrary(k.tree, node, sNewText);
         RefreshEditorCaptions(k.vexa, lib.get());
-        for (int i = 0; i < node->childCount(); ++i)
-            SetKey(node->child(i), sNewText + u'|' + node->child(i)->text(0));
         if (k.vexa) {
             frame->ModifyRemoveVexaMenu(QString());
             frame->ModifyContextMenu(sNewText);

@@ -36,6 +36,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -100,17 +103,20 @@ void EnableTool(const char* id, bool on) {
 }
 
 // Asks to save a changed library; false when the user cancelled or the save
-// was not done.
-template <class Lib> bool OfferSave(Lib& lib, const LibKind& kind) {
-    if (!lib.Dirty())
+// was not done. A library answered No is no longer marked changed and is
+// recorded in `declined`, so that a walk cancelled later can mark it again.
+template <class Lib>
+bool OfferSave(const std::shared_ptr<Lib>& lib, const LibKind& kind, std::vector<std::function<void()>>& declined) {
+    if (!lib->Dirty())
         return true;
-    const int answer = MsgBox(QStringLiteral("Do you want to save changes to %1 '%2'?").arg(Word(kind), lib.Name()),
+    const int answer = MsgBox(QStringLiteral("Do you want to save changes to %1 '%2'?").arg(Word(kind), lib->Name()),
                               vbQuestion | vbYesNoCancel);
     if (answer == vbCancel)
         return false;
     if (answer == vbYes)
-        return lib.SaveLib(Dialog());
-    lib.setDirty(false);
+        return lib->SaveLib(Dialog());
+    lib->setDirty(false);
+    declined.push_back([lib] { lib->setDirty(true); });
     return true;
 }
 
@@ -165,13 +171,20 @@ template <class Lib, class Libs> void mdcCodeGen::NewLib(int) {
                 continue;
             }
             auto lib = libs.Add(name);
-            lib->setFileType(kind.fileType);
-            lib->setInitDir(DirOf<Libs>());
-            InitNew(*lib);
-            lib->setDirty(true);
-            QTreeWidgetItem* root = tree->Find(QStringLiteral("Root"));
-            QTreeWidgetItem* node = tree->Add(root, name, name, kind.image);
-            tree->setSorted(root, true);
+            QTreeWidgetItem* node = nullptr;
+            try {
+                lib->setFileType(kind.fileType);
+                lib->setInitDir(DirOf<Libs>());
+                InitNew(*lib);
+                lib->setDirty(true);
+                QTreeWidgetItem* root = tree->Find(QStringLiteral("Root"));
+                node = tree->Add(root, name, name, kind.image);
+                tree->setSorted(root, true);
+            } catch (...) {
+                // No library stays open without its node.
+                libs.Remove(name);
+                throw;
+            }
             tree->SelectNode(node);
             App().WorkspaceDirty = true;
             ExplorerServices::ShowTip(kind.tip);
@@ -235,7 +248,8 @@ template <class Lib, class Libs> void mdcCodeGen::OpenLib(int, bool bStoreMRU, c
                 const QString name = st.ReadValue(LibraryFileKeys::kLibrarySection, LibraryFileKeys::kNameKey);
                 const QString type = st.ReadValue(LibraryFileKeys::kVersionSection, LibraryFileKeys::kTypeKey);
                 Libs& libs = LibsOf<Libs>();
-                if (type != word || IsBlank(name)) {
+                // A "|" in the name would make the library's node pass for an item's.
+                if (type != word || IsBlank(name) || name.contains(u'|')) {
                     MsgBox(QStringLiteral("'%1' is not a valid %2 file.").arg(file, word), vbInformation);
                 } else if (libs.Item(name)) {
                     MsgBox(QStringLiteral("%1 '%2' is already open.").arg(word, name), vbInformation);
@@ -326,31 +340,34 @@ void mdcCodeGen::CloseTmplLib() { CloseLib<colTmplLibs>(3); }
 // ---- Saving all -----------------------------------------------------------
 
 bool mdcCodeGen::SaveAll() {
-    // A failure never counts as saved: the callers then close nothing.
+    // A failure never counts as saved: the callers then close nothing. The
+    // libraries answered No before a cancel are still changed afterwards.
+    std::vector<std::function<void()>> declined;
+    auto stopped = [&declined] {
+        for (const auto& markAgain : declined)
+            markAgain();
+        return false;
+    };
     try {
         // Copies: a library's editors may go while it is walked.
         std::vector<std::shared_ptr<clsTmplLib>> tmplLibs;
         for (const auto& lib : *App().TmplLibs)
             tmplLibs.push_back(lib);
         for (const auto& lib : tmplLibs) {
-            if (!CloseLibraryWindows(3, lib->Name()))
-                return false;
-            if (!OfferSave(*lib, kTmplKind))
-                return false;
+            if (!CloseLibraryWindows(3, lib->Name()) || !OfferSave(lib, kTmplKind, declined))
+                return stopped();
         }
         std::vector<std::shared_ptr<clsVexaLib>> vexaLibs;
         for (const auto& lib : *App().VexaLibs)
             vexaLibs.push_back(lib);
         for (const auto& lib : vexaLibs) {
-            if (!CloseLibraryWindows(1, lib->Name()))
-                return false;
-            if (!OfferSave(*lib, kVexaKind))
-                return false;
+            if (!CloseLibraryWindows(1, lib->Name()) || !OfferSave(lib, kVexaKind, declined))
+                return stopped();
         }
         return true;
     } catch (...) {
         LogError(QStringLiteral("SaveAll"));
-        return false;
+        return stopped();
     }
 }
 
@@ -403,7 +420,15 @@ bool mdcCodeGen::SaveWorkSpace() {
             C.Flags = kSaveFlags;
             C.CancelError = false;
             mp.RestoreMouse();
-            C.ShowSave();
+            // The dialog asks again for a folder that is not there.
+            for (;;) {
+                C.ShowSave();
+                const QString folder = QFileInfo(C.FileName).absolutePath();
+                if (C.FileName.isEmpty() || QFileInfo(folder).isDir())
+                    break;
+                MsgBox(QStringLiteral("The folder '%1' does not exist. Check the path and try again.").arg(folder),
+                       vbExclamation);
+            }
             mp.SetMouse(vbHourglass);
             target = C.FileName;
         }
@@ -442,10 +467,18 @@ bool mdcCodeGen::SaveWorkSpace() {
 
 void mdcCodeGen::OpenWorkSpace(QString MRUName) {
     try {
-        if (WorkSpaceCheckDirty() == vbCancel)
+        const qint32 answer = WorkSpaceCheckDirty();
+        if (answer == vbCancel)
             return;
-        if (!SaveAll())
+        // A No given to the workspace's prompt holds only when the workspace goes.
+        auto keepChanged = [answer] {
+            if (answer == vbNo)
+                App().WorkspaceDirty = true;
+        };
+        if (!SaveAll()) {
+            keepChanged();
             return;
+        }
         clsApp& app = App();
         QString file = MRUName;
         if (file.isEmpty()) {
@@ -477,6 +510,7 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
             return;
         }
         if (!CloseAll()) {
+            keepChanged();
             ToolBarStatus();
             return;
         }

@@ -234,3 +234,49 @@ QString clsMRU::StripPassword(const QString& connect) {
         return {};
     return items.join(u';');
 }
+
+QString clsMRU::StripPasswordsInText(const QString& text) {
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype keyEnd = -1;
+        if (i == 0 || !isWordChar(text[i - 1]))
+            for (const QLatin1String word : {QLatin1String("PASSWORD"), QLatin1String("PWD")})
+                if (text.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0) {
+                    keyEnd = i + word.size();
+                    break;
+                }
+        qsizetype eq = keyEnd;
+        while (eq >= 0 && eq < text.size() && text[eq] == u' ')
+            ++eq;
+        if (keyEnd < 0 || eq >= text.size() || text[eq] != u'=') {
+            out += text[i++];
+            continue;
+        }
+        // The value: in braces ("}}" is a brace inside), or up to ";" or the line's end.
+        qsizetype j = eq + 1;
+        while (j < text.size() && text[j] == u' ')
+            ++j;
+        if (j < text.size() && text[j] == u'{') {
+            for (++j; j < text.size(); ++j) {
+                if (text[j] != u'}')
+                    continue;
+                if (j + 1 < text.size() && text[j + 1] == u'}') {
+                    ++j;
+                    continue;
+                }
+                ++j;
+                break;
+            }
+        }
+        while (j < text.size() && text[j] != u';' && text[j] != u'\n' && text[j] != u'\r')
+            ++j;
+        if (j < text.size() && text[j] == u';')
+            ++j;   // the separator after it
+        else if (out.endsWith(u';'))
+            out.chop(1);   // the last item: the separator before it
+        i = j;
+    }
+    return out;
+}

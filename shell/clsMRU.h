@@ -58,6 +58,12 @@ public:
     // The connect string without its PWD and PASSWORD items (any case); a
     // value in braces is one value, semicolons and all.
     static QString StripPassword(const QString& connect);
+    // A text that may quote connect strings anywhere in it (a driver's error
+    // message) with every PWD and PASSWORD item removed: the keyword (any
+    // case, not part of a longer word), "=", and the value up to the next
+    // ";" or line end, or to its closing brace when it opens with "{"; the
+    // item goes with one ";" beside it.
+    static QString StripPasswordsInText(const QString& text);
 
 private:
     struct Entry {

@@ -336,10 +336,15 @@ bool mdfMain::MDIForm_QueryUnload() {
         mdcCodeGen* explorer = App().Explorer;
         if (!explorer)
             Raise(91, QStringLiteral("Object variable or With block variable not set"));
-        if (explorer->WorkSpaceCheckDirty() == 2)
+        const qint32 answer = explorer->WorkSpaceCheckDirty();
+        if (answer == 2)
             return false;
-        if (!explorer->CloseAll())
+        if (!explorer->CloseAll()) {
+            // The program stays: a No given to the workspace's prompt does not hold.
+            if (answer == 7)
+                App().WorkspaceDirty = true;
             return false;
+        }
     } catch (...) {
         // Closing now would skip the saving of the shut-down: stay open and say why.
         LogError(QStringLiteral("MDIForm_QueryUnload"));

@@ -2,6 +2,8 @@
 // the trees, the name prompt typed into, message boxes and file dialogs
 // answered from a script.
 #include "ScriptedMsgBox.h"
+#include "Trees.h"
+#include "clsKeyedTree.h"
 #include "clsApp.h"
 #include "clsCommonDialog.h"
 #include "clsTmpl.h"
@@ -37,7 +39,7 @@
 
 namespace {
 
-QString KeyOf(const QTreeWidgetItem* node) { return node->data(0, Qt::UserRole).toString(); }
+QString KeyOf(const QTreeWidgetItem* node) { return clsKeyedTree::Key(node); }
 
 // Answers the name prompt each time it is up, one step per showing.
 class PromptScript {
@@ -106,39 +108,26 @@ protected:
 
     mdcCodeGen& X() { return *app.Explorer; }
 
-    static QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text) {
-        auto* node = new QTreeWidgetItem(parent, {text});
-        node->setData(0, Qt::UserRole, key);
-        return node;
-    }
     // An open library with its node and item nodes, as opening it leaves them.
     std::shared_ptr<clsVexaLib> VexaLib(const QString& name, const QStringList& items) {
         auto lib = app.VexaLibs->Add(name);
-        QTreeWidgetItem* node = AddNode(X().tvwVexa->topLevelItem(0), name, name);
-        for (const QString& item : items) {
+        for (const QString& item : items)
             lib->NewVexa(item);
-            AddNode(node, name + '|' + item, item);
-        }
         lib->setDirty(false);
+        Trees::InitVexaTrees(*lib, X().tvwVexa);
         return lib;
     }
     std::shared_ptr<clsTmplLib> TmplLib(const QString& name, const QStringList& items) {
         auto lib = app.TmplLibs->Add(name);
-        QTreeWidgetItem* node = AddNode(X().tvwTmpl->topLevelItem(0), name, name);
-        for (const QString& item : items) {
+        for (const QString& item : items)
             lib->NewTmpl(item);
-            AddNode(node, name + '|' + item, item);
-        }
         lib->setDirty(false);
+        Trees::InitTmplTrees(*lib, X().tvwTmpl);
         return lib;
     }
-    static QTreeWidgetItem* Node(QTreeWidget* tree, const QString& key) {
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if (KeyOf(*it) == key)
-                return *it;
-        return nullptr;
-    }
-    static void Select(QTreeWidget* tree, const QString& key) {
+    // Found through the tree's key index, so that a node the index lost is missed.
+    static QTreeWidgetItem* Node(clsKeyedTree* tree, const QString& key) { return tree->Find(key); }
+    static void Select(clsKeyedTree* tree, const QString& key) {
         QTreeWidgetItem* node = Node(tree, key);
         ASSERT_NE(node, nullptr) << key.toStdString();
         tree->setCurrentItem(node);
@@ -246,7 +235,7 @@ TEST_F(Items, OneEditorPerItemAndAnotherForASameNamedItemOfAnotherLibrary) {
 
 TEST_F(Items, DoubleClickOpensOnlyTheSelectedItemUnderThePointer) {
     VexaLib("Main", {"Orders", "Parts"});
-    QTreeWidget* tree = X().tvwVexa;
+    clsKeyedTree* tree = X().tvwVexa;
     X().setSelectedTab(1);
     tree->expandAll();
     auto pointAt = [tree](const QString& key) {
@@ -421,7 +410,7 @@ TEST_F(Items, RenamingALibraryRekeysItsChildrenAndRefusesAnotherOpenLibrarysName
     EXPECT_TRUE(lib->Dirty());
     EXPECT_FALSE(app.WorkspaceDirty);
     EXPECT_EQ(KeyOf(Node(X().tvwVexa, "Forms")), "Forms");
-    EXPECT_EQ(Children(Node(X().tvwVexa, "Forms")), QStringList({"Orders=Forms|Orders", "Main=Forms|Main"}));
+    EXPECT_EQ(Children(Node(X().tvwVexa, "Forms")), QStringList({"Main=Forms|Main", "Orders=Forms|Orders"}));
     EXPECT_EQ(w->windowTitle(), "Orders - Library: Forms");
     EXPECT_EQ(app.WindowMenu->Name(1), "Orders - Library: Forms");
     EXPECT_EQ(w->WindowName(), "Orders - Library: Forms");

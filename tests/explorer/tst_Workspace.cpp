@@ -6,7 +6,6 @@
 #include "ExplorerFixture.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
-#include "Trees.h"
 #include "clsStore.h"
 #include "mdcCodeGen.h"
 #include "colTmplLibs.h"
@@ -254,19 +253,46 @@ TEST_F(Workspace, SaveAllAnsweredNoLeavesTheLibraryOpenAndUnchanged) {
     EXPECT_TRUE(box.shown.isEmpty());
 }
 
-TEST_F(Workspace, ARenamedLibraryIsReKeyedWithItsItems) {
+TEST_F(Workspace, NoAnswersGivenBeforeACancelDoNotHold) {
     Start();
-    clsKeyedTree* tree = Explorer()->tvwVexa;
-    QTreeWidgetItem* lib = tree->Add(tree->Find("Root"), "main", "main", 15);
-    tree->Add(lib, "main|Orders", "Orders", 16);
-    tree->Add(lib, "main|Lines", "Lines", 16);
-    Trees::ReKeyLibrary(tree, lib, "Main");
-    EXPECT_EQ(clsKeyedTree::Key(lib), "Main");
-    EXPECT_EQ(tree->Find("Main|Orders"), lib->child(0));
-    EXPECT_EQ(clsKeyedTree::Key(lib->child(1)), "Main|Lines");
-    Trees::ReKeyLibrary(tree, lib, "Sales");
-    EXPECT_EQ(tree->Find("main|Orders"), nullptr);
-    EXPECT_EQ(tree->Find("sales|orders"), lib->child(0));
+    AnswerPrompt("Alpha");
+    Explorer()->NewTmplLib();
+    AnswerPrompt("Beta");
+    Explorer()->NewTmplLib();
+    const QStringList asked = {"Do you want to save changes to Workspace 'New'?",
+                               "Do you want to save changes to Template Library 'Alpha'?",
+                               "Do you want to save changes to Template Library 'Beta'?"};
+    // Leaving the program: No to the workspace and to Alpha, Cancel at Beta.
+    box.answers = {vbNo, vbNo, vbCancel};
+    EXPECT_FALSE(Close());
+    EXPECT_EQ(Prompts(), asked);
+    EXPECT_TRUE(app.WorkspaceDirty);
+    EXPECT_TRUE(app.TmplLibs->Item("Alpha")->Dirty());
+    EXPECT_TRUE(app.TmplLibs->Item("Beta")->Dirty());
+    box.shown.clear();
+    box.answers = {vbNo, vbNo, vbCancel};
+    EXPECT_FALSE(Close());
+    EXPECT_EQ(Prompts(), asked);
+
+    // New Workspace the same way.
+    box.shown.clear();
+    box.answers = {vbNo, vbNo, vbCancel};
+    app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool("ID_NewWorkSpace"));
+    EXPECT_EQ(Prompts(), asked);
+    EXPECT_TRUE(app.WorkspaceDirty);
+    EXPECT_TRUE(app.TmplLibs->Item("Alpha")->Dirty());
+}
+
+TEST_F(Workspace, SaveWorkspaceRefusesAFolderThatIsNotThere) {
+    Start();
+    dlg->Answers.push_back({P("missing/Work.qmw")});
+    dlg->Answers.push_back({P("Work.qmw")});
+    app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool("ID_SaveWorkSpace"));
+    EXPECT_EQ(Prompts(), QStringList{"The folder '" + P("missing") + "' does not exist. Check the path and try again."});
+    EXPECT_EQ(dlg->Calls.size(), 2);
+    EXPECT_EQ(app.WorkspaceFile, P("Work.qmw"));
+    EXPECT_TRUE(QFile::exists(P("Work.qmw")));
+    EXPECT_EQ(Log(), "");
 }
 
 } // namespace

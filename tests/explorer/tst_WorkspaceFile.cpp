@@ -1,6 +1,7 @@
 // The workspace file on its own: what is written, in which order, and what
 // reading makes of files written by hand.
 
+#include "Err.h"
 #include "clsStore.h"
 #include "clsWorkspaceFile.h"
 
@@ -94,6 +95,38 @@ TEST_F(WorkspaceFile, ALibraryWithoutAFileIsNotWritten) {
     EXPECT_EQ(st.ReadValue("FILES", "FILE1"), "Forms.qtl");
     EXPECT_EQ(st.ReadValue("FILES", "FILE2"), "");
     ASSERT_EQ(clsWorkspaceFile::Read(st, ws).entries.size(), 1u);
+}
+
+TEST_F(WorkspaceFile, LibraryFilesNamedLikeTheFilesOwnSectionsReadBack) {
+    const QString ws = P("Work.qmw");
+    const std::vector<Entry> entries = {
+        {P("VERSION"), ftVexaLib, {}},
+        {P("FILES"), ftTmplLib, {}},
+        {P("WORKSPACE"), ftAccessDB, {}},
+        {P("Forms.qtl"), ftTmplLib, {}},
+        {"S - d", ftODBCDB, "DSN=S;DATABASE=d"},
+    };
+    clsWorkspaceFile::Write(ws, entries);
+    const clsStore st = Load(ws);
+    ASSERT_TRUE(clsWorkspaceFile::IsWorkspace(st));
+    EXPECT_EQ(st.ReadValue("FILES", "FILE4"), "Forms.qtl");   // no collision: written as always
+    const auto read = clsWorkspaceFile::Read(st, ws);
+    EXPECT_TRUE(read.skipped.isEmpty()) << read.skipped.join('|').toStdString();
+    ASSERT_EQ(read.entries.size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(read.entries[i].name, entries[i].name) << i;
+        EXPECT_EQ(read.entries[i].fileType, entries[i].fileType) << i;
+    }
+}
+
+TEST_F(WorkspaceFile, AnEntryThatWouldNotReadBackFailsTheWrite) {
+    // The connect string is nothing but its password: reading would pass the entry over.
+    try {
+        clsWorkspaceFile::Write(P("Work.qmw"), {{P("Forms.qtl"), ftTmplLib, {}}, {"S - d", ftODBCDB, "PWD=x"}});
+        ADD_FAILURE() << "written without complaint";
+    } catch (const Err& e) {
+        EXPECT_EQ(e.Number(), ErrNo::InvalidFileFormat);
+    }
 }
 
 TEST_F(WorkspaceFile, ReadingPassesOverWhatCannotBeOpened) {

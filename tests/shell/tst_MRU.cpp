@@ -96,6 +96,23 @@ TEST(MRUNames, PasswordItemsLeaveConnectStringsWhole) {
         EXPECT_EQ(clsMRU::StripPassword(c.connect), c.stored) << c.connect;
 }
 
+// A driver's message may quote the whole connect string, or several.
+TEST_F(MRU, PasswordsAreStrippedFromAnyText) {
+    struct Case {
+        QString text, shown;
+    };
+    const Case cases[] = {
+        {"[MDBTools] Could not open DSN=x;DBQ=/a.mdb;PWD=secret;UID=u", "[MDBTools] Could not open DSN=x;DBQ=/a.mdb;UID=u"},
+        {"failed: Driver={MDB};PASSWORD={se;c}}ret};DBQ=a", "failed: Driver={MDB};DBQ=a"},
+        {"connect DSN=x;pwd = s1\nand DSN=y;Password=s2", "connect DSN=x\nand DSN=y"},
+        {"PWD=only", ""},
+        {"keyword PWD without a value; MyPWD=kept; PASSWORDS=kept", "keyword PWD without a value; MyPWD=kept; PASSWORDS=kept"},
+        {"no connect string here", "no connect string here"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clsMRU::StripPasswordsInText(c.text), c.shown) << c.text.toStdString();
+}
+
 TEST_F(MRU, AFirstStartShowsNothingAndWritesNothing) {
     const QStringList before = FileTail();
     {

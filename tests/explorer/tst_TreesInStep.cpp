@@ -1,0 +1,458 @@
+// The explorer's library trees against the open libraries, driven through the
+// command dispatcher as a user drives them: after every step each library and
+// each item has exactly one node, filed under its key, with its text, image
+// and sorted place, and no other node is left in the tree.
+
+#include "ExplorerFixture.h"
+#include "TreeImages.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsVexa.h"
+#include "clsVexaLib.h"
+#include "colTmplLibs.h"
+#include "colTmpls.h"
+#include "colVexaLibs.h"
+#include "colVexas.h"
+#include "mdcTmpl.h"
+#include "mdcVexa.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// Every node of the tree against the libraries: the first difference found, or empty.
+template <class Libs>
+QString Difference(const clsKeyedTree* tree, const Libs& libs, int libImage, int itemImage) {
+    QTreeWidgetItem* root = tree->Find("Root");
+    if (!root || tree->topLevelItemCount() != 1 || tree->topLevelItem(0) != root)
+        return "the root";
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(const_cast<clsKeyedTree*>(tree)); *it; ++it) {
+        ++nodes;
+        if (tree->Find(clsKeyedTree::Key(*it)) != *it)
+            return "not filed under its key: " + clsKeyedTree::Key(*it);
+    }
+    if (nodes != tree->Count())
+        return QString("%1 nodes shown, %2 filed").arg(nodes).arg(tree->Count());
+    auto sorted = [](const QTreeWidgetItem* parent) {
+        for (int i = 1; i < parent->childCount(); ++i)
+            if (parent->child(i - 1)->text(0).compare(parent->child(i)->text(0), Qt::CaseInsensitive) > 0)
+                return false;
+        return true;
+    };
+    if (root->childCount() != libs.Count())
+        return QString("%1 library nodes for %2 libraries").arg(root->childCount()).arg(libs.Count());
+    if (!sorted(root))
+        return "libraries out of order";
+    for (const auto& lib : libs) {
+        QTreeWidgetItem* node = tree->Find(lib->Name());
+        if (!node || node->parent() != root || clsKeyedTree::Key(node) != lib->Name() ||
+            node->text(0) != lib->Name() || clsKeyedTree::Image(node) != libImage)
+            return "library node " + lib->Name();
+        const auto& items = [&] {
+            if constexpr (std::is_same_v<Libs, colVexaLibs>)
+                return *lib->Vexas();
+            else
+                return *lib->Tmpls();
+        }();
+        if (node->childCount() != items.Count())
+            return QString("%1 has %2 item nodes for %3 items").arg(lib->Name()).arg(node->childCount()).arg(items.Count());
+        if (!sorted(node))
+            return "items of " + lib->Name() + " out of order";
+        for (const auto& item : items) {
+            QTreeWidgetItem* itemNode = tree->Find(lib->Name() + '|' + item->Name());
+            if (!itemNode || itemNode->parent() != node || itemNode->text(0) != item->Name() ||
+                clsKeyedTree::Key(itemNode) != lib->Name() + '|' + item->Name() ||
+                clsKeyedTree::Image(itemNode) != itemImage || itemNode->icon(0).isNull())
+                return "item node " + lib->Name() + '|' + item->Name();
+        }
+    }
+    return {};
+}
+
+class TreesInStep : public ExplorerFixture {
+protected:
+    void SetUp() override {
+        Start();
+        for (const char* f : {"Starter Templates.qtl", "Insert Function.qmt", "Qt Record Class.qmt",
+                              "Create Table Script.qmt", "Fruit Shop.qol", "Fruit.qmd", "Dried.qmd",
+                              "Fruit Salad.qmd"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(QM_EXAMPLES "/") + f, P(f))) << f;
+    }
+    clsKeyedTree* Vexa() { return Explorer()->tvwVexa; }
+    clsKeyedTree* Tmpl() { return Explorer()->tvwTmpl; }
+    QString VexaDifference() { return Difference(Vexa(), *app.VexaLibs, IMG_PROJ, IMG_BOBJ); }
+    QString TmplDifference() { return Difference(Tmpl(), *app.TmplLibs, IMG_TMPL_LIB, IMG_TMPL_EDIT); }
+
+    void Click(const char* id) {
+        QApplication::processEvents();
+        Run(id);
+    }
+    void Run(const char* id) {
+        app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool(id));
+        Flush();
+    }
+    // The next name prompt answered, then the command.
+    void Named(const char* id, const QString& name) {
+        QApplication::processEvents();
+        QTimer::singleShot(0, [name] {
+            QWidget* d = QApplication::activeModalWidget();
+            auto* box = d ? d->findChild<QLineEdit*>("txtName") : nullptr;
+            if (!box)
+                return;
+            box->selectAll();
+            QTest::keyClicks(box, name);
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdAct0"), Qt::LeftButton);
+        });
+        Run(id);
+    }
+    // The explorer in front with the node selected on its tab, its tree holding the focus.
+    void Select(clsKeyedTree* tree, const QString& key) {
+        QTreeWidgetItem* node = tree->Find(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        QApplication::setActiveWindow(app.MainForm);
+        Explorer()->setSelectedTab(tree == Vexa() ? 1 : 3);
+        if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(Explorer()->parentWidget()))
+            app.MainForm->mdiArea->setActiveSubWindow(sub);
+        tree->setCurrentItem(node);
+        tree->setFocus();
+        QApplication::processEvents();
+    }
+    // F2 on the node, the new text typed, Enter.
+    void Rename(clsKeyedTree* tree, const QString& key, const QString& text) {
+        Select(tree, key);
+        Click("ID_Rename");
+        auto* box = tree->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return, Qt::NoModifier);
+        Flush();
+        QApplication::processEvents();
+    }
+    void OpenTmplLib(const QString& file) {
+        dlg->Answers.push_back({file});
+        Click("ID_ExistTemplateLibrary");
+    }
+    void OpenVexaLib(const QString& file) {
+        dlg->Answers.push_back({file});
+        Click("ID_ExistDataObjectLibrary");
+    }
+    // The editor's window made the active one, as a click on it does.
+    template <typename W>
+    W* ActiveEditor() {
+        Flush();
+        for (QMdiSubWindow* sub : app.MainForm->mdiArea->subWindowList())
+            if (auto* w = qobject_cast<W*>(sub->widget())) {
+                QApplication::setActiveWindow(app.MainForm);
+                app.MainForm->mdiArea->setActiveSubWindow(sub);
+                w->setFocus();
+                QApplication::processEvents();
+                return w;
+            }
+        return nullptr;
+    }
+    int Editors() {
+        Flush();
+        int n = 0;
+        for (QMdiSubWindow* sub : app.MainForm->mdiArea->subWindowList())
+            n += qobject_cast<mdcVexa*>(sub->widget()) || qobject_cast<mdcTmpl*>(sub->widget());
+        return n;
+    }
+};
+
+const QString kStarter = QStringLiteral("Starter Templates");
+
+TEST_F(TreesInStep, ATemplateRemovedThenAddedAgainIsRemovedFromItsEditor) {
+    OpenTmplLib(P("Starter Templates.qtl"));
+    Select(Tmpl(), kStarter + "|Insert Function");
+    Click("ID_RemoveTemplate");
+    EXPECT_EQ(TmplDifference(), "");
+    Select(Tmpl(), kStarter);
+    dlg->Answers.push_back({P("Insert Function.qmt")});
+    Click("ID_AddTemplate");
+    EXPECT_EQ(TmplDifference(), "");
+    ASSERT_NE(ActiveEditor<mdcTmpl>(), nullptr);
+    Click("ID_RemoveTemplate");
+    EXPECT_EQ(Editors(), 0);
+    EXPECT_EQ(app.TmplLibs->Item(kStarter)->Tmpls()->Item("Insert Function"), nullptr);
+    EXPECT_EQ(TmplDifference(), "");
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(TreesInStep, ARenamedLibraryLeavesNoNodeBehindWhenClosed) {
+    Named("ID_NewTemplateLibrary", "Alpha Tmpl");
+    Rename(Tmpl(), "Alpha Tmpl", "Beta Tmpl");
+    EXPECT_EQ(Libraries(Tmpl()), QStringList{"Beta Tmpl"});
+    Select(Tmpl(), "Beta Tmpl");
+    box.answers = {vbNo};
+    Click("ID_RemoveLibrary");
+    EXPECT_EQ(app.TmplLibs->Count(), 0);
+    EXPECT_EQ(TmplDifference(), "");
+
+    // A library with a file is written at once under its new name, and opens again as one node.
+    OpenTmplLib(P("Starter Templates.qtl"));
+    Rename(Tmpl(), kStarter, "Beta Tmpl");
+    Select(Tmpl(), "Beta Tmpl");
+    Click("ID_RemoveLibrary");
+    EXPECT_EQ(TmplDifference(), "");
+    OpenTmplLib(P("Starter Templates.qtl"));
+    EXPECT_EQ(Libraries(Tmpl()), QStringList{"Beta Tmpl"});
+    EXPECT_EQ(TmplDifference(), "");
+
+    // New Workspace closes it the same way.
+    Rename(Tmpl(), "Beta Tmpl", "Gamma Tmpl");
+    box.answers = {vbNo};
+    Click("ID_NewWorkSpace");
+    EXPECT_EQ(app.TmplLibs->Count(), 0);
+    EXPECT_EQ(TmplDifference(), "");
+    OpenTmplLib(P("Starter Templates.qtl"));
+    EXPECT_EQ(Libraries(Tmpl()), QStringList{"Gamma Tmpl"});
+    EXPECT_EQ(TmplDifference(), "");
+    EXPECT_TRUE(box.shown.size() <= 2) << Prompts().join('|').toStdString();
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(TreesInStep, ANewLibraryMayTakeTheNameARenamedOneGaveUp) {
+    Named("ID_NewDataObjectLibrary", "Sales");
+    Rename(Vexa(), "Sales", "Orders");
+    Named("ID_NewDataObjectLibrary", "Sales");
+    EXPECT_TRUE(box.shown.empty()) << Prompts().join('|').toStdString();
+    EXPECT_EQ(Libraries(Vexa()), QStringList({"Orders", "Sales"}));
+    EXPECT_EQ(VexaDifference(), "");
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(TreesInStep, ALibraryReopenedAfterAnItemWasRemovedShowsAllItsItems) {
+    OpenTmplLib(P("Starter Templates.qtl"));
+    Select(Tmpl(), kStarter + "|Insert Function");
+    Click("ID_RemoveTemplate");
+    Select(Tmpl(), kStarter);
+    box.answers = {vbNo};
+    Click("ID_RemoveLibrary");
+    EXPECT_EQ(TmplDifference(), "");
+    OpenTmplLib(P("Starter Templates.qtl"));
+    EXPECT_EQ(Children(Tmpl()->Find(kStarter)),
+              QStringList({"Create Table Script", "Insert Function", "Qt Record Class"}));
+    EXPECT_EQ(TmplDifference(), "");
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(TreesInStep, AnEditorRemovesItsOwnItemsNodeAndNoOther) {
+    OpenTmplLib(P("Starter Templates.qtl"));
+    Select(Tmpl(), kStarter);
+    Named("ID_NewTemplate", "Fresh");
+    ASSERT_NE(ActiveEditor<mdcTmpl>(), nullptr);
+    Click("ID_RemoveTemplate");
+    EXPECT_EQ(Tmpl()->Find(kStarter + "|Fresh"), nullptr);
+    EXPECT_EQ(TmplDifference(), "");
+
+    Rename(Tmpl(), kStarter + "|Insert Function", "Insert Fn");
+    Select(Tmpl(), kStarter);
+    Named("ID_NewTemplate", "Insert Function");
+    ASSERT_NE(ActiveEditor<mdcTmpl>(), nullptr);
+    Click("ID_RemoveTemplate");
+    EXPECT_NE(app.TmplLibs->Item(kStarter)->Tmpls()->Item("Insert Fn"), nullptr);
+    EXPECT_EQ(Children(Tmpl()->Find(kStarter)), QStringList({"Create Table Script", "Insert Fn", "Qt Record Class"}));
+    EXPECT_EQ(TmplDifference(), "");
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(TreesInStep, RenamedLibrariesAndItemsMoveToTheirSortedPlace) {
+    for (const char* name : {"Beta", "Gamma", "Alpha"})
+        Named("ID_NewDataObjectLibrary", name);
+    Rename(Vexa(), "Alpha", "Delta");
+    EXPECT_EQ(Libraries(Vexa()), QStringList({"Beta", "Delta", "Gamma"}));
+    Select(Vexa(), "Beta");
+    for (const char* name : {"b", "c", "a"})
+        Named("ID_NewDataObject", name);
+    Rename(Vexa(), "Beta|a", "d");
+    EXPECT_EQ(Children(Vexa()->Find("Beta")), QStringList({"b", "c", "d"}));
+    EXPECT_EQ(VexaDifference(), "");
+    // The renamed library's items go with it.
+    Rename(Vexa(), "Beta", "Zeta");
+    EXPECT_EQ(Libraries(Vexa()), QStringList({"Delta", "Gamma", "Zeta"}));
+    EXPECT_EQ(VexaDifference(), "");
+}
+
+TEST_F(TreesInStep, NewItemsShowTheirImageAtOnce) {
+    Named("ID_NewDataObjectLibrary", "Sales");
+    Select(Vexa(), "Sales");
+    Named("ID_NewDataObject", "Fruit");
+    Named("ID_NewTemplateLibrary", "Forms");
+    Select(Tmpl(), "Forms");
+    Named("ID_NewTemplate", "Class");
+    for (auto [tree, key, image] : {std::tuple{Vexa(), "Sales|Fruit", IMG_BOBJ}, {Tmpl(), "Forms|Class", IMG_TMPL_EDIT}}) {
+        QTreeWidgetItem* node = tree->Find(key);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(clsKeyedTree::Image(node), image);
+        // Selected and left again: the icon is still the item's.
+        Select(tree, QString(key).section('|', 0, 0));
+        EXPECT_EQ(node->icon(0).cacheKey(), TreeImages::Icon(image).cacheKey()) << key;
+    }
+}
+
+TEST_F(TreesInStep, ALibraryNameWithABarIsRefused) {
+    QFile f(P("Bad.qtl"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#Quillmaker store 1\r\n[VERSION]\r\nTYPE=Template Library\r\nNUMBER=1.00\r\n[LIBRARY]\r\nNAME=Bad|Name\r\n#end\r\n");
+    f.close();
+    OpenTmplLib(P("Bad.qtl"));
+    EXPECT_EQ(Prompts(), QStringList{"'" + P("Bad.qtl") + "' is not a valid Template Library file."});
+    EXPECT_EQ(app.TmplLibs->Count(), 0);
+    EXPECT_EQ(TmplDifference(), "");
+}
+
+// A few hundred steps picked at random from a fixed seed, over two libraries of
+// each kind, with and without open editors; the trees are checked after each.
+TEST_F(TreesInStep, RandomStepsKeepTheTreesInStep) {
+    auto write = [this](const QString& name, const QByteArray& text) {
+        QFile f(P(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#Quillmaker store 1\n" + text + "#end\n");
+    };
+    write("Second.qtl", "[VERSION]\nTYPE=Template Library\nNUMBER=1.00\n[LIBRARY]\nNAME=Second\nFILE1=Insert Function.qmt\n");
+    write("Second.qol", "[VERSION]\nTYPE=Data Object Library\nNUMBER=1.00\n[LIBRARY]\nNAME=Second\nFILE1=Fruit.qmd\n");
+    const QStringList tmplFiles = {P("Starter Templates.qtl"), P("Second.qtl")};
+    const QStringList vexaFiles = {P("Fruit Shop.qol"), P("Second.qol")};
+    for (const QString& f : tmplFiles)
+        OpenTmplLib(f);
+    for (const QString& f : vexaFiles)
+        OpenVexaLib(f);
+    dlg->Answers.push_back({P("Work.qmw")});
+    Click("ID_SaveWorkSpace");
+    ASSERT_EQ(app.WorkspaceFile, P("Work.qmw"));
+    ASSERT_EQ(TmplDifference() + VexaDifference(), "");
+
+    QRandomGenerator random(20240611);
+    auto pick = [&random](const QStringList& from) { return from[random.bounded(static_cast<int>(from.size()))]; };
+    const QStringList itemNames = {"a", "B", "Fruit", "Insert Function", "Zed", "fruit salad"};
+    const QStringList libNames = {"Alpha", "beta", "Second", "Starter Templates", "Fruit Shop"};
+    QStringList done;
+    for (int step = 0; step < 300; ++step) {
+        const bool tmpl = random.bounded(2) == 0;
+        clsKeyedTree* tree = tmpl ? Tmpl() : Vexa();
+        // What is open now, by name.
+        QStringList libs;
+        if (tmpl)
+            for (const auto& lib : *app.TmplLibs)
+                libs << lib->Name();
+        else
+            for (const auto& lib : *app.VexaLibs)
+                libs << lib->Name();
+        auto itemsOf = [&](const QString& lib) {
+            QStringList out;
+            if (tmpl) {
+                for (const auto& item : *app.TmplLibs->Item(lib)->Tmpls())
+                    out << item->Name();
+            } else {
+                for (const auto& item : *app.VexaLibs->Item(lib)->Vexas())
+                    out << item->Name();
+            }
+            return out;
+        };
+        auto unused = [](const QStringList& from, const QStringList& taken) {
+            QStringList out;
+            for (const QString& name : from)
+                if (!taken.contains(name, Qt::CaseInsensitive))
+                    out << name;
+            return out;
+        };
+        // Every question answered No, every information box closed.
+        box.answers = std::deque<int>(20, vbNo);
+        dlg->Answers.clear();
+        const QString lib = libs.isEmpty() ? QString() : pick(libs);
+        const QStringList items = lib.isEmpty() ? QStringList() : itemsOf(lib);
+        const QString item = items.isEmpty() ? QString() : pick(items);
+        QString what;
+        switch (random.bounded(11)) {
+        case 0:   // a new item
+            if (lib.isEmpty() || unused(itemNames, items).isEmpty())
+                break;
+            what = "new item in " + lib;
+            Select(tree, lib);
+            Named(tmpl ? "ID_NewTemplate" : "ID_NewDataObject", pick(unused(itemNames, items)));
+            break;
+        case 1:   // an item file added
+            if (lib.isEmpty())
+                break;
+            what = "add to " + lib;
+            Select(tree, lib);
+            dlg->Answers.push_back({tmpl ? pick({P("Insert Function.qmt"), P("Qt Record Class.qmt")})
+                                         : pick({P("Fruit.qmd"), P("Dried.qmd")})});
+            Click(tmpl ? "ID_AddTemplate" : "ID_AddDataObject");
+            break;
+        case 2:   // an item removed in the explorer
+            if (item.isEmpty())
+                break;
+            what = "remove " + lib + "|" + item;
+            Select(tree, lib + "|" + item);
+            Click(tmpl ? "ID_RemoveTemplate" : "ID_RemoveDataObject");
+            break;
+        case 3:   // an item removed from its open editor
+            if (tmpl ? !ActiveEditor<mdcTmpl>() : !ActiveEditor<mdcVexa>())
+                break;
+            what = "remove from an editor";
+            Click(tmpl ? "ID_RemoveTemplate" : "ID_RemoveDataObject");
+            break;
+        case 4:   // an item renamed
+            if (item.isEmpty() || unused(itemNames, items).isEmpty())
+                break;
+            what = "rename " + lib + "|" + item;
+            Rename(tree, lib + "|" + item, pick(unused(itemNames, items)));
+            break;
+        case 5:   // a library renamed
+            if (lib.isEmpty() || unused(libNames, libs).isEmpty())
+                break;
+            what = "rename " + lib;
+            Rename(tree, lib, pick(unused(libNames, libs)));
+            break;
+        case 6:   // a library closed
+            if (lib.isEmpty())
+                break;
+            what = "close " + lib;
+            Select(tree, lib);
+            Click("ID_RemoveLibrary");
+            break;
+        case 7:   // a library file opened again
+            what = "open a library file";
+            if (tmpl)
+                OpenTmplLib(pick(tmplFiles));
+            else
+                OpenVexaLib(pick(vexaFiles));
+            break;
+        case 8:   // the workspace refreshed, changes dropped
+            what = "refresh";
+            Click("ID_RefreshWorkSpace");
+            break;
+        case 9:   // a new library
+            if (unused(libNames, libs).isEmpty())
+                break;
+            what = "new library";
+            Named(tmpl ? "ID_NewTemplateLibrary" : "ID_NewDataObjectLibrary", pick(unused(libNames, libs)));
+            break;
+        case 10:   // an item's editor opened
+            if (item.isEmpty())
+                break;
+            what = "view " + lib + "|" + item;
+            Select(tree, lib + "|" + item);
+            Click(tmpl ? "ID_ViewTemplate" : "ID_ViewDataObject");
+            break;
+        }
+        if (what.isEmpty())
+            continue;
+        done << QString::number(step) + ": " + what;
+        const QString difference = TmplDifference() + VexaDifference();
+        ASSERT_EQ(difference, "") << done.join('\n').toStdString();
+        ASSERT_EQ(Log(), "") << done.join('\n').toStdString();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << done.join('\n').toStdString();
+    }
+    EXPECT_GT(done.size(), 200);
+}
+
+} // namespace
