@@ -42,6 +42,8 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryFile>
@@ -134,15 +136,41 @@ bool Dragging() {
     return false;
 }
 
+// Set once a signal's close of the frame has begun.
+bool g_signalClose = false;
+// True while that close runs: its prompts come up in event loops of their own.
+bool g_inSignalClose = false;
+
+// Ends what holds the user as its Cancel or close box ends it. Once the
+// signal's close has begun, a question that offers No is answered No: nobody
+// is there to answer it (a log-out, a hung-up terminal), and a Cancel would
+// keep the program running.
+void EndModal(QWidget* modal) {
+    if (g_signalClose) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (QAbstractButton* no = box->button(QMessageBox::No)) {
+                no->click();
+                return;
+            }
+        }
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
 // A close asked by a signal. Whatever holds the user first is ended as its
 // Cancel or close box ends it: an open menu, a drag, a message box, a modal
 // dialog, the welcome screen, and then what their callers show next in turn.
 // Once nothing is left, the frame is closed as closing its window does, in the
-// event loop the program runs on, so that the close request's own save
-// prompts are asked and the program ends after the shut-down.
+// event loop the program runs on; its save prompts are answered No, so that
+// the program ends after the shut-down.
 void CloseWhenFree(QPointer<mdfMain> frame) {
-    if (!frame)
+    if (!frame) {
+        g_signalClose = false;
         return;
+    }
     bool held = false;
     for (int i = 0; i < 16; ++i) {
         QWidget* popup = QApplication::activePopupWidget();
@@ -158,18 +186,24 @@ void CloseWhenFree(QPointer<mdfMain> frame) {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
+        EndModal(modal);
         held = true;
     }
-    if (held || App().StartingUp) {
+    if (held || App().StartingUp || g_inSignalClose) {
         // The loop of what was ended returns first; its caller may show more.
         QTimer::singleShot(10, frame, [frame] { CloseWhenFree(frame); });
         return;
     }
+    if (g_signalClose && !frame->isVisible()) {
+        g_signalClose = false;   // the close went through
+        return;
+    }
+    g_signalClose = true;
+    // Watches on while the close runs, for the prompts it shows.
+    QTimer::singleShot(10, frame, [frame] { CloseWhenFree(frame); });
+    g_inSignalClose = true;
     frame->close();
+    g_inSignalClose = false;
 }
 
 // Makes sure the frame's layout has placed the documents area.

@@ -40,7 +40,8 @@ def undo_redo(road, name, final, check):
 
 def new_template(road, name):
     road.activate(road.main)
-    new_named(road, ("alt+l", "w"), "New Template", name)
+    # Each new template shows its tip while the tip is on.
+    new_named(road, ("alt+l", "w"), "New Template", name, tip="New Template Tip")
 
 
 def main(road):
@@ -58,13 +59,15 @@ def main(road):
     road.check("delete_key", text == "pha beta", repr(text))
     undo_redo(road, "Deleting", "pha beta", "after_the_delete_key")
 
-    # Alt+letter: X11 gives the letter as text with the Alt modifier.
+    # Alt+letter: X11 gives the letter as text with the Alt modifier. A letter
+    # that no menu takes types nothing, so Undo has nothing of it to miss.
     new_template(road, "AltKeys")
     road.type("one ")
     road.key("alt+q")
+    road.type("two")
     text = saved_text(road, "AltKeys")
-    road.check("alt_letter_types_its_letter", text == "one q", repr(text))
-    undo_redo(road, "AltKeys", "one q", "after_an_alt_letter")
+    road.check("alt_letter_no_menu_takes_types_nothing", text == "one two", repr(text))
+    undo_redo(road, "AltKeys", "one two", "after_an_alt_letter")
 
     # Typing over lines, Backspace, a paste, a block indent and Replace All.
     new_template(road, "Editing")

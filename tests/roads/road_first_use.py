@@ -132,7 +132,7 @@ def main(road):
     road.wait_gone(r"^Open Database$")
 
     new_named(road, ("alt+f", "d", "b"), "New Data Object Library", "Shop", tip="New Data Object Library Tip")
-    new_named(road, ("alt+l", "n"), "New Data Object", "Fruits")
+    new_named(road, ("alt+l", "n"), "New Data Object", "Fruits", tip="New Data Object Tip")
     road.menu("alt+w", "h")   # the one editor fills the editors' area
 
     # The Databases tree: the database is selected; open it down to its tables
@@ -152,7 +152,7 @@ def main(road):
 
     # A template library and a template typed key by key.
     new_named(road, ("alt+f", "d", "m"), "New Template Library", "Starter", tip="New Template Library Tip")
-    new_named(road, ("alt+l", "w"), "New Template", "Record")
+    new_named(road, ("alt+l", "w"), "New Template", "Record", tip="New Template Tip")
     road.type(TEMPLATE)
     qmt_path = os.path.join(road.data, "Templates", "Record.qmt")
     qmt = save_at_offered_place(road, "Save Template - Record", qmt_path, "first_save_of_a_template")

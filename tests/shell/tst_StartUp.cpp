@@ -25,6 +25,8 @@
 #include <QLockFile>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSysInfo>
@@ -664,4 +666,21 @@ TEST_F(StartUp, ASignalWhileAMenuIsOpenClosesItAndThenTheProgram) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(Stored("Position/MainLeft"), "900");
+}
+
+// A signal while a save question is up: nobody is there to answer it, so the
+// close answers No and the program ends.
+TEST_F(StartUp, ASignalWhileASaveQuestionIsUpEndsTheProgram) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    app.WorkspaceDirty = true;
+    SetMsgBoxResponder({});   // the question as the program shows it
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        asked = QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 5000);
+        std::raise(SIGTERM);
+    });
+    app.MainForm->close();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
