@@ -27,8 +27,12 @@ clsWorkspaceFile::Contents clsWorkspaceFile::Read(const clsStore& st, const QStr
         if (IsBlank(v))
             break;
         const QString t = st.ReadValue(v, LibraryFileKeys::kTypeKey);
-        if (IsBlank(t)) {
+        auto skip = [&] {
             found.skipped << v;
+            found.unread.push_back({v, -1, st.ReadValue(v, kConnectKey), true, t});
+        };
+        if (IsBlank(t)) {
+            skip();
             continue;
         }
         Entry e;
@@ -43,12 +47,12 @@ clsWorkspaceFile::Contents clsWorkspaceFile::Read(const clsStore& st, const QStr
             e.name = v;
             e.connect = st.ReadValue(v, kConnectKey);
             if (IsBlank(e.connect)) {
-                found.skipped << v;
+                skip();
                 continue;
             }
             break;
         default:
-            found.skipped << v;
+            skip();
             continue;
         }
         found.entries.push_back(e);

@@ -21,14 +21,19 @@ public:
         QString name;      // a full path, or the ODBC database's key
         qint32 fileType = 0;
         QString connect;   // ODBC only
+        // An entry the program did not understand: written back as it was
+        // read, its text as `name` and its TYPE as `storedType`.
+        bool asRead = false;
+        QString storedType;
     };
 
     // What reading a file found: the entries to reopen, in order, and the
     // entries passed over (a blank or unknown TYPE, an ODBC entry without a
-    // connect string), by their text.
+    // connect string), by their text, and as read.
     struct Contents {
         std::vector<Entry> entries;
         QStringList skipped;
+        std::vector<Entry> unread;
     };
 
     static inline const QString kWorkspaceType = QStringLiteral("Workspace");
@@ -39,6 +44,7 @@ public:
     // run from FILE1 to the first FILE key that is missing or blank.
     static Contents Read(const clsStore& st, const QString& file);
     // Writes the whole file; every connect string loses its password first.
-    // Library entries without a file name are not written.
+    // Library entries without a file name are not written. Entries as read
+    // are written after the others, with their text and TYPE unchanged.
     static void Write(const QString& file, const std::vector<Entry>& entries);
 };

@@ -29,17 +29,24 @@ void clsWorkspaceFile::Write(const QString& file, const std::vector<Entry>& entr
     for (const Entry& e : entries) {
         // A library never saved has no file to name; a blank entry would
         // reopen as the workspace's own folder.
-        if (IsBlank(e.name))
+        if (IsBlank(e.name) || e.asRead)
             continue;
         written.push_back(&e);
         texts << (e.fileType == ftODBCDB ? e.name : clsStore::RelativePath(file, e.name));
     }
+    const qsizetype opened = texts.size();
+    for (const Entry& e : entries) {
+        if (e.asRead && !e.name.isEmpty()) {
+            written.push_back(&e);
+            texts << e.name;
+        }
+    }
     QSet<QString> taken = {workspaceSection, kVersionSection, filesSection};
     for (qsizetype i = 0; i < texts.size(); ++i)
-        if (written[i]->fileType == ftODBCDB)
+        if (written[i]->fileType == ftODBCDB || written[i]->asRead)
             taken.insert(texts[i]);
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (written[i]->fileType == ftODBCDB)
+        if (written[i]->fileType == ftODBCDB || written[i]->asRead)
             continue;
         while (taken.contains(texts[i]))
             texts[i] = QStringLiteral("./") + texts[i];
@@ -54,8 +61,8 @@ void clsWorkspaceFile::Write(const QString& file, const std::vector<Entry>& entr
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const Entry& e = *written[i];
         st.WriteValue(filesSection, FileKey(static_cast<qint32>(i + 1)), texts[i]);
-        st.WriteValue(texts[i], kTypeKey, QString::number(e.fileType));
-        if (e.fileType == ftODBCDB)
+        st.WriteValue(texts[i], kTypeKey, e.asRead ? e.storedType : QString::number(e.fileType));
+        if (e.fileType == ftODBCDB || (e.asRead && !e.connect.isEmpty()))
             st.WriteValue(texts[i], QStringLiteral("CONNECT"), clsMRU::StripPassword(e.connect));
     }
     st.SaveStore();
@@ -66,8 +73,8 @@ void clsWorkspaceFile::Write(const QString& file, const std::vector<Entry>& entr
     back.LoadStore();
     bool same = IsWorkspace(back);
     const Contents read = same ? Read(back, file) : Contents{};
-    same = same && read.skipped.isEmpty() && read.entries.size() == written.size();
-    for (size_t i = 0; same && i < written.size(); ++i) {
+    same = same && read.unread.size() == written.size() - size_t(opened) && read.entries.size() == size_t(opened);
+    for (size_t i = 0; same && i < size_t(opened); ++i) {
         const Entry& want = *written[i];
         const Entry& got = read.entries[i];
         same = got.fileType == want.fileType &&

@@ -449,6 +449,7 @@ bool mdcCodeGen::SaveWorkSpace() {
             else
                 entries.push_back({db->Name(), ftAccessDB, {}});
         }
+        entries.insert(entries.end(), m_unopened.begin(), m_unopened.end());
         clsWorkspaceFile::Write(target, entries);
 
         ExplorerServices::RecordRecentFile(target, ftWorkspace, QString());
@@ -532,6 +533,9 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
             ClearWorkspace();
         } else {
             clsWorkspaceFile::Contents contents = clsWorkspaceFile::Read(st, file);
+            // What does not open is kept as the file had it, and written back.
+            const std::vector<clsWorkspaceFile::Entry> asRead = contents.entries;
+            m_unopened = contents.unread;
             // A connect string sends only what a connection needs; what else
             // the file put in it is said once, for the whole file.
             QStringList dropped;
@@ -543,10 +547,14 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
             // A file listed again is offered to its opener once more, which
             // says it is open already; further repeats go without a word.
             QHash<QString, int> seen;
-            for (const auto& e : contents.entries) {
+            auto openCount = [&app] { return app.VexaLibs->Count() + app.TmplLibs->Count() + app.DBs->Count(); };
+            for (size_t i = 0; i < contents.entries.size(); ++i) {
+                const auto& e = contents.entries[i];
                 const bool caseless = e.fileType == ftODBCDB || e.fileType == ftAccessDB;
-                if (++seen[QString::number(e.fileType) + u'|' + (caseless ? e.name.toLower() : e.name)] > 2)
+                const qint32 times = ++seen[QString::number(e.fileType) + u'|' + (caseless ? e.name.toLower() : e.name)];
+                if (times > 2)
                     continue;
+                const auto before = openCount();
                 // Each opener checks its own file and reports its own trouble;
                 // one entry's failure never stops the others.
                 try {
@@ -563,6 +571,16 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
                 } catch (...) {
                     LogError(QStringLiteral("mdcCodeGen_OpenWorkSpace"));
                 }
+                if (times == 1 && openCount() == before)
+                    m_unopened.push_back(asRead[i]);
+            }
+            if (!m_unopened.empty()) {
+                QStringList names;
+                for (const auto& e : m_unopened)
+                    names << e.name;
+                MsgBox(QStringLiteral("These entries of workspace '%1' did not open; they stay in it: %2")
+                           .arg(file, names.join(QStringLiteral(", "))),
+                       vbInformation);
             }
             ExplorerServices::RecordRecentFile(file, ftWorkspace, QString());
             ExplorerServices::UnlistWindow(this);
@@ -623,6 +641,7 @@ void mdcCodeGen::ClearWorkspace() {
         ExplorerServices::UnlistWindow(this);
         app.WorkspaceFile.clear();
         app.WorkspaceDirty = false;
+        m_unopened.clear();
         SetCaption(QStringLiteral("Workspace - New"));
         ExplorerServices::ListWindow(windowTitle(), this);
         EnableTool("ID_SaveWorkSpaceAs", false);

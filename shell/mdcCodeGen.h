@@ -9,6 +9,7 @@
 
 // The trees are keyed trees; callers use them as QTreeWidgets too.
 #include "clsKeyedTree.h"
+#include "clsWorkspaceFile.h"
 
 #include <QPersistentModelIndex>
 #include <QPoint>
@@ -18,6 +19,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFrame;
 class QMdiSubWindow;
@@ -189,4 +191,7 @@ private:
     bool m_dragging = false;
     bool m_pressRecorded = false;
     qint32 DragStartX = 0, DragStartY = 0;
+    // The open workspace's entries that did not open or were not understood:
+    // a save writes them back as they were.
+    std::vector<clsWorkspaceFile::Entry> m_unopened;
 };

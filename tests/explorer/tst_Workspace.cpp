@@ -7,6 +7,7 @@
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsStore.h"
+#include "clsWorkspaceFile.h"
 #include "mdcCodeGen.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
@@ -136,8 +137,9 @@ TEST_F(Workspace, AWorkspaceFileIsOutsideInput) {
                                {"FILES", "FILE4", "Forms.qtl"},     {"Forms.qtl", "TYPE", "3"},
                                {"FILES", "FILE5", "../../etc/passwd"}, {"../../etc/passwd", "TYPE", "1"}});
     Explorer()->OpenWorkSpace(P("Work.qmw"));
-    // The missing library is reported once (its open dialog was cancelled); the rest opens.
-    EXPECT_EQ(Prompts().filter("Gone.qol").size(), 1);
+    // The missing library is reported (its open dialog was cancelled), then
+    // named once more among the entries that did not open; the rest opens.
+    EXPECT_EQ(Prompts().filter("cannot be found").filter("Gone.qol").size(), 1);
     EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
     EXPECT_EQ(Libraries(Explorer()->tvwTmpl), QStringList({"Forms"}));
     EXPECT_EQ(app.WorkspaceFile, P("Work.qmw"));
@@ -160,8 +162,9 @@ TEST_F(Workspace, AConnectStringSendsOnlyWhatAConnectionNeedsAndTheFileIsNamedOn
     Explorer()->OpenWorkSpace(P("Work.qmw"));
     mdcCodeGen::OdbcConnector = nullptr;
     EXPECT_EQ(sent, QStringList({"DRIVER={SQLite3};Database=x.db;PORT=1433", "Driver={sqlite3};Database=y.db"}));
-    EXPECT_EQ(Prompts(), QStringList({"'" + P("Work.qmw") +
-                                      "' holds connection items that are not used: LoadExt, Tracefile, DumpFile."}));
+    ASSERT_EQ(Prompts().size(), 2);   // the connections were not made: the entries stay, and are named
+    EXPECT_EQ(Prompts().first(), "'" + P("Work.qmw") +
+                                     "' holds connection items that are not used: LoadExt, Tracefile, DumpFile.");
 }
 
 TEST_F(Workspace, ALibraryListedManyTimesIsSaidOpenOnce) {
@@ -177,6 +180,44 @@ TEST_F(Workspace, ALibraryListedManyTimesIsSaidOpenOnce) {
     Explorer()->OpenWorkSpace(P("Work.qmw"));
     EXPECT_EQ(Prompts(), QStringList({"Data Object Library 'Sales' is already open."}));
     EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
+}
+
+TEST_F(Workspace, EntriesThatDidNotOpenAreSaidOnceAndSavedBack) {
+    Start();
+    WriteVexaLib(P("Sales.qol"), "Sales");
+    // A library whose only item is damaged, and whose load the user stops.
+    WriteStore(P("Bad.qol"), {{"VERSION", "TYPE", "Data Object Library"}, {"LIBRARY", "NAME", "Bad"},
+                              {"LIBRARY", "FILE1", "Cut.qmd"}});
+    {
+        QFile cut(P("Cut.qmd"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write("#Quillmaker store 1\n[VERSION]\nTYPE=Data Object\n");
+    }
+    WriteStore(P("Work.qmw"), {{"VERSION", "TYPE", "Workspace"},
+                               {"FILES", "FILE1", "Sales.qol"}, {"Sales.qol", "TYPE", "1"},
+                               {"FILES", "FILE2", "Bad.qol"},   {"Bad.qol", "TYPE", "1"},
+                               {"FILES", "FILE3", "x.qol"},     {"x.qol", "TYPE", "3.0"},
+                               {"FILES", "FILE4", "y.qol"},     {"y.qol", "TYPE", "1000000000"}});
+    box.answers = {vbNo};   // stop loading Bad
+    Explorer()->OpenWorkSpace(P("Work.qmw"));
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
+    ASSERT_FALSE(Prompts().isEmpty());
+    EXPECT_EQ(Prompts().last(), "These entries of workspace '" + P("Work.qmw") +
+                                    "' did not open; they stay in it: x.qol, y.qol, " + P("Bad.qol"));
+    EXPECT_FALSE(app.WorkspaceDirty);
+
+    // A plain save writes them back.
+    EXPECT_TRUE(CallByNameFor<bool>(Explorer(), "SaveWorkSpace"));
+    clsStore st;
+    st.StoreFile(P("Work.qmw"));
+    st.LoadStore();
+    const auto read = clsWorkspaceFile::Read(st, P("Work.qmw"));
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(read.entries[0].name, P("Sales.qol"));
+    EXPECT_EQ(read.entries[1].name, P("Bad.qol"));
+    ASSERT_EQ(read.unread.size(), 2u);
+    EXPECT_EQ(read.unread[0].storedType, "3.0");
+    EXPECT_EQ(read.unread[1].storedType, "1000000000");
 }
 
 TEST_F(Workspace, AFileThatIsNoWorkspaceLeavesANewOne) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +118,47 @@ TEST_F(WorkspaceFile, LibraryFilesNamedLikeTheFilesOwnSectionsReadBack) {
         EXPECT_EQ(read.entries[i].name, entries[i].name) << i;
         EXPECT_EQ(read.entries[i].fileType, entries[i].fileType) << i;
     }
+}
+
+TEST_F(WorkspaceFile, EntriesNotUnderstoodAreWrittenBackAsTheyWereRead) {
+    const QString ws = P("Work.qmw");
+    clsStore in;
+    in.StoreFile(ws);
+    const QList<QStringList> values = {
+        {"VERSION", "TYPE", "Workspace"},
+        {"FILES", "FILE1", "a.qol"},  {"a.qol", "TYPE", "3.0"},
+        {"FILES", "FILE2", "b.qol"},  {"b.qol", "TYPE", "0x1"},
+        {"FILES", "FILE3", "c.qol"},  {"c.qol", "TYPE", "-1"},
+        {"FILES", "FILE4", "d.qol"},  {"d.qol", "TYPE", "1000000000"},
+        {"FILES", "FILE5", "e.qol"},  {"e.qol", "TYPE", " "},
+        {"FILES", "FILE6", "S - d"},  {"S - d", "TYPE", "2"},
+        {"FILES", "FILE7", "T - e"},  {"T - e", "TYPE", "9e99"}, {"T - e", "CONNECT", "DSN=T"},
+        {"FILES", "FILE8", "Forms.qtl"}, {"Forms.qtl", "TYPE", "3"},
+    };
+    for (const auto& v : values)
+        in.WriteValue(v[0], v[1], v[2]);
+    in.SaveStore();
+    const auto first = clsWorkspaceFile::Read(Load(ws), ws);
+    ASSERT_EQ(first.entries.size(), 1u);
+    ASSERT_EQ(first.unread.size(), 7u);
+
+    // Saved elsewhere with what was open, the entries come back the same.
+    const QString moved = P("sub/Moved.qmw");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).absolutePath()));
+    std::vector<Entry> entries = first.entries;
+    entries.insert(entries.end(), first.unread.begin(), first.unread.end());
+    clsWorkspaceFile::Write(moved, entries);
+    const clsStore st = Load(moved);
+    const auto again = clsWorkspaceFile::Read(st, moved);
+    ASSERT_EQ(again.entries.size(), 1u);
+    EXPECT_EQ(again.entries[0].name, P("Forms.qtl"));
+    ASSERT_EQ(again.unread.size(), first.unread.size());
+    for (size_t i = 0; i < first.unread.size(); ++i) {
+        EXPECT_EQ(again.unread[i].name, first.unread[i].name) << i;
+        EXPECT_EQ(again.unread[i].storedType, first.unread[i].storedType) << i;
+        EXPECT_EQ(again.unread[i].connect, first.unread[i].connect) << i;
+    }
+    EXPECT_EQ(st.ReadValue("T - e", "CONNECT"), "DSN=T");
 }
 
 TEST_F(WorkspaceFile, AnEntryThatWouldNotReadBackFailsTheWrite) {
