@@ -4,6 +4,7 @@
 
 #include "CodeFixture.h"
 #include "CodeOutput.h"
+#include "Err.h"
 #include "MsgBox.h"
 #include "clsTmpl.h"
 #include "clsVexa.h"
@@ -18,6 +19,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace CodeGen;
@@ -93,6 +96,31 @@ TEST_F(CodeOutput, ReplacesALongerFileWhole) {
     EXPECT_EQ(Bytes(path), QByteArray("short"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.txt"});   // no temporary left
     EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(CodeOutput, AWriteCutShortLeavesTheOldFileWhole) {
+    // A file-size limit cuts the write short the way a full disk does, also for root.
+    const QString path = Path("a.txt");
+    WriteBytes(path, "old");
+    qint32 err = 0;
+    {
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old;
+        lim.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        try {
+            WriteCodeFile(path, QString(200000, u'x'));
+        } catch (const Err& e) {
+            err = e.Number();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(err, 75);
+    EXPECT_EQ(Bytes(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.txt"});
 }
 
 // A file the user may write, in a folder the user may not: no temporary file
