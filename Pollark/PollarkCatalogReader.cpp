@@ -41,9 +41,11 @@ constexpr rlim_t kAddressSpace = 1024ul << 20;
 // later one: the reader answers and ends, and the next file gets a new one.
 constexpr long long kRetireAbove = 256ll << 20;
 
-bool ReadAll(int fd, char* data, size_t size) {
+// Reads or writes the whole of `size` bytes through `io` (read or write),
+// across interruptions and short transfers; false at an end or an error.
+template <class Bytes, class Io> bool Whole(Io io, int fd, Bytes* data, size_t size) {
     while (size > 0) {
-        const ssize_t n = ::read(fd, data, size);
+        const ssize_t n = io(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -54,18 +56,8 @@ bool ReadAll(int fd, char* data, size_t size) {
     return true;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+bool ReadAll(int fd, char* data, size_t size) { return Whole(::read, fd, data, size); }
+bool WriteAll(int fd, const char* data, size_t size) { return Whole(::write, fd, data, size); }
 
 [[maybe_unused]] long long AddressSpaceInUse() {
     long long pages = 0;

@@ -24,7 +24,7 @@ public:
         // An entry the program did not understand: written back as it was
         // read, its text as `name` and its TYPE as `storedType`.
         bool asRead = false;
-        QString storedType;
+        QString storedType = {};
     };
 
     // What reading a file found: the entries to reopen, in order, and the

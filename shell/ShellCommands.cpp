@@ -131,12 +131,18 @@ void HowToHelp(const CommandContext&) { clsHelp::ShowContext(&Frame(), 20000, QS
 // ID_WhatsThis: the next click on a control shows its help text.
 void WhatsThis(const CommandContext&) { QWhatsThis::enterWhatsThisMode(); }
 
-// Tiles the windows that are not minimised one under another (rows) or side by side.
-void Tile(QMdiArea& area, Qt::Orientation rows) {
+// The windows an arrangement places: those shown and not minimised, bottom first.
+QList<QMdiSubWindow*> ArrangedWindows(const QMdiArea& area) {
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : area.subWindowList(QMdiArea::StackingOrder))
         if (w->isVisible() && !w->isMinimized())
             windows << w;
+    return windows;
+}
+
+// Tiles the windows that are not minimised one under another (rows) or side by side.
+void Tile(QMdiArea& area, Qt::Orientation rows) {
+    const QList<QMdiSubWindow*> windows = ArrangedWindows(area);
     if (windows.isEmpty())
         return;
     const QRect space = area.viewport()->rect();
@@ -161,10 +167,7 @@ void Tile(QMdiArea& area, Qt::Orientation rows) {
 // the area less the steps taken, and no less than two thirds of it, so that
 // many windows start a new cascade from the corner.
 void Cascade(QMdiArea& area) {
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* w : area.subWindowList(QMdiArea::StackingOrder))
-        if (w->isVisible() && !w->isMinimized())
-            windows << w;
+    const QList<QMdiSubWindow*> windows = ArrangedWindows(area);
     if (windows.isEmpty())
         return;
     const QRect space = area.viewport()->rect();

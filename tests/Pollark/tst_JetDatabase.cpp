@@ -554,6 +554,8 @@ TEST(JetDatabase, AnOpenFromAnEventDuringAnotherGetsItsOwnAnswer) {
     qsizetype innerTables = 0;
     QTimer::singleShot(50, [&] {
         JetCatalogProcess::SetReaderProgram({});
+        // A real read, however long a loaded machine (or a sanitizer build) makes it.
+        JetCatalogProcess::SetTimeLimit(60000);
         innerError = ErrorOf([&] { innerTables = JetDatabase::Open(kFruit)->TableDefs().Count(); });
     });
     const Timed t = OpenWithin(kFruit, 3000);
