@@ -134,8 +134,6 @@ void Demote(const CommandContext& c) {
         CallByName(c.Focus.Document, "DemoteItems");
 }
 
-// Commands whose procedures are still to be written; each does nothing yet. Each
-// acts on the focused document window's text box or field list.
 // ID_Find, ID_Replace: dlgFind or dlgReplace on the active template window's text box.
 // They look at the main frame's active document window (its current one, also
 // while a dialog has the focus) and that window's active control.

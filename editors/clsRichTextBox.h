@@ -8,8 +8,7 @@
 // The document's own undo is switched off: the editors keep their own buffer.
 // Every line break the box is given (CR LF, lone CR, lone LF) becomes one
 // paragraph break, and Text gives each back as CR LF; so CR LF text round-trips
-// byte for byte and lone CR or LF come back as CR LF, as the original rich text
-// box did.
+// byte for byte and lone CR or LF come back as CR LF.
 //
 // A position inside a CR LF pair cannot be a caret in a paragraph document: as
 // a start it means the end of the line, as the end of a selection the start of

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's lists that the explorer reports to (recent files, window list,
 // first-use tips) and the workspace tests of the generation front end, reached
-// in this one place while their owners join the program state.
+// in this one place through the program state (App()).
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #pragma once
 // Late-bound calls: a window of another subsystem is called by member name,
-// as the windows' callers have always done. A document window makes the
+// so that its caller needs none of its headers. A document window makes the
 // members others call Q_INVOKABLE under their own names; a name the object
 // does not have raises 438, never passes silently.
 

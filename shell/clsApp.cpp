@@ -1,6 +1,10 @@
 #include "clsApp.h"
 
 #include "Err.h"
+#include "EditorCommands.h"
+#include "ExplorerCommands.h"
+#include "GenerationCommands.h"
+#include "ShellCommands.h"
 #include "clsDrawRect.h"
 #include "clsGenCode.h"
 #include "clsInstanceLock.h"
@@ -18,6 +22,13 @@
 #include "mdfMain.h"
 
 clsApp* clsApp::s_current = nullptr;
+
+void RegisterAllCommands(clsCommandRegistry& registry) {
+    RegisterShellCommands(registry);
+    RegisterExplorerCommands(registry);
+    RegisterEditorCommands(registry);
+    RegisterGenerationCommands(registry);
+}
 
 clsApp::clsApp() : m_before(s_current) {
     RegisterAllCommands(Commands);

@@ -112,3 +112,8 @@ private:
 
 // The program's state; raises 91 when there is none.
 clsApp& App();
+
+// Every subsystem's rows and headers: the shell's, the explorer's, the
+// editors' and the code writer's. The program's state registers them when it
+// is made.
+void RegisterAllCommands(clsCommandRegistry& registry);

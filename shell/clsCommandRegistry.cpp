@@ -1,10 +1,6 @@
 #include "clsCommandRegistry.h"
 
-#include "EditorCommands.h"
 #include "Err.h"
-#include "ExplorerCommands.h"
-#include "GenerationCommands.h"
-#include "ShellCommands.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
 
@@ -41,11 +37,4 @@ void clsCommandRegistry::ApplyEnableRules(TRDunmere& bars, const clsFocus& focus
         if (TRTool* tool = bars.Tool(id))
             tool->setEnabled(row.Enable(focus));
     }
-}
-
-void RegisterAllCommands(clsCommandRegistry& registry) {
-    RegisterShellCommands(registry);
-    RegisterExplorerCommands(registry);
-    RegisterEditorCommands(registry);
-    RegisterGenerationCommands(registry);
 }

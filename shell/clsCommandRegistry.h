@@ -1,8 +1,8 @@
 #pragma once
 // The dispatcher's routing as data: one row per command ID with its focus
-// rule, its handler and its enable rule. Each subsystem registers the rows of
-// its own commands (RegisterShellCommands, RegisterExplorerCommands,
-// RegisterEditorCommands, RegisterGenerationCommands); the IDs, captions and
+// rule, its handler and its enable rule. The registry knows no command of its
+// own: each subsystem registers the rows of its own commands, and the program
+// puts them together (RegisterAllCommands in clsApp.h); the IDs, captions and
 // shortcuts stay in the command table. Menu tools that only open their menu
 // are listed as menu headers and have no row.
 
@@ -68,6 +68,3 @@ private:
     QStringList m_order;
     QHash<QString, bool> m_headers;   // ID -> on the menu bar
 };
-
-// Every subsystem's rows and headers.
-void RegisterAllCommands(clsCommandRegistry& registry);

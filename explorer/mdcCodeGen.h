@@ -4,8 +4,8 @@
 // explorer floats and in the main frame's dock pane while it is docked.
 //
 // The members that the dispatcher, start-up and other windows call by name
-// are Q_INVOKABLE. A key code that the original handlers took by reference
-// is passed in and handed back as the result.
+// are Q_INVOKABLE. A key code that a handler may change is passed in and
+// handed back as the result.
 
 // The trees are keyed trees; callers use them as QTreeWidgets too.
 #include "clsKeyedTree.h"
