@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Windows and signals: Window > Cascade and Tile with three editors, and
-SIGTERM while the welcome screen and then a message box are up."""
+"""Windows and signals: Window > Cascade and Tile with three editors, SIGTERM
+while the welcome screen and then a message box are up, and the explorer
+undocked by Dockable and docked again by dragging its caption."""
 
 import os
+import re
 import signal
 
 import time
 
 import roadlib
-from road_first_use import dismiss_start, new_named
+from road_first_use import dismiss_start, new_named, tree_rows
 from roadlib import RoadFailure
 
 MDI_GREY = (160, 160, 164)   # the editors' area where no window covers it
@@ -54,6 +56,114 @@ def sigterm(road, check):
         print("      but no settings were written")
 
 
+def explorer_box(road):
+    """Where the explorer shows inside the main window, with no editor open:
+    the bounding box (x, y, width, height) of what is not the editors' grey
+    below the toolbars, in screen pixels; None while nothing shows."""
+    x, y, w, h = road.geometry(road.main)
+    width, _, px = road.pixels()
+
+    def grey(xx, yy):
+        i = (yy * width + xx) * 3
+        r, g, b = px[i:i + 3]
+        return abs(r - MDI_GREY[0]) + abs(g - MDI_GREY[1]) + abs(b - MDI_GREY[2]) <= 12
+    # The editors' area: from the first grey row down to the last, looking
+    # along the middle column and the columns near both sides.
+    columns = (x + 8, x + w // 2, x + w - 8)
+    rows = [yy for yy in range(y, y + h) if any(grey(c, yy) for c in columns)]
+    if not rows:
+        return None
+    top, bottom = rows[0], rows[-1]
+    xs, ys = [], []
+    for yy in range(top, bottom + 1, 2):
+        for xx in range(x + 2, x + w - 2, 2):
+            if not grey(xx, yy):
+                xs.append(xx)
+                ys.append(yy)
+    if not xs:
+        return None
+    return min(xs), min(ys), max(xs) - min(xs), max(ys) - min(ys), (x, top, w, bottom - top)
+
+
+def where(road):
+    """"left" or "right" while the explorer is docked at that side, "floating"
+    while it is a window in the editors' area, None otherwise."""
+    box = explorer_box(road)
+    if box is None:
+        return None
+    bx, by, bw, bh, (ax, ay, aw, ah) = box
+    full = bh > ah * 0.9
+    if full and bx <= ax + 4 and bx + bw < ax + aw // 2:
+        return "left"
+    if full and bx + bw >= ax + aw - 4 and bx > ax + aw // 2:
+        return "right"
+    if bh < ah * 0.8 and bw < aw * 0.6:
+        return "floating"
+    return None
+
+
+def reaches(road, side, seconds=10):
+    """Whether the explorer comes to that place within the time."""
+    try:
+        road.wait_for(lambda: where(road) == side, "the explorer %s" % side, seconds)
+        return True
+    except RoadFailure:
+        return False
+
+
+def toggle_dockable(road, point):
+    """Dockable from the explorer's tree's context menu, right-clicked at point."""
+    road.click(point[0], point[1], button=3)
+    road.wait_for(lambda: road.popups(), "the tree's context menu", 10)
+    road.key("k")
+    road.wait_for(lambda: not road.popups(), "the menus to close", 10)
+
+
+def docking(road):
+    """The explorer undocked by Dockable, then docked again by a drag of the
+    floating window's caption to the right edge; the side is kept for the
+    next start."""
+    road.start()
+    dismiss_start(road)
+    road.activate(road.main)
+    road.wait_for(lambda: where(road) == "left", "the explorer docked at the left", 10)
+    x0, x1, y0, y1 = tree_rows(road)
+    toggle_dockable(road, (x0 + 60, (y0 + y1) // 2))
+    road.require("dockable_off_floats_the_explorer", reaches(road, "floating"),
+                 "the explorer is %s" % where(road))
+    floating = explorer_box(road)
+    x, y, w, h = road.geometry(road.main)
+    right_edge = (x + w - 40, y + h // 2)
+
+    # Dockable off: a caption drag to an edge only moves the window.
+    bx, by, bw, bh, _ = floating
+    road.drag((bx + 60, by + 10), right_edge)
+    moved = road.wait_for(lambda: (explorer_box(road) or floating)[:2] != floating[:2] and explorer_box(road),
+                          "the window to move", 10)
+    road.check("caption_drag_with_dockable_off_moves_the_window", where(road) == "floating",
+               "the explorer is %s after the drag" % where(road))
+
+    # Dockable on docks at once; the pane's title dropped in the middle makes
+    # the explorer a window again, now with Dockable on.
+    bx, by, bw, bh, _ = moved
+    toggle_dockable(road, (bx + 60, by + bh // 2))
+    road.wait_for(lambda: where(road) == "left", "the explorer to dock at the left", 10)
+    road.drag((x0 + 60, y0 - 12), (x + w // 2, y + h // 2))
+    floating = road.wait_for(lambda: where(road) == "floating" and explorer_box(road), "the explorer to float", 10)
+
+    # The caption dragged to the right edge docks it there.
+    bx, by, bw, bh, _ = floating
+    road.drag((bx + 60, by + 10), right_edge)
+    road.check("caption_drag_to_an_edge_docks_the_explorer", reaches(road, "right"),
+               "the explorer is %s after the drag" % where(road))
+    code = road.exit_without_saving()
+    settings = road.settings() or ""
+    kept = all(re.search(r"(?m)^%s=%s$" % pair, settings)
+               for pair in (("Docked", "True"), ("Dockable", "1"), ("DockSide", "4")))
+    road.check("docked_side_is_kept_for_the_next_start", code == 0 and kept,
+               "exit code %s; settings:\n%s" % (code, settings))
+
+
 def main(road):
     road.start()
     dismiss_start(road)
@@ -86,6 +196,12 @@ def main(road):
     road.start()
     road.wait_window(r"^Welcome to Trevonic Quillmaker$")
     sigterm(road, "sigterm_at_the_welcome_screen_ends_the_program")
+
+    # A fresh start for the docking: the explorer docked at the left.
+    settings_path = os.path.join(road.home, ".config", "Trevonic.Quillmaker", "Version1.ini")
+    if os.path.exists(settings_path):
+        os.remove(settings_path)
+    docking(road)
 
 
 if __name__ == "__main__":
