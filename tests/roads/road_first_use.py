@@ -87,17 +87,31 @@ def generate_to_offered_file(road, check, choose_file=False):
     to the offered file (the choice is kept for later runs). The file's path and bytes."""
     code_dir = os.path.join(road.data, "Code")
     before = set(glob.glob(os.path.join(code_dir, "*")))
-    road.key("ctrl+g")
-    road.wait_window(r"^Generate Code$")
-    # Template Libraries > Starter > Record.
-    road.key("Down", "Right", "Down")
-    if choose_file:
-        road.key("alt+m", "alt+f")   # off: the program's window; on: the file
-    road.key("Return")
 
     def written():
         return [f for f in glob.glob(os.path.join(code_dir, "*")) if f not in before and os.path.getsize(f) > 0]
-    road.wait_for(lambda: written() or road.find_window(r"^Quillmaker$"), "the generated file or a message")
+
+    def outcome():
+        return written() or road.find_window(r"^Quillmaker$")
+
+    for attempt in range(2):
+        road.key("ctrl+g")
+        road.wait_window(r"^Generate Code$")
+        # Template Libraries > Starter > Record.
+        road.key("Down", "Right", "Down")
+        if choose_file:
+            road.key("alt+m", "alt+f")   # off: the program's window; on: the file
+        road.key("Return")
+        try:
+            road.wait_for(outcome, "the generated file or a message", 15 if attempt == 0 else 30)
+            break
+        except RoadFailure:
+            # Keys that came before the dialog's tree was ready are lost, and
+            # nothing shows when it is: the dialog is closed and asked for again.
+            if attempt == 1 or road.find_window(r"^Generate Code$") is None:
+                raise
+            road.key("Escape")
+            road.wait_gone(r"^Generate Code$")
     if not road.check(check, bool(written()), "no file at the offered place, a message instead"):
         road.wait_window(r"^Quillmaker$")
         road.key("Return")

@@ -227,8 +227,9 @@ class Road:
             self.activate(w)
             # A window shown is not yet a window ready for keys: Qt gives it
             # focus and lays it out after it maps, and keys that come before
-            # are lost. Nothing outside the program shows when that is done.
-            time.sleep(0.3 * self.slow)
+            # are lost. Nothing outside the program shows when that is done;
+            # a loaded machine can take most of a second.
+            time.sleep(1.0 * self.slow)
         return w
 
     def wait_gone(self, title, timeout=30):
