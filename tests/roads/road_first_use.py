@@ -98,7 +98,7 @@ def generate_to_offered_file(road, check, choose_file=False):
         road.key("ctrl+g")
         road.wait_window(r"^Generate Code$")
         # Template Libraries > Starter > Record.
-        road.key("Down", "Right", "Down")
+        road.key("Home", "Down", "Right", "Down")
         if choose_file:
             road.key("alt+m", "alt+f")   # off: the program's window; on: the file
         road.key("Return")
