@@ -1,4 +1,5 @@
 #include "Err.h"
+#include "FileSizeLimit.h"
 #include "clsStore.h"
 
 #include <QDir>
@@ -170,15 +171,8 @@ TEST(Store, FailedSaveLeavesTheOldFileWhole) {
     clsStore t;
     t.StoreFile(path);
     t.WriteValue("VERSION", "TYPE", QString(200000, u'x'));
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const qint32 err = ErrorOf([&] { t.SaveStore(); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    qint32 err = 0;
+    WithFileSizeLimit(4096, [&] { err = ErrorOf([&] { t.SaveStore(); }); });
 
     EXPECT_EQ(err, ErrNo::PathFileAccess);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -199,17 +193,7 @@ TEST(Store, ShortWriteLeavesTheOldFileWhole) {
     t.StoreFile(path);
     t.WriteValue("A", "k", QString(200, u'x'));
     qint32 err = 0;
-    {
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old;
-        lim.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &lim);
-        err = ErrorOf([&] { t.SaveStore(); });
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
+    WithFileSizeLimit(64, [&] { err = ErrorOf([&] { t.SaveStore(); }); });
     EXPECT_EQ(err, ErrNo::PathFileAccess);
     clsStore back;
     back.StoreFile(path);

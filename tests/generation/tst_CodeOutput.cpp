@@ -5,6 +5,7 @@
 #include "CodeFixture.h"
 #include "CodeOutput.h"
 #include "Err.h"
+#include "FileSizeLimit.h"
 #include "MsgBox.h"
 #include "clsTmpl.h"
 #include "clsVexa.h"
@@ -19,8 +20,6 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace CodeGen;
@@ -103,21 +102,13 @@ TEST_F(CodeOutput, AWriteCutShortLeavesTheOldFileWhole) {
     const QString path = Path("a.txt");
     WriteBytes(path, "old");
     qint32 err = 0;
-    {
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old;
-        lim.rlim_cur = 4096;
-        setrlimit(RLIMIT_FSIZE, &lim);
+    WithFileSizeLimit(4096, [&] {
         try {
             WriteCodeFile(path, QString(200000, u'x'));
         } catch (const Err& e) {
             err = e.Number();
         }
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
+    });
     EXPECT_EQ(err, 75);
     EXPECT_EQ(Bytes(path), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.txt"});
