@@ -16,6 +16,7 @@
 #include "clsGenCode.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsVexa.h"
@@ -162,10 +163,10 @@ QString RunWizard(const WizardChoice& c) {
                         unsaved << intended;
                     else if (c.File)
                         saved << QFileInfo(file).fileName();
-                    // Paint the new windows; the frame takes no input meanwhile.
-                    if (mdfMain* frame = app.MainForm) {
+                    // Paint the new windows and read Esc; the frame takes no input meanwhile.
+                    if (mdfMain* frame = app.MainForm; frame && clsPulse::Due()) {
                         frame->setEnabled(false);
-                        QApplication::processEvents();
+                        clsPulse::Beat(clsPulse::eInput::Served);
                         frame->setEnabled(true);
                     }
                     // Cancelled: what was output stays, and the summary tells of it.
