@@ -16,23 +16,19 @@ QElapsedTimer& LastBeat() {
 bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 } // namespace
 
-bool clsPulse::Due() {
-    const QElapsedTimer& last = LastBeat();
-    return !s_beating && HaveGui() && (!last.isValid() || last.elapsed() >= kIntervalMs);
-}
-
-void clsPulse::Beat(eInput input) {
-    if (!Due())
+void clsPulse::Beat() {
+    QElapsedTimer& last = LastBeat();
+    if (s_beating || (last.isValid() && last.elapsed() < kIntervalMs) || !HaveGui())
         return;
     s_beating = true;
     struct End {
+        QElapsedTimer& last;
         ~End() {
             s_beating = false;
-            LastBeat().start();   // the next beat counts from the end of this one
+            last.start();   // the next beat counts from the end of this one
         }
-    } end;
-    QCoreApplication::processEvents(input == eInput::Held ? QEventLoop::ExcludeUserInputEvents
-                                                          : QEventLoop::AllEvents);
+    } end{last};
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void clsPulse::Restart() { LastBeat().invalidate(); }

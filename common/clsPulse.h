@@ -4,23 +4,15 @@
 // other than the user's input: the windows paint, the window system is
 // answered, timers run. The user's input waits until the work is done, so
 // nothing the work walks is changed under it. What else must not run in the
-// middle of the work waits for the busy pointer to go (the work holds it).
+// middle of the work waits while the busy pointer is up (the work holds it).
 
 class clsPulse {
 public:
-    enum class eInput {
-        Held,     // the user's input waits until the work is done
-        Served,   // served too: the caller has disabled what it must not reach
-    };
-
     // Serves the waiting events when the last beat is old enough. Does
     // nothing without a window system, and nothing inside a beat.
-    static void Beat(eInput input = eInput::Held);
-    // True when a beat now would serve the events.
-    static bool Due();
+    static void Beat();
     // Makes the next beat serve at once (new work has begun).
     static void Restart();
-
     // True while a beat serves events.
     static bool Beating();
 };

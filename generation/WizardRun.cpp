@@ -16,7 +16,6 @@
 #include "clsGenCode.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
-#include "clsPulse.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsVexa.h"
@@ -163,10 +162,10 @@ QString RunWizard(const WizardChoice& c) {
                         unsaved << intended;
                     else if (c.File)
                         saved << QFileInfo(file).fileName();
-                    // Paint the new windows and read Esc; the frame takes no input meanwhile.
-                    if (mdfMain* frame = app.MainForm; frame && clsPulse::Due()) {
+                    // Paint the new windows; the frame takes no input meanwhile.
+                    if (mdfMain* frame = app.MainForm) {
                         frame->setEnabled(false);
-                        clsPulse::Beat(clsPulse::eInput::Served);
+                        QApplication::processEvents();
                         frame->setEnabled(true);
                     }
                     // Cancelled: what was output stays, and the summary tells of it.
