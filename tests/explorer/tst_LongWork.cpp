@@ -1,12 +1,18 @@
-// Long work on the GUI thread, here the open of a workspace of many
-// libraries: the window is served as it goes (timers run, the window system is
-// answered) under the busy pointer, the user's input waits until the work is
-// done, and a close asked by a signal comes after the work, not in its middle.
+// Long work on the GUI thread, the open of a workspace of many libraries and
+// the wizard's run: the window is served as it goes (timers run, the window
+// system is answered) under the busy pointer, the user's input waits until the
+// work is done, and a close asked by a signal comes after the work, not in its
+// middle.
 
 #include "ExplorerFixture.h"
+#include "WizardRun.h"
 #include "clsMousePointer.h"
 #include "clsPulse.h"
 #include "clsStore.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsVexa.h"
+#include "colVexaFlds.h"
 #include "colVexaLibs.h"
 
 #include <QKeyEvent>
@@ -161,4 +167,34 @@ TEST_F(LongWork, ASignalInTheMiddleOfTheOpenClosesTheProgramAfterIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
     EXPECT_EQ(env.Ini()->value("Workspace/Group").toString(), workspace);
     EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+}
+
+TEST_F(LongWork, ASignalDuringTheWizardsRunClosesTheProgramAfterIt) {
+    Start();
+    CodeGen::WizardChoice choice;
+    for (int n = 1; n <= 5; ++n) {
+        auto vexa = std::make_shared<clsVexa>();
+        vexa->setName(QString("Object%1").arg(n));
+        vexa->VexaFlds()->Add(vexa->Name() + ".Id");
+        choice.Vexas.push_back(vexa);
+    }
+    auto lib = std::make_shared<clsTmplLib>();
+    lib->setName("Forms");
+    for (const char* name : {"Class", "Insert"}) {
+        auto tmpl = std::make_shared<clsTmpl>();
+        tmpl->setName(name);
+        tmpl->setText("%TABLE_NAME%");
+        choice.Tmpls.push_back({lib, tmpl});
+    }
+    choice.File = true;
+    choice.Folder = Dir();
+    Watcher watch;
+    // The signal comes as the run begins: the run's first yield serves it.
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    CodeGen::RunWizard(choice);
+    watch.WorkEnded();
+    EXPECT_FALSE(watch.closeDuringWork);
+    ASSERT_FALSE(app.MainForm.isNull());
+    EXPECT_EQ(QDir(Dir()).entryList({"*.txt"}, QDir::Files).size(), 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
 }
