@@ -4,6 +4,7 @@
 #include "VexaFiles.h"
 #include "clsItemLibFlow.h"
 #include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsStore.h"
 
 // What the data-object library does its own way within the library flow.
@@ -25,6 +26,7 @@ struct VexaLibPolicy {
         v.setWhereClause(oStore.ReadValue(kWhereSection, kTextKey));
         v.setVexaType(static_cast<eVexaType>(CLng(oStore.ReadValue(kDataObjectSection, kTypeKey))));
         for (qint32 n = 1;; ++n) {
+            clsPulse::Beat();
             const QString section = FieldSection(n);
             const QString name = oStore.ReadValue(section, kFieldNameKey);
             if (IsBlank(name))

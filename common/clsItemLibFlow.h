@@ -18,6 +18,7 @@
 #include "clsCommonDialog.h"
 #include "clsItemLib.h"
 #include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsStore.h"
 
 #include <QChar>
@@ -321,6 +322,7 @@ bool clsItemLib<Item, Items, Policy>::LoadItems(const clsStore* oLibStore) {
         return false;
     clsStore itemStore; // one store for every item file; each load replaces its values
     for (qint32 n = 1;; ++n) {
+        clsPulse::Beat();
         const QString entry = oLibStore->ReadValue(kLibrarySection, FileKey(n));
         if (entry.isEmpty())
             return true;

@@ -1,5 +1,7 @@
 #include "clsMousePointer.h"
 
+#include "clsPulse.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -29,7 +31,9 @@ void clsMousePointer::SetMouse(qint32 pointer) {
     if (HaveGui())
         QGuiApplication::setOverrideCursor(QCursor(ShapeOf(pointer)));
     m_set = true;
-    ++s_active;
+    // Work begins: its first beat comes at once, and shows this pointer.
+    if (s_active++ == 0)
+        clsPulse::Restart();
 }
 
 void clsMousePointer::RestoreMouse() {

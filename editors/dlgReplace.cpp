@@ -8,6 +8,7 @@
 #include "clsFind.h"
 #include "clsLockWindow.h"
 #include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsTextBox.h"
 #include "mdcTmpl.h"
 #include "mdfMain.h"
@@ -224,8 +225,10 @@ void dlgReplace::ReplaceAllPress() {
         // Each search after a replacement starts behind the new text and the
         // region ends at the first hit, so the run ends; a press that replaced
         // nothing would not move on and ends it too.
-        while (box->SelStart() > first && box->SelLength() > 0 && ReplacePress())
+        while (box->SelStart() > first && box->SelLength() > 0 && ReplacePress()) {
             ++count;
+            clsPulse::Beat();
+        }
         box->setSelStart(caret);
     }
     MsgBox(count == 1 ? QStringLiteral("1 replacement made.") : QStringLiteral("%1 replacements made.").arg(count),

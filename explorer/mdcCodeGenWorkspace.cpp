@@ -21,6 +21,7 @@
 #include "clsHelp.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsStore.h"
 #include "clsWorkspaceFile.h"
 #include "clsDBConn.h"
@@ -549,6 +550,7 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
             QHash<QString, int> seen;
             auto openCount = [&app] { return app.VexaLibs->Count() + app.TmplLibs->Count() + app.DBs->Count(); };
             for (size_t i = 0; i < contents.entries.size(); ++i) {
+                clsPulse::Beat();
                 const auto& e = contents.entries[i];
                 const bool caseless = e.fileType == ftODBCDB || e.fileType == ftAccessDB;
                 const qint32 times = ++seen[QString::number(e.fileType) + u'|' + (caseless ? e.name.toLower() : e.name)];

@@ -1,6 +1,7 @@
 #include "clsPrintJob.h"
 
 #include "Err.h"
+#include "clsPulse.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -52,6 +53,7 @@ void clsPrintJob::StartPrintout() {
 }
 
 void clsPrintJob::NewPage() {
+    clsPulse::Beat();
     if (!m_printer.newPage())
         RaisePrinterError(m_printer);
 }

@@ -217,7 +217,8 @@ void dlgGenCode::chkOutPut_Click() {
 
 void dlgGenCode::CheckEnabledState() {
     try {
-        const clsMousePointer busy;
+        clsMousePointer busy;
+        busy.SetMouse();
         ApplyOKRule();
         QTreeWidgetItem* node = tvwTmpl->currentItem();
         std::shared_ptr<clsTmplLib> lib;

@@ -189,7 +189,10 @@ void CloseWhenFree(QPointer<mdfMain> frame) {
         EndModal(modal);
         held = true;
     }
-    if (held || App().StartingUp || g_inSignalClose) {
+    // Work under the busy pointer (opening a workspace, generating, printing)
+    // serves its events as it goes; the close waits until it is done, so that
+    // nothing is taken away from under it.
+    if (held || App().StartingUp || g_inSignalClose || clsMousePointer::ActiveCount() > 0) {
         // The loop of what was ended returns first; its caller may show more.
         QTimer::singleShot(10, frame, [frame] { CloseWhenFree(frame); });
         return;

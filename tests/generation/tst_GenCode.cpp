@@ -9,6 +9,7 @@
 #include "TRTool.h"
 #include "clsGenCode.h"
 #include "clsKeyedTree.h"
+#include "clsMousePointer.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsVexa.h"
@@ -40,6 +41,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <climits>
 #include <gtest/gtest.h>
 #include <functional>
 #include <utility>
@@ -384,6 +386,18 @@ TEST_F(GenCodeDialog, OKRuleAndPreview) {
     dlg->tvwTmpl->collapseItem(dlg->tvwTmpl->Find("Forms"));
     EXPECT_FALSE(dlg->cmdAct[0]->isEnabled());
     EXPECT_TRUE(dlg->txtTmpl->toPlainText().isEmpty());
+}
+
+// A large template's preview takes its time: it is filled under the busy pointer.
+TEST_F(GenCodeDialog, ThePreviewIsFilledUnderTheBusyPointer) {
+    int fewestBusy = INT_MAX;
+    QObject::connect(dlg->txtTmpl, &QTextEdit::textChanged, dlg.get(),
+                     [&] { fewestBusy = qMin(fewestBusy, clsMousePointer::ActiveCount()); });
+    Pick(*dlg, "Forms|Class");
+    EXPECT_EQ(dlg->txtTmpl->toPlainText(), QStringLiteral("%TABLE_NAME%"));
+    EXPECT_GT(fewestBusy, 0);
+    EXPECT_LT(fewestBusy, INT_MAX);
+    EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
 }
 
 TEST_F(GenCodeDialog, TypedNameStaysAndRefusedCharactersStayOut) {

@@ -1,0 +1,36 @@
+#include "clsPulse.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+
+namespace {
+constexpr qint64 kIntervalMs = 100;
+bool s_beating = false;
+
+QElapsedTimer& LastBeat() {
+    static QElapsedTimer last;
+    return last;
+}
+
+bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+} // namespace
+
+void clsPulse::Beat() {
+    QElapsedTimer& last = LastBeat();
+    if (s_beating || (last.isValid() && last.elapsed() < kIntervalMs) || !HaveGui())
+        return;
+    s_beating = true;
+    struct End {
+        QElapsedTimer& last;
+        ~End() {
+            s_beating = false;
+            last.start();   // the next beat counts from the end of this one
+        }
+    } end{last};
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void clsPulse::Restart() { LastBeat().invalidate(); }
+
+bool clsPulse::Beating() { return s_beating; }

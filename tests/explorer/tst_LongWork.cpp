@@ -1,0 +1,200 @@
+// Long work on the GUI thread, the open of a workspace of many libraries and
+// the wizard's run: the window is served as it goes (timers run, the window
+// system is answered) under the busy pointer, the user's input waits until the
+// work is done, and a close asked by a signal comes after the work, not in its
+// middle.
+
+#include "ExplorerFixture.h"
+#include "WizardRun.h"
+#include "clsMousePointer.h"
+#include "clsPulse.h"
+#include "clsStore.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsVexa.h"
+#include "colVexaFlds.h"
+#include "colVexaLibs.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
+
+#include <climits>
+#include <csignal>
+
+// Qt's platform headers are not installed here. This is the entry point the
+// window system's own key presses take: queued, delivered when events are
+// processed, as Qt exports it.
+class QWindowSystemInterface {
+public:
+    struct AsynchronousDelivery;
+    template <typename Delivery>
+    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+                               const QString& text, bool autorep, ushort count);
+};
+
+namespace {
+
+constexpr int kLibraries = 200;
+
+// What happened while the open ran, seen from a zero-time timer (it runs
+// whenever events are served) and from an application event filter.
+class Watcher : public QObject {
+public:
+    Watcher() {
+        connect(&m_timer, &QTimer::timeout, this, [this] { Served(); });
+        m_timer.start(0);
+        qApp->installEventFilter(this);
+    }
+    ~Watcher() override { qApp->removeEventFilter(this); }
+
+    void WorkEnded() {
+        m_timer.stop();
+        workEnded = true;
+    }
+
+    int beats = 0;                 // times served inside a beat
+    int fewestBusy = INT_MAX;      // busy pointers held then, at the least
+    int libsAtFirstBeat = -1;
+    bool keySent = false;
+    bool keyDuringWork = false, keyAfterWork = false;
+    bool closeDuringWork = false;
+    bool workEnded = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && watched == App().MainForm && !workEnded)
+            closeDuringWork = true;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F24) {
+            (workEnded ? keyAfterWork : keyDuringWork) = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Served() {
+        if (!clsPulse::Beating())
+            return;
+        ++beats;
+        fewestBusy = qMin(fewestBusy, clsMousePointer::ActiveCount());
+        if (keySent || !App().MainForm || !App().MainForm->windowHandle())
+            return;
+        libsAtFirstBeat = App().VexaLibs ? App().VexaLibs->Count() : 0;
+        // The user presses a key in the middle of the work.
+        keySent = QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            App().MainForm->windowHandle(), QEvent::KeyPress, Qt::Key_F24, Qt::NoModifier, QString(), false, 1);
+    }
+
+    QTimer m_timer;
+};
+
+class LongWork : public ExplorerFixture {
+protected:
+    // A workspace of many data-object libraries without items.
+    QString WriteWorkspace() {
+        clsStore work;
+        work.StoreFile(P("Big.qmw"));
+        work.WriteValue("VERSION", "TYPE", "Workspace");
+        for (int n = 1; n <= kLibraries; ++n) {
+            const QString file = QString("Lib%1.qol").arg(n);
+            clsStore lib;
+            lib.StoreFile(P(file));
+            lib.WriteValue("VERSION", "TYPE", "Data Object Library");
+            lib.WriteValue("VERSION", "NUMBER", "1.00");
+            lib.WriteValue("LIBRARY", "NAME", QString("Lib%1").arg(n));
+            lib.SaveStore();
+            work.WriteValue("FILES", QString("FILE%1").arg(n), file);
+            work.WriteValue(file, "TYPE", "1");
+        }
+        work.SaveStore();
+        return P("Big.qmw");
+    }
+};
+
+} // namespace
+
+TEST_F(LongWork, TheWindowIsServedUnderTheBusyPointerAndTheUsersInputWaits) {
+    const QString workspace = WriteWorkspace();
+    struct Road {
+        const char* name;
+        bool atStartUp;
+    };
+    for (const Road road : {Road{"Open Workspace", false}, Road{"start-up", true}}) {
+        SCOPED_TRACE(road.name);
+        std::unique_ptr<Watcher> watch;
+        if (road.atStartUp) {
+            env.Ini()->setValue("Options/Open", "-1");
+            env.Ini()->setValue("Workspace/Group", workspace);
+            env.Ini()->setValue("TIPS/Welcome", "0");   // nothing shown after the open
+            watch = std::make_unique<Watcher>();
+            Start();
+        } else {
+            Start();
+            watch = std::make_unique<Watcher>();
+            Explorer()->OpenWorkSpace(workspace);
+        }
+        watch->WorkEnded();
+        EXPECT_EQ(app.VexaLibs->Count(), kLibraries);
+        EXPECT_GE(watch->beats, 1);
+        EXPECT_GT(watch->fewestBusy, 0);
+        EXPECT_TRUE(watch->keySent);
+        EXPECT_GE(watch->libsAtFirstBeat, 0);
+        EXPECT_LT(watch->libsAtFirstBeat, kLibraries);
+        EXPECT_FALSE(watch->keyDuringWork);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watch->keyAfterWork; }, 2000));
+        EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+        ASSERT_TRUE(Close());
+    }
+}
+
+TEST_F(LongWork, ASignalInTheMiddleOfTheOpenClosesTheProgramAfterIt) {
+    const QString workspace = WriteWorkspace();
+    Start();
+    Watcher watch;
+    // The signal comes as the open begins: the open's first beat serves it.
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    Explorer()->OpenWorkSpace(workspace);
+    watch.WorkEnded();
+    // The work went on to its end; the close did not come in its middle.
+    ASSERT_GE(watch.beats, 1);
+    EXPECT_FALSE(watch.closeDuringWork);
+    ASSERT_FALSE(app.MainForm.isNull());
+    EXPECT_TRUE(app.MainForm->isVisible());
+    EXPECT_EQ(app.VexaLibs->Count(), kLibraries);
+    EXPECT_EQ(app.WorkspaceFile, workspace);
+    // Then the program closes as closing its window does.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+    EXPECT_EQ(env.Ini()->value("Workspace/Group").toString(), workspace);
+    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+}
+
+TEST_F(LongWork, ASignalDuringTheWizardsRunClosesTheProgramAfterIt) {
+    Start();
+    CodeGen::WizardChoice choice;
+    for (int n = 1; n <= 5; ++n) {
+        auto vexa = std::make_shared<clsVexa>();
+        vexa->setName(QString("Object%1").arg(n));
+        vexa->VexaFlds()->Add(vexa->Name() + ".Id");
+        choice.Vexas.push_back(vexa);
+    }
+    auto lib = std::make_shared<clsTmplLib>();
+    lib->setName("Forms");
+    for (const char* name : {"Class", "Insert"}) {
+        auto tmpl = std::make_shared<clsTmpl>();
+        tmpl->setName(name);
+        tmpl->setText("%TABLE_NAME%");
+        choice.Tmpls.push_back({lib, tmpl});
+    }
+    choice.File = true;
+    choice.Folder = Dir();
+    Watcher watch;
+    // The signal comes as the run begins: the run's first yield serves it.
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    CodeGen::RunWizard(choice);
+    watch.WorkEnded();
+    EXPECT_FALSE(watch.closeDuringWork);
+    ASSERT_FALSE(app.MainForm.isNull());
+    EXPECT_EQ(QDir(Dir()).entryList({"*.txt"}, QDir::Files).size(), 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+}
