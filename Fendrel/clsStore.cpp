@@ -18,7 +18,16 @@ namespace {
 // Backslash escapes keep every value on one line and every name unambiguous.
 // Appends the escaped s to out.
 void Escape(QString& out, const QString& s, QChar special) {
-    for (QChar c : s) {
+    // What needs no escape goes over at once.
+    const auto plain = [&](QChar c) {
+        return c != u'\\' && c != u'\r' && c != u'\n' && c != u'\t' && c != QChar(0) && c != special &&
+               (special != u'=' || c != u'[');
+    };
+    qsizetype i = 0;
+    while (i < s.size() && plain(s[i]))
+        ++i;
+    out.append(s.constData(), i);
+    for (QChar c : QStringView(s).sliced(i)) {
         switch (c.unicode()) {
         case u'\\': out += QLatin1String("\\\\"); break;
         case u'\r': out += QLatin1String("\\r"); break;
@@ -84,7 +93,7 @@ qsizetype FindUnescaped(QStringView s, QChar c, qsizetype from = 0) {
 
 quint32 NameHash(QStringView name) { return static_cast<quint32>(qHash(name, QHashSeed::globalSeed())); }
 
-// A key's number spread over a section's slots.
+// A key's number spread over a section's table.
 quint32 KeyHash(quint32 key) {
     key ^= key >> 16;
     key *= 0x85ebca6bU;
@@ -138,54 +147,86 @@ quint32 clsStore::Values::NameNumber(QStringView name, const QString* held) {
 }
 
 quint32 clsStore::Values::FindEntry(quint32 section, quint32 key) const {
-    if (section >= sections.size() || sections[section].size == 0)
+    if (section >= sections.size() || sections[section].table.empty())
         return kNone;
-    const SectionKeys& sec = sections[section];
-    const quint32 mask = sec.size - 1;
-    for (quint32 i = KeyHash(key) & mask;; i = (i + 1) & mask) {
-        const quint64 s = keySlots[sec.at + i];
+    const auto& table = sections[section].table;
+    const size_t mask = table.size() - 1;
+    for (size_t i = KeyHash(key) & mask;; i = (i + 1) & mask) {
+        const quint32 s = table[i];
         if (s == 0)
             return kNone;
-        if (quint32(s >> 32) == key)
-            return quint32(s) - 1;
+        if (entries[s - 1].key == key)
+            return s - 1;
     }
 }
 
-void clsStore::Values::PlaceKey(const SectionKeys& sec, quint64 slot) {
-    const quint32 mask = sec.size - 1;
-    quint32 i = KeyHash(quint32(slot >> 32)) & mask;
-    while (keySlots[sec.at + i])
+void clsStore::Values::PlaceKey(std::vector<quint32>& table, quint32 slot) const {
+    const size_t mask = table.size() - 1;
+    size_t i = KeyHash(entries[slot - 1].key) & mask;
+    while (table[i])
         i = (i + 1) & mask;
-    keySlots[sec.at + i] = slot;
+    table[i] = slot;
 }
 
-void clsStore::Values::GrowSection(SectionKeys& sec) {
-    const std::vector<quint64> old(keySlots.begin() + sec.at, keySlots.begin() + sec.at + sec.size);
-    const quint32 size = std::max<quint32>(4, sec.size * 2);
-    if (sec.size > 0 && sec.at + sec.size == keySlots.size()) {
-        // The last table of the array (the section being read) grows in place.
-        keySlots.resize(sec.at + size);
-        std::fill(keySlots.begin() + sec.at, keySlots.begin() + sec.at + sec.size, 0);
-    } else {
-        // Any other moves to the end; its old slots are left unused.
-        sec.at = static_cast<quint32>(keySlots.size());
-        keySlots.resize(keySlots.size() + size);
-    }
-    sec.size = size;
-    for (const quint64 s : old)
-        if (s)
-            PlaceKey(sec, s);
-}
-
-void clsStore::Values::AddEntry(quint32 section, quint32 key, quint32 entry) {
+void clsStore::Values::AddEntry(quint32 section, quint32 entry) {
     if (section >= sections.size())
         sections.resize(std::max<size_t>(section + 1, names.size()));
     SectionKeys& sec = sections[section];
-    // At most three quarters full.
-    if ((sec.count + 1) * 4 > sec.size * 3)
-        GrowSection(sec);
-    PlaceKey(sec, (quint64(key) << 32) | (quint64(entry) + 1));
+    // A table is at most three quarters full. A new section's starts with room
+    // for as many keys as the last new one holds (the sections of one file are
+    // much alike), within bounds.
+    if (sec.table.empty()) {
+        const size_t keys = lastSection < sections.size() ? sections[lastSection].count : 0;
+        size_t size = 8;
+        while (size < 64 && (keys + 1) * 4 > size * 3)
+            size *= 2;
+        sec.table.assign(size, 0);
+        lastSection = section;
+    } else if ((sec.count + 1) * 4 > sec.table.size() * 3) {
+        std::vector<quint32> larger(sec.table.size() * 2, 0);
+        for (const quint32 s : sec.table)
+            if (s)
+                PlaceKey(larger, s);
+        sec.table.swap(larger);
+    }
+    PlaceKey(sec.table, entry + 1);
     ++sec.count;
+}
+
+quint32 clsStore::Values::TextNumber(QStringView text, const QString* held) {
+    // Long texts are seldom met twice; the short ones are compared through a
+    // table of the lately met, a text's slot given by its hash.
+    constexpr qsizetype kShortText = 64;
+    constexpr size_t kRecentTexts = 4096;
+    quint32* seen = nullptr;
+    if (text.size() <= kShortText) {
+        if (recent.empty())
+            recent.assign(kRecentTexts, 0);
+        seen = &recent[NameHash(text) & (kRecentTexts - 1)];
+        if (*seen) {
+            const quint32 n = *seen - 1;
+            if (texts[n].isNull() == text.isNull() && texts[n] == text) {
+                ++uses[n];
+                return n;
+            }
+        }
+    }
+    texts.push_back(held ? *held : text.toString());
+    uses.push_back(1);
+    const auto n = static_cast<quint32>(texts.size() - 1);
+    if (seen)
+        *seen = n + 1;
+    return n;
+}
+
+void clsStore::Values::SetText(Entry& e, const QString& value) {
+    // A text of this entry alone takes the value in place.
+    if (uses[e.text] == 1) {
+        texts[e.text] = value;
+        return;
+    }
+    --uses[e.text];
+    e.text = TextNumber(value, &value);
 }
 
 void clsStore::Values::Clear() { *this = Values(); }
@@ -201,7 +242,7 @@ qsizetype clsStore::Find(const QString& section, const QString& key) const {
 
 QString clsStore::ReadValue(const QString& section, const QString& key) const {
     const qsizetype i = Find(section, key);
-    return i < 0 ? QString() : m_values.entries[static_cast<size_t>(i)].value;
+    return i < 0 ? QString() : m_values.texts[m_values.entries[static_cast<size_t>(i)].text];
 }
 
 void clsStore::WriteValue(const QString& section, const QString& key, const QString& value) {
@@ -209,24 +250,19 @@ void clsStore::WriteValue(const QString& section, const QString& key, const QStr
     const quint32 k = m_values.NameNumber(key, &key);
     const quint32 i = m_values.FindEntry(s, k);
     if (i != kNone) {
-        m_values.entries[i].value = value;
+        m_values.SetText(m_values.entries[i], value);
         return;
     }
-    m_values.entries.push_back({s, k, value});
-    m_values.AddEntry(s, k, static_cast<quint32>(m_values.entries.size() - 1));
+    m_values.entries.push_back({s, k, m_values.TextNumber(value, &value)});
+    m_values.AddEntry(s, static_cast<quint32>(m_values.entries.size() - 1));
 }
 
-QByteArray clsStore::Serialize() const {
+bool clsStore::WriteText(const std::function<bool(const QByteArray&)>& put) const {
     const auto& names = m_values.names;
     // The text is made a piece at a time and each piece, which ends with a
-    // whole line, turned into UTF-8 at once: the text of the whole file in
-    // UTF-16 is never held.
+    // whole line, given out as UTF-8 at once: the text of the whole file is
+    // never held.
     constexpr qsizetype kPiece = 1 << 15;
-    qsizetype size = qstrlen(kSignature) + qstrlen(kEndLine) + 2;
-    for (const auto& e : m_values.entries)
-        size += names[e.section].size() + names[e.key].size() + e.value.size() + 4;
-    QByteArray bytes;
-    bytes.reserve(size + size / 16);
     QString text;
     text.reserve(kPiece + 256);
     text += QLatin1String(kSignature) + u'\n';
@@ -241,15 +277,28 @@ QByteArray clsStore::Serialize() const {
         }
         Escape(text, names[e.key], u'=');
         text += u'=';
-        Escape(text, e.value, QChar());
+        Escape(text, m_values.texts[e.text], QChar());
         text += u'\n';
         if (text.size() >= kPiece) {
-            bytes += text.toUtf8();
+            if (!put(text.toUtf8()))
+                return false;
             text.resize(0);
         }
     }
     text += QLatin1String(kEndLine) + u'\n';
-    bytes += text.toUtf8();
+    return put(text.toUtf8());
+}
+
+QByteArray clsStore::Serialize() const {
+    qsizetype size = qstrlen(kSignature) + qstrlen(kEndLine) + 2;
+    for (const auto& e : m_values.entries)
+        size += m_values.names[e.section].size() + m_values.names[e.key].size() + m_values.texts[e.text].size() + 4;
+    QByteArray bytes;
+    bytes.reserve(size + size / 16);
+    WriteText([&](const QByteArray& piece) {
+        bytes += piece;
+        return true;
+    });
     return bytes;
 }
 
@@ -294,28 +343,17 @@ void clsStore::Parse(const QByteArray& bytes) {
         number = values.NameNumber(unescaped, &unescaped);
         return true;
     };
-    // The short texts read lately, by hash: a value read again ("True", a
-    // table's or a database's name) shares the text read before.
-    constexpr qsizetype kShortText = 64;
-    // About one slot for each 256 bytes of the file, 16,384 at most.
-    size_t cacheSize = 64;
-    while (cacheSize < (size_t(1) << 14) && cacheSize * 256 < static_cast<size_t>(bytes.size()))
-        cacheSize *= 2;
-    std::vector<QString> recent(cacheSize);
-    const auto valueAt = [&](QStringView line, qsizetype from, QString& value) {
+    QString unescapedValue;
+    // A value's text number; false on a bad escape.
+    const auto valueAt = [&](QStringView line, qsizetype from, quint32& number) {
         const QStringView part = line.sliced(from);
-        const bool plain = !part.contains(u'\\');
-        if (!plain && !Unescape(line, from, line.size(), value))
-            return false;
-        const QStringView text = plain ? part : QStringView(value);
-        if (text.size() > kShortText)
-            value = text.toString();
-        else {
-            QString& seen = recent[qHash(text, QHashSeed::globalSeed()) & (recent.size() - 1)];
-            if (seen.isNull() || seen != text)
-                seen = text.toString();
-            value = seen;
+        if (!part.contains(u'\\')) {
+            number = values.TextNumber(part);
+            return true;
         }
+        if (!Unescape(line, from, line.size(), unescapedValue))
+            return false;
+        number = values.TextNumber(unescapedValue, &unescapedValue);
         return true;
     };
 
@@ -340,15 +378,14 @@ void clsStore::Parse(const QByteArray& bytes) {
         }
         const qsizetype eq = FindUnescaped(line, u'=');
         Entry e;
-        if (section == kNone || eq < 0 || !nameAt(line, 0, eq, e.key) || !valueAt(line, eq + 1, e.value))
+        if (section == kNone || eq < 0 || !nameAt(line, 0, eq, e.key) || !valueAt(line, eq + 1, e.text))
             damaged(n);
         e.section = section;
         // A name read twice is found at its first entry; both are kept and written.
         const bool first = values.FindEntry(e.section, e.key) == kNone;
-        const quint32 key = e.key;
-        values.entries.push_back(std::move(e));
+        values.entries.push_back(e);
         if (first)
-            values.AddEntry(section, key, static_cast<quint32>(values.entries.size() - 1));
+            values.AddEntry(section, static_cast<quint32>(values.entries.size() - 1));
     };
 
     constexpr qsizetype kPiece = 1 << 15;
@@ -397,11 +434,12 @@ void clsStore::SaveStore() const {
     if (m_file.isEmpty() || !info.absoluteDir().exists())
         Raise(ErrNo::PathNotFound, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(m_file)));
     QSaveFile f(m_file);
-    const QByteArray bytes = Serialize();
     // Unbuffered, so that a short write (a full disk, a size limit) shows in
     // write()'s count: a buffered QSaveFile loses that error on commit and
-    // renames the cut file over the old one.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit())
+    // renames the cut file over the old one. The text goes out a piece at a
+    // time, as it is made.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !WriteText([&](const QByteArray& piece) { return f.write(piece) == piece.size(); }) || !f.commit())
         Raise(ErrNo::PathFileAccess, QStringLiteral("The file %1 cannot be written: %2")
                                          .arg(QDir::toNativeSeparators(m_file), f.errorString()));
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace ErrNo {
@@ -87,36 +88,46 @@ private:
     };
 
     // Every section and key name is held once and referred to by its number.
-    // Each section has a small table of its keys of its own, in one shared
-    // array: the values of one section are found together in memory, however
-    // many sections the file holds.
+    // Each section has a small table of its keys of its own: the values of one
+    // section are found together in memory, however many sections the file
+    // holds. A value's text is held apart, and a short text met lately is
+    // shared by the entries that hold it.
     struct Entry {
-        quint32 section, key;
-        QString value;
+        quint32 section, key, text;
     };
     struct SectionKeys {
-        quint32 at = 0, size = 0, count = 0;   // its slots in keySlots: [at, at + size)
+        std::vector<quint32> table;   // 1 + the position of a key's first entry; 0 when free
+        quint32 count = 0;
     };
     struct Values {
         std::vector<QString> names;
         Slots nameSlots;
         std::deque<Entry> entries;          // in the order written; never moved as it grows
         std::vector<SectionKeys> sections;  // by name number
-        std::vector<quint64> keySlots;      // key << 32 | entry + 1 of a name's first entry; 0 when free
+        quint32 lastSection = kNone;        // the section that last had its first key
+        std::deque<QString> texts;
+        std::deque<quint32> uses;           // how many entries hold each text
+        std::vector<quint32> recent;        // 1 + the number of a short text lately met, by its hash
 
         quint32 FindName(QStringView name, quint32 hash) const;
         // The name's number, filed when new; `held` shares its text when given.
         quint32 NameNumber(QStringView name, const QString* held = nullptr);
         quint32 FindEntry(quint32 section, quint32 key) const;
-        // Files the entry at `entry` as the first of its section and key.
-        void AddEntry(quint32 section, quint32 key, quint32 entry);
+        // Files the entry at `entry`, held already, as the first of its section and key.
+        void AddEntry(quint32 section, quint32 entry);
+        // The number of a text for one more entry; `held` shares its text when given.
+        quint32 TextNumber(QStringView text, const QString* held = nullptr);
+        // Gives an entry another value.
+        void SetText(Entry& e, const QString& value);
         void Clear();
 
     private:
-        void PlaceKey(const SectionKeys& sec, quint64 slot);
-        void GrowSection(SectionKeys& sec);
+        void PlaceKey(std::vector<quint32>& table, quint32 slot) const;
     };
     qsizetype Find(const QString& section, const QString& key) const;
+    // Gives the file's text to `put` in pieces of whole lines, as UTF-8;
+    // false as soon as `put` does.
+    bool WriteText(const std::function<bool(const QByteArray&)>& put) const;
 
     QString m_file;
     Values m_values;
