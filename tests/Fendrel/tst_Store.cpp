@@ -146,6 +146,35 @@ TEST(Store, ABigFileReadsBackAsWritten) {
     }
 }
 
+// Entries that hold the same text, as written or as read: a new value for one
+// of them leaves the others as they were; an empty value stays what it was
+// written as, null or not.
+TEST(Store, AValueHeldByManyEntriesChangesForOneAlone) {
+    const QString empty = QStringLiteral(""), null;
+    clsStore out;
+    for (const char* k : {"a", "b", "c"})
+        out.WriteValue("S", k, "True");
+    out.WriteValue("S", "null", null);
+    out.WriteValue("S", "empty", empty);
+    out.WriteValue("S", "b", "False");
+    EXPECT_EQ(out.ReadValue("S", "a"), "True");
+    EXPECT_EQ(out.ReadValue("S", "b"), "False");
+    EXPECT_EQ(out.ReadValue("S", "c"), "True");
+    EXPECT_EQ(out.ReadValue("S", "null").isNull(), null.isNull());
+    EXPECT_EQ(out.ReadValue("S", "empty").isNull(), empty.isNull());
+
+    clsStore in;
+    in.Parse(out.Serialize());
+    in.WriteValue("S", "a", "x");
+    in.WriteValue("S", "a", "y");
+    in.WriteValue("S", "b", "True");
+    EXPECT_EQ(in.ReadValue("S", "a"), "y");
+    EXPECT_EQ(in.ReadValue("S", "b"), "True");
+    EXPECT_EQ(in.ReadValue("S", "c"), "True");
+    EXPECT_EQ(QString::fromUtf8(in.Serialize()),
+              "#Quillmaker store 1\n[S]\na=y\nb=True\nc=True\nnull=\nempty=\n#end\n");
+}
+
 TEST(Store, LoadReplacesEveryValue) {
     QTemporaryDir dir;
     clsStore a;
