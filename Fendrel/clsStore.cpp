@@ -126,11 +126,6 @@ void clsStore::Slots::Add(quint32 hash, quint32 number) {
     ++m_count;
 }
 
-void clsStore::Slots::Clear() {
-    m_slots.clear();
-    m_count = 0;
-}
-
 quint32 clsStore::Values::FindName(QStringView name, quint32 hash) const {
     return nameSlots.Find(hash, [&](quint32 n) { return names[n] == name; });
 }

@@ -79,7 +79,6 @@ private:
         }
         // Files a number not filed yet.
         void Add(quint32 hash, quint32 number);
-        void Clear();
 
     private:
         void Place(quint64 slot);
