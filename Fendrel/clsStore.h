@@ -9,8 +9,10 @@
 //
 // The byte format is described in docs/file-formats.md.
 
-#include <QHash>
 #include <QString>
+#include <QStringView>
+#include <deque>
+#include <functional>
 #include <vector>
 
 namespace ErrNo {
@@ -56,22 +58,76 @@ public:
     void Parse(const QByteArray& bytes);
 
 private:
+    static constexpr quint32 kNone = ~quint32(0);
+
+    // An open-addressing table of numbers, each filed under a 32-bit hash; the
+    // caller says which number matches. Eight bytes a slot and no allocation
+    // per number keep a store of millions of values small and flat.
+    class Slots {
+    public:
+        template <class Match> quint32 Find(quint32 hash, Match match) const {
+            if (m_slots.empty())
+                return kNone;
+            const size_t mask = m_slots.size() - 1;
+            for (size_t i = hash & mask;; i = (i + 1) & mask) {
+                const quint64 s = m_slots[i];
+                if (s == 0)
+                    return kNone;
+                if (quint32(s >> 32) == hash && match(quint32(s) - 1))
+                    return quint32(s) - 1;
+            }
+        }
+        // Files a number not filed yet.
+        void Add(quint32 hash, quint32 number);
+
+    private:
+        void Place(quint64 slot);
+        std::vector<quint64> m_slots;   // hash << 32 | number + 1, 0 when free; a power of two long
+        size_t m_count = 0;
+    };
+
+    // Every section and key name is held once and referred to by its number.
+    // Each section has a small table of its keys of its own: the values of one
+    // section are found together in memory, however many sections the file
+    // holds. A value's text is held apart, and a short text met lately is
+    // shared by the entries that hold it.
     struct Entry {
-        QString section, key, value;
+        quint32 section, key, text;
     };
-    // Where each section and key is held: 1 + its position in m_entries, of
-    // the first entry of that name when a file holds the name twice.
-    struct Name {
-        QString section, key;
-        bool operator==(const Name& o) const { return key == o.key && section == o.section; }
-        // The key hashed on from the section's hash: many sections share keys
-        // and many keys share a section.
-        friend size_t qHash(const Name& n, size_t seed = 0) { return qHash(n.key, qHash(n.section, seed)); }
+    struct SectionKeys {
+        std::vector<quint32> table;   // 1 + the position of a key's first entry; 0 when free
+        quint32 count = 0;
     };
-    using Index = QHash<Name, qsizetype>;
+    struct Values {
+        std::vector<QString> names;
+        Slots nameSlots;
+        std::deque<Entry> entries;          // in the order written; never moved as it grows
+        std::vector<SectionKeys> sections;  // by name number
+        quint32 lastSection = kNone;        // the section that last had its first key
+        std::deque<QString> texts;
+        std::deque<quint32> uses;           // how many entries hold each text
+        std::vector<quint32> recent;        // 1 + the number of a short text lately met, by its hash
+
+        quint32 FindName(QStringView name, quint32 hash) const;
+        // The name's number, filed when new; `held` shares its text when given.
+        quint32 NameNumber(QStringView name, const QString* held = nullptr);
+        quint32 FindEntry(quint32 section, quint32 key) const;
+        // Files the entry at `entry`, held already, as the first of its section and key.
+        void AddEntry(quint32 section, quint32 entry);
+        // The number of a text for one more entry; `held` shares its text when given.
+        quint32 TextNumber(QStringView text, const QString* held = nullptr);
+        // Gives an entry another value.
+        void SetText(Entry& e, const QString& value);
+        void Clear();
+
+    private:
+        void PlaceKey(std::vector<quint32>& table, quint32 slot) const;
+    };
     qsizetype Find(const QString& section, const QString& key) const;
+    // Gives the file's text to `put` in pieces of whole lines, as UTF-8;
+    // false as soon as `put` does.
+    bool WriteText(const std::function<bool(const QByteArray&)>& put) const;
 
     QString m_file;
-    std::vector<Entry> m_entries;   // in the order written
-    Index m_index;
+    Values m_values;
 };

@@ -59,6 +59,16 @@ const std::array<FieldKey, 18>& FieldKeys() {
     return keys;
 }
 
+const std::array<QString, 18>& FieldKeyNames() {
+    static const std::array<QString, 18> names = [] {
+        std::array<QString, 18> n;
+        for (size_t i = 0; i < n.size(); ++i)
+            n[i] = QLatin1String(FieldKeys()[i].key);
+        return n;
+    }();
+    return names;
+}
+
 QString StoredText(const FieldKey& key, const QString& itemFile, const QString& text) {
     if (!key.databasePath || !QDir::isAbsolutePath(text) || itemFile.isEmpty())
         return text;
@@ -72,6 +82,17 @@ QString ReadText(const FieldKey& key, const QString& itemFile, const QString& st
     if (!key.databasePath || !IsRelative(stored) || itemFile.isEmpty())
         return stored;
     return clsStore::FullPath(itemFile, stored);
+}
+
+QString FieldPaths::Convert(const FieldKey& key, const QString& text, QHash<QString, QString>& done,
+                           Conversion convert) {
+    // Only a database key's text is converted at all.
+    if (!key.databasePath)
+        return text;
+    const auto it = done.constFind(text);
+    if (it != done.cend())
+        return *it;
+    return *done.insert(text, convert(key, m_itemFile, text));
 }
 
 } // namespace VexaFiles

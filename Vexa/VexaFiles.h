@@ -7,6 +7,7 @@
 
 #include "LibraryFileKeys.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
 
@@ -44,6 +45,8 @@ struct FieldKey {
 };
 // The eighteen keys in the order they are written and read.
 const std::array<FieldKey, 18>& FieldKeys();
+// Their names as texts, in the same order.
+const std::array<QString, 18>& FieldKeyNames();
 
 // A key's text as the item file at itemFile stores it, and back: an absolute
 // path becomes "./" or "../" and the path from the item file's folder, so that
@@ -51,5 +54,22 @@ const std::array<FieldKey, 18>& FieldKeys();
 // any other text (an ODBC data source or database name) stays as it is.
 QString StoredText(const FieldKey& key, const QString& itemFile, const QString& text);
 QString ReadText(const FieldKey& key, const QString& itemFile, const QString& stored);
+
+// StoredText and ReadText for the fields of one item file: a path that many
+// fields name (every field of a table names the same database) is converted
+// once.
+class FieldPaths {
+public:
+    explicit FieldPaths(QString itemFile) : m_itemFile(std::move(itemFile)) {}
+    QString Stored(const FieldKey& key, const QString& text) { return Convert(key, text, m_stored, StoredText); }
+    QString Read(const FieldKey& key, const QString& stored) { return Convert(key, stored, m_read, ReadText); }
+
+private:
+    using Conversion = QString (*)(const FieldKey&, const QString&, const QString&);
+    QString Convert(const FieldKey& key, const QString& text, QHash<QString, QString>& done, Conversion convert);
+
+    QString m_itemFile;
+    QHash<QString, QString> m_stored, m_read;
+};
 
 } // namespace VexaFiles

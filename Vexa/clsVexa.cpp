@@ -53,12 +53,15 @@ void clsVexa::WriteItemFile(const QString& path) const {
     st.WriteValue(kDataObjectSection, kTypeKey, QString::number(static_cast<qint32>(m_vexaType)));
     st.WriteValue(kWhereSection, kTextKey, m_whereClause);
     qint32 n = 0;
+    const auto& keys = FieldKeys();
+    const auto& names = FieldKeyNames();
+    FieldPaths paths(path);
     if (m_flds)
         for (const auto& fld : *m_flds) {
             const QString section = FieldSection(++n);
             st.WriteValue(section, kFieldNameKey, fld->Name());
-            for (const auto& k : FieldKeys())
-                st.WriteValue(section, QLatin1String(k.key), StoredText(k, path, k.toText(*fld)));
+            for (size_t i = 0; i < keys.size(); ++i)
+                st.WriteValue(section, names[i], paths.Stored(keys[i], keys[i].toText(*fld)));
         }
     // The store writes beside the old file and renames over it, so nothing is
     // deleted before the new file is whole.

@@ -25,6 +25,9 @@ struct VexaLibPolicy {
             return;
         v.setWhereClause(oStore.ReadValue(kWhereSection, kTextKey));
         v.setVexaType(static_cast<eVexaType>(CLng(oStore.ReadValue(kDataObjectSection, kTypeKey))));
+        const auto& keys = FieldKeys();
+        const auto& names = FieldKeyNames();
+        FieldPaths paths(oStore.File());
         for (qint32 n = 1;; ++n) {
             clsPulse::Beat();
             const QString section = FieldSection(n);
@@ -32,8 +35,8 @@ struct VexaLibPolicy {
             if (IsBlank(name))
                 break;
             const auto fld = flds->Add(name);
-            for (const auto& k : FieldKeys())
-                k.fromText(*fld, ReadText(k, oStore.File(), oStore.ReadValue(section, QLatin1String(k.key))));
+            for (size_t i = 0; i < keys.size(); ++i)
+                keys[i].fromText(*fld, paths.Read(keys[i], oStore.ReadValue(section, names[i])));
         }
     }
 };

@@ -99,6 +99,82 @@ TEST(Store, NamesCompareExactlyAndAFileMayHoldANameTwice) {
               "#Quillmaker store 1\n[A]\nk=new\n[B]\nx=1\n[A]\nk=second\n[B]\ny=2\n#end\n");
 }
 
+// A file far larger than what the reader decodes at once, with sections that
+// come back after others, one section of many keys, the same values again and
+// again, text beyond ASCII and a byte order mark at the start of lines.
+TEST(Store, ABigFileReadsBackAsWritten) {
+    clsStore out;
+    QList<std::array<QString, 3>> rows;
+    for (int i = 0; i < 3000; ++i) {
+        const QString section = QStringLiteral("FIELD%1").arg(i % 700);   // each section comes back
+        const QString key = i % 5 ? QStringLiteral("K%1").arg(i % 40) : QStringLiteral("\uFEFFK%1").arg(i);
+        const QString value = i % 3 ? QStringLiteral("True") : QStringLiteral("Größe %1 – 日本\\n").arg(i);
+        out.WriteValue(section, key, value);
+        out.WriteValue(QStringLiteral("LIBRARY"), QStringLiteral("FILE%1").arg(i), value);
+        rows.append({section, key, value});
+        rows.append({QStringLiteral("LIBRARY"), QStringLiteral("FILE%1").arg(i), value});
+    }
+    const QByteArray bytes = out.Serialize();
+    ASSERT_GT(bytes.size(), 100000);
+    clsStore in;
+    in.Parse(bytes);
+    for (const auto& r : rows)
+        ASSERT_EQ(in.ReadValue(r[0], r[1]), out.ReadValue(r[0], r[1])) << qPrintable(r[0] + u' ' + r[1]);
+    EXPECT_EQ(in.Serialize(), bytes);
+
+    // A damaged line far into the file is named by its number; a file that is
+    // not UTF-8 text is reported as such wherever the bad byte stands.
+    const qsizetype late = bytes.indexOf("[FIELD5]", bytes.size() / 2);
+    const qsizetype lateLine = bytes.left(late).count('\n') + 1;
+    struct {
+        QByteArray bytes;
+        QString description;
+    } cases[] = {
+        {bytes.left(late) + "[broken\n" + bytes.mid(late), QStringLiteral("The file  is damaged (line %1).").arg(lateLine)},
+        {bytes.left(late) + "[broken\n" + bytes.mid(late, bytes.size() - late - 5) + "\xc3\n#end\n",
+         QStringLiteral("The file  is damaged (not UTF-8 text).")},
+    };
+    for (const auto& c : cases) {
+        try {
+            clsStore s;
+            s.Parse(c.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const Err& e) {
+            EXPECT_EQ(e.Number(), ErrNo::InvalidFileFormat);
+            EXPECT_EQ(e.Description(), c.description);
+        }
+    }
+}
+
+// Entries that hold the same text, as written or as read: a new value for one
+// of them leaves the others as they were; an empty value stays what it was
+// written as, null or not.
+TEST(Store, AValueHeldByManyEntriesChangesForOneAlone) {
+    const QString empty = QStringLiteral(""), null;
+    clsStore out;
+    for (const char* k : {"a", "b", "c"})
+        out.WriteValue("S", k, "True");
+    out.WriteValue("S", "null", null);
+    out.WriteValue("S", "empty", empty);
+    out.WriteValue("S", "b", "False");
+    EXPECT_EQ(out.ReadValue("S", "a"), "True");
+    EXPECT_EQ(out.ReadValue("S", "b"), "False");
+    EXPECT_EQ(out.ReadValue("S", "c"), "True");
+    EXPECT_EQ(out.ReadValue("S", "null").isNull(), null.isNull());
+    EXPECT_EQ(out.ReadValue("S", "empty").isNull(), empty.isNull());
+
+    clsStore in;
+    in.Parse(out.Serialize());
+    in.WriteValue("S", "a", "x");
+    in.WriteValue("S", "a", "y");
+    in.WriteValue("S", "b", "True");
+    EXPECT_EQ(in.ReadValue("S", "a"), "y");
+    EXPECT_EQ(in.ReadValue("S", "b"), "True");
+    EXPECT_EQ(in.ReadValue("S", "c"), "True");
+    EXPECT_EQ(QString::fromUtf8(in.Serialize()),
+              "#Quillmaker store 1\n[S]\na=y\nb=True\nc=True\nnull=\nempty=\n#end\n");
+}
+
 TEST(Store, LoadReplacesEveryValue) {
     QTemporaryDir dir;
     clsStore a;
