@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -173,6 +174,34 @@ void BM_EditorOpenPeer(benchmark::State& state) {
                                                                               benchmark::Counter::kInvert);
 }
 
+// The colouring left for idle time after an open, to its end: how long in
+// all and the longest single pass of the event loop, which is how long the
+// window may be slow to answer while it colours.
+void BM_EditorIdleColouring(benchmark::State& state) {
+    const QString text = TemplateText(static_cast<int>(state.range(0)));
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Prog().tmpl->setText(text);
+        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+        Settle(w->txtTmpl);
+        state.ResumeTiming();
+        QElapsedTimer pass;
+        while (w->ColouringPending()) {
+            pass.start();
+            QApplication::processEvents();
+            longest = qMax(longest, double(pass.nsecsElapsed()) / 1e6);
+        }
+        state.PauseTiming();
+        w->setDirty(false);
+        w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_ms"] = longest;
+}
+
 // One key typed at the end of the text, then painted.
 void TypeAtEnd(benchmark::State& state, QTextEdit* edit) {
     QTextCursor c = edit->textCursor();
@@ -213,6 +242,7 @@ void BM_EditorTypePeer(benchmark::State& state) {
 // Peer first, so that what the program's first run leaves behind is not counted against it.
 BENCHMARK(BM_EditorOpenPeer)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EditorOpen)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditorIdleColouring)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditorTypePeer)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_EditorType)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
 
