@@ -51,6 +51,8 @@ namespace {
 // Idle colouring goes this many lines at a time, for about this long a turn.
 constexpr int kLinesAStep = 200;
 constexpr qint64 kTurnMs = 8;
+// How long the user must leave the box alone before the turns go on.
+constexpr int kQuietMs = 250;
 
 int LineOf(const QTextDocument* doc, int position) { return doc->findBlock(position).blockNumber(); }
 
@@ -109,7 +111,7 @@ void clsSFColouring::OpenText(const QString& text) {
             ColourLines(0, 3 * page);
         }
         if (Pending())
-            m_idle->start();
+            m_idle->start(0);
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_ColorCode"));
     }
@@ -188,11 +190,17 @@ void clsSFColouring::Drop(int first, int last) {
     m_pending = std::move(kept);
 }
 
+void clsSFColouring::UserBusy() {
+    if (Pending())
+        m_idle->start(kQuietMs);
+}
+
 void clsSFColouring::IdleTurn() {
     if (!Pending() || !m_box) {
         m_idle->stop();
         return;
     }
+    m_idle->setInterval(0);
     try {
         QElapsedTimer turn;
         turn.start();

@@ -39,7 +39,7 @@ eLineMark LineMarkForKeyDown(int qtKey);
 // A text opened in the box is coloured where it is seen at once and the
 // rest a little at a time while the program is idle: the lines on view (and
 // a page either side) when it opens and whenever the view moves, the others
-// in turns of a few milliseconds. Whatever reads the box's formats first
+// in turns of a few milliseconds while the user leaves the box alone. Whatever reads the box's formats first
 // completes the stretch it reads (the box's NeedFormats), so copies and
 // printouts always carry the full colouring.
 class clsSFColouring {
@@ -74,6 +74,9 @@ public:
     void ColourShown();
     // Colours what is still to be done in [from, to) (document positions).
     void Complete(int from, int to);
+    // The user is at work in the box (a key, a click, the wheel): the idle
+    // turns wait until a quarter of a second has gone by without another.
+    void UserBusy();
     // Whether any of the text still waits for its colouring.
     bool Pending() const { return !m_pending.empty(); }
 

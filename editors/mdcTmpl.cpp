@@ -1004,6 +1004,7 @@ bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyPress: {
             auto* e = static_cast<QKeyEvent*>(event);
+            m_colouring->UserBusy();
             if (txtTmpl_KeyDown(e))
                 return true;
             if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
@@ -1019,6 +1020,7 @@ bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         case QEvent::InputMethod:
+            m_colouring->UserBusy();
             txtTmpl_InputMethod(static_cast<QInputMethodEvent*>(event));
             return false;
         case QEvent::KeyRelease:
@@ -1035,8 +1037,12 @@ bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
             m_colouring->ColourShown();
             return false;
+        case QEvent::Wheel:
+            m_colouring->UserBusy();
+            return false;
         case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick: {
             auto* e = static_cast<QMouseEvent*>(event);
+            m_colouring->UserBusy();
             if (e->button() == Qt::MiddleButton)
                 return true;   // no paste of the selection clipboard past the buffer
             if (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && m_box->SelLength() > 0 &&
