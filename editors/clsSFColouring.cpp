@@ -156,6 +156,8 @@ bool clsSFColouring::ColourLines(int first, int last) {
         if (a <= b)
             todo.emplace_back(a, b);
     }
+    if (todo.empty())
+        return false;
     Drop(first, last);
     const clsRichTextBox::Batch batch(box);
     for (const auto& [a, b] : todo) {
@@ -165,7 +167,7 @@ bool clsSFColouring::ColourLines(int first, int last) {
     }
     if (!Pending())
         m_idle->stop();
-    return !todo.empty();
+    return true;
 }
 
 void clsSFColouring::Drop(int first, int last) {
