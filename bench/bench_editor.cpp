@@ -17,8 +17,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -173,6 +176,34 @@ void BM_EditorOpenPeer(benchmark::State& state) {
                                                                               benchmark::Counter::kInvert);
 }
 
+// The colouring left for idle time after an open, to its end: how long in
+// all and the longest single pass of the event loop, which is how long the
+// window may be slow to answer while it colours.
+void BM_EditorIdleColouring(benchmark::State& state) {
+    const QString text = TemplateText(static_cast<int>(state.range(0)));
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Prog().tmpl->setText(text);
+        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+        Settle(w->txtTmpl);
+        state.ResumeTiming();
+        QElapsedTimer pass;
+        while (w->ColouringPending()) {
+            pass.start();
+            QApplication::processEvents();
+            longest = qMax(longest, double(pass.nsecsElapsed()) / 1e6);
+        }
+        state.PauseTiming();
+        w->setDirty(false);
+        w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_ms"] = longest;
+}
+
 // One key typed at the end of the text, then painted.
 void TypeAtEnd(benchmark::State& state, QTextEdit* edit) {
     QTextCursor c = edit->textCursor();
@@ -210,9 +241,87 @@ void BM_EditorTypePeer(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// ---- Peak memory of one open, each in a process of its own ----
+
+// A field of /proc/self/status in MB (VmRSS, VmHWM).
+double StatusMB(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts the peak of the resident set again from what is resident now.
+void ResetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The child's side: opens the text once, the editor or its peer, and prints
+// the peak growth of the resident set and what stays resident, after the open
+// is painted and (for the editor) after its idle colouring.
+int OneOpen(const QString& kind, int mb) {
+    const QString text = TemplateText(mb);
+    const QSize size = EditorSize();
+    Prog().tmpl->setText(text);
+    QApplication::processEvents();
+    ResetPeak();
+    const double before = StatusMB("VmRSS:");
+    QWidget* shown = nullptr;
+    mdcTmpl* w = nullptr;
+    if (kind == QStringLiteral("editor")) {
+        w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+        shown = w->txtTmpl;
+    } else {
+        auto* edit = new QTextEdit;
+        edit->setFont(Prog().app.NormalTextFont);
+        QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
+        sub->resize(size);
+        new PercentHighlighter(edit->document());
+        edit->setPlainText(text);
+        sub->show();
+        shown = edit;
+    }
+    Settle(shown);
+    std::printf("%.1f %.1f", StatusMB("VmHWM:") - before, StatusMB("VmRSS:") - before);
+    if (w) {
+        while (w->ColouringPending())
+            QApplication::processEvents();
+        std::printf(" %.1f %.1f", StatusMB("VmHWM:") - before, StatusMB("VmRSS:") - before);
+        w->setDirty(false);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+void BM_OpenMemory(benchmark::State& state, const char* kind) {
+    QList<double> figures;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--one-open"), QString::fromLatin1(kind), QString::number(state.range(0))});
+        child.waitForFinished(600000);
+        figures.clear();
+        for (const QByteArray& f : child.readAllStandardOutput().trimmed().split(' '))
+            figures << f.toDouble();
+    }
+    const char* names[] = {"peak_MB", "held_MB", "peak_idle_MB", "held_idle_MB"};
+    for (qsizetype i = 0; i < figures.size() && i < 4; ++i)
+        state.counters[names[i]] = figures[i];
+}
+
+BENCHMARK_CAPTURE(BM_OpenMemory, peer, "peer")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_OpenMemory, editor, "editor")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Peer first, so that what the program's first run leaves behind is not counted against it.
 BENCHMARK(BM_EditorOpenPeer)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EditorOpen)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditorIdleColouring)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditorTypePeer)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_EditorType)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -220,6 +329,11 @@ BENCHMARK(BM_EditorType)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--one-open") == 0) {
+        const int result = OneOpen(QString::fromLatin1(argv[2]), QByteArray(argv[3]).toInt());
+        g_program.reset();
+        return result;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

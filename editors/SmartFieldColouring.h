@@ -41,10 +41,19 @@ struct SFOccurrence {
 // ends before it starts.
 std::vector<SFOccurrence> SFOccurrences(const QString& text, const colSFs* sfs, qint32 start, qint32 end);
 
+// The text with every smart-field name in it in capitals (the occurrences
+// above over the whole text): what HighLightSF does to the letters, done to a
+// string before it goes into a box.
+QString CapitalSFs(QString text, const colSFs* sfs);
+
 // Recolours [start, end): normal first, then every occurrence above in the
 // smart-field style and in capitals. The selection and the first visible line
 // are as before. Failures are logged as "HighLightSF".
 void HighLightSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end, const SFStyles& styles);
+// HighLightSF's formats alone: [start, end) normal, its occurrences in the
+// smart-field style, the letters, the selection and the view untouched.
+// Raises 5 for a range that ends before it starts.
+void ColourSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end, const SFStyles& styles);
 
 // The selected text indented (a tab in front of it and behind every CR LF that
 // has a character after it) or outdented (one leading tab taken from the same

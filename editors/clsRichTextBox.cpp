@@ -196,6 +196,7 @@ void clsRichTextBox::LineScroll(qint32 lines) {
 
 QTextCharFormat clsRichTextBox::SelFormat() const {
     const QTextCursor c = m_edit->textCursor();
+    NeedFormats(c.block().position(), c.selectionEnd() + 1);
     if (!c.hasSelection())
         return m_edit->currentCharFormat();
     QTextCursor first(m_edit->document());
@@ -266,6 +267,7 @@ clsRichTextBox::Batch::~Batch() { m_cursor.endEditBlock(); }
 QByteArray clsRichTextBox::SelRTF() const {
     const QTextCursor c = m_edit->textCursor();
     const int from = c.selectionStart(), to = c.selectionEnd();
+    NeedFormats(from, to);
     const QFont base = m_edit->document()->defaultFont();
     const QColor text = m_edit->palette().color(QPalette::Text);
     QList<RtfRun> runs;
@@ -290,6 +292,8 @@ QByteArray clsRichTextBox::SelRTF() const {
 }
 
 QMimeData* clsRichTextBox::SelMimeData() const {
+    const QTextCursor c = m_edit->textCursor();
+    NeedFormats(c.selectionStart(), c.selectionEnd());
     auto* data = new QMimeData;
     data->setText(SelText());
     data->setHtml(QTextDocumentFragment(m_edit->textCursor()).toHtml());

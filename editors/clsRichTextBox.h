@@ -21,6 +21,7 @@
 #include <QFont>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <functional>
 
 class QMimeData;
 class QTextEdit;
@@ -93,6 +94,17 @@ public:
         QTextCursor m_cursor;
     };
 
+    // Where colouring is left to be done later, the one who does it says so
+    // here: before anything of the box reads the character formats of a
+    // stretch (the selection's fonts, the clipboard's rich form) it is called
+    // with that stretch in document positions, [from, to), and completes it.
+    // Printing and other readers of the document call NeedFormats themselves.
+    void setFormatsNeeded(std::function<void(int from, int to)> complete) { m_formatsNeeded = std::move(complete); }
+    void NeedFormats(int from, int to) const {
+        if (m_formatsNeeded)
+            m_formatsNeeded(from, to);
+    }
+
     // The selection as RTF (fonts and colours only).
     QByteArray SelRTF() const;
     // The selection for the clipboard: plain text, HTML and RTF ("text/rtf").
@@ -111,4 +123,5 @@ private:
     void MergeSel(const QTextCharFormat& format);
 
     QTextEdit* m_edit;
+    std::function<void(int, int)> m_formatsNeeded;
 };

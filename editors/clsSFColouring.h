@@ -13,8 +13,11 @@
 #include "SmartFieldColouring.h"
 
 #include <QPointer>
+#include <QTextCursor>
+#include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class clsRichTextBox;
 class colSFs;
@@ -33,9 +36,18 @@ eLineMark LineMarkForKeyPress(char32_t keyAscii);
 // the pending edit instead: HighLightLine(true).
 eLineMark LineMarkForKeyDown(int qtKey);
 
+// A text opened in the box is coloured where it is seen at once and the
+// rest a little at a time while the program is idle: the lines on view (and
+// a page either side) when it opens and whenever the view moves, the others
+// in turns of a few milliseconds while the user leaves the box alone. Whatever reads the box's formats first
+// completes the stretch it reads (the box's NeedFormats), so copies and
+// printouts always carry the full colouring.
 class clsSFColouring {
 public:
     clsSFColouring(clsRichTextBox* box, SFStyles styles);
+    ~clsSFColouring();
+    clsSFColouring(const clsSFColouring&) = delete;
+    clsSFColouring& operator=(const clsSFColouring&) = delete;
 
     void setStyles(const SFStyles& styles) { m_styles = styles; }
     const SFStyles& Styles() const { return m_styles; }
@@ -54,6 +66,20 @@ public:
     // When an edit is pending: recolours the line of LinePos (true) or of the
     // caret (false). Failures logged as "mdcTmpl_HighLightLine".
     void HighLightLine(bool bUseStartPos);
+    // Puts the text in the box with its smart-field names in capitals, as
+    // HighLightSF would leave it, colours what is on view and leaves the rest
+    // to the idle turns. Failures logged as "mdcTmpl_ColorCode".
+    void OpenText(const QString& text);
+    // Colours the lines on view, a page either side, where still to be done.
+    void ColourShown();
+    // Colours what is still to be done in [from, to) (document positions).
+    void Complete(int from, int to);
+    // The user is at work in the box (a key, a click, the wheel): the idle
+    // turns wait until a quarter of a second has gone by without another.
+    void UserBusy();
+    // Whether any of the text still waits for its colouring.
+    bool Pending() const { return !m_pending.empty(); }
+
     // Marks the edit about to be made at the caret; the insertion point gets
     // the normal style when it has another colour, so that text typed next to
     // a smart field comes out normal.
@@ -62,10 +88,21 @@ public:
 private:
     class Hold;
 
+    // Colours the pending parts of lines [first, last]; false when none were.
+    bool ColourLines(int first, int last);
+    // Takes lines [first, last] out of what is pending.
+    void Drop(int first, int last);
+    // One idle turn: a few milliseconds of colouring from the view downwards.
+    void IdleTurn();
+
     QPointer<clsRichTextBox> m_box;
     SFStyles m_styles;
     std::shared_ptr<colSFs> m_sfs;
     std::function<void(bool)> m_hold;
     bool m_lineChanged = false;
     qint32 m_linePos = 0;
+    // The stretches still to be coloured, in document order, each a cursor
+    // from its first line's start to its end, so that edits carry them along.
+    std::vector<QTextCursor> m_pending;
+    std::unique_ptr<QTimer> m_idle;
 };

@@ -34,6 +34,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -160,6 +161,8 @@ mdcTmpl::mdcTmpl(QWidget* parent) : QWidget(parent) {
 
     m_colouring = std::make_unique<clsSFColouring>(m_box, Styles());
     m_colouring->setHoldEditStatus([this](bool on) { setHoldEditStatus(on); });
+    m_box->setFormatsNeeded([this](int from, int to) { m_colouring->Complete(from, to); });
+    connect(txtTmpl->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_colouring->ColourShown(); });
     connect(txtTmpl->document(), &QTextDocument::contentsChange, this, &mdcTmpl::TextChanged);
     connect(txtTmpl, &QTextEdit::selectionChanged, this, &mdcTmpl::EditMenuStatus);
     connect(txtTmpl, &QTextEdit::cursorPositionChanged, this, [this] {
@@ -201,8 +204,8 @@ mdcTmpl* mdcTmpl::OpenNew(const std::shared_ptr<clsTmplLib>& lib, const std::sha
     auto* w = new mdcTmpl();
     w->setTmplLib(lib);
     w->setTmpl(tmpl);
-    w->m_box->setText(tmpl ? tmpl->Text() : QString());
-    w->ColorCode(0, w->m_box->TextLength());
+    // Coloured where it shows at once, the rest while the program is idle.
+    w->m_colouring->OpenText(tmpl ? tmpl->Text() : QString());
     w->setDirty(false);
     if (w->m_window) {
         w->m_window->show();
@@ -328,14 +331,24 @@ void mdcTmpl::TextChanged(int position, int removed, int added) {
     // template costs what it changed.
     const QTextDocument* doc = txtTmpl->document();
     const int end = qMin(position + added, doc->characterCount() - 1);
-    QTextCursor c(txtTmpl->document());
-    c.setPosition(qMin(position, end));
-    c.setPosition(end, QTextCursor::KeepAnchor);
-    QString now = c.selectedText();
+    QString now;
+    if (position == 0 && end >= doc->characterCount() - 1) {
+        // A new text: read in one copy rather than piece by piece.
+        now = doc->toRawText();
+        now.truncate(end);
+    } else {
+        QTextCursor c(txtTmpl->document());
+        c.setPosition(qMin(position, end));
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        now = c.selectedText();
+    }
     now.replace(QChar::ParagraphSeparator, u'\n');
     if (removed == added && QStringView(m_lastText).mid(position, removed) == now)
         return;
-    m_lastText.replace(position, removed, now);
+    if (position == 0 && removed >= m_lastText.size())
+        m_lastText = std::move(now);
+    else
+        m_lastText.replace(position, removed, now);
     m_dirty = true;
 }
 
@@ -557,6 +570,8 @@ void mdcTmpl::EditMenuStatus() {
 // ---- Colouring ----
 
 void mdcTmpl::ColorCode(qint32 nStart, qint32 nStop) { m_colouring->ColorCode(nStart, nStop); }
+
+bool mdcTmpl::ColouringPending() const { return m_colouring->Pending(); }
 
 void mdcTmpl::ColorCodePaste() { m_colouring->ColorCodePaste(ClipboardText()); }
 
@@ -989,6 +1004,7 @@ bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyPress: {
             auto* e = static_cast<QKeyEvent*>(event);
+            m_colouring->UserBusy();
             if (txtTmpl_KeyDown(e))
                 return true;
             if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
@@ -1004,6 +1020,7 @@ bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         case QEvent::InputMethod:
+            m_colouring->UserBusy();
             txtTmpl_InputMethod(static_cast<QInputMethodEvent*>(event));
             return false;
         case QEvent::KeyRelease:
@@ -1017,8 +1034,15 @@ bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == txtTmpl->viewport()) {
         switch (event->type()) {
+        case QEvent::Resize:
+            m_colouring->ColourShown();
+            return false;
+        case QEvent::Wheel:
+            m_colouring->UserBusy();
+            return false;
         case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick: {
             auto* e = static_cast<QMouseEvent*>(event);
+            m_colouring->UserBusy();
             if (e->button() == Qt::MiddleButton)
                 return true;   // no paste of the selection clipboard past the buffer
             if (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && m_box->SelLength() > 0 &&

@@ -98,6 +98,9 @@ public:
     // Paste: recorded, then inserted and coloured.
     void PasteClipboard();
 
+    // Whether some of the text still waits for its colouring (done while idle).
+    bool ColouringPending() const;
+
     QMdiSubWindow* Window() const { return m_window; }
     clsRichTextBox* Box() const { return m_box; }
     clsUndo& UndoBuffer() const { return *m_undo; }

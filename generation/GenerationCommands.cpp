@@ -9,6 +9,7 @@
 #include "SmartFieldColouring.h"
 #include "clsApp.h"
 #include "clsCommandRegistry.h"
+#include "clsRichTextBox.h"
 #include "clsTmplLib.h"
 #include "colTmplLibs.h"
 #include "dlgSelPrint.h"
@@ -41,7 +42,11 @@ Print::Services PrintServices() {
     // An open template window prints its text as it stands, saved or not.
     s.FindTmplWindow = [](const QString& lib, const QString& tmpl) -> QTextEdit* {
         QWidget* w = CommandTargets::FindEditor(eFocusWindow::Tmpl, lib, tmpl, false);
-        return w ? w->findChild<QTextEdit*>(QStringLiteral("txtTmpl")) : nullptr;
+        QTextEdit* edit = w ? w->findChild<QTextEdit*>(QStringLiteral("txtTmpl")) : nullptr;
+        // Printed with all its colouring, though the window may still be busy with it.
+        if (edit)
+            clsRichTextBox::Of(edit)->NeedFormats(0, edit->document()->characterCount());
+        return edit;
     };
     // An open data-object window prints its list and WHERE box as they stand.
     s.FindVexaWindow = [](const QString& lib, const QString& vexa) -> std::optional<Print::VexaWindowData> {

@@ -7,6 +7,7 @@
 #include "TRMenu.h"
 #include "TRTool.h"
 #include "clsApp.h"
+#include "clsPrinter.h"
 #include "clsRichTextBox.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
@@ -24,6 +25,10 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -587,4 +592,112 @@ TEST_F(TmplEditor, APressInsideTheSelectionPlacesTheCaretInsteadOfStartingADrag)
     QTest::mouseRelease(w->txtTmpl->viewport(), Qt::LeftButton, {}, inside + QPoint(60, 0));
     EXPECT_EQ(Box(w).Text(), "alpha beta");
     EXPECT_FALSE(w->txtTmpl->acceptDrops());
+}
+
+// ---- A big template: coloured where it shows at once, the rest while idle ----
+
+namespace {
+
+// Prints to a PDF file without asking.
+class PdfPrinter : public clsPrinter {
+protected:
+    bool AskSetup(QPrinter&) override { return true; }
+    bool AskPrint(QPrinter&, const QString&, bool, bool& selection) override {
+        selection = false;
+        return true;
+    }
+};
+
+class BigTmpl : public TmplEditor {
+protected:
+    static constexpr int kLines = 600;   // far more than a screen shows
+    BigTmpl() {
+        // A family of its own for the smart fields, so that a printout shows whether a name got it.
+        app.SFTextFont = QFont("DejaVu Serif");
+        app.SFTextFont.setPointSizeF(10);
+        app.SFTextFont.setBold(true);
+        for (int i = 0; i < kLines; ++i)
+            text += QStringLiteral("plain line %1\r\n").arg(i);
+        farAt = static_cast<qint32>(text.size()) + 4;
+        text += QStringLiteral("far %fld_name% end\r\nlast");
+    }
+    // Opened and not given the event loop: the idle colouring has not begun.
+    mdcTmpl* OpenBig() {
+        tmpl->setText(text);
+        mdcTmpl* w = mdcTmpl::OpenNew(lib, tmpl);
+        w->txtTmpl->setFocus();
+        return w;
+    }
+    // The colour the document holds at a place, read past the box (which
+    // would complete the colouring first).
+    static QColor DocColour(mdcTmpl* w, qint32 boxPos) {
+        const QTextBlock b = w->txtTmpl->document()->findBlockByNumber(Box(w).LineFromChar(boxPos));
+        QTextCursor c(b);
+        c.setPosition(b.position() + boxPos - Box(w).LineIndex(b.blockNumber()) + 1);
+        return c.charFormat().foreground().color();
+    }
+    static void WaitIdle(mdcTmpl* w) {
+        for (int i = 0; i < 20000 && w->ColouringPending(); ++i)
+            QTest::qWait(1);
+    }
+    QString text;
+    qint32 farAt = 0;
+};
+
+} // namespace
+
+TEST_F(BigTmpl, TheRestIsColouredWhileIdleAndOpeningChangesNothing) {
+    mdcTmpl* w = OpenBig();
+    EXPECT_EQ(Box(w).Text().mid(farAt, 10), "%FLD_NAME%");   // capitals at once
+    EXPECT_TRUE(w->ColouringPending());
+    EXPECT_EQ(DocColour(w, farAt), kNormalColor);
+    EXPECT_FALSE(w->Dirty());
+    WaitIdle(w);
+    ASSERT_FALSE(w->ColouringPending());
+    EXPECT_EQ(DocColour(w, farAt), kSFColor);
+    EXPECT_EQ(DocColour(w, farAt - 2), kNormalColor);
+    EXPECT_EQ(DocColour(w, farAt + 10), kNormalColor);
+    EXPECT_EQ(Box(w).Text(), QString(text).replace("%fld_name%", "%FLD_NAME%"));
+    EXPECT_FALSE(w->Dirty());
+    EXPECT_FALSE(w->UndoBuffer().CanUndo());
+}
+
+TEST_F(BigTmpl, WhatShowsIsColouredAtOnceAndSoIsWhatTheViewMovesTo) {
+    tmpl->setText(QStringLiteral("%date% top\r\n") + text);
+    mdcTmpl* w = mdcTmpl::OpenNew(lib, tmpl);
+    EXPECT_EQ(DocColour(w, 0), kSFColor);
+    const qint32 far = farAt + 12;
+    ASSERT_EQ(DocColour(w, far), kNormalColor);
+    Box(w).setSelStart(far);
+    w->txtTmpl->ensureCursorVisible();   // the view moves down to the name
+    EXPECT_EQ(DocColour(w, far), kSFColor);
+    EXPECT_TRUE(w->ColouringPending());   // lines between stay for the idle turns
+}
+
+TEST_F(BigTmpl, CopyAndPrintCarryTheColourOfANameNotYetColoured) {
+    mdcTmpl* w = OpenBig();
+    ASSERT_TRUE(w->ColouringPending());
+    Select(w, farAt - 4, 20);
+    Command("ID_Copy");
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->html().contains("#000080")) << data->html().toStdString();
+    EXPECT_TRUE(data->data("text/rtf").contains("\\red0\\green0\\blue128"));
+
+    mdcTmpl* again = nullptr;
+    w->setDirty(false);
+    ASSERT_TRUE(w->Unload());
+    again = OpenBig();
+    ASSERT_TRUE(again->ColouringPending());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("out.pdf");
+    auto printer = std::make_shared<PdfPrinter>();
+    printer->Printer().setOutputFormat(QPrinter::PdfFormat);
+    printer->Printer().setOutputFileName(pdf);
+    app.Printer = printer;
+    Command("ID_Print");
+    QProcess fonts;
+    fonts.start("pdffonts", {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    EXPECT_TRUE(fonts.readAllStandardOutput().contains("DejaVuSerif-Bold"));
 }
