@@ -26,8 +26,34 @@ class clsTip;
 class colDBs;
 class colTmplLibs;
 class colVexaLibs;
+class ExplorerPane;
 class mdcCodeGen;
 class mdfMain;
+
+// A guarded pointer to a window of a class that only the windows above the
+// shell know: it empties when the window goes. The typed access needs the
+// window's header; object() does not.
+template <class T>
+class WindowPointer {
+public:
+    WindowPointer() = default;
+    WindowPointer(T* window) : m_window(window) {}
+    WindowPointer& operator=(T* window) {
+        m_window = window;
+        return *this;
+    }
+    T* data() const { return static_cast<T*>(m_window.data()); }
+    operator T*() const { return data(); }
+    T* operator->() const { return data(); }
+    T& operator*() const { return *data(); }
+    explicit operator bool() const { return !m_window.isNull(); }
+    bool isNull() const { return m_window.isNull(); }
+    void clear() { m_window.clear(); }
+    QObject* object() const { return m_window.data(); }
+
+private:
+    QPointer<QObject> m_window;
+};
 
 class clsApp {
 public:
@@ -59,7 +85,13 @@ public:
 
     // The two windows that live from start-up to shut-down.
     QPointer<mdfMain> MainForm;
-    QPointer<mdcCodeGen> Explorer;
+    WindowPointer<mdcCodeGen> Explorer;
+    // The explorer as the frame and the editors see it; none without one.
+    ExplorerPane* ExplorerWindow() const;
+    // Start-up's explorer window on the frame.
+    void MakeExplorer(mdfMain* frame);
+    // Start-up's find engine.
+    void MakeFinder();
 
     // Workspace state.
     QString WorkspaceFile;          // full path; empty for a new workspace
