@@ -5,6 +5,7 @@
 // creates the one instance and owns it; everything else reaches it through
 // App(). A test makes a fresh one for itself.
 
+#include "WindowPointer.h"
 #include "clsCommandRegistry.h"
 
 #include <QFont>
@@ -29,31 +30,6 @@ class colVexaLibs;
 class ExplorerPane;
 class mdcCodeGen;
 class mdfMain;
-
-// A guarded pointer to a window of a class that only the windows above the
-// shell know: it empties when the window goes. The typed access needs the
-// window's header; object() does not.
-template <class T>
-class WindowPointer {
-public:
-    WindowPointer() = default;
-    WindowPointer(T* window) : m_window(window) {}
-    WindowPointer& operator=(T* window) {
-        m_window = window;
-        return *this;
-    }
-    T* data() const { return static_cast<T*>(m_window.data()); }
-    operator T*() const { return data(); }
-    T* operator->() const { return data(); }
-    T& operator*() const { return *data(); }
-    explicit operator bool() const { return !m_window.isNull(); }
-    bool isNull() const { return m_window.isNull(); }
-    void clear() { m_window.clear(); }
-    QObject* object() const { return m_window.data(); }
-
-private:
-    QPointer<QObject> m_window;
-};
 
 class clsApp {
 public:
