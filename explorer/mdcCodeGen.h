@@ -7,8 +7,8 @@
 // are Q_INVOKABLE. A key code that a handler may change is passed in and
 // handed back as the result.
 
-// The trees are keyed trees; callers use them as QTreeWidgets too.
 #include "ExplorerPane.h"
+// The trees are keyed trees; callers use them as QTreeWidgets too.
 #include "clsKeyedTree.h"
 #include "clsWorkspaceFile.h"
 
