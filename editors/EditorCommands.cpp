@@ -2,11 +2,15 @@
 
 #include "CallByName.h"
 #include "FindDialogs.h"
+#include "General.h"
 #include "TextRanges.h"
 #include "clsApp.h"
 #include "clsCommandRegistry.h"
 #include "clsFind.h"
 #include "clsRichTextBox.h"
+#include "clsTmplLib.h"
+#include "colTmplLibs.h"
+#include "dlgDataTypeTrans.h"
 #include "mdcTmpl.h"
 #include "mdfMain.h"
 
@@ -161,6 +165,29 @@ void FindPrevious(const CommandContext&) {
         finder->FindPrev();
 }
 
+// ID_DataTypeTranslations: dlgDataTypeTrans over the main frame; when it saved
+// or deleted a translation, every template library reloads its smart fields
+// and every template window its list. Filled with the dialog.
+void DataTypeTranslations(const CommandContext&) {
+    mdfMain* frame = App().MainForm;
+    bool needRefresh = false;
+    {
+        dlgDataTypeTrans dlg(frame);
+        dlg.exec();
+        needRefresh = dlg.NeedRefresh();
+    }
+    General::RefreshMain();
+    if (!needRefresh)
+        return;
+    if (App().TmplLibs)
+        for (const auto& lib : *App().TmplLibs)
+            lib->InitSF();
+    if (frame)
+        for (QMdiSubWindow* sub : frame->mdiArea->subWindowList())
+            if (QWidget* w = sub->widget(); w && w->inherits("mdcTmpl"))
+                CallByName(w, "InitSFList");
+}
+
 } // namespace
 
 void RegisterEditorCommands(clsCommandRegistry& r) {
@@ -178,4 +205,5 @@ void RegisterEditorCommands(clsCommandRegistry& r) {
     r.Add("ID_Replace", asItIs, Replace);
     r.Add("ID_FindNext", asItIs, FindNext);
     r.Add("ID_FindPrevious", asItIs, FindPrevious);
+    r.Add("ID_DataTypeTranslations", asItIs, DataTypeTranslations);
 }

@@ -19,7 +19,7 @@
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsUndo.h"
-#include "mdcCodeGen.h"
+#include "ExplorerPane.h"
 #include "mdfMain.h"
 
 #include "FrameTools.h"
@@ -309,6 +309,8 @@ void mdcTmpl::setTmpl(std::shared_ptr<clsTmpl> tmpl) {
 QString mdcTmpl::LibraryName() const { return m_lib ? m_lib->Name() : QString(); }
 QString mdcTmpl::ItemName() const { return m_tmpl ? m_tmpl->Name() : QString(); }
 
+qint32 mdcTmpl::TextLength() const { return m_box ? m_box->TextLength() : 0; }
+
 void mdcTmpl::DisplayCaption() {
     try {
         const QString lib = LibraryName();
@@ -427,8 +429,8 @@ void mdcTmpl::RemoveItem() {
         pointer.SetMouse(vbHourglass);
         if (!m_lib->RemoveTmpl(name))
             return;
-        if (mdcCodeGen* explorer = App().Explorer)
-            if (auto* tree = dynamic_cast<clsKeyedTree*>(explorer->tvwTmpl)) {
+        if (ExplorerPane* explorer = App().ExplorerWindow())
+            if (auto* tree = dynamic_cast<clsKeyedTree*>(explorer->Tree(3))) {
                 const QString key = m_lib->Name() + QStringLiteral("|") + name;
                 if (tree->Find(key))
                     tree->Remove(key);
@@ -479,7 +481,7 @@ void mdcTmpl::Form_Unload() {
                         another = true;
             if (!another) {
                 EditorServices::CloseFindDialogs();
-                if (mdcCodeGen* explorer = App().Explorer)
+                if (ExplorerPane* explorer = App().ExplorerWindow())
                     explorer->ToolBarStatus();
             }
         }
@@ -488,7 +490,7 @@ void mdcTmpl::Form_Unload() {
         if (mdfMain* frame = Frame(); frame && frame->mdiArea) {
             bool documents = false;
             for (QMdiSubWindow* s : frame->mdiArea->subWindowList())
-                if (s != m_window && s->widget() && s->widget() != static_cast<QWidget*>(App().Explorer))
+                if (s != m_window && s->widget() && s->widget() != App().Explorer.object())
                     documents = true;
             if (!documents && HasMember(frame, "ToolBarStatus"))
                 CallByName(frame, "ToolBarStatus");

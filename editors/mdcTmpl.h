@@ -77,6 +77,8 @@ public:
     // The library's and the template's names ("" when none is set).
     Q_INVOKABLE QString LibraryName() const;
     Q_INVOKABLE QString ItemName() const;
+    // The length of the text in the box, as the colouring counts it.
+    Q_INVOKABLE qint32 TextLength() const;
     // A close the program asks for (Close All, closing a library, shut-down):
     // the save prompt's Cancel keeps the window and sets CancelClose. True
     // when the window closed.

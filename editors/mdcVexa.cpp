@@ -23,7 +23,7 @@
 #include "clsVexaLib.h"
 #include "colDBs.h"
 #include "colVexaFlds.h"
-#include "mdcCodeGen.h"
+#include "ExplorerPane.h"
 #include "mdfMain.h"
 
 #include <QApplication>
@@ -71,17 +71,17 @@ std::shared_ptr<clsDB> Reader(const QString& dbKey) {
 bool IsDBOpen(const QString& dbKey) { return Reader(dbKey) != nullptr; }
 
 QString ExplorerCaption() {
-    mdcCodeGen* explorer = App().Explorer;
+    ExplorerPane* explorer = App().ExplorerWindow();
     if (!explorer)
         return {};
     if (explorer->Window() && !explorer->Window()->windowTitle().isEmpty())
         return explorer->Window()->windowTitle();
-    return explorer->windowTitle();
+    return explorer->Widget()->windowTitle();
 }
 
 // The explorer's drag of a database node, read by member name.
 bool ExplorerDragging() {
-    QObject* explorer = App().Explorer.data();
+    QObject* explorer = App().Explorer.object();
     return explorer && CallByNameFor<bool>(explorer, "Dragging");
 }
 
@@ -286,7 +286,7 @@ void mdcVexa::Form_Unload() {
             });
             if (!tmplOpen) {
                 EditorServices::CloseFindDialogs();
-                if (mdcCodeGen* explorer = App().Explorer)
+                if (ExplorerPane* explorer = App().ExplorerWindow())
                     explorer->ToolBarStatus();
             }
         }
@@ -297,7 +297,7 @@ void mdcVexa::Form_Unload() {
             const auto subs = frame->mdiArea->subWindowList();
             const bool othersOpen = std::any_of(subs.begin(), subs.end(), [this](QMdiSubWindow* s) {
                 return s != SubWindow() && s->widget() && s->widget() != this &&
-                       App().Explorer && s != App().Explorer->Window();
+                       App().ExplorerWindow() && s != App().ExplorerWindow()->Window();
             });
             if (!othersOpen)
                 CallByName(frame, "ToolBarStatus");
@@ -354,12 +354,12 @@ void mdcVexa::FillFromVexa() {
 
 void mdcVexa::lvwVexa_DragDrop(QObject* source, const QPoint& pos) {
     try {
-        mdcCodeGen* explorer = App().Explorer;
-        if (explorer && source == explorer->tvwDB && ExplorerDragging()) {
-            CallByName(explorer, "setDragging", Q_ARG(bool, false));
-            QTreeWidgetItem* node = explorer->tvwDB->currentItem();
+        ExplorerPane* explorer = App().ExplorerWindow();
+        if (explorer && source == explorer->Tree(2) && ExplorerDragging()) {
+            CallByName(explorer->Widget(), "setDragging", Q_ARG(bool, false));
+            QTreeWidgetItem* node = explorer->Tree(2)->currentItem();
             if (node) {
-                CallByName(explorer, "tvwDBInteract", Q_ARG(QTreeWidgetItem*, node));
+                CallByName(explorer->Widget(), "tvwDBInteract", Q_ARG(QTreeWidgetItem*, node));
                 QTreeWidgetItem* hit = lvwVexa->itemAt(pos);
                 if (AddItems(node, hit ? lvwVexa->indexOfTopLevelItem(hit) : -1)) {
                     CheckWhereClause(node);
@@ -517,8 +517,8 @@ void mdcVexa::RemoveItem() {
             if (!m_vexaLib->RemoveVexa(name))
                 return;
         }
-        if (mdcCodeGen* explorer = App().Explorer)
-            if (auto* tree = dynamic_cast<clsKeyedTree*>(explorer->tvwVexa)) {
+        if (ExplorerPane* explorer = App().ExplorerWindow())
+            if (auto* tree = dynamic_cast<clsKeyedTree*>(explorer->Tree(1))) {
                 const QString key = m_vexaLib->Name() + u'|' + name;
                 if (tree->Find(key))
                     tree->Remove(key);
@@ -853,8 +853,8 @@ bool mdcVexa::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(event);
-            mdcCodeGen* explorer = App().Explorer;
-            const bool fromTree = explorer && e->source() == explorer->tvwDB;
+            ExplorerPane* explorer = App().ExplorerWindow();
+            const bool fromTree = explorer && e->source() == explorer->Tree(2);
             const bool fromList = e->source() == lvwVexa && m_itemDragging;
             if (fromTree || fromList)
                 e->acceptProposedAction();

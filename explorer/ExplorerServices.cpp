@@ -1,11 +1,17 @@
 #include "ExplorerServices.h"
 
-#include "CodeGen.h"
+#include "LogError.h"
 #include "clsApp.h"
 #include "clsMRU.h"
 #include "clsTip.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsVexa.h"
+#include "clsVexaFld.h"
+#include "clsVexaLib.h"
 #include "clsWindowMenu.h"
 #include "colTmplLibs.h"
+#include "colVexaFlds.h"
 #include "colVexaLibs.h"
 
 namespace ExplorerServices {
@@ -37,8 +43,34 @@ void ShowTip(qint32 n) {
         tips->ShowTip(n);
 }
 
-bool HasVexas() { return CodeGen::HasVexas(); }
+bool HasTemplates() {
+    try {
+        const clsApp& app = App();
+        if (!app.TmplLibs)
+            return false;
+        for (const auto& lib : *app.TmplLibs)
+            for (const auto& t : *lib->Tmpls())
+                if (!t->Text().isEmpty())
+                    return true;
+    } catch (...) {
+        LogError(QStringLiteral("HasTemplates"));
+    }
+    return false;
+}
 
-bool HasTemplates() { return CodeGen::HasTemplates(); }
+bool HasVexas() {
+    try {
+        const clsApp& app = App();
+        if (!app.VexaLibs)
+            return false;
+        for (const auto& lib : *app.VexaLibs)
+            for (const auto& v : *lib->Vexas())
+                if (v->VexaFlds() && v->VexaFlds()->Count() > 0)
+                    return true;
+    } catch (...) {
+        LogError(QStringLiteral("HasVexas"));
+    }
+    return false;
+}
 
 } // namespace ExplorerServices

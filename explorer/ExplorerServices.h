@@ -1,7 +1,8 @@
 #pragma once
 // The shell's lists that the explorer reports to (recent files, window list,
-// first-use tips) and the workspace tests of the generation front end, reached
-// in this one place through the program state (App()).
+// first-use tips) and the workspace tests that the explorer's tool states and
+// the generation front end share, reached in this one place through the
+// program state (App()).
 
 #include <QString>
 #include <QtGlobal>
@@ -20,6 +21,6 @@ void ActivateWindow(QWidget* window);
 void ShowTip(qint32 n);
 // Some open data-object library holds a data object with fields.
 bool HasVexas();
-// Some open template library holds a template.
+// Some open template library holds a template with text.
 bool HasTemplates();
 } // namespace ExplorerServices

@@ -194,6 +194,8 @@ void mdcCodeGen::InitTrees() {
 
 qint32 mdcCodeGen::SelectedTab() const { return tabMain->currentIndex() + 1; }
 
+QWidget* mdcCodeGen::Tabs() const { return tabMain; }
+
 void mdcCodeGen::setSelectedTab(qint32 index) {
     tabMain->setCurrentIndex(index - 1);
     tabMain_Click();

@@ -7,6 +7,7 @@
 // are Q_INVOKABLE. A key code that a handler may change is passed in and
 // handed back as the result.
 
+#include "ExplorerPane.h"
 // The trees are keyed trees; callers use them as QTreeWidgets too.
 #include "clsKeyedTree.h"
 #include "clsWorkspaceFile.h"
@@ -30,7 +31,7 @@ class mdfMain;
 class clsSQLConn;
 class clsKeyedTree;
 
-class mdcCodeGen : public QWidget {
+class mdcCodeGen : public QWidget, public ExplorerPane {
     Q_OBJECT
 public:
     explicit mdcCodeGen(mdfMain* frame);
@@ -44,34 +45,39 @@ public:
     clsKeyedTree* tvwTmpl = nullptr;
 
     // The explorer's document window in the frame's documents area.
-    QMdiSubWindow* Window() const { return m_window; }
+    QMdiSubWindow* Window() const override { return m_window; }
 
-    void Form_Load();
+    void Form_Load() override;
     // Places the floating window from the settings; a failing step is skipped.
-    void SetSize();
+    void SetSize() override;
     // The selected tab, 1 data objects, 2 databases, 3 templates.
-    qint32 SelectedTab() const;
-    void setSelectedTab(qint32 index);
+    qint32 SelectedTab() const override;
+    void setSelectedTab(qint32 index) override;
     void tabMain_Click();
 
     // Takes picHolder back from the dock pane.
-    void TakeBackHolder();
+    void TakeBackHolder() override;
     // The tree of the selected tab.
     clsKeyedTree* SelectedTree() const { return TreeOfTab(SelectedTab()); }
+    // As the frame and the editors see the explorer.
+    QWidget* Widget() override { return this; }
+    QWidget* Holder() const override { return picHolder; }
+    QWidget* Tabs() const override;
+    QTreeWidget* Tree(qint32 tab) const override { return TreeOfTab(tab); }
 
     // Window.
-    Q_INVOKABLE void ShowWorkSpace();
-    Q_INVOKABLE void ToolBarStatus();
+    Q_INVOKABLE void ShowWorkSpace() override;
+    Q_INVOKABLE void ToolBarStatus() override;
     Q_INVOKABLE bool Dragging() const { return m_dragging; }
     Q_INVOKABLE void setDragging(bool on) { m_dragging = on; }
 
     // Workspace.
-    Q_INVOKABLE qint32 WorkSpaceCheckDirty();
+    Q_INVOKABLE qint32 WorkSpaceCheckDirty() override;
     Q_INVOKABLE bool SaveWorkSpace();
-    Q_INVOKABLE void OpenWorkSpace(QString file);
+    Q_INVOKABLE void OpenWorkSpace(QString file) override;
     Q_INVOKABLE bool SaveAll();
-    Q_INVOKABLE bool CloseAll();
-    Q_INVOKABLE void ClearWorkspace();
+    Q_INVOKABLE bool CloseAll() override;
+    Q_INVOKABLE void ClearWorkspace() override;
 
     // Libraries.
     Q_INVOKABLE void NewVexaLib();
@@ -98,7 +104,7 @@ public:
     dlgNew* NamePrompt();
 
     // Unloading at shut-down goes ahead; the close box only hides the window.
-    void Unload();
+    void Unload() override;
 
     // Databases (explorer/mdcCodeGenDB.cpp): opening Access files and ODBC
     // data sources, the database tree's events, properties and closing.

@@ -139,36 +139,6 @@ bool VexaNodeLibrary(const QString& key, const QString& parentKey, QString& libr
     return !library.isEmpty();
 }
 
-bool HasTemplates() {
-    try {
-        const clsApp& app = App();
-        if (!app.TmplLibs)
-            return false;
-        for (const auto& lib : *app.TmplLibs)
-            for (const auto& t : *lib->Tmpls())
-                if (!t->Text().isEmpty())
-                    return true;
-    } catch (...) {
-        LogError(QStringLiteral("HasTemplates"));
-    }
-    return false;
-}
-
-bool HasVexas() {
-    try {
-        const clsApp& app = App();
-        if (!app.VexaLibs)
-            return false;
-        for (const auto& lib : *app.VexaLibs)
-            for (const auto& v : *lib->Vexas())
-                if (v->VexaFlds() && v->VexaFlds()->Count() > 0)
-                    return true;
-    } catch (...) {
-        LogError(QStringLiteral("HasVexas"));
-    }
-    return false;
-}
-
 std::shared_ptr<clsVexa> VexaFromDB(QTreeWidgetItem* node) {
     std::shared_ptr<clsVexa> vexa;
     try {

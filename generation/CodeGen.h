@@ -2,6 +2,8 @@
 // The Generate Code command and the workspace tests it shares with the
 // wizard and the explorer's tool states.
 
+#include "ExplorerServices.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -31,10 +33,9 @@ eExplorerVexa ExplorerVexaKind(qint32 tab);
 // node. Gives its library (the key's owner); false for any other node.
 bool VexaNodeLibrary(const QString& key, const QString& parentKey, QString& library);
 
-// True when an open template library holds a template with text.
-bool HasTemplates();
-// True when an open data-object library holds a data object with fields.
-bool HasVexas();
+// The workspace tests, the explorer's.
+using ExplorerServices::HasTemplates;
+using ExplorerServices::HasVexas;
 
 // The whole Generate Code command.
 void GenCode();

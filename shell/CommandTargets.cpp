@@ -2,7 +2,7 @@
 
 #include "CallByName.h"
 #include "clsApp.h"
-#include "mdcCodeGen.h"
+#include "ExplorerPane.h"
 #include "mdfMain.h"
 
 #include <QMdiArea>
@@ -20,7 +20,7 @@ QPointer<QObject>& StandIn() {
 QObject* Explorer() {
     if (QObject* o = StandIn())
         return o;
-    return App().Explorer.data();
+    return App().Explorer.object();
 }
 
 void setExplorer(QObject* standIn) { StandIn() = standIn; }
@@ -29,7 +29,7 @@ void ShowWorkSpace() {
     // The explorer window is called directly, a stand-in by name.
     if (QObject* o = StandIn())
         CallByName(o, "ShowWorkSpace");
-    else if (mdcCodeGen* explorer = App().Explorer)
+    else if (ExplorerPane* explorer = App().ExplorerWindow())
         explorer->ShowWorkSpace();
 }
 

@@ -12,7 +12,7 @@
 #include "clsKeyedTree.h"
 #include "clsLockWindow.h"
 #include "clsWindowMenu.h"
-#include "mdcCodeGen.h"
+#include "ExplorerPane.h"
 #include "mdfMain.h"
 
 #include <QDockWidget>
@@ -32,24 +32,25 @@ void Step(const char* name) {
 
 struct Windows {
     mdfMain* frame;
-    mdcCodeGen* explorer;
+    ExplorerPane* explorer;
 };
 
 Windows Both() {
     clsApp& app = App();
-    if (!app.MainForm || !app.Explorer)
+    if (!app.MainForm || !app.ExplorerWindow())
         Raise(91, QStringLiteral("Object variable or With block variable not set"));
-    return {app.MainForm, app.Explorer};
+    return {app.MainForm, app.ExplorerWindow()};
 }
 
 // The explorer is in the window list whenever it is on view.
-void ListExplorer(mdcCodeGen* explorer) {
-    if (clsWindowMenu* list = App().WindowMenu.get(); list && !list->Holds(explorer))
-        list->AddWindow(explorer->windowTitle(), explorer, clsWindowMenu::eWindowKind::Explorer);
+void ListExplorer(ExplorerPane* explorer) {
+    QWidget* window = explorer->Widget();
+    if (clsWindowMenu* list = App().WindowMenu.get(); list && !list->Holds(window))
+        list->AddWindow(window->windowTitle(), window, clsWindowMenu::eWindowKind::Explorer);
 }
 
-void FocusSelectedTree(mdcCodeGen* explorer) {
-    if (QTreeWidget* tree = explorer->SelectedTree())
+void FocusSelectedTree(ExplorerPane* explorer) {
+    if (QTreeWidget* tree = explorer->Tree(explorer->SelectedTab()))
         tree->setFocus();
 }
 
@@ -77,10 +78,10 @@ void SettleDocked() {
     };
     clsApp& app = App();
     mdfMain* frame = app.MainForm;
-    mdcCodeGen* explorer = app.Explorer;
+    ExplorerPane* explorer = app.ExplorerWindow();
     if (!frame || !explorer)
         return;
-    step([&] { frame->HoldExplorer(explorer->picHolder); });
+    step([&] { frame->HoldExplorer(explorer->Holder()); });
     step([&] { frame->picDock->show(); });
     step([&] { explorer->Window()->hide(); });
     app.WorkspaceDocked = true;
@@ -108,7 +109,7 @@ void DockWindow() {
         if (!window->isMinimized() && !window->isMaximized()) {
             // The content goes into the pane before the pane shows and the
             // window goes, so that no failure leaves an empty pane on view.
-            frame->HoldExplorer(explorer->picHolder);
+            frame->HoldExplorer(explorer->Holder());
             holderInPane = true;
             Step("HolderMoved");
             frame->picDock->show();

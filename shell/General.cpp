@@ -3,7 +3,6 @@
 #include "Global.h"
 #include "clsApp.h"
 #include "LogError.h"
-#include "mdcCodeGen.h"
 #include "mdfMain.h"
 
 #include <QMdiSubWindow>

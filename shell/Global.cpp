@@ -17,7 +17,6 @@
 #include "clsInstanceLock.h"
 #include "clsLockWindow.h"
 #include "clsMRU.h"
-#include "clsFind.h"
 #include "clsPrinter.h"
 #include "clsMousePointer.h"
 #include "clsRegSettings.h"
@@ -28,7 +27,7 @@
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 #include "frmWelcome.h"
-#include "mdcCodeGen.h"
+#include "ExplorerPane.h"
 #include "mdfMain.h"
 
 #include <QApplication>
@@ -286,7 +285,7 @@ void LoadSettings(clsSettings& settings) {
     app.MaxCodeWindows = settings.Number(Settings::Code::Max);
 
     app.HelpFile = AppPaths::DataFolder() + QStringLiteral("/Help/Quillmkr.hlp");
-    app.Finder = std::make_shared<clsFind>(app.RegSettings);
+    app.MakeFinder();
 
     const QStyle* style = QApplication::style();
     app.ScrollBarAllowance = (style->pixelMetric(QStyle::PM_ScrollBarExtent) + 6) * app.TwipsPerPixelX;
@@ -352,8 +351,8 @@ eStartUp SubMain() {
         const qint32 dockWidth = settings.Number(Settings::Position::DockWidth);
         const qint32 dockHeight = settings.Number(Settings::Position::DockHeight);
 
-        app.Explorer = new mdcCodeGen(frame);
-        mdcCodeGen* explorer = app.Explorer;
+        app.MakeExplorer(frame);
+        ExplorerPane* explorer = app.ExplorerWindow();
         explorer->Form_Load();
 
         frame->setDockSide(dockSide);
@@ -445,7 +444,7 @@ void CloseUp() {
     };
     clsApp& app = App();
     mdfMain* frame = app.MainForm;
-    mdcCodeGen* explorer = app.Explorer;
+    ExplorerPane* explorer = app.ExplorerWindow();
     clsSettings settings(app.RegSettings, QString());
     namespace Position = Settings::Position;
     // Every setting of the shut-down, the recent files' among them, goes to the
@@ -511,7 +510,7 @@ void CloseUp() {
     step([&] { app.ReleaseShared(); });
     step([&] {
         if (explorer)
-            explorer->deleteLater();
+            explorer->Widget()->deleteLater();
         frame->deleteLater();
         app.InstanceLock.reset();
     });

@@ -6,15 +6,12 @@
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsApp.h"
-#include "clsTmplLib.h"
-#include "colTmplLibs.h"
-#include "dlgDataTypeTrans.h"
 #include "clsCommandRegistry.h"
 #include "clsHelp.h"
 #include "clsMRU.h"
 #include "clsPrinter.h"
 #include "clsWindowMenu.h"
-#include "mdcCodeGen.h"
+#include "ExplorerPane.h"
 #include "ShowModal.h"
 #include "dlgAbout.h"
 #include "dlgOptions.h"
@@ -60,7 +57,7 @@ void Dockable(const CommandContext& c) {
 void Hide(const CommandContext&) {
     clsApp& app = App();
     mdfMain& frame = Frame();
-    mdcCodeGen* explorer = app.Explorer;
+    ExplorerPane* explorer = app.ExplorerWindow();
     if (!explorer)
         return;
     if (app.WorkspaceDocked) {
@@ -70,36 +67,13 @@ void Hide(const CommandContext&) {
         explorer->Window()->hide();
     }
     if (app.WindowMenu)
-        app.WindowMenu->RemoveWindow(explorer);
+        app.WindowMenu->RemoveWindow(explorer->Widget());
 }
 
 // ID_PrintSetup: the shared printer's set-up; Cancel is no error.
 void PrintSetup(const CommandContext&) {
     if (clsApp& app = App(); app.Printer)
         app.Printer->PrintSetup();
-}
-
-// ID_DataTypeTranslations: dlgDataTypeTrans over the main frame; when it saved
-// or deleted a translation, every template library reloads its smart fields
-// and every template window its list. Filled with the dialog.
-void DataTypeTranslations(const CommandContext&) {
-    mdfMain* frame = App().MainForm;
-    bool needRefresh = false;
-    {
-        dlgDataTypeTrans dlg(frame);
-        dlg.exec();
-        needRefresh = dlg.NeedRefresh();
-    }
-    General::RefreshMain();
-    if (!needRefresh)
-        return;
-    if (App().TmplLibs)
-        for (const auto& lib : *App().TmplLibs)
-            lib->InitSF();
-    if (frame)
-        for (QMdiSubWindow* sub : frame->mdiArea->subWindowList())
-            if (QWidget* w = sub->widget(); w && w->inherits("mdcTmpl"))
-                CallByName(w, "InitSFList");
 }
 
 // ID_Options: General.SetOptions.
@@ -206,7 +180,7 @@ void ArrangeWindows(const CommandContext& c) {
     else
         General::ArrangeIcons(area);
     if (QWidget* active = CommandTargets::ActiveDocument())
-        CallByName(active == App().Explorer ? CommandTargets::Explorer() : active, "ToolBarStatus");
+        CallByName(active == App().Explorer.object() ? CommandTargets::Explorer() : active, "ToolBarStatus");
 }
 
 // ID_WIN1 to ID_WIN8: the window the entry was made for.
@@ -234,7 +208,6 @@ void RegisterShellCommands(clsCommandRegistry& r) {
     r.Add("ID_Dockable", asItIs, Dockable);
     r.Add("ID_Hide", asItIs, Hide);
     r.Add("ID_PrintSetup", asItIs, PrintSetup);
-    r.Add("ID_DataTypeTranslations", asItIs, DataTypeTranslations);
     r.Add("ID_Options", asItIs, SetOptions);
     r.Add("ID_About", asItIs, About);
     r.Add("ID_Contents", asItIs, Contents);

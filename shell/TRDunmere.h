@@ -6,6 +6,8 @@
 // shortcut. The arrangement of bands and entries is saved to and loaded from
 // a layout file.
 
+#include "TRMenu.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -21,17 +23,16 @@ class QMainWindow;
 class QMenu;
 class QToolBar;
 class QWidget;
-class TRMenu;
 class TRTool;
 
-class TRDunmere : public QObject {
+class TRDunmere : public QObject, public TRMenuOwner {
     Q_OBJECT
 public:
     explicit TRDunmere(QMainWindow* host);
     ~TRDunmere() override;
 
     // The tool of an ID, compared exactly; none when absent.
-    TRTool* Tool(const QString& id) const;
+    TRTool* Tool(const QString& id) const override;
     QList<TRTool*> Tools() const { return m_toolList; }
     // A menu tool's entries, or a band's ("MenuBar", "Standard", "Edit").
     TRMenu* Menu(const QString& id) const;
@@ -60,9 +61,9 @@ public:
     void setShowToolTips(bool on) { m_showToolTips = on; }
 
     // For TRMenu: the action of a new entry and its bookkeeping.
-    QAction* MakeEntryAction(TRTool* tool, const QString& caption, QWidget* container);
-    void EntryAdded(TRTool* tool, QAction* action, QWidget* container);
-    void EntryRemoved(TRTool* tool, QAction* action);
+    QAction* MakeEntryAction(TRTool* tool, const QString& caption, QWidget* container) override;
+    void EntryAdded(TRTool* tool, QAction* action, QWidget* container) override;
+    void EntryRemoved(TRTool* tool, QAction* action) override;
 
 signals:
     // An enabled tool was chosen from a menu or band or by its shortcut.

@@ -1,7 +1,6 @@
 #include "TRMenu.h"
 
 #include "Err.h"
-#include "TRDunmere.h"
 #include "TRTool.h"
 
 #include <QWidget>

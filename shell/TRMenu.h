@@ -10,12 +10,26 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QWidget;
-class TRDunmere;
+class TRTool;
+
+// What a menu needs of the bars that own it: their tools by ID, and the
+// action of a new entry with its bookkeeping.
+class TRMenuOwner {
+public:
+    virtual TRTool* Tool(const QString& id) const = 0;
+    virtual QAction* MakeEntryAction(TRTool* tool, const QString& caption, QWidget* container) = 0;
+    virtual void EntryAdded(TRTool* tool, QAction* action, QWidget* container) = 0;
+    virtual void EntryRemoved(TRTool* tool, QAction* action) = 0;
+
+protected:
+    ~TRMenuOwner() = default;
+};
 
 class TRMenu {
 public:
-    TRMenu(QString id, QWidget* widget, TRDunmere* owner) : m_id(std::move(id)), m_widget(widget), m_owner(owner) {}
+    TRMenu(QString id, QWidget* widget, TRMenuOwner* owner) : m_id(std::move(id)), m_widget(widget), m_owner(owner) {}
 
     QString ID() const { return m_id; }
     QWidget* Widget() const { return m_widget; }
@@ -38,6 +52,6 @@ public:
 private:
     QString m_id;
     QWidget* m_widget;
-    TRDunmere* m_owner;
+    TRMenuOwner* m_owner;
     std::vector<std::unique_ptr<TREntry>> m_entries;
 };

@@ -18,6 +18,7 @@
 #include "colDBs.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
+#include "ExplorerPane.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
@@ -46,6 +47,12 @@ clsApp& App() {
     return *clsApp::s_current;
 }
 
+ExplorerPane* clsApp::ExplorerWindow() const { return dynamic_cast<ExplorerPane*>(Explorer.object()); }
+
+void clsApp::MakeExplorer(mdfMain* frame) { Explorer = new mdcCodeGen(frame); }
+
+void clsApp::MakeFinder() { Finder = std::make_shared<clsFind>(RegSettings); }
+
 void clsApp::ReleaseShared() {
     DBs.reset();
     TmplLibs.reset();
@@ -63,7 +70,7 @@ void clsApp::ReleaseShared() {
 
 void clsApp::Abandon() {
     if (Explorer)
-        delete Explorer.data();
+        delete Explorer.object();
     if (MainForm)
         delete MainForm.data();
     ReleaseShared();

@@ -5,6 +5,7 @@
 // creates the one instance and owns it; everything else reaches it through
 // App(). A test makes a fresh one for itself.
 
+#include "WindowPointer.h"
 #include "clsCommandRegistry.h"
 
 #include <QFont>
@@ -26,6 +27,7 @@ class clsTip;
 class colDBs;
 class colTmplLibs;
 class colVexaLibs;
+class ExplorerPane;
 class mdcCodeGen;
 class mdfMain;
 
@@ -59,7 +61,13 @@ public:
 
     // The two windows that live from start-up to shut-down.
     QPointer<mdfMain> MainForm;
-    QPointer<mdcCodeGen> Explorer;
+    WindowPointer<mdcCodeGen> Explorer;
+    // The explorer as the frame and the editors see it; none without one.
+    ExplorerPane* ExplorerWindow() const;
+    // Start-up's explorer window on the frame.
+    void MakeExplorer(mdfMain* frame);
+    // Start-up's find engine.
+    void MakeFinder();
 
     // Workspace state.
     QString WorkspaceFile;          // full path; empty for a new workspace

@@ -1,7 +1,7 @@
 #include "clsFocus.h"
 
+#include "ExplorerPane.h"
 #include "clsApp.h"
-#include "mdcCodeGen.h"
 #include "mdfMain.h"
 
 #include <QApplication>
@@ -11,11 +11,11 @@
 namespace {
 eFocusWindow WindowOf(QWidget* control, QWidget*& document) {
     const mdfMain* frame = App().MainForm;
-    const mdcCodeGen* explorer = App().Explorer;
+    ExplorerPane* explorer = App().ExplorerWindow();
     if (frame && control == frame->picDock)
         return eFocusWindow::Explorer;
     for (QWidget* w = control; w; w = w->parentWidget()) {
-        if (explorer && (w == explorer || w == explorer->picHolder))
+        if (explorer && (w == explorer->Widget() || w == explorer->Holder()))
             return eFocusWindow::Explorer;
         const eFocusWindow kind = clsFocus::DocumentKind(w);
         if (kind != eFocusWindow::None) {
@@ -58,11 +58,10 @@ clsFocus clsFocus::Current() {
     f.ActiveControl = QApplication::focusWidget();
     if (f.ActiveControl)
         f.Window = WindowOf(f.ActiveControl, f.Document);
-    if (const mdcCodeGen* explorer = App().Explorer) {
+    if (ExplorerPane* explorer = App().ExplorerWindow()) {
         f.Tab = explorer->SelectedTab();
-        QTreeWidget* trees[] = {explorer->tvwVexa, explorer->tvwDB, explorer->tvwTmpl};
         if (f.Tab >= 1 && f.Tab <= 3) {
-            f.Tree = trees[f.Tab - 1];
+            f.Tree = explorer->Tree(f.Tab);
             f.Node = f.Tree->currentItem();
             f.NodeKind = KindOf(f.Node);
         }

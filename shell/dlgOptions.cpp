@@ -18,9 +18,7 @@
 #include "clsRegSettings.h"
 #include "clsSettings.h"
 #include "clsTip.h"
-#include "mdcTmpl.h"
 #include "mdfMain.h"
-#include "clsRichTextBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -393,8 +391,7 @@ QList<QPointer<QObject>> TemplateWindows() {
 // since the redraw is no change of the user's.
 void ReFont(QObject* window, bool dirty) {
     CallByName(window, "InitFonts");
-    const auto* editor = qobject_cast<mdcTmpl*>(window);
-    const qint32 length = editor && editor->Box() ? editor->Box()->TextLength() : 0;
+    const qint32 length = HasMember(window, "TextLength") ? CallByNameFor<qint32>(window, "TextLength") : 0;
     CallByName(window, "ColorCode", Q_ARG(qint32, 0), Q_ARG(qint32, length));
     CallByName(window, "setDirty", Q_ARG(bool, dirty));
 }

@@ -12,7 +12,7 @@
 #include "TRTool.h"
 #include "TRMenu.h"
 #include "clsRegSettings.h"
-#include "mdcCodeGen.h"
+#include "ExplorerPane.h"
 #include "CallByName.h"
 #include "CommandTargets.h"
 #include "clsMRU.h"
@@ -163,11 +163,11 @@ void mdfMain::Form_Load() {
 
 void mdfMain::ActivateExplorer() {
     clsApp& app = App();
-    mdcCodeGen* explorer = app.Explorer;
+    ExplorerPane* explorer = app.ExplorerWindow();
     if (!explorer)
         return;
     if (app.WorkspaceDocked) {
-        for (QTreeWidget* tree : {explorer->tvwVexa, explorer->tvwDB, explorer->tvwTmpl})
+        for (QTreeWidget* tree : {explorer->Tree(1), explorer->Tree(2), explorer->Tree(3)})
             if (tree->isVisible()) {
                 tree->setFocus();
                 break;
@@ -181,7 +181,7 @@ void mdfMain::ActivateExplorer() {
         window->showNormal();
     window->show();
     mdiArea->setActiveSubWindow(window);
-    explorer->setFocus();
+    explorer->Widget()->setFocus();
 }
 
 void mdfMain::tlbCodeGen_ToolDropDown(TRTool* tool, const QPoint& globalPos) {
@@ -237,7 +237,7 @@ void mdfMain::ToolBarStatus() {
         ~Redraw() { bars->setRedraw(true); }
     };
     try {
-        const mdcCodeGen* explorer = App().Explorer;
+        ExplorerPane* explorer = App().ExplorerWindow();
         if (!picDock->isHidden() || (explorer && !explorer->Window()->isHidden()))
             return;
         tlbCodeGen->setRedraw(false);
@@ -333,7 +333,7 @@ int mdfMain::InnerHeight() const { return InnerSize().height(); }
 
 bool mdfMain::MDIForm_QueryUnload() {
     try {
-        mdcCodeGen* explorer = App().Explorer;
+        ExplorerPane* explorer = App().ExplorerWindow();
         if (!explorer)
             Raise(91, QStringLiteral("Object variable or With block variable not set"));
         const qint32 answer = explorer->WorkSpaceCheckDirty();

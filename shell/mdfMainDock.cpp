@@ -17,7 +17,7 @@
 #include "clsDrawRect.h"
 #include "clsFocus.h"
 #include "clsWindowMenu.h"
-#include "mdcCodeGen.h"
+#include "ExplorerPane.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -204,9 +204,9 @@ void mdfMain::picDock_Resize() {
     try {
         if (!App().WorkspaceDocked)
             return;
-        const mdcCodeGen* explorer = App().Explorer;
+        ExplorerPane* explorer = App().ExplorerWindow();
         QWidget* holder =
-            explorer && explorer->picHolder->parentWidget() == m_paneSurface ? explorer->picHolder : nullptr;
+            explorer && explorer->Holder()->parentWidget() == m_paneSurface ? explorer->Holder() : nullptr;
         const int SW = m_paneSurface->width(), SH = m_paneSurface->height();
         const int T = lblTitle->height(), B = cmdClose->width();
         switch (DockSide()) {
@@ -246,11 +246,11 @@ void mdfMain::picDock_Resize() {
 void mdfMain::cmdClose_Click() {
     try {
         clsApp& app = App();
-        mdcCodeGen* explorer = app.Explorer;
+        ExplorerPane* explorer = app.ExplorerWindow();
         // The explorer stays docked, off view.
         picDock->hide();
         if (app.WindowMenu && explorer)
-            app.WindowMenu->RemoveWindow(explorer);
+            app.WindowMenu->RemoveWindow(explorer->Widget());
         // The first document window opened that is on view takes the focus;
         // with none, the frame's tool state turns off what needs the explorer.
         // Nothing else the program has loaded (a hidden dialog, say) is asked to
@@ -270,7 +270,7 @@ void mdfMain::cmdClose_Click() {
 
 void mdfMain::picDock_GotFocus() {
     // The pane never keeps the focus; every step may fail on its own.
-    mdcCodeGen* explorer = App().Explorer;
+    ExplorerPane* explorer = App().ExplorerWindow();
     if (!explorer)
         return;
     auto toExplorer = [explorer] {
@@ -278,11 +278,11 @@ void mdfMain::picDock_GotFocus() {
             CallByName(CommandTargets::Explorer(), "ToolBarStatus");
         } catch (...) {
         }
-        QWidget* last = explorer->picHolder->focusWidget();
-        if (last && last != explorer->picHolder && last->isVisible())
+        QWidget* last = explorer->Holder()->focusWidget();
+        if (last && last != explorer->Holder() && last->isVisible())
             last->setFocus();
         else
-            explorer->tabMain->setFocus();
+            explorer->Tabs()->setFocus();
     };
     const QMdiSubWindow* active = mdiArea->activeSubWindow();
     if (!active || active->isHidden()) {
@@ -292,7 +292,7 @@ void mdfMain::picDock_GotFocus() {
     if (QApplication::activeWindow() != this)
         return;
     QWidget* document = active->widget();
-    if (document == explorer) {
+    if (document == explorer->Widget()) {
         toExplorer();
         return;
     }
@@ -336,7 +336,7 @@ void mdfMain::lblTitle_MouseDown(const QMouseEvent& e) {
     try {
         clsApp& app = App();
         clsDrawRect* outline = app.DragOutline.get();
-        const mdcCodeGen* explorer = app.Explorer;
+        const ExplorerPane* explorer = app.ExplorerWindow();
         if (!outline || !explorer)
             Raise(91, QStringLiteral("Object variable or With block variable not set"));
         // The explorer window is hidden while docked, but keeps the size it had floating.
@@ -391,7 +391,7 @@ void mdfMain::lblTitle_MouseUp(const QMouseEvent& e) {
             const qint32 side = DropAt(DropMetrics(true), pointer).side;
             if (SizedByWidth(side)) {
                 setDockSide(side);
-                setDockWidth(Global::PixelsToTwipsX(app.Explorer->Window()->contentsRect().width()));
+                setDockWidth(Global::PixelsToTwipsX(app.ExplorerWindow()->Window()->contentsRect().width()));
                 General::DockWindow();
             } else if (side == SideTop || side == SideBottom) {
                 setDockSide(side);
@@ -409,7 +409,7 @@ void mdfMain::lblTitle_MouseUp(const QMouseEvent& e) {
 }
 
 void mdfMain::FloatExplorerAt(const QPoint& corner) {
-    QMdiSubWindow* window = App().Explorer->Window();
+    QMdiSubWindow* window = App().ExplorerWindow()->Window();
     General::UnDockWindow();
     if (App().WorkspaceDocked || window->isMinimized() || window->isMaximized())
         return;
