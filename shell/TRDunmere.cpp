@@ -266,12 +266,11 @@ void TRDunmere::EndHover() {
 }
 
 void TRDunmere::setRedraw(bool on) {
+    // The bars paint when the program next waits for events, so a run of
+    // changes made with redraw off shows as one. Switching their updates off
+    // and on would repaint every bar whole at the end of each run: on every key
+    // typed into an editor, whose edit buttons are refreshed then.
     m_redraw = on;
-    for (const auto& [name, band] : m_bands) {
-        band->Widget()->setUpdatesEnabled(on);
-        if (on)
-            band->Widget()->update();
-    }
 }
 
 void TRDunmere::ShowPopup(const QString& menuId, const QPoint& globalPos) {

@@ -395,6 +395,27 @@ TEST_F(TmplEditor, TheEditToolsFollowTheSelectionTheClipboardAndTheBuffer) {
     EXPECT_FALSE(bars->Tool("ID_Save")->Enabled());
 }
 
+TEST_F(TmplEditor, AKeyThatChangesNoToolLeavesTheBarsUnpainted) {
+    mdcTmpl* w = Open("alpha\r\nbeta");
+    Box(w).setSelStart(Box(w).TextLength());
+    Type(w, "x");   // the first key enables Undo
+    QApplication::processEvents();
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    TRDunmere* bars = app.MainForm->tlbCodeGen;
+    for (const QString& name : bars->BandNames())
+        bars->Band(name)->Widget()->installEventFilter(&count);
+    Type(w, "yz");
+    QApplication::processEvents();
+    EXPECT_EQ(count.paints, 0);
+    EXPECT_TRUE(Box(w).Text().endsWith("xyz"));
+}
+
 TEST_F(TmplEditor, ClosingAChangedWindowAsksAndCancelKeepsIt) {
     QPointer<mdcTmpl> w = Open("text");
     Type(w, "more ");
