@@ -229,13 +229,12 @@ template <class Lib, class Libs> void mdcCodeGen::OpenLib(int, bool bStoreMRU, c
             mp.RestoreMouse();
             C.ShowOpen();
             mp.SetMouse(vbHourglass);
-            General::RefreshMain();
+            General::RefreshMain();   // the window the dialog covered, at once
             if (!C.FileName.isEmpty()) {
                 file = C.FileName;
                 DirOf<Libs>() = General::TrimFileName(file);
             }
         }
-        General::RefreshMain();
         if (!file.isEmpty()) {
             clsKeyedTree* tree = std::is_same_v<Libs, colVexaLibs> ? tvwVexa : tvwTmpl;
             const QFileInfo info(file);

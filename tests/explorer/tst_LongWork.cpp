@@ -148,6 +148,27 @@ TEST_F(LongWork, TheWindowIsServedUnderTheBusyPointerAndTheUsersInputWaits) {
     }
 }
 
+TEST_F(LongWork, OpeningAWorkspacePaintsOnlyWhenItsWorkIsServed) {
+    const QString workspace = WriteWorkspace();
+    Start();
+    QApplication::processEvents();   // the window shown and painted
+    // Painting outside a beat is painting the work waits for: once per
+    // library it made the open of a big workspace several times slower.
+    struct Paints : QObject {
+        int outsideBeats = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            outsideBeats += e->type() == QEvent::Paint && !clsPulse::Beating();
+            return false;
+        }
+    } paints;
+    qApp->installEventFilter(&paints);
+    Explorer()->OpenWorkSpace(workspace);
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(app.VexaLibs->Count(), kLibraries);
+    EXPECT_EQ(paints.outsideBeats, 0);
+    ASSERT_TRUE(Close());
+}
+
 TEST_F(LongWork, ASignalInTheMiddleOfTheOpenClosesTheProgramAfterIt) {
     const QString workspace = WriteWorkspace();
     Start();
