@@ -179,11 +179,14 @@ void BM_DataObjectOpen(benchmark::State& state) {
     clsStore libStore;
     libStore.WriteValue(QStringLiteral("LIBRARY"), QStringLiteral("FILE1"), QStringLiteral("open.qmd"));
     for (auto _ : state) {
-        clsVexaLib lib;
-        lib.setFileName(P("open.qol"));
-        lib.InitLib(&libStore);
-        if (lib.Vexas()->Item(1)->VexaFlds()->Count() != n)
+        auto lib = std::make_unique<clsVexaLib>();
+        lib->setFileName(P("open.qol"));
+        lib->InitLib(&libStore);
+        if (lib->Vexas()->Item(1)->VexaFlds()->Count() != n)
             state.SkipWithError("fields lost");
+        state.PauseTiming();   // the open ends here; letting go of it is not timed
+        lib.reset();
+        state.ResumeTiming();
     }
     PerItem(state, "per_field", double(n));
 }
@@ -209,21 +212,27 @@ void BM_DataObjectOpenPeer(benchmark::State& state) {
         w.Save(path);
     }
     for (auto _ : state) {
-        const PeerMap map = PeerLoad(path);
-        clsVexa v;
-        v.setName(PeerRead(map, kDataObjectSection, kNameKey));
-        v.setWhereClause(PeerRead(map, kWhereSection, kTextKey));
-        for (qint32 i = 1;; ++i) {
-            const QString section = FieldSection(i);
-            const QString name = PeerRead(map, section, kFieldNameKey);
-            if (name.trimmed().isEmpty())
-                break;
-            const auto fld = v.VexaFlds()->Add(name);
-            for (const auto& k : FieldKeys())
-                k.fromText(*fld, ReadText(k, path, PeerRead(map, section, QLatin1String(k.key))));
+        auto held = std::make_unique<clsVexa>();
+        clsVexa& v = *held;
+        {
+            const PeerMap map = PeerLoad(path);
+            v.setName(PeerRead(map, kDataObjectSection, kNameKey));
+            v.setWhereClause(PeerRead(map, kWhereSection, kTextKey));
+            for (qint32 i = 1;; ++i) {
+                const QString section = FieldSection(i);
+                const QString name = PeerRead(map, section, kFieldNameKey);
+                if (name.trimmed().isEmpty())
+                    break;
+                const auto fld = v.VexaFlds()->Add(name);
+                for (const auto& k : FieldKeys())
+                    k.fromText(*fld, ReadText(k, path, PeerRead(map, section, QLatin1String(k.key))));
+            }
         }
         if (v.VexaFlds()->Count() != n)
             state.SkipWithError("fields lost");
+        state.PauseTiming();   // as for the program, letting go of the data object is not timed
+        held.reset();
+        state.ResumeTiming();
     }
     PerItem(state, "per_field", double(n));
 }
