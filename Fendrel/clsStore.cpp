@@ -130,6 +130,15 @@ quint32 clsStore::Values::FindName(QStringView name, quint32 hash) const {
     return nameSlots.Find(hash, [&](quint32 n) { return names[n] == name; });
 }
 
+quint32 clsStore::Values::FindSection(QStringView name) const {
+    if (sectionFound != kNone && names[sectionFound] == name)
+        return sectionFound;
+    const quint32 found = FindName(name, NameHash(name));
+    if (found != kNone)
+        sectionFound = found;
+    return found;
+}
+
 quint32 clsStore::Values::NameNumber(QStringView name, const QString* held) {
     const quint32 hash = NameHash(name);
     const quint32 found = FindName(name, hash);
@@ -227,7 +236,7 @@ void clsStore::Values::SetText(Entry& e, const QString& value) {
 void clsStore::Values::Clear() { *this = Values(); }
 
 qsizetype clsStore::Find(const QString& section, const QString& key) const {
-    const quint32 s = m_values.FindName(section, NameHash(section));
+    const quint32 s = m_values.FindSection(section);
     const quint32 k = s == kNone ? kNone : m_values.FindName(key, NameHash(key));
     if (k == kNone)
         return -1;
@@ -297,33 +306,127 @@ QByteArray clsStore::Serialize() const {
     return bytes;
 }
 
+// The bytes are handed out a piece of whole lines at a time (a UTF-8 "\n" is
+// never part of a longer sequence), from an array held whole or from a file
+// read as the pieces are wanted: a file's bytes are never held whole.
+class clsStore::Pieces {
+public:
+    static constexpr qsizetype kPiece = 1 << 15;
+
+    explicit Pieces(QByteArrayView whole) : m_data(whole.data()), m_held(whole.size()), m_ended(true) {}
+    explicit Pieces(RegularFile::Reader& file) : m_file(&file) {}
+
+    // The first bytes, n of them or all there are when fewer; nothing is handed out.
+    QByteArrayView First(qsizetype n) {
+        Fill(n);
+        return QByteArrayView(m_data + m_start, std::min(n, m_held - m_start));
+    }
+
+    // The next piece: whole lines of about kPiece bytes, a longer line on its
+    // own, and at the end what follows the last "\n"; `last` on the last one.
+    QByteArrayView Next(bool& last) {
+        Fill(kPiece + 1);
+        qsizetype size = m_held - m_start;
+        last = size <= kPiece;   // all that is left: the file has ended
+        if (!last) {
+            if (const void* nl = memrchr(m_data + m_start, '\n', static_cast<size_t>(kPiece))) {
+                size = static_cast<const char*>(nl) - (m_data + m_start) + 1;
+            } else {   // a line longer than a piece is a piece of its own
+                for (qsizetype seen = kPiece;;) {
+                    if (const void* end = memchr(m_data + m_start + seen, '\n', static_cast<size_t>(size - seen))) {
+                        size = static_cast<const char*>(end) - (m_data + m_start) + 1;
+                        break;
+                    }
+                    if (m_ended) {
+                        last = true;
+                        break;
+                    }
+                    seen = size;
+                    Fill(size * 2);
+                    size = m_held - m_start;
+                }
+            }
+        }
+        const QByteArrayView piece(m_data + m_start, size);
+        m_start += size;
+        return piece;
+    }
+
+    // Reads what is left of the file, and lets it go.
+    void Drain() {
+        while (!m_ended) {
+            m_start = m_held;
+            Fill(kPiece);
+        }
+        m_start = m_held;
+    }
+
+private:
+    // Reads until at least n bytes not handed out are held, or the file ends.
+    void Fill(qsizetype n) {
+        if (m_ended || m_held - m_start >= n)
+            return;
+        if (m_start > 0) {
+            std::memmove(m_buffer.data(), m_buffer.constData() + m_start, static_cast<size_t>(m_held - m_start));
+            m_held -= m_start;
+            m_start = 0;
+        }
+        if (m_buffer.size() < std::max(n, 2 * kPiece))
+            m_buffer.resize(std::max(n, 2 * kPiece));
+        m_data = m_buffer.constData();
+        while (m_held < n) {
+            const qsizetype got = m_file->Read(m_buffer.data() + m_held, m_buffer.size() - m_held);
+            if (got == 0) {
+                m_ended = true;
+                break;
+            }
+            m_held += got;
+        }
+        m_data = m_buffer.constData();
+    }
+
+    RegularFile::Reader* m_file = nullptr;
+    QByteArray m_buffer;
+    const char* m_data = nullptr;
+    qsizetype m_held = 0;    // bytes held from m_data
+    qsizetype m_start = 0;   // the first not handed out
+    bool m_ended = false;
+};
+
 void clsStore::Parse(const QByteArray& bytes) {
+    Pieces pieces(bytes);
+    Parse(pieces);
+}
+
+void clsStore::Parse(Pieces& bytes) {
     m_values.Clear();
     const QByteArray signature(kSignature);
-    if (!bytes.startsWith(signature) ||
-        (bytes.size() > signature.size() && bytes[signature.size()] != '\n' && bytes[signature.size()] != '\r'))
-        return;   // not a store file: no values
-    // The bytes are decoded a piece of whole lines at a time (a UTF-8 "\n" is
-    // never part of a longer sequence), so that the whole file's text is never
-    // held twice. A byte order mark within is a character like any other.
+    const QByteArrayView head = bytes.First(signature.size() + 1);
+    if (!head.startsWith(signature) ||
+        (head.size() > signature.size() && head[signature.size()] != '\n' && head[signature.size()] != '\r')) {
+        // Not a store file: no values, once it is known to be of a sane size.
+        bytes.Drain();
+        return;
+    }
+    // Each piece is decoded as it comes, so that the whole file's text is
+    // never held twice. A byte order mark within is a character like any other.
     constexpr auto kUtf8Flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
     const auto notUtf8 = [&] {
         Raise(ErrNo::InvalidFileFormat,
               QStringLiteral("The file %1 is damaged (not UTF-8 text).").arg(QDir::toNativeSeparators(m_file)));
     };
-    const char* const data = bytes.constData();
-    const qsizetype total = bytes.size();
-    qsizetype from = 0, to = 0;   // the piece decoded
+    bool last = false;   // the last piece has been handed out
     // A damaged line is reported as such only in a file of UTF-8 text throughout.
     const auto damaged = [&](qsizetype n) {
         QStringDecoder rest(QStringDecoder::Utf8, kUtf8Flags);
-        const QString decoded = rest(QByteArrayView(data + to, total - to));
-        (void)decoded;
-        if (rest.hasError())
-            notUtf8();
+        while (!last) {
+            const QString decoded = rest(bytes.Next(last));
+            (void)decoded;
+            if (rest.hasError())
+                notUtf8();
+        }
         Damaged(m_file, static_cast<int>(n));
     };
-
     Values values;
     QString unescaped;
     // A section or key name's number; false on a bad escape.
@@ -383,23 +486,13 @@ void clsStore::Parse(const QByteArray& bytes) {
             values.AddEntry(section, static_cast<quint32>(values.entries.size() - 1));
     };
 
-    constexpr qsizetype kPiece = 1 << 15;
     QStringDecoder utf8(QStringDecoder::Utf8, kUtf8Flags);
     QString text;
     qsizetype n = 1;   // the signature's line (1) is passed over
-    while (to < total) {
-        from = to;
-        to = from + kPiece;
-        if (to >= total) {
-            to = total;
-        } else if (const void* nl = memrchr(data + from, '\n', static_cast<size_t>(to - from))) {
-            to = static_cast<const char*>(nl) - data + 1;
-        } else {   // a line longer than a piece is a piece of its own
-            const void* end = memchr(data + to, '\n', static_cast<size_t>(total - to));
-            to = end ? static_cast<const char*>(end) - data + 1 : total;
-        }
-        text.resize(utf8.requiredSpace(to - from));
-        const QChar* end = utf8.appendToBuffer(text.data(), QByteArrayView(data + from, to - from));
+    while (!last) {
+        const QByteArrayView bytesOfPiece = bytes.Next(last);
+        text.resize(utf8.requiredSpace(bytesOfPiece.size()));
+        const QChar* end = utf8.appendToBuffer(text.data(), bytesOfPiece);
         if (utf8.hasError())
             notUtf8();
         const QStringView piece(text.constData(), end - text.constData());
@@ -408,7 +501,7 @@ void clsStore::Parse(const QByteArray& bytes) {
         for (qsizetype stop; (stop = piece.indexOf(u'\n', start)) >= 0; start = stop + 1, ++n)
             if (n > 1)
                 readLine(piece.sliced(start, stop - start), n);
-        if (to == total && n > 1)
+        if (last && n > 1)
             readLine(piece.sliced(start), n);
     }
     if (!ended)
@@ -421,7 +514,9 @@ void clsStore::LoadStore() {
     m_values.Clear();
     // Only a regular file of a sane size is read: a FIFO or a device would
     // block, a file of /proc or a huge sparse one would never end.
-    Parse(RegularFile::ReadAll(m_file, kMaxFileBytes));
+    RegularFile::Reader file(m_file, kMaxFileBytes);
+    Pieces pieces(file);
+    Parse(pieces);
 }
 
 void clsStore::SaveStore() const {

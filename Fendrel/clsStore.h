@@ -107,8 +107,12 @@ private:
         std::deque<QString> texts;
         std::deque<quint32> uses;           // how many entries hold each text
         std::vector<quint32> recent;        // 1 + the number of a short text lately met, by its hash
+        mutable quint32 sectionFound = kNone;
 
         quint32 FindName(QStringView name, quint32 hash) const;
+        // A section's number, kNone when it has none. A reader asks for one
+        // section's keys in a row: the section last found is tried first.
+        quint32 FindSection(QStringView name) const;
         // The name's number, filed when new; `held` shares its text when given.
         quint32 NameNumber(QStringView name, const QString* held = nullptr);
         quint32 FindEntry(quint32 section, quint32 key) const;
@@ -124,6 +128,9 @@ private:
         void PlaceKey(std::vector<quint32>& table, quint32 slot) const;
     };
     qsizetype Find(const QString& section, const QString& key) const;
+    // The bytes of a store's text, a piece of whole lines at a time.
+    class Pieces;
+    void Parse(Pieces& bytes);
     // Gives the file's text to `put` in pieces of whole lines, as UTF-8;
     // false as soon as `put` does.
     bool WriteText(const std::function<bool(const QByteArray&)>& put) const;

@@ -14,14 +14,6 @@
 namespace {
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// Closes the descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 } // namespace
 
 namespace RegularFile {
@@ -53,10 +45,9 @@ int Open(const QString& path, int flags, int mode) {
     return fd;
 }
 
-QByteArray ReadAll(const QString& path, qint64 maxBytes) {
-    Fd f;
-    f.fd = Open(path, O_RDONLY);
-    if (f.fd < 0) {
+Reader::Reader(const QString& path, qint64 maxBytes) : m_path(path), m_max(maxBytes) {
+    m_fd = Open(path, O_RDONLY);
+    if (m_fd < 0) {
         const int error = errno;
         if (error == ENOENT)
             Raise(ErrNo::FileNotFound, QStringLiteral("File not found: %1").arg(Native(path)));
@@ -65,41 +56,41 @@ QByteArray ReadAll(const QString& path, qint64 maxBytes) {
         Raise(ErrNo::PermissionDenied, QStringLiteral("The file %1 cannot be read: %2")
                                            .arg(Native(path), QString::fromLocal8Bit(std::strerror(error))));
     }
-    auto tooLarge = [&] {
-        Raise(ErrNo::OutOfMemory, QStringLiteral("The file %1 is larger than %2 MB and is not read.")
-                                      .arg(Native(path))
-                                      .arg(maxBytes / (1024 * 1024)));
-    };
     struct stat st {};
-    if (::fstat(f.fd, &st) == 0 && st.st_size > maxBytes)
-        tooLarge();
-    QByteArray bytes;
-    // Room for the whole file and more, to see it end; reads go in whole
-    // blocks, since some files of /proc take no other sizes.
-    const qint64 room = maxBytes + 4096;
-    bytes.resize(qsizetype(std::min<qint64>(std::max<qint64>(st.st_size + 1, 64 * 1024), room)));
-    qint64 used = 0;
+    if (::fstat(m_fd, &st) == 0)
+        m_size = st.st_size;
+    if (m_size > m_max) {
+        ::close(m_fd);
+        m_fd = -1;
+        TooLarge();
+    }
+}
+
+Reader::~Reader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void Reader::TooLarge() const {
+    Raise(ErrNo::OutOfMemory, QStringLiteral("The file %1 is larger than %2 MB and is not read.")
+                                  .arg(Native(m_path))
+                                  .arg(m_max / (1024 * 1024)));
+}
+
+qsizetype Reader::Read(char* data, qsizetype size) {
     for (;;) {
-        if (used == bytes.size()) {
-            if (used > maxBytes)
-                tooLarge();
-            bytes.resize(qsizetype(std::min<qint64>(used * 2 + 4096, room)));
-        }
-        const ssize_t n = ::read(f.fd, bytes.data() + used, size_t(bytes.size() - used));
+        const ssize_t n = ::read(m_fd, data, static_cast<size_t>(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             Raise(ErrNo::PermissionDenied, QStringLiteral("The file %1 cannot be read: %2")
-                                               .arg(Native(path), QString::fromLocal8Bit(std::strerror(errno))));
+                                               .arg(Native(m_path), QString::fromLocal8Bit(std::strerror(errno))));
         }
-        if (n == 0)
-            break;
-        used += n;
-        if (used > maxBytes)
-            tooLarge();
+        m_used += n;
+        if (m_used > m_max)
+            TooLarge();
+        return static_cast<qsizetype>(n);
     }
-    bytes.truncate(qsizetype(used));
-    return bytes;
 }
 
 } // namespace RegularFile

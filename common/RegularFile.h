@@ -3,7 +3,6 @@
 // or a file of /proc named in their place would block an open or a read, or
 // never end; these are checked without blocking and refused by name.
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,9 +19,31 @@ bool IsRegularOrAbsent(const QString& path);
 // the descriptor, or -1 with errno set (EINVAL for a file that is not regular).
 int Open(const QString& path, int flags, int mode = 0666);
 
-// Reads a whole regular file of at most maxBytes. Raises 53 when it is
-// missing, 70 when it cannot be opened or is not a regular file, and 7 when
-// it is larger than maxBytes, whatever its size says: reading stops there.
-QByteArray ReadAll(const QString& path, qint64 maxBytes);
+// A regular file read from start to end a piece at a time. Opening raises
+// 53 when it is missing, 70 when it cannot be opened or is not a regular
+// file, and 7 when its size says it is larger than maxBytes.
+class Reader {
+public:
+    Reader(const QString& path, qint64 maxBytes);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Reads at most size bytes into data; 0 at the end. Raises 70 when the
+    // read fails, and 7 once more than maxBytes have come, whatever the
+    // file's size said: reading stops there.
+    qsizetype Read(char* data, qsizetype size);
+    // The size the file had when it was opened.
+    qint64 Size() const { return m_size; }
+
+private:
+    [[noreturn]] void TooLarge() const;
+
+    QString m_path;
+    qint64 m_max = 0;
+    qint64 m_size = 0;
+    qint64 m_used = 0;
+    int m_fd = -1;
+};
 
 } // namespace RegularFile

@@ -146,6 +146,54 @@ TEST(Store, ABigFileReadsBackAsWritten) {
     }
 }
 
+// A file is read a piece at a time: what it gives is what the same bytes
+// give held whole, with lines far longer than a piece (a template's text is
+// one line), characters of several bytes at every offset, and damage or a
+// byte that is not UTF-8 far into it.
+TEST(Store, AFileReadsAsItsBytesHeldWhole) {
+    QTemporaryDir dir;
+    clsStore out;
+    for (int i = 0; i < 2000; ++i) {
+        const QString value = QStringLiteral("Größe – 日本 %1").arg(i).repeated(1 + i % 7);
+        out.WriteValue(QStringLiteral("FIELD%1").arg(i), QStringLiteral("Name"), value);
+        if (i % 500 == 7)   // ~200,000 characters of 1 to 4 bytes on one line
+            out.WriteValue(QStringLiteral("TEMPLATE%1").arg(i), QStringLiteral("TEXT"),
+                           QStringLiteral("%FOR_EACH_FLD%\r\n€𝄞x").repeated(9000 + i));
+    }
+    const QByteArray bytes = out.Serialize();
+    ASSERT_GT(bytes.size(), 1000000);
+    const qsizetype late = bytes.indexOf("[FIELD1999]");
+    const qsizetype lateLine = bytes.left(late).count('\n') + 1;
+    struct {
+        QByteArray bytes;
+        qint32 err;
+        QString description;   // "FILE" stands for the file's path
+    } cases[] = {
+        {bytes, 0, {}},
+        {bytes.left(bytes.size() - 1), 0, {}},   // no "\n" after the end line
+        {bytes.left(late) + "[broken\n" + bytes.mid(late), ErrNo::InvalidFileFormat,
+         QStringLiteral("The file FILE is damaged (line %1).").arg(lateLine)},
+        {bytes.left(late) + "[broken\n" + bytes.mid(late, bytes.size() - late - 5) + "\xc3\n#end\n",
+         ErrNo::InvalidFileFormat, QStringLiteral("The file FILE is damaged (not UTF-8 text).")},
+        {bytes.left(bytes.size() - 6), ErrNo::InvalidFileFormat, QStringLiteral("The file FILE is incomplete.")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::number(n++));
+        WriteBytes(path, c.bytes);
+        clsStore in;
+        in.StoreFile(path);
+        try {
+            in.LoadStore();
+            EXPECT_EQ(c.err, 0) << n;
+            EXPECT_EQ(in.Serialize(), bytes) << n;
+        } catch (const Err& e) {
+            EXPECT_EQ(e.Number(), c.err) << n;
+            EXPECT_EQ(e.Description(), QString(c.description).replace("FILE", QDir::toNativeSeparators(path))) << n;
+        }
+    }
+}
+
 // Entries that hold the same text, as written or as read: a new value for one
 // of them leaves the others as they were; an empty value stays what it was
 // written as, null or not.
