@@ -131,8 +131,13 @@ quint32 clsStore::Values::FindName(QStringView name, quint32 hash) const {
 }
 
 quint32 clsStore::Values::FindSection(QStringView name) const {
-    if (sectionFound != kNone && names[sectionFound] == name)
-        return sectionFound;
+    if (sectionFound != kNone) {
+        if (names[sectionFound] == name)
+            return sectionFound;
+        const quint32 next = sectionFound < sections.size() ? sections[sectionFound].next : kNone;
+        if (next != kNone && names[next] == name)
+            return sectionFound = next;
+    }
     const quint32 found = FindName(name, NameHash(name));
     if (found != kNone)
         sectionFound = found;
@@ -185,6 +190,8 @@ void clsStore::Values::AddEntry(quint32 section, quint32 entry) {
         while (size < 64 && (keys + 1) * 4 > size * 3)
             size *= 2;
         sec.table.assign(size, 0);
+        if (lastSection < sections.size())
+            sections[lastSection].next = section;
         lastSection = section;
     } else if ((sec.count + 1) * 4 > sec.table.size() * 3) {
         std::vector<quint32> larger(sec.table.size() * 2, 0);
@@ -202,13 +209,15 @@ quint32 clsStore::Values::TextNumber(QStringView text, const QString* held) {
     // table of the lately met, a text's slot given by its hash.
     constexpr qsizetype kShortText = 64;
     constexpr size_t kRecentTexts = 4096;
-    quint32* seen = nullptr;
+    quint64* seen = nullptr;
+    quint32 hash = 0;
     if (text.size() <= kShortText) {
         if (recent.empty())
             recent.assign(kRecentTexts, 0);
-        seen = &recent[NameHash(text) & (kRecentTexts - 1)];
-        if (*seen) {
-            const quint32 n = *seen - 1;
+        hash = NameHash(text);
+        seen = &recent[hash & (kRecentTexts - 1)];
+        if (*seen && quint32(*seen >> 32) == hash) {
+            const quint32 n = quint32(*seen) - 1;
             if (texts[n].isNull() == text.isNull() && texts[n] == text) {
                 ++uses[n];
                 return n;
@@ -219,7 +228,7 @@ quint32 clsStore::Values::TextNumber(QStringView text, const QString* held) {
     uses.push_back(1);
     const auto n = static_cast<quint32>(texts.size() - 1);
     if (seen)
-        *seen = n + 1;
+        *seen = quint64(hash) << 32 | (n + 1);
     return n;
 }
 

@@ -97,6 +97,7 @@ private:
     struct SectionKeys {
         std::vector<quint32> table;   // 1 + the position of a key's first entry; 0 when free
         quint32 count = 0;
+        quint32 next = kNone;   // the section that had its first key after this one
     };
     struct Values {
         std::vector<QString> names;
@@ -106,12 +107,13 @@ private:
         quint32 lastSection = kNone;        // the section that last had its first key
         std::deque<QString> texts;
         std::deque<quint32> uses;           // how many entries hold each text
-        std::vector<quint32> recent;        // 1 + the number of a short text lately met, by its hash
+        std::vector<quint64> recent;        // a short text lately met by its hash: hash << 32 | number + 1
         mutable quint32 sectionFound = kNone;
 
         quint32 FindName(QStringView name, quint32 hash) const;
         // A section's number, kNone when it has none. A reader asks for one
-        // section's keys in a row: the section last found is tried first.
+        // section's keys in a row, and the sections mostly in the order they
+        // came: the section last found is tried first, then the one after it.
         quint32 FindSection(QStringView name) const;
         // The name's number, filed when new; `held` shares its text when given.
         quint32 NameNumber(QStringView name, const QString* held = nullptr);

@@ -1,6 +1,7 @@
 // Opening and saving the program's files as the user does, each beside a peer
 // that does the same job with a plain std::unordered_map and a line writer:
-//   - a data object of 1,000, 10,000 and 100,000 fields (time per field);
+//   - a data object of 1,000, 10,000 and 100,000 fields (time per field, the
+//     median of five runs);
 //   - a template of 1 MB and 5 MB (time per MB);
 //   - a workspace of 200 libraries, opened by the explorer (time per library).
 // The peer reads and writes the same values, converted the same way, in the
@@ -237,10 +238,15 @@ void BM_DataObjectOpenPeer(benchmark::State& state) {
     PerItem(state, "per_field", double(n));
 }
 
-BENCHMARK(BM_DataObjectSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataObjectSavePeer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataObjectOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataObjectOpenPeer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Each size is timed five times over and the median printed: one run of a
+// few iterations on a busy machine says little about a cost per field.
+void DataObjectSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_DataObjectSave)->Apply(DataObjectSizes);
+BENCHMARK(BM_DataObjectSavePeer)->Apply(DataObjectSizes);
+BENCHMARK(BM_DataObjectOpen)->Apply(DataObjectSizes);
+BENCHMARK(BM_DataObjectOpenPeer)->Apply(DataObjectSizes);
 
 // ---------------------------------------------------------------------------
 // A template of n MB: lines of text and smart fields.
