@@ -60,9 +60,12 @@ protected:
     void File(const Ptr& member, const QString& key) {
         if (!key.isEmpty()) {
             const QString folded = Fold(key);
-            if (m_keys.contains(folded))
+            // One look into the index, which makes the place when it is new.
+            const auto before = m_keys.size();
+            Ptr& filed = m_keys[folded];
+            if (m_keys.size() == before)
                 Raise(ErrNo::DuplicateKey);
-            m_keys.insert(folded, member);
+            filed = member;
             m_items.push_back({folded, member});
         } else {
             m_items.push_back({QString(), member});

@@ -13,7 +13,6 @@
 
 namespace {
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
-
 } // namespace
 
 namespace RegularFile {

@@ -233,7 +233,14 @@ class Road:
         return w
 
     def wait_gone(self, title, timeout=30):
+        """Waits for the window to go and for another of the program's to be
+        active: keys sent between the two reach no window and are lost."""
         self.wait_for(lambda: self.find_window(title) is None, "no window titled /%s/" % title, timeout)
+
+        def focus_back():
+            active = self._x(["xdotool", "getactivewindow"], check=False).strip()
+            return active and any(w == active for w, _ in self.windows())
+        self.wait_for(focus_back, "a window of the program to be active after /%s/" % title, 10)
 
     def active_title(self):
         return self._x(["xdotool", "getactivewindow", "getwindowname"], check=False).rstrip("\n")
