@@ -5,6 +5,7 @@
 #include "ExplorerCommands.h"
 #include "GenerationCommands.h"
 #include "ShellCommands.h"
+#include "clsAccessKeyClick.h"
 #include "clsDrawRect.h"
 #include "clsGenCode.h"
 #include "clsInstanceLock.h"
@@ -22,6 +23,8 @@
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
+#include <QCoreApplication>
+
 clsApp* clsApp::s_current = nullptr;
 
 void RegisterAllCommands(clsCommandRegistry& registry) {
@@ -31,9 +34,11 @@ void RegisterAllCommands(clsCommandRegistry& registry) {
     RegisterGenerationCommands(registry);
 }
 
-clsApp::clsApp() : m_before(s_current) {
+clsApp::clsApp() : m_before(s_current), m_accessKeys(std::make_unique<clsAccessKeyClick>()) {
     RegisterAllCommands(Commands);
     s_current = this;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(m_accessKeys.get());
 }
 
 clsApp::~clsApp() {

@@ -14,6 +14,7 @@
 #include <QtGlobal>
 #include <memory>
 
+class clsAccessKeyClick;
 class clsDrawRect;
 class clsGenCode;
 class clsInstanceLock;
@@ -116,6 +117,8 @@ private:
     // the constructor and destructor.
     static clsApp* s_current;
     clsApp* m_before;
+    // On the application while this state lives: access keys click at once.
+    std::unique_ptr<clsAccessKeyClick> m_accessKeys;
 };
 
 // The program's state; raises 91 when there is none.

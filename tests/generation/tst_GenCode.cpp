@@ -343,6 +343,31 @@ TEST_F(GenCodeCommand, CancelKeepsTheOutputOptions) {
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
+// Access keys typed ahead of Enter, as a quick hand types them, count in the
+// order they were typed: each box is changed before the Enter after it.
+TEST_F(GenCodeCommand, AccessKeysTypedAheadOfEnterCountInOrder) {
+    auto lib = AddTmplLib("Forms");
+    auto tmpl = AddTmpl(lib, "Class", "class %TABLE_NAME% {}\r\n");
+    auto vexa = AddVexa("Sales", "Orders", 1);
+    SelectInExplorer("Sales", "Orders");
+    app.OutputWindow = true;
+    app.OutputClipboard = false;
+    app.OutputFile = false;
+    msgs.answers = {vbOK};
+    Run([&](dlgGenCode& dlg) {
+        QApplication::setActiveWindow(&dlg);
+        Pick(dlg, "Forms|Class");
+        QTest::keyClick(&dlg, Qt::Key_M, Qt::AltModifier);   // "Quill&maker Window" off
+        QTest::keyClick(&dlg, Qt::Key_C, Qt::AltModifier);   // "&Clipboard" on
+        EXPECT_EQ(QApplication::focusWidget(), dlg.chkOutPut[1]);
+        QTest::keyClick(&dlg, Qt::Key_Return);
+    });
+    EXPECT_FALSE(app.OutputWindow);
+    EXPECT_TRUE(app.OutputClipboard);
+    EXPECT_TRUE(CodeWindows().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\r\n\r\n" + app.CodeWriter->GenCode(*lib->SFs(), *vexa, *tmpl));
+}
+
 class GenCodeDialog : public GenCodeCommand {
 protected:
     GenCodeDialog() {
