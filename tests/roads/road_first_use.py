@@ -100,8 +100,12 @@ def generate_to_offered_file(road, check, choose_file=False):
         # Template Libraries > Starter > Record.
         road.key("Home", "Down", "Right", "Down")
         if choose_file:
-            road.key("alt+m", "alt+f")   # off: the program's window; on: the file
-        road.key("Return")
+            # Off: the program's window; on: the file. Typed in one run with
+            # Enter, as a quick hand types them: each box must change before
+            # the Enter after it presses OK.
+            road.key("alt+m", "alt+f", "Return")
+        else:
+            road.key("Return")
         try:
             road.wait_for(outcome, "the generated file or a message", 15 if attempt == 0 else 30)
             break
