@@ -382,7 +382,6 @@ private:
         }
         if (m_buffer.size() < std::max(n, 2 * kPiece))
             m_buffer.resize(std::max(n, 2 * kPiece));
-        m_data = m_buffer.constData();
         while (m_held < n) {
             const qsizetype got = m_file->Read(m_buffer.data() + m_held, m_buffer.size() - m_held);
             if (got == 0) {
