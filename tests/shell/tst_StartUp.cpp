@@ -26,6 +26,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -452,8 +453,8 @@ TEST_F(StartUp, RecentFilesKeepTheirNamesAfterTheSavedLayoutIsLoaded) {
 }
 
 TEST_F(StartUp, OnlyALockHeldByARunningCopyKeepsTheProgramOut) {
-    // What lies at the lock's place when no copy runs never keeps the user out,
-    // and once this copy runs, the same place keeps a second one out.
+    // A plain file at the lock's place, whatever it holds, never keeps the
+    // user out; once this copy runs, the same place keeps a second one out.
     const std::function<void(const QString&)> leftovers[] = {
         [](const QString& path) { QFile(path).open(QIODevice::WriteOnly); },   // empty
         [](const QString& path) {
@@ -461,24 +462,61 @@ TEST_F(StartUp, OnlyALockHeldByARunningCopyKeepsTheProgramOut) {
             f.open(QIODevice::WriteOnly);
             f.write(QByteArray("\xff\xfe garbage\0\n\n-7\n", 16));
         },
-        [](const QString& path) { QDir().mkpath(path + "/inside"); },   // a folder, not even empty
-        [](const QString& path) { QFile::link("/nonexistent/dir/Quillmaker.lock", path); },   // dangling link
     };
     for (size_t i = 0; i < std::size(leftovers); ++i) {
         SCOPED_TRACE(i);
         const QString path = Global::InstanceLockPath();
         QFile::remove(path);
-        QDir(path).removeRecursively();
         leftovers[i](path);
         box.shown.clear();
         ASSERT_EQ(Global::SubMain(), eStartUp::Running);
         EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
-        if (app.InstanceLock) {
-            EXPECT_EQ(Global::SubMain(), eStartUp::AlreadyRunning);
-            ASSERT_EQ(box.shown.size(), 1);
-            EXPECT_TRUE(box.shown[0].prompt.contains(path));
-        }
+        ASSERT_TRUE(app.InstanceLock);
+        EXPECT_EQ(Global::SubMain(), eStartUp::AlreadyRunning);
+        ASSERT_EQ(box.shown.size(), 1);
+        EXPECT_TRUE(box.shown[0].prompt.contains(path));
         ASSERT_TRUE(Close());
+    }
+}
+
+TEST_F(StartUp, TheLockIsNeverReachedThroughALinkAndWhatIsNoFileIsRefusedByName) {
+    // Another file of the user's, which a link at the lock's place names.
+    QTemporaryDir elsewhere;
+    const QString notes = elsewhere.filePath("notes.txt");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("my notes\n");
+    }
+    auto notesText = [&] {
+        QFile f(notes);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString path = Global::InstanceLockPath();
+    const std::function<void()> places[] = {
+        [&] { QFile::link(notes, path); },                                      // a link to a file
+        [&] { QFile::link(elsewhere.filePath("none/Quillmaker.lock"), path); }, // a dangling link
+        [&] { QDir().mkpath(path + "/inside"); },                               // a folder, not even empty
+        [&] { ::mkfifo(QFile::encodeName(path).constData(), 0600); },           // a FIFO
+    };
+    for (size_t i = 0; i < std::size(places); ++i) {
+        SCOPED_TRACE(i);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        places[i]();
+        const QFileInfo before(path);
+        box.shown.clear();
+        ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+        ASSERT_TRUE(Close());
+        EXPECT_EQ(Prompts().join('|').toStdString(),
+                  ("The lock file \"" + path + "\" is not a regular file; it is left as it is, and this copy of "
+                   "Quillmaker runs without the check for another running copy.").toStdString());
+        EXPECT_EQ(box.shown.value(0).buttons, vbInformation);
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("none")));
+        EXPECT_EQ(notesText().toStdString(), "my notes\n");
     }
 }
 
