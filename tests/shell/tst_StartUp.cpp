@@ -15,6 +15,8 @@
 #include "mdfMain.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDockWidget>
 #include <QDir>
 #include <QFile>
@@ -639,6 +641,40 @@ TEST_F(StartUp, AnOversizedToolbarLayoutIsRefusedAndTheBuiltInOneUsed) {
     EXPECT_EQ(app.MainForm->tlbCodeGen->Band("MenuBar")->IDs(), builtIn.Band("MenuBar")->IDs());
     ASSERT_TRUE(Close());
     EXPECT_LT(QFileInfo(env.DataFolder() + "/Quillmkr.tbc").size(), 64 * 1024);
+}
+
+TEST_F(StartUp, AnOversizedSettingsFileIsNamedLeftAsItIsAndTheDefaultsUsed) {
+    // Larger than a settings file of the program ever grows, with settings
+    // that would show if it were read.
+    QDir().mkpath(QFileInfo(env.SettingsFile()).absolutePath());
+    {
+        QFile ini(env.SettingsFile());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Position]\nDockSide=4\n[Options]\nTab=3\n[Bulk]\n");
+        const QByteArray filler(1000, 'x');
+        for (int i = 0; ini.size() <= 4 * 1024 * 1024; ++i)
+            ini.write("Key" + QByteArray::number(i) + "=" + filler + "\n");
+    }
+    auto digest = [&] {
+        QFile ini(env.SettingsFile());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        return ini.open(QIODevice::ReadOnly) && hash.addData(&ini) ? hash.result() : QByteArray();
+    };
+    const QByteArray before = digest();
+    const QDateTime modified = QFileInfo(env.SettingsFile()).lastModified();
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    const QStringList said = Prompts();
+    EXPECT_EQ(said.join('|').toStdString(),
+              ("7-The settings file \"" + env.SettingsFile() + "\" is larger than 4 MB and is not read; the program "
+               "runs on its default settings and leaves the file as it is.\r\n").toStdString());
+    EXPECT_EQ(app.MainForm->DockSide(), 3);
+    EXPECT_EQ(app.Explorer->SelectedTab(), 2);
+    // Termination closes as closing the window does, and writes nothing back.
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 30000));
+    EXPECT_EQ(Prompts(), said);
+    EXPECT_EQ(QFileInfo(env.SettingsFile()).lastModified().toMSecsSinceEpoch(), modified.toMSecsSinceEpoch());
+    EXPECT_EQ(digest().toHex().toStdString(), before.toHex().toStdString());
 }
 
 TEST_F(StartUp, TerminationAndHangUpCloseAsClosingTheWindowDoes) {
