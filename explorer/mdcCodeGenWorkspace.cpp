@@ -537,11 +537,23 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
             const std::vector<clsWorkspaceFile::Entry> asRead = contents.entries;
             m_unopened = contents.unread;
             // A connect string sends only what a connection needs; what else
-            // the file put in it is said once, for the whole file.
-            QStringList dropped;
-            for (auto& e : contents.entries)
-                if (e.fileType == ftODBCDB)
+            // the file put in it is said once, for the whole file. One whose
+            // values a driver would split is refused whole, and kept in the file.
+            QStringList dropped, refused;
+            std::vector<clsWorkspaceFile::Entry> kept;
+            std::vector<bool> split(contents.entries.size(), false);
+            for (size_t i = 0; i < contents.entries.size(); ++i) {
+                auto& e = contents.entries[i];
+                if (e.fileType != ftODBCDB)
+                    continue;
+                split[i] = !OdbcCatalog::SplitItems(e.connect).isEmpty();
+                if (split[i])
+                    refused << e.name;
+                else
                     e.connect = OdbcCatalog::KnownConnect(e.connect, &dropped);
+            }
+            if (!refused.isEmpty())
+                MsgBox(OdbcCatalog::SplitMessage(file, refused), vbInformation);
             if (!dropped.isEmpty())
                 MsgBox(OdbcCatalog::DroppedMessage(file, dropped), vbInformation);
             // A file listed again is offered to its opener once more, which
@@ -553,7 +565,9 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
                 const auto& e = contents.entries[i];
                 const bool caseless = e.fileType == ftODBCDB || e.fileType == ftAccessDB;
                 const qint32 times = ++seen[QString::number(e.fileType) + u'|' + (caseless ? e.name.toLower() : e.name)];
-                if (times > 2)
+                if (split[i] && times == 1)
+                    kept.push_back(asRead[i]);
+                if (split[i] || times > 2)
                     continue;
                 const auto before = openCount();
                 // Each opener checks its own file and reports its own trouble;
@@ -583,6 +597,7 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
                            .arg(file, names.join(QStringLiteral(", "))),
                        vbInformation);
             }
+            m_unopened.insert(m_unopened.end(), kept.begin(), kept.end());   // said as refused
             ExplorerServices::RecordRecentFile(file, ftWorkspace, QString());
             ExplorerServices::UnlistWindow(this);
             app.WorkspaceFile = file;
