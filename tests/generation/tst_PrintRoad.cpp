@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QTreeWidgetItemIterator>
 
 // Readable texts in failures.
@@ -167,4 +168,22 @@ TEST_F(PrintRoad, AnOpenUnchangedDataObjectPrintsWhatItStoresWithItsDatabaseGone
     EXPECT_EQ(PrintedBelowTheDate(P("first.pdf")), expected);
     EXPECT_TRUE(box.shown.empty()) << Prompts().join('|').toStdString();
     EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
+
+    // Changed, the editor's list is built anew from the database, which is
+    // gone: its message says so, and nothing is printed.
+    SelectInExplorer(1, Explorer()->tvwVexa, "Fruit Shop|Fruit");
+    Click("ID_ViewDataObject");
+    editor = VexaEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->txtVexa->setFocus();
+    QTest::keyClicks(editor->txtVexa, "Fruit.Fruit = 'Fig'");
+    ASSERT_TRUE(editor->Dirty());
+    const QStringList before = QDir(Dir()).entryList({"*.pdf"}, QDir::Files);
+    printer->answers.push_back({});
+    Click("ID_Print");
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].prompt.startsWith("'" + folder + "/fruit.mdb' is not an open database"))
+        << box.shown[0].prompt.toStdString();
+    EXPECT_EQ(printer->shown.size(), 1);
+    EXPECT_EQ(QDir(Dir()).entryList({"*.pdf"}, QDir::Files), before);
 }
