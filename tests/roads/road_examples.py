@@ -12,13 +12,20 @@ from road_first_use import dismiss_start
 
 
 def open_workspace(road, path):
-    """File > Open Workspace (Ctrl+O), the file typed into the dialog."""
+    """File > Open Workspace (Ctrl+O), the file typed into the dialog; returns
+    once the workspace is open."""
     road.activate(road.main)
     road.key("ctrl+o")
     road.wait_window(r"^Open Workspace")
     road.type(path)
     road.key("Return")
     road.wait_gone(r"^Open Workspace")
+    # The program takes no keys while it opens the workspace's files: a menu
+    # that shows says it is done.
+    road.key("alt+w")
+    road.wait_for(lambda: road.popups(), "the Window menu, once the workspace is open", 60)
+    road.key("Escape", "Escape")
+    road.wait_for(lambda: not road.popups(), "the menus to close", 10)
 
 
 def exit_cleanly(road):
