@@ -6,6 +6,7 @@
 #include "CallByName.h"
 #include "Err.h"
 #include "ExplorerServices.h"
+#include "FileOwners.h"
 #include "General.h"
 #include "LibraryFileKeys.h"
 #include "LogError.h"
@@ -420,9 +421,10 @@ bool mdcCodeGen::SaveWorkSpace() {
             C.Flags = kSaveFlags;
             C.CancelError = false;
             mp.RestoreMouse();
-            // The dialog asks again for a folder that is not there.
+            // The dialog asks again for a folder that is not there, and
+            // refuses an open library's or item's file.
             for (;;) {
-                C.ShowSave();
+                C.ShowSave(FileInUse);
                 const QString folder = QFileInfo(C.FileName).absolutePath();
                 if (C.FileName.isEmpty() || QFileInfo(folder).isDir())
                     break;
