@@ -98,6 +98,34 @@ TEST(Store, NamesCompareExactlyAndAFileMayHoldANameTwice) {
     t.WriteValue("B", "y", "2");
     EXPECT_EQ(QString::fromUtf8(t.Serialize()),
               "#Quillmaker store 1\n[A]\nk=new\n[B]\nx=1\n[A]\nk=second\n[B]\ny=2\n#end\n");
+
+    // The same in a section of a few keys and in one of many (whose keys are
+    // found through a table of their own), a name twice in a row or apart,
+    // read before and after more keys are written to the section.
+    for (const int keys : {3, 24, 25, 200}) {
+        SCOPED_TRACE(keys);
+        QByteArray bytes = "#Quillmaker store 1\n[A]\nd=first\nd=second\n";
+        for (int i = 0; i < keys; ++i)
+            bytes += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+        bytes += "[B]\nk0=b\n[A]\nk1=again\nd=third\n#end\n";
+        clsStore u;
+        u.Parse(bytes);
+        const auto check = [&] {
+            EXPECT_EQ(u.ReadValue("A", "d"), "first");
+            EXPECT_EQ(u.ReadValue("B", "k0"), "b");
+            for (int i = 0; i < keys; ++i)
+                ASSERT_EQ(u.ReadValue("A", QStringLiteral("k%1").arg(i)), QString::number(i)) << i;
+        };
+        check();
+        for (int i = 0; i < 2 * keys; ++i)
+            u.WriteValue("A", QStringLiteral("n%1").arg(i), QString::number(-i));
+        check();
+        for (int i = 0; i < 2 * keys; ++i)
+            ASSERT_EQ(u.ReadValue("A", QStringLiteral("n%1").arg(i)), QString::number(-i)) << i;
+        u.WriteValue("A", "d", "new");
+        EXPECT_TRUE(u.Serialize().startsWith("#Quillmaker store 1\n[A]\nd=new\nd=second\n"));
+        EXPECT_TRUE(u.Serialize().contains("[A]\nk1=again\nd=third\n"));
+    }
 }
 
 // A file far larger than what the reader decodes at once, with sections that
