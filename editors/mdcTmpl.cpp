@@ -1,6 +1,5 @@
 #include "mdcTmpl.h"
 
-#include "CallByName.h"
 #include "EditorServices.h"
 #include "General.h"
 #include "Global.h"
@@ -486,15 +485,7 @@ void mdcTmpl::Form_Unload() {
             }
         }
         HideSF();
-        // With no other document window left, the frame's own tool states apply.
-        if (mdfMain* frame = Frame(); frame && frame->mdiArea) {
-            bool documents = false;
-            for (QMdiSubWindow* s : frame->mdiArea->subWindowList())
-                if (s != m_window && s->widget() && s->widget() != App().Explorer.object())
-                    documents = true;
-            if (!documents && HasMember(frame, "ToolBarStatus"))
-                CallByName(frame, "ToolBarStatus");
-        }
+        General::ToolsAfterDocument(m_window);
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_Form_Unload"));
     }

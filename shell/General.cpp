@@ -1,10 +1,14 @@
 #include "General.h"
 
+#include "ExplorerPane.h"
 #include "Global.h"
 #include "clsApp.h"
 #include "LogError.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
 #include "mdfMain.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <QApplication>
@@ -137,6 +141,36 @@ void HighLightText(QWidget* box) {
 void RefreshMain() {
     if (mdfMain* frame = App().MainForm)
         frame->repaint();
+}
+
+bool ExplorerShown() {
+    const clsApp& app = App();
+    const mdfMain* frame = app.MainForm;
+    const ExplorerPane* explorer = app.ExplorerWindow();
+    if (!frame || !explorer)
+        return false;
+    return app.WorkspaceDocked ? !frame->picDock->isHidden() : !explorer->Window()->isHidden();
+}
+
+void ToolsAfterDocument(const QWidget* leaving) {
+    mdfMain* frame = App().MainForm;
+    if (!frame || !frame->mdiArea)
+        return;
+    ExplorerPane* explorer = App().ExplorerWindow();
+    for (const QMdiSubWindow* s : frame->mdiArea->subWindowList()) {
+        const QWidget* w = s->widget();
+        if (s != leaving && w && w != leaving && !(explorer && s == explorer->Window()))
+            return;   // the window left active sets its own tools
+    }
+    if (explorer && ExplorerShown()) {
+        explorer->ToolBarStatus();
+        // The window that goes still counts among the documents while it closes:
+        // there is nothing left for Close All.
+        if (TRTool* closeAll = frame->tlbCodeGen->Tool(QStringLiteral("ID_CloseAll")))
+            closeAll->setEnabled(false);
+    } else {
+        frame->ToolBarStatus();
+    }
 }
 
 void CheckMinSize(QWidget* form) {

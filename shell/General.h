@@ -40,6 +40,13 @@ void RefreshMain();
 void CheckMinSize(QWidget* form);
 // Places a dialog near the main frame's corner on the dock pane's side.
 void PositionForm(QWidget* form);
+// Whether the explorer is on view, in the dock pane or as its own window.
+bool ExplorerShown();
+// A document window goes (the one given, while it closes): when no other
+// document window is left, the tools become those of the explorer's selection
+// while the explorer is on view, else the frame's own, so that no command is
+// left on for the window that went.
+void ToolsAfterDocument(const QWidget* leaving);
 
 } // namespace General
 
