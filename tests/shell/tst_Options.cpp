@@ -472,8 +472,6 @@ TEST_F(Options, FocusComesBackToTheControlThatHadIt) {
     EXPECT_EQ(app.MainForm->focusWidget(), edit);
 }
 
-#include "tst_Options.moc"
-
 // The real font dialog over the default Courier New, which is not installed,
 // and over DejaVu Sans Mono, whose regular style is called "Book": it opens on
 // the regular style of the font the sample shows; Enter in it answers OK and
@@ -518,3 +516,5 @@ TEST_F(Options, TheFontDialogOpensOnTheSamplesRegularStyleAndAnswersEnterAndEsca
             EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
         }
 }
+
+#include "tst_Options.moc"
