@@ -175,6 +175,8 @@ mdcVexa* mdcVexa::NewWindow() {
     if (r.right() + 1 > client.width() || r.bottom() + 1 > client.height())
         sub->move(std::max(0, client.width() - r.width() - 15), std::max(0, client.height() - r.height() - 15));
     General::CheckMinSize(sub);
+    // An area too small for the window at its corner narrows it.
+    General::FitInArea(sub, client);
     editor->lvwVexa->setColumnWidth(0, sub->width() / 2);
     editor->DisplayCaption();
     return editor;

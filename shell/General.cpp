@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -180,6 +181,19 @@ void CheckMinSize(QWidget* form) {
         form->resize(minW, form->height());
     if (form->height() < minH)
         form->resize(form->width(), minH);
+}
+
+void FitInArea(QWidget* window, const QSize& area) {
+    QRect r = window->geometry();
+    if (r.right() >= area.width())
+        r.moveLeft(std::max(0, area.width() - r.width()));
+    if (r.bottom() >= area.height())
+        r.moveTop(std::max(0, area.height() - r.height()));
+    if (r.right() >= area.width())
+        r.setWidth(std::max(Global::TwipsToPixelsX(1000), area.width() - r.left()));
+    if (r.bottom() >= area.height())
+        r.setHeight(std::max(Global::TwipsToPixelsY(1000), area.height() - r.top()));
+    window->setGeometry(r);
 }
 
 void PositionForm(QWidget* form) {
