@@ -7,10 +7,10 @@ every offer to save answered Yes."""
 
 import os
 import shutil
-import time
 
 import roadlib
-from road_first_use import click_selected, dismiss_start
+from road_first_use import click_selected, dismiss_start, open_workspace
+from road_windows import MDI_GREY
 from roadlib import read_bytes
 
 # Main-window offsets of the dock pane's title row and close box, and of an
@@ -37,33 +37,16 @@ def documents_grey_at(road, dx, dy):
     x, y, w, h = road.geometry(road.main)
     width, _, px = road.pixels()
     i = ((y + dy) * width + x + dx) * 3
-    return all(abs(px[i + k] - (160, 160, 164)[k]) <= 12 for k in range(3))
-
-
-def exit_saving(road, timeout=60):
-    """File > Exit, answering Yes to every offer to save; the exit code."""
-    road.activate(road.main)
-    road.key("alt+f", "x")
-    deadline = time.monotonic() + timeout * road.slow
-    while road.proc.poll() is None:
-        if time.monotonic() > deadline:
-            raise roadlib.RoadFailure("the program did not end within %ds" % timeout)
-        box = road.find_window(r"^Quillmaker$")
-        if box:
-            road.wait_window(r"^Quillmaker$")
-            road.key("alt+y")
-            road.wait_for(lambda: road.find_window(r"^Quillmaker$") != box, "the question to close", 10)
-        time.sleep(0.05)
-    return road.proc.returncode
+    return all(abs(px[i + k] - MDI_GREY[k]) <= 12 for k in range(3))
 
 
 def close_menus(road):
-    for _ in range(3):
-        if not road.popups():
-            return
+    """Escape until no menu is open: a menu stays open after a letter that none
+    of its enabled entries takes."""
+    while road.popups():
+        before = len(road.popups())
         road.key("Escape")
-        time.sleep(0.2 * road.slow)
-    road.wait_for(lambda: not road.popups(), "the menus to close", 10)
+        road.wait_for(lambda: len(road.popups()) < before, "a menu to close", 10)
 
 
 def main(road):
@@ -73,12 +56,7 @@ def main(road):
 
     road.start()
     dismiss_start(road)
-    road.activate(road.main)
-    road.key("ctrl+o")
-    road.wait_window(r"^Open Workspace")
-    road.type(os.path.join(examples, "Fruit Shop.qmw"))
-    road.key("Return")
-    road.wait_gone(r"^Open Workspace")
+    open_workspace(road, os.path.join(examples, "Fruit Shop.qmw"))
 
     # The Data Objects tab: its library opened, its last data object by Enter.
     road.activate(road.main)
@@ -106,7 +84,7 @@ def main(road):
     road.key("ctrl+s")
     road.settle()
 
-    code = exit_saving(road)
+    code = road.exit_answering("alt+y")
     road.check("exit_ends_the_program", code == 0, "exit code %s" % code)
     for name, before in sorted(originals.items()):
         path = os.path.join(examples, name)

@@ -8,7 +8,7 @@ import shutil
 
 import roadlib
 from roadlib import read_bytes
-from road_first_use import dismiss_start
+from road_first_use import dismiss_start, open_workspace
 
 
 def main(road):
@@ -19,12 +19,7 @@ def main(road):
 
     road.start()
     dismiss_start(road)
-    road.activate(road.main)
-    road.key("ctrl+o")
-    road.wait_window(r"^Open Workspace")
-    road.type(os.path.join(examples, "Fruit Shop.qmw"))
-    road.key("Return")
-    road.wait_gone(r"^Open Workspace")
+    open_workspace(road, os.path.join(examples, "Fruit Shop.qmw"))
 
     out = os.path.join(road.home, "generated")
     road.activate(road.main)

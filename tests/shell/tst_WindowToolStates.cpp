@@ -202,6 +202,8 @@ TEST_P(LastEditorClosed, LeavesNoCommandForTheWindowBehind) {
     }
     for (const char* id : kItemTools)
         EXPECT_FALSE(On(id)) << id;
+    for (const char* id : {"ID_RemoveDataObject", "ID_RemoveTemplate"})
+        EXPECT_FALSE(On(id)) << id;
     // Triggered as a key or a click would: nothing happens.
     for (const char* id : {"ID_RemoveDataObject", "ID_RemoveTemplate", "ID_Save", "ID_RemoveLibrary"})
         Tool(id)->Action()->trigger();
