@@ -12,11 +12,11 @@
 #include <QMdiSubWindow>
 
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace General {
 

@@ -19,8 +19,12 @@ constexpr size_t kMostPending = 1024;
 
 xcb_connection_t* Connection(void* c) { return static_cast<xcb_connection_t*>(c); }
 
-const xcb_key_press_event_t* Key(const std::array<unsigned char, 32>& raw) {
-    return reinterpret_cast<const xcb_key_press_event_t*>(raw.data());
+// A noted key as the X event it is (copied: the bytes need not be aligned for it).
+xcb_key_press_event_t Key(const std::array<unsigned char, 32>& raw) {
+    xcb_key_press_event_t key;
+    static_assert(sizeof key == 32);
+    std::memcpy(&key, raw.data(), sizeof key);
+    return key;
 }
 
 // Whether the modal dialog that is up, or a window of its own, has the focus.
@@ -129,14 +133,14 @@ void clsTypeAhead::DialogOpens() {
     // Keys typed before whatever opened the dialog, that Qt took without
     // handing them on, were not typed for it.
     m_dropped.clear();
-    std::erase_if(m_pending, [this](const KeyEvent& k) { return Key(k)->time < m_lastInput; });
+    std::erase_if(m_pending, [this](const KeyEvent& k) { return Key(k).time < m_lastInput; });
 }
 
 void clsTypeAhead::HandedOn(bool press, quint32 code, quint64 time) {
     const uint8_t type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
     for (size_t i = 0; i < m_pending.size(); ++i) {
-        const xcb_key_press_event_t* k = Key(m_pending[i]);
-        if ((k->response_type & 0x7f) == type && k->detail == code && k->time == time) {
+        const xcb_key_press_event_t k = Key(m_pending[i]);
+        if ((k.response_type & 0x7f) == type && k.detail == code && k.time == time) {
             // Qt hands keys on in the order X gave them: the ones before were dropped.
             m_dropped.insert(m_dropped.end(), m_pending.begin(), m_pending.begin() + static_cast<long>(i));
             m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(i) + 1);
