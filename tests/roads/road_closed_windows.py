@@ -9,7 +9,8 @@ import os
 import shutil
 
 import roadlib
-from road_first_use import click_selected, dismiss_start, open_workspace
+from road_examples import open_workspace
+from road_first_use import click_selected, dismiss_start
 from road_windows import MDI_GREY
 from roadlib import read_bytes
 

@@ -27,16 +27,6 @@ def dismiss_start(road):
     road.wait_gone(r"^New Workspace Tip$")
 
 
-def open_workspace(road, path):
-    """Ctrl+O, the workspace's path typed into the Open Workspace dialog, Enter."""
-    road.activate(road.main)
-    road.key("ctrl+o")
-    road.wait_window(r"^Open Workspace")
-    road.type(path)
-    road.key("Return")
-    road.wait_gone(r"^Open Workspace")
-
-
 def new_named(road, keys, title, name, tip=None):
     road.menu(*keys)
     road.wait_window("^%s$" % title)
