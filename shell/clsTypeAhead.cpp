@@ -48,6 +48,7 @@ clsTypeAhead::clsTypeAhead() {
     m_giveUp.setInterval(kGiveUpMs);
     connect(&m_giveUp, &QTimer::timeout, this, [this] {
         m_dropped.clear();
+        m_opening = false;
         m_holding = false;
         m_inFlight = 0;
         SendAll(m_held);
@@ -70,9 +71,10 @@ bool clsTypeAhead::nativeEventFilter(const QByteArray& eventType, void* message,
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const uint8_t type = event->response_type & 0x7f;
     if (type == XCB_FOCUS_IN) {
-        // A dialog takes the focus while keys are still on their way, or were
-        // dropped: the keys after this one wait until it is known which.
-        if (QApplication::activeModalWidget() && (!m_pending.empty() || !m_dropped.empty())) {
+        // A dialog that has just opened takes the focus while keys are still on
+        // their way, or were dropped: the keys after this one wait until it is
+        // known which.
+        if (m_opening && QApplication::activeModalWidget() && (!m_pending.empty() || !m_dropped.empty())) {
             m_holding = true;
             m_giveUp.start();
         }
@@ -92,9 +94,8 @@ bool clsTypeAhead::nativeEventFilter(const QByteArray& eventType, void* message,
         m_held.push_back(copy);
         return true;
     }
-    if (m_inFlight > 0) {
-        // Behind the keys sent again, not before them.
-        Send(copy);
+    // Behind the keys sent again, not before them.
+    if (m_inFlight > 0 && Send(copy)) {
         xcb_flush(Connection(m_connection));
         return true;
     }
@@ -134,6 +135,10 @@ void clsTypeAhead::DialogOpens() {
     // handing them on, were not typed for it.
     m_dropped.clear();
     std::erase_if(m_pending, [this](const KeyEvent& k) { return Key(k).time < m_lastInput; });
+    // Only until it takes the focus: a key dropped later, typed at a window
+    // the dialog blocks, is not sent to it.
+    m_opening = true;
+    m_giveUp.start();
 }
 
 void clsTypeAhead::HandedOn(bool press, quint32 code, quint64 time) {
@@ -141,8 +146,10 @@ void clsTypeAhead::HandedOn(bool press, quint32 code, quint64 time) {
     for (size_t i = 0; i < m_pending.size(); ++i) {
         const xcb_key_press_event_t k = Key(m_pending[i]);
         if ((k.response_type & 0x7f) == type && k.detail == code && k.time == time) {
-            // Qt hands keys on in the order X gave them: the ones before were dropped.
-            m_dropped.insert(m_dropped.end(), m_pending.begin(), m_pending.begin() + static_cast<long>(i));
+            // Qt hands keys on in the order X gave them: the ones before were
+            // dropped, or taken by an input method.
+            if (m_opening)
+                m_dropped.insert(m_dropped.end(), m_pending.begin(), m_pending.begin() + static_cast<long>(i));
             m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(i) + 1);
             return;
         }
@@ -150,13 +157,19 @@ void clsTypeAhead::HandedOn(bool press, quint32 code, quint64 time) {
 }
 
 void clsTypeAhead::FocusMoved() {
-    if (!m_holding)
+    if (!m_holding) {
+        if (DialogHasFocus()) {
+            m_opening = false;
+            m_dropped.clear();
+        }
         return;
+    }
     // Every key given to Qt before the focus moved has been dealt with by now:
     // the ones not handed on were dropped.
     m_dropped.insert(m_dropped.end(), m_pending.begin(), m_pending.end());
     m_pending.clear();
     m_holding = false;
+    m_opening = false;
     m_giveUp.stop();
     if (DialogHasFocus())
         SendAll(m_dropped);
@@ -171,12 +184,12 @@ void clsTypeAhead::SendAll(std::deque<KeyEvent>& keys) {
     xcb_flush(Connection(m_connection));
 }
 
-void clsTypeAhead::Send(const KeyEvent& raw) {
+bool clsTypeAhead::Send(const KeyEvent& raw) {
     // To the window that has the focus now: Qt gives a key to that window
     // whichever window the event names.
     const QWindow* to = QGuiApplication::focusWindow();
     if (!to)
-        return;   // no window of the program to type into
+        return false;   // no window of the program to type into
     xcb_key_press_event_t key;
     std::memcpy(&key, raw.data(), sizeof key);
     const auto window = static_cast<xcb_window_t>(to->winId());
@@ -184,9 +197,10 @@ void clsTypeAhead::Send(const KeyEvent& raw) {
     key.child = XCB_NONE;
     key.pad0 = kSentAgain;
     key.response_type &= 0x7f;
-    xcb_send_event(Connection(m_connection), 0, window,
-                   key.response_type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                   reinterpret_cast<const char*>(&key));
+    // No event mask: the server hands the event to the client that made the
+    // window, this program, and to no other that listens on it.
+    xcb_send_event(Connection(m_connection), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
     ++m_inFlight;
     m_giveUp.start();
+    return true;
 }

@@ -35,14 +35,16 @@ private:
     void DialogOpens();
     // The focus has moved: to a modal dialog, the dropped keys and the held ones go to it.
     void FocusMoved();
-    // Sends the keys to the window that has the focus now.
-    void Send(const KeyEvent& key);
+    // Sends the key to the window of this program that has the focus now;
+    // false when none has it.
+    bool Send(const KeyEvent& key);
     void SendAll(std::deque<KeyEvent>& keys);
 
     void* m_connection = nullptr;   // the X connection
     std::deque<KeyEvent> m_pending;  // given to Qt, not yet seen handed on
     std::deque<KeyEvent> m_dropped;  // given to Qt and dropped while a dialog opened
     std::deque<KeyEvent> m_held;     // typed after the dialog took the focus, before the dropped ones are back
+    bool m_opening = false;          // a modal dialog has opened and not yet taken the focus
     bool m_holding = false;
     quint64 m_lastInput = 0;         // the X time of the last key or click Qt handed on
     int m_inFlight = 0;              // keys sent again that have not come back yet
