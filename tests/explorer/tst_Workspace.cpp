@@ -3,7 +3,9 @@
 // opening library and workspace files, and the save prompts.
 
 #include "CallByName.h"
+#include "DiskFaults.h"
 #include "ExplorerFixture.h"
+#include "FileSizeLimit.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsStore.h"
@@ -12,6 +14,7 @@
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 
@@ -334,6 +337,100 @@ TEST_F(Workspace, SaveWorkspaceRefusesAFolderThatIsNotThere) {
     EXPECT_EQ(app.WorkspaceFile, P("Work.qmw"));
     EXPECT_TRUE(QFile::exists(P("Work.qmw")));
     EXPECT_EQ(Log(), "");
+}
+
+// A workspace whose save fails says so, naming the file and the reason, and
+// logs it; the file it was to replace stays whole and the workspace stays
+// changed. Under a file-size limit, on a full disk, as a read-only file and
+// in a read-only folder.
+TEST_F(Workspace, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
+    Start();
+    // Entries the program keeps without opening them make the file large.
+    QList<QStringList> values = {{"VERSION", "TYPE", "Workspace"}};
+    for (int n = 1; n <= 40; ++n) {
+        const QString entry = QString("Kept entry number %1 with a long name.qol").arg(n);
+        values.append({"FILES", QString("FILE%1").arg(n), entry});
+        values.append({entry, "TYPE", "9"});
+    }
+    struct Case {
+        const char* name;
+        QString folder;
+        std::function<void(const std::function<void()>&)> fault;
+        const char* reason;
+    };
+    std::unique_ptr<SmallDisk> disk;
+    std::unique_ptr<ReadOnly> readOnly;
+    const QString full = Dir() + "/full";
+    const Case cases[] = {
+        {"file-size limit", Dir() + "/limit", [](const auto& save) { WithFileSizeLimit(1024, save); },
+         "File too large"},
+        {"full disk", full,
+         [&](const auto& save) {
+             disk->Fill("filler");
+             save();
+         },
+         "No space left on device"},
+        {"read-only file", Dir() + "/rofile",
+         [&](const auto& save) {
+             readOnly = std::make_unique<ReadOnly>(app.WorkspaceFile);
+             if (!readOnly->Holds()) {
+                 GTEST_SKIP() << readOnly->Why().toStdString();
+             }
+             save();
+         },
+         nullptr},
+        {"read-only folder", Dir() + "/rofolder",
+         [&](const auto& save) {
+             readOnly = std::make_unique<ReadOnly>(QFileInfo(app.WorkspaceFile).absolutePath());
+             if (!readOnly->Holds()) {
+                 GTEST_SKIP() << readOnly->Why().toStdString();
+             }
+             save();
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder == full) {
+            disk = std::make_unique<SmallDisk>(full, 64 * 1024);
+            if (!disk->Mounted()) {
+                std::printf("[ SKIPPED  ] %s: %s\n", c.name, qPrintable(disk->Why()));
+                continue;
+            }
+        }
+        QDir().mkpath(c.folder);
+        const QString file = c.folder + "/Work.qmw";
+        WriteStore(file, values);
+        Explorer()->OpenWorkSpace(file);
+        ASSERT_EQ(app.WorkspaceFile, file);
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        const QByteArray before = old.readAll();
+        old.close();
+        app.WorkspaceDirty = true;
+        box.shown.clear();
+        QFile::remove(AppPaths::ErrorLogPath());
+
+        bool saved = true;
+        c.fault([&] { saved = CallByNameFor<bool>(Explorer(), "SaveWorkSpace"); });
+        readOnly.reset();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(Prompts().size(), 1) << Prompts().join('|').toStdString();
+        EXPECT_TRUE(Prompts()[0].contains(file)) << Prompts()[0].toStdString();
+        if (c.reason) {
+            EXPECT_TRUE(Prompts()[0].contains(c.reason)) << Prompts()[0].toStdString();
+        }
+        EXPECT_FALSE(Prompts()[0].contains("Unknown error")) << Prompts()[0].toStdString();
+        EXPECT_TRUE(Log().contains("mdcCodeGen_SaveWorkSpace")) << Log().toStdString();
+        EXPECT_TRUE(app.WorkspaceDirty);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), before);
+        old.close();
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files).filter(".qmw"), QStringList{"Work.qmw"});
+        disk.reset();
+    }
 }
 
 } // namespace
