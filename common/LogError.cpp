@@ -5,10 +5,11 @@
 #include "MsgBox.h"
 #include "RegularFile.h"
 
-#include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString FormatLogStamp(const QDateTime& when) {
@@ -44,12 +45,27 @@ void LogError(const QString& procName) {
         // log's place would hold the program at its first error.
         const int fd = RegularFile::Open(AppPaths::ErrorLogPath(), O_WRONLY | O_APPEND | O_CREAT);
         if (fd >= 0) {
-            QFile log;
-            const bool written = log.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle) &&
-                                 log.write(record) == record.size() && log.flush();
-            if (!log.isOpen())
-                ::close(fd);
-            if (written)
+            struct stat before {};
+            const bool sized = ::fstat(fd, &before) == 0;
+            const char* at = record.constData();
+            qsizetype left = record.size();
+            while (left > 0) {
+                const ssize_t n = ::write(fd, at, size_t(left));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                at += n;
+                left -= n;
+            }
+            // A record cut short (a full disk, a size limit) is taken off
+            // again: the log holds whole records only.
+            if (left > 0 && sized) {
+                const int cut = ::ftruncate(fd, before.st_size);
+                Q_UNUSED(cut);
+            }
+            ::close(fd);
+            if (left == 0)
                 return;
         }
     } catch (...) {
