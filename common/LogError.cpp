@@ -36,6 +36,9 @@ QString FormatLogRecord(const QDateTime& when, const QString& procName, const QS
 
 void LogError(const QString& procName) {
     const CurrentErr e = CurrentError();
+    // Work ended by a close asked for meanwhile: no failure to tell of.
+    if (e.Number == ErrNo::UserInterrupt)
+        return;
     const QString message = QString::number(e.Number) + u'-' + e.Description + QStringLiteral("\r\n");
     MsgBox(message, vbCritical | vbOKOnly);
     QByteArray record;

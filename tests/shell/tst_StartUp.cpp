@@ -660,8 +660,8 @@ TEST_F(StartUp, AnOversizedToolbarLayoutIsRefusedAndTheBuiltInOneUsed) {
     EXPECT_LT(QFileInfo(env.DataFolder() + "/Quillmkr.tbc").size(), 64 * 1024);
 }
 
-TEST_F(StartUp, TerminationAndHangUpCloseAsClosingTheWindowDoes) {
-    for (const int sig : {SIGTERM, SIGHUP}) {
+TEST_F(StartUp, TerminationHangUpAndInterruptCloseAsClosingTheWindowDoes) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(sig);
         ASSERT_EQ(Global::SubMain(), eStartUp::Running);
         app.MainForm->move(60, 45);
