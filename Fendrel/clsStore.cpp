@@ -270,6 +270,11 @@ void clsStore::WriteValue(const QString& section, const QString& key, const QStr
     m_values.AddEntry(s, static_cast<quint32>(m_values.entries.size() - 1));
 }
 
+void clsStore::ForEach(const std::function<void(const QString&, const QString&, const QString&)>& visit) const {
+    for (const Entry& e : m_values.entries)
+        visit(m_values.names[e.section], m_values.names[e.key], m_values.texts[e.text]);
+}
+
 bool clsStore::WriteText(const std::function<bool(const QByteArray&)>& put) const {
     const auto& names = m_values.names;
     // The text is made a piece at a time and each piece, which ends with a
