@@ -303,6 +303,50 @@ TEST_F(Workspace, EveryFailedEntryIsSaidWithItsReasonAndASaveKeepsWhatWasRead) {
     EXPECT_EQ(saved.ReadValue("WORKSPACE", "NAME"), P("Other.qmw"));
 }
 
+// Without a smart-field database, and none can be made (a data folder that
+// takes no file, a full disk), a template library does not open and the
+// message names the database and the reason.
+TEST_F(Workspace, ASmartFieldDatabaseThatCannotBeMadeIsSaidByName) {
+    Start();
+    WriteVexaLib(P("Forms.qtl"), "Forms", "Template Library");
+    struct Case {
+        const char* name;
+        bool fullDisk;
+    };
+    for (const Case c : {Case{"read-only data folder", false}, Case{"full disk", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString data = env.DataFolder() + (c.fullDisk ? "/small" : "/closed");
+        std::unique_ptr<SmallDisk> disk;
+        std::unique_ptr<ReadOnly> closed;
+        QDir().mkpath(data);
+        if (c.fullDisk) {
+            disk = std::make_unique<SmallDisk>(data, 64 * 1024);
+            if (!disk->Mounted()) {
+                std::printf("[ SKIPPED  ] %s: %s\n", c.name, qPrintable(disk->Why()));
+                continue;
+            }
+            disk->Fill("filler");
+        } else {
+            closed = std::make_unique<ReadOnly>(data);
+            if (!closed->Holds()) {
+                std::printf("[ SKIPPED  ] %s: %s\n", c.name, qPrintable(closed->Why()));
+                continue;
+            }
+        }
+        qputenv("QUILLMAKER_DATA_DIR", data.toUtf8());
+        box.shown.clear();
+        Explorer()->OpenTmplLib(true, P("Forms.qtl"));
+        qputenv("QUILLMAKER_DATA_DIR", env.DataFolder().toUtf8());
+        EXPECT_EQ(app.TmplLibs->Count(), 0);
+        ASSERT_EQ(Prompts().size(), 1) << Prompts().join('|').toStdString();
+        EXPECT_TRUE(Prompts()[0].contains("'" + data + "/sf.qms'")) << Prompts()[0].toStdString();
+        EXPECT_TRUE(Prompts()[0].contains(c.fullDisk ? "full" : "not permitted") ||
+                    Prompts()[0].contains("Permission denied"))
+            << Prompts()[0].toStdString();
+        EXPECT_FALSE(Prompts()[0].contains("Unknown error")) << Prompts()[0].toStdString();
+    }
+}
+
 TEST_F(Workspace, AFileThatIsNoWorkspaceLeavesANewOne) {
     Start();
     WriteStore(P("Wrong.qmw"), {{"VERSION", "TYPE", "workspace"}});

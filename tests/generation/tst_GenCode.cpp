@@ -4,6 +4,7 @@
 
 #include "CodeFixture.h"
 #include "CodeGen.h"
+#include "DiskFaults.h"
 #include "MsgBox.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
@@ -30,6 +31,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -423,6 +425,32 @@ TEST_F(GenCodeDialog, ThePreviewIsFilledUnderTheBusyPointer) {
     EXPECT_GT(fewestBusy, 0);
     EXPECT_LT(fewestBusy, INT_MAX);
     EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+}
+
+// A code folder that takes no new file: OK names the file and the reason,
+// and the dialog stays open with the file box ready for another name.
+TEST_F(GenCodeDialog, AFolderThatTakesNoFileIsSaidByNameAndTheFileBoxIsOffered) {
+    const QString folder = dir.path() + "/closed";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ReadOnly closed(folder);
+    if (!closed.Holds())
+        GTEST_SKIP() << closed.Why().toStdString();
+    Pick(*dlg, "Forms|Class");
+    const QString path = folder + "/Orders.txt";
+    dlg->txtName->setText(path);
+    dlg->cmdAct[0]->setFocus();
+    QTest::mouseClick(dlg->cmdAct[0], Qt::LeftButton);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    const QString said = msgs.shown[0].prompt;
+    EXPECT_TRUE(said.contains("The file " + path + " cannot be written: ")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Permission denied") || said.contains("Operation not permitted") ||
+                said.contains("Read-only file system"))
+        << said.toStdString();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->DlgCancel());
+    EXPECT_TRUE(dlg->txtName->hasFocus());
+    EXPECT_EQ(dlg->txtName->selectedText(), path);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(GenCodeDialog, TypedNameStaysAndRefusedCharactersStayOut) {
