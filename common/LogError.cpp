@@ -4,9 +4,9 @@
 #include "Err.h"
 #include "MsgBox.h"
 #include "RegularFile.h"
+#include "clsSafeFile.h"
 
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,25 +50,15 @@ void LogError(const QString& procName) {
         if (fd >= 0) {
             struct stat before {};
             const bool sized = ::fstat(fd, &before) == 0;
-            const char* at = record.constData();
-            qsizetype left = record.size();
-            while (left > 0) {
-                const ssize_t n = ::write(fd, at, size_t(left));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                at += n;
-                left -= n;
-            }
+            const bool written = clsSafeFile::WriteAll(fd, record.constData(), record.size());
             // A record cut short (a full disk, a size limit) is taken off
             // again: the log holds whole records only.
-            if (left > 0 && sized) {
+            if (!written && sized) {
                 const int cut = ::ftruncate(fd, before.st_size);
                 Q_UNUSED(cut);
             }
             ::close(fd);
-            if (left == 0)
+            if (written)
                 return;
         }
     } catch (...) {

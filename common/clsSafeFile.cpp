@@ -25,8 +25,14 @@ QString Resolved(const QString& path) {
     return info.filePath();
 }
 
-// Writes every byte, through short writes; false with errno set on failure.
-bool WriteAll(int fd, const char* data, qsizetype size) {
+// As the effective user (the rights the writes themselves get).
+bool MayUse(const QString& path, int how) {
+    return ::faccessat(AT_FDCWD, Native(path).constData(), how, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+bool clsSafeFile::WriteAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(size));
         if (n < 0) {
@@ -43,13 +49,6 @@ bool WriteAll(int fd, const char* data, qsizetype size) {
     }
     return true;
 }
-
-// As the effective user (the rights the writes themselves get).
-bool MayUse(const QString& path, int how) {
-    return ::faccessat(AT_FDCWD, Native(path).constData(), how, AT_EACCESS) == 0;
-}
-
-} // namespace
 
 QString clsSafeFile::CannotWrite(const QString& path, const QString& reason) {
     return QStringLiteral("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);

@@ -37,6 +37,10 @@ public:
     // True when the file may be written (errno says why not).
     static bool MayWrite(const QString& file);
 
+    // Writes every byte to the descriptor, through short writes; false with
+    // errno set when a write fails.
+    static bool WriteAll(int fd, const char* data, qsizetype size);
+
     // "The file <path> cannot be written: <reason>".
     static QString CannotWrite(const QString& path, const QString& reason);
     [[noreturn]] static void Fail(const QString& path, int error);
