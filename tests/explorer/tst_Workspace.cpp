@@ -190,7 +190,7 @@ TEST_F(Workspace, AConnectStringADriverWouldSplitIsRefusedOnceAndKeptInTheFile) 
     EXPECT_EQ(Prompts().join('|').toStdString(),
               ("'" + P("Work.qmw") + "' holds connect strings with ';', '{' or '}' inside a value, which ODBC drivers "
                "would read as further connection items; these are not opened: one - a, One - A.|These entries of "
-               "workspace '" + P("Work.qmw") + "' did not open; they stay in it: two - b").toStdString());
+               "workspace '" + P("Work.qmw") + "' did not open; they stay in it:\r\ntwo - b: it was not opened.").toStdString());
     // Saved again, the file keeps the refused entry as it was read.
     EXPECT_TRUE(CallByNameFor<bool>(Explorer(), "SaveWorkSpace"));
     clsStore st;
