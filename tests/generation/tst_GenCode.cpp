@@ -9,6 +9,7 @@
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsGenCode.h"
+#include "clsInterrupt.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsTmpl.h"
@@ -424,6 +425,38 @@ TEST_F(GenCodeDialog, ThePreviewIsFilledUnderTheBusyPointer) {
     EXPECT_EQ(dlg->txtTmpl->toPlainText(), QStringLiteral("%TABLE_NAME%"));
     EXPECT_GT(fewestBusy, 0);
     EXPECT_LT(fewestBusy, INT_MAX);
+    EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+}
+
+// A close asked for (a signal) while the writer writes ends Generate Code
+// after the writer's step: no window is filled with the text and nothing is
+// said, as the work's end is no failure.
+TEST_F(GenCodeCommand, ACloseAskedForWhileTheWriterWritesEndsTheWorkThere) {
+    auto lib = AddTmplLib("Forms");
+    lib->SFs()->Add("%DATE%");
+    AddTmpl(lib, "Class", "// %DATE%\r\n%FOR_EACH_FLD%int %FLD_NAME%;\r\n%END_FOR%");
+    AddVexa("Sales", "Orders", 2000);
+    SelectInExplorer("Sales", "Orders");
+    app.OutputWindow = true;
+    app.OutputClipboard = false;
+    app.OutputFile = false;
+    // The signal's handler asks for the interrupt in the middle of the writer's work.
+    int asked = 0;
+    app.CodeWriter->setClock([&asked] {
+        ++asked;
+        clsInterrupt::Ask();
+        return QDate(2026, 12, 15);
+    });
+    Run([&](dlgGenCode& dlg) {
+        Pick(dlg, "Forms|Class");
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    const bool stillAsked = clsInterrupt::Asked();
+    clsInterrupt::Clear();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(stillAsked);   // for the close that follows
+    EXPECT_TRUE(CodeWindows().isEmpty());
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.shown.value(0).prompt.toStdString();
     EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
 }
 
