@@ -2,12 +2,12 @@
 
 #include "Err.h"
 #include "RegularFile.h"
+#include "clsSafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -354,6 +354,11 @@ void clsStore::WriteValue(const QString& section, const QString& key, const QStr
     m_values.Append({s, k, m_values.TextNumber(value, kNone, &value), kNone}, false);
 }
 
+void clsStore::ForEach(const std::function<void(const QString&, const QString&, const QString&)>& visit) const {
+    for (const Entry& e : m_values.entries)
+        visit(m_values.names[e.section], m_values.names[e.key], m_values.texts[e.text]);
+}
+
 bool clsStore::WriteText(const std::function<bool(const QByteArray&)>& put) const {
     const auto& names = m_values.names;
     // The text is made a piece at a time and each piece, which ends with a
@@ -697,15 +702,13 @@ void clsStore::SaveStore() const {
     const QFileInfo info(m_file);
     if (m_file.isEmpty() || !info.absoluteDir().exists())
         Raise(ErrNo::PathNotFound, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(m_file)));
-    QSaveFile f(m_file);
-    // Unbuffered, so that a short write (a full disk, a size limit) shows in
-    // write()'s count: a buffered QSaveFile loses that error on commit and
-    // renames the cut file over the old one. The text goes out a piece at a
-    // time, as it is made.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        !WriteText([&](const QByteArray& piece) { return f.write(piece) == piece.size(); }) || !f.commit())
-        Raise(ErrNo::PathFileAccess, QStringLiteral("The file %1 cannot be written: %2")
-                                         .arg(QDir::toNativeSeparators(m_file), f.errorString()));
+    // The text goes out a piece at a time, as it is made.
+    clsSafeFile f(m_file);
+    WriteText([&](const QByteArray& piece) {
+        f.Write(piece);
+        return true;
+    });
+    f.Commit();
 }
 
 QString clsStore::RelativePath(const QString& baseFile, const QString& path) {

@@ -40,11 +40,17 @@ public:
     // file beside the target and renames it over the target. Raises 75/76.
     void SaveStore() const;
 
+    // True when a value was written under the section and key.
+    bool Has(const QString& section, const QString& key) const { return Find(section, key) >= 0; }
     // "" when the section or key was never written. Names compare exactly.
     // The text stays as it is until the store changes.
     const QString& ReadValue(const QString& section, const QString& key) const;
     // A second write to the same section and key replaces the value in place.
     void WriteValue(const QString& section, const QString& key, const QString& value);
+
+    // Every value held, with its section and key, in the order written.
+    void ForEach(const std::function<void(const QString& section, const QString& key, const QString& value)>& visit)
+        const;
 
     // The text under which a file at `baseFile` refers to `path`: relative to
     // the base file's folder, with "/", or the absolute path when the two

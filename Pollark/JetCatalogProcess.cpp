@@ -3,6 +3,7 @@
 #include "Err.h"
 #include "JetCatalogStream.h"
 #include "JetErrors.h"
+#include "clsInterrupt.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -69,6 +70,11 @@ public:
             }
             if (ended)
                 break; // the child failed, or gave up on this file
+            // A close asked for meanwhile does not wait for a slow file.
+            if (clsInterrupt::Asked()) {
+                Stop();
+                clsInterrupt::Check();
+            }
             if (deadline.hasExpired()) {
                 Stop();
                 Damaged(path, QStringLiteral("Its catalogue could not be read within %1 seconds: the file is damaged.")
@@ -122,6 +128,12 @@ private:
         QObject::connect(&m_child, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
         QObject::connect(&m_child, &QProcess::finished, &loop, &QEventLoop::quit);
         QObject::connect(&m_child, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer interrupted;
+        QObject::connect(&interrupted, &QTimer::timeout, &loop, [&loop] {
+            if (clsInterrupt::Asked())
+                loop.quit();
+        });
+        interrupted.start(20);
         timer.start(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }

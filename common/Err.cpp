@@ -13,6 +13,7 @@ QString Err::StandardDescription(qint32 number) {
     case ErrNo::OutOfMemory: return QStringLiteral("Out of memory");
     case ErrNo::Subscript: return QStringLiteral("Subscript out of range");
     case ErrNo::TypeMismatch: return QStringLiteral("Type mismatch");
+    case ErrNo::UserInterrupt: return QStringLiteral("User interrupt occurred");
     case ErrNo::BadFileName: return QStringLiteral("Bad file name or number");
     case ErrNo::FileNotFound: return QStringLiteral("File not found");
     case ErrNo::PermissionDenied: return QStringLiteral("Permission denied");

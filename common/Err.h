@@ -12,6 +12,7 @@ constexpr qint32 InvalidArgument = 5;   // invalid procedure call or argument
 constexpr qint32 OutOfMemory = 7;       // out of memory
 constexpr qint32 Subscript = 9;         // subscript out of range
 constexpr qint32 TypeMismatch = 13;     // type mismatch
+constexpr qint32 UserInterrupt = 18;    // long work ended by a close asked for meanwhile
 constexpr qint32 BadFileName = 52;      // bad file name or number
 constexpr qint32 FileNotFound = 53;     // file not found
 constexpr qint32 PermissionDenied = 70; // permission denied

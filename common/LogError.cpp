@@ -4,11 +4,12 @@
 #include "Err.h"
 #include "MsgBox.h"
 #include "RegularFile.h"
+#include "clsSafeFile.h"
 
-#include <QFile>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString FormatLogStamp(const QDateTime& when) {
@@ -35,6 +36,9 @@ QString FormatLogRecord(const QDateTime& when, const QString& procName, const QS
 
 void LogError(const QString& procName) {
     const CurrentErr e = CurrentError();
+    // Work ended by a close asked for meanwhile: no failure to tell of.
+    if (e.Number == ErrNo::UserInterrupt)
+        return;
     const QString message = QString::number(e.Number) + u'-' + e.Description + QStringLiteral("\r\n");
     MsgBox(message, vbCritical | vbOKOnly);
     QByteArray record;
@@ -44,11 +48,16 @@ void LogError(const QString& procName) {
         // log's place would hold the program at its first error.
         const int fd = RegularFile::Open(AppPaths::ErrorLogPath(), O_WRONLY | O_APPEND | O_CREAT);
         if (fd >= 0) {
-            QFile log;
-            const bool written = log.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle) &&
-                                 log.write(record) == record.size() && log.flush();
-            if (!log.isOpen())
-                ::close(fd);
+            struct stat before {};
+            const bool sized = ::fstat(fd, &before) == 0;
+            const bool written = clsSafeFile::WriteAll(fd, record.constData(), record.size());
+            // A record cut short (a full disk, a size limit) is taken off
+            // again: the log holds whole records only.
+            if (!written && sized) {
+                const int cut = ::ftruncate(fd, before.st_size);
+                Q_UNUSED(cut);
+            }
+            ::close(fd);
             if (written)
                 return;
         }

@@ -3,6 +3,9 @@
 // appended to "error.log" in the data folder. Call it inside a catch block:
 //
 //     try { ... } catch (...) { LogError("SaveLib"); }
+//
+// Error 18, long work ended by a close asked for meanwhile, is no failure:
+// it is neither shown nor logged.
 
 #include <QDateTime>
 #include <QString>

@@ -2,9 +2,16 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
+
+std::vector<MsgBoxWitness*>& Witnesses() {
+    static std::vector<MsgBoxWitness*> witnesses;
+    return witnesses;
+}
 
 MsgBoxResponder& Responder() {
     static MsgBoxResponder responder;
@@ -61,6 +68,8 @@ int ShowQMessageBox(const QString& prompt, int buttons, const QString& title) {
 
 int MsgBox(const QString& prompt, int buttons, const QString& title) {
     const QString caption = title.isEmpty() ? kProductName : title;
+    for (MsgBoxWitness* w : Witnesses())
+        w->Said.append({prompt, buttons});
     if (Responder())
         return Responder()(prompt, buttons, caption);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -77,3 +86,7 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
 }
 
 void SetMsgBoxResponder(MsgBoxResponder responder) { Responder() = std::move(responder); }
+
+MsgBoxWitness::MsgBoxWitness() { Witnesses().push_back(this); }
+
+MsgBoxWitness::~MsgBoxWitness() { std::erase(Witnesses(), this); }

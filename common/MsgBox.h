@@ -3,6 +3,7 @@
 // install a responder that answers from a script.
 
 #include <QString>
+#include <QList>
 #include <functional>
 
 // Buttons, icons and answers with the original runtime's values.
@@ -31,3 +32,20 @@ using MsgBoxResponder = std::function<int(const QString& prompt, int buttons, co
 // Replaces how message boxes are answered; an empty responder restores the
 // default (a QMessageBox when a widget application runs, else the first button).
 void SetMsgBoxResponder(MsgBoxResponder responder);
+
+// While it lives, the text of every message box shown (or answered by a
+// responder) is kept, the newest last: a caller that runs another's work can
+// say afterwards what that work told the user.
+class MsgBoxWitness {
+public:
+    MsgBoxWitness();
+    ~MsgBoxWitness();
+    MsgBoxWitness(const MsgBoxWitness&) = delete;
+    MsgBoxWitness& operator=(const MsgBoxWitness&) = delete;
+
+    struct Box {
+        QString prompt;
+        int buttons;
+    };
+    QList<Box> Said;
+};

@@ -1,5 +1,7 @@
 #include "clsPulse.h"
 
+#include "clsInterrupt.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -17,18 +19,25 @@ bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instanc
 } // namespace
 
 void clsPulse::Beat() {
-    QElapsedTimer& last = LastBeat();
-    if (s_beating || (last.isValid() && last.elapsed() < kIntervalMs) || !HaveGui())
+    if (s_beating)
         return;
-    s_beating = true;
-    struct End {
-        QElapsedTimer& last;
-        ~End() {
-            s_beating = false;
-            last.start();   // the next beat counts from the end of this one
-        }
-    } end{last};
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    clsInterrupt::Check();
+    QElapsedTimer& last = LastBeat();
+    if ((last.isValid() && last.elapsed() < kIntervalMs) || !HaveGui())
+        return;
+    {
+        s_beating = true;
+        struct End {
+            QElapsedTimer& last;
+            ~End() {
+                s_beating = false;
+                last.start();   // the next beat counts from the end of this one
+            }
+        } end{last};
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // The events served may have asked for the close.
+    clsInterrupt::Check();
 }
 
 void clsPulse::Restart() { LastBeat().invalidate(); }

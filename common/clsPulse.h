@@ -5,6 +5,7 @@
 // answered, timers run. The user's input waits until the work is done, so
 // nothing the work walks is changed under it. What else must not run in the
 // middle of the work waits while the busy pointer is up (the work holds it).
+// A close asked for meanwhile ends the work at its next beat (clsInterrupt).
 
 class clsPulse {
 public:

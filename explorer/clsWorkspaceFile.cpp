@@ -4,8 +4,14 @@
 #include "RuntimeText.h"
 #include "clsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QPair>
+#include <QSet>
+
 namespace {
 const QString kFilesSection = QStringLiteral("FILES");
+const QString kWorkspaceSection = QStringLiteral("WORKSPACE");
 const QString kConnectKey = QStringLiteral("CONNECT");
 
 // A whole decimal number, or -1 for anything else (so it names no kind).
@@ -21,18 +27,26 @@ bool clsWorkspaceFile::IsWorkspace(const clsStore& st) {
 }
 
 clsWorkspaceFile::Contents clsWorkspaceFile::Read(const clsStore& st, const QString& file) {
+    using namespace LibraryFileKeys;
     Contents found;
+    // The program's own values: what it writes again from what it holds.
+    QSet<QPair<QString, QString>> own = {{kVersionSection, kTypeKey}, {kVersionSection, kNumberKey},
+                                         {kWorkspaceSection, kNameKey}};
     for (qint32 n = 1;; ++n) {
-        const QString v = st.ReadValue(kFilesSection, LibraryFileKeys::FileKey(n));
+        const QString v = st.ReadValue(kFilesSection, FileKey(n));
         if (IsBlank(v))
             break;
-        const QString t = st.ReadValue(v, LibraryFileKeys::kTypeKey);
-        auto skip = [&] {
+        own += {kFilesSection, FileKey(n)};
+        own += {v, kTypeKey};
+        own += {v, kConnectKey};
+        const QString t = st.ReadValue(v, kTypeKey);
+        auto skip = [&](const QString& why) {
             found.skipped << v;
             found.unread.push_back({v, -1, st.ReadValue(v, kConnectKey), true, t});
+            found.unreadWhy << why;
         };
         if (IsBlank(t)) {
-            skip();
+            skip(QStringLiteral("it has no TYPE."));
             continue;
         }
         Entry e;
@@ -47,15 +61,22 @@ clsWorkspaceFile::Contents clsWorkspaceFile::Read(const clsStore& st, const QStr
             e.name = v;
             e.connect = st.ReadValue(v, kConnectKey);
             if (IsBlank(e.connect)) {
-                skip();
+                skip(QStringLiteral("it has no CONNECT."));
                 continue;
             }
             break;
         default:
-            skip();
+            skip(QStringLiteral("its TYPE %1 names no kind of file.").arg(t));
             continue;
         }
         found.entries.push_back(e);
     }
+    const QString name = st.ReadValue(kWorkspaceSection, kNameKey);
+    if (QDir::cleanPath(name) != QDir::cleanPath(QFileInfo(file).absoluteFilePath()))
+        found.name = name;
+    st.ForEach([&](const QString& section, const QString& key, const QString& value) {
+        if (!own.contains({section, key}))
+            found.kept.push_back({section, key, value});
+    });
     return found;
 }

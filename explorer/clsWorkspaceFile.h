@@ -27,13 +27,24 @@ public:
         QString storedType = {};
     };
 
+    // A value of the file that is none of the program's own.
+    struct Value {
+        QString section, key, value;
+    };
+
     // What reading a file found: the entries to reopen, in order, and the
     // entries passed over (a blank or unknown TYPE, an ODBC entry without a
-    // connect string), by their text, and as read.
+    // connect string), by their text, as read, and why. Also the file's name
+    // when someone gave it one (WORKSPACE/NAME other than the file's own
+    // path), and every value the program does not write itself (keys and
+    // sections of other programs or people), in the file's order.
     struct Contents {
         std::vector<Entry> entries;
         QStringList skipped;
         std::vector<Entry> unread;
+        QStringList unreadWhy;
+        QString name;
+        std::vector<Value> kept;
     };
 
     static inline const QString kWorkspaceType = QStringLiteral("Workspace");
@@ -46,5 +57,9 @@ public:
     // Writes the whole file; every connect string loses its password first.
     // Library entries without a file name are not written. Entries as read
     // are written after the others, with their text and TYPE unchanged.
-    static void Write(const QString& file, const std::vector<Entry>& entries);
+    // WORKSPACE/NAME is `name`, or the file's path when it is empty; the kept
+    // values follow everything else, each unless the program wrote its
+    // section and key already.
+    static void Write(const QString& file, const std::vector<Entry>& entries, const QString& name = {},
+                      const std::vector<Value>& kept = {});
 };

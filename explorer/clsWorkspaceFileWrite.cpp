@@ -17,7 +17,8 @@ namespace {
 QString Cleaned(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 } // namespace
 
-void clsWorkspaceFile::Write(const QString& file, const std::vector<Entry>& entries) {
+void clsWorkspaceFile::Write(const QString& file, const std::vector<Entry>& entries, const QString& name,
+                             const std::vector<Value>& kept) {
     using namespace LibraryFileKeys;
     const QString filesSection = QStringLiteral("FILES");
     const QString workspaceSection = QStringLiteral("WORKSPACE");
@@ -55,7 +56,7 @@ void clsWorkspaceFile::Write(const QString& file, const std::vector<Entry>& entr
 
     clsStore st;
     st.StoreFile(file);
-    st.WriteValue(workspaceSection, kNameKey, file);
+    st.WriteValue(workspaceSection, kNameKey, name.isEmpty() ? file : name);
     st.WriteValue(kVersionSection, kTypeKey, kWorkspaceType);
     st.WriteValue(kVersionSection, kNumberKey, kVersionNumber);
     for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -65,6 +66,9 @@ void clsWorkspaceFile::Write(const QString& file, const std::vector<Entry>& entr
         if (e.fileType == ftODBCDB || (e.asRead && !e.connect.isEmpty()))
             st.WriteValue(texts[i], QStringLiteral("CONNECT"), clsMRU::StripPassword(e.connect));
     }
+    for (const Value& v : kept)
+        if (!st.Has(v.section, v.key))
+            st.WriteValue(v.section, v.key, v.value);
     st.SaveStore();
 
     // The file counts as saved only when it reads back as the workspace it stands for.

@@ -122,6 +122,17 @@ bool OfferSave(const std::shared_ptr<Lib>& lib, const LibKind& kind, std::vector
     return true;
 }
 
+// Why an entry did not open: the last thing its opener told the user, or
+// the question at which the user stopped it.
+QString WhyNotOpened(const MsgBoxWitness& said) {
+    for (auto box = said.Said.crbegin(); box != said.Said.crend(); ++box)
+        if ((box->buttons & 0x7) == vbOKOnly)
+            return box->prompt.trimmed();
+    if (!said.Said.isEmpty())
+        return QStringLiteral("its opening was stopped at the question: ") + said.Said.last().prompt.trimmed();
+    return QStringLiteral("it was not opened.");
+}
+
 } // namespace
 
 // ---- Library windows ------------------------------------------------------
@@ -452,7 +463,7 @@ bool mdcCodeGen::SaveWorkSpace() {
                 entries.push_back({db->Name(), ftAccessDB, {}});
         }
         entries.insert(entries.end(), m_unopened.begin(), m_unopened.end());
-        clsWorkspaceFile::Write(target, entries);
+        clsWorkspaceFile::Write(target, entries, m_workspaceName, m_kept);
 
         ExplorerServices::RecordRecentFile(target, ftWorkspace, QString());
         app.WorkspaceFile = target;
@@ -538,6 +549,9 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
             // What does not open is kept as the file had it, and written back.
             const std::vector<clsWorkspaceFile::Entry> asRead = contents.entries;
             m_unopened = contents.unread;
+            QStringList why = contents.unreadWhy;
+            m_workspaceName = contents.name;
+            m_kept = contents.kept;
             // A connect string sends only what a connection needs; what else
             // the file put in it is said once, for the whole file. One whose
             // values a driver would split is refused whole, and kept in the file.
@@ -573,7 +587,9 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
                     continue;
                 const auto before = openCount();
                 // Each opener checks its own file and reports its own trouble;
-                // one entry's failure never stops the others.
+                // one entry's failure never stops the others. What it said
+                // is the reason the summary gives.
+                MsgBoxWitness said;
                 try {
                     switch (e.fileType) {
                     case ftAccessDB: CallByName(this, "OpenAccess", Q_ARG(bool, false), Q_ARG(QString, e.name)); break;
@@ -588,15 +604,16 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
                 } catch (...) {
                     LogError(QStringLiteral("mdcCodeGen_OpenWorkSpace"));
                 }
-                if (times == 1 && openCount() == before)
+                if (times == 1 && openCount() == before) {
                     m_unopened.push_back(asRead[i]);
+                    why << WhyNotOpened(said);
+                }
             }
             if (!m_unopened.empty()) {
-                QStringList names;
-                for (const auto& e : m_unopened)
-                    names << e.name;
-                MsgBox(QStringLiteral("These entries of workspace '%1' did not open; they stay in it: %2")
-                           .arg(file, names.join(QStringLiteral(", "))),
+                QString lines;
+                for (size_t i = 0; i < m_unopened.size(); ++i)
+                    lines += QStringLiteral("\r\n") + m_unopened[i].name + QStringLiteral(": ") + why.value(qsizetype(i));
+                MsgBox(QStringLiteral("These entries of workspace '%1' did not open; they stay in it:%2").arg(file, lines),
                        vbInformation);
             }
             m_unopened.insert(m_unopened.end(), kept.begin(), kept.end());   // said as refused
@@ -660,6 +677,8 @@ void mdcCodeGen::ClearWorkspace() {
         app.WorkspaceFile.clear();
         app.WorkspaceDirty = false;
         m_unopened.clear();
+        m_workspaceName.clear();
+        m_kept.clear();
         SetCaption(QStringLiteral("Workspace - New"));
         ExplorerServices::ListWindow(windowTitle(), this);
         EnableTool("ID_SaveWorkSpaceAs", false);

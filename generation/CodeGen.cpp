@@ -10,6 +10,7 @@
 #include "clsDB.h"
 #include "clsFocus.h"
 #include "clsGenCode.h"
+#include "clsInterrupt.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsTmpl.h"
@@ -314,6 +315,9 @@ void GenCode() {
             Raise(91, QStringLiteral("Object variable or With block variable not set"));
         busy.SetMouse();
         const QString code = app.CodeWriter->GenCode(*lib->SFs(), *vexa, *tmpl);
+        // A close asked for while the writer wrote ends the work here, before
+        // a big text goes into its window.
+        clsInterrupt::Check();
         if (dlg->chkOutPut[1]->isChecked()) {
             QGuiApplication::clipboard()->clear();
             QGuiApplication::clipboard()->setText(QString());

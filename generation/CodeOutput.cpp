@@ -6,6 +6,7 @@
 #include "MsgBox.h"
 #include "clsApp.h"
 #include "clsCommonDialog.h"
+#include "clsSafeFile.h"
 #include "clsTmpl.h"
 #include "clsVexa.h"
 #include "mdcCode.h"
@@ -13,10 +14,15 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace CodeGen {
 
@@ -26,6 +32,13 @@ const QString kBreak2 = QStringLiteral("\r\n\r\n");
 
 [[noreturn]] void BadFileName() { Raise(52, QStringLiteral("Bad file name or number")); }
 [[noreturn]] void PathNotFound() { Raise(76, QStringLiteral("Path not found")); }
+
+// One folder, its parent there already; a failure names it and the reason.
+void MakeFolder(const QString& sDir) {
+    if (::mkdir(QFile::encodeName(sDir).constData(), 0777) != 0)
+        Raise(75, QStringLiteral("The folder %1 cannot be made: %2")
+                      .arg(QDir::toNativeSeparators(sDir), QString::fromLocal8Bit(std::strerror(errno))));
+}
 
 bool AskYesNo(const QString& prompt) { return MsgBox(prompt, vbYesNo | vbQuestion) == vbYes; }
 
@@ -46,13 +59,13 @@ void WriteCodeFile(const QString& sFile, const QString& sCode) {
         PathNotFound();
     if (info.isDir())
         BadFileName();
-    QSaveFile file(sFile);
+    const QByteArray bytes = sCode.toUtf8();
     // A file the user may write in a folder the user may not: no temporary
     // file can be made beside it, so it is written in place.
-    file.setDirectWriteFallback(true);
-    const QByteArray bytes = sCode.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        Raise(75, QStringLiteral("Path/File access error: ") + file.errorString());
+    if (info.isFile() && clsSafeFile::MayWrite(sFile) && clsSafeFile::FolderRefusesNewFiles(folder.absoluteFilePath()))
+        clsSafeFile::SaveInPlace(sFile, bytes);
+    else
+        clsSafeFile::Save(sFile, bytes);
 }
 
 QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, qint32 nWindow,
@@ -190,11 +203,12 @@ bool IsFileValid(const QString& sFile) {
                    vbInformation);
             return false;
         }
-        QFile probe(sFile);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            Raise(75, QStringLiteral("Path/File access error: ") + probe.errorString());
-        probe.close();
-        probe.remove();
+        const QByteArray native = QFile::encodeName(sFile);
+        const int probe = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (probe < 0)
+            clsSafeFile::Fail(sFile, errno);
+        ::close(probe);
+        ::unlink(native.constData());
         return true;
     } catch (...) {
         LogError(QStringLiteral("IsFileValid"));
@@ -216,8 +230,7 @@ bool IsDirValid(const QString& sDir) {
                    vbInformation);
             return false;
         }
-        if (!QDir().mkdir(sDir))
-            Raise(75, QStringLiteral("Path/File access error"));
+        MakeFolder(sDir);
         return true;
     } catch (...) {
         LogError(QStringLiteral("IsDirValid"));
@@ -230,8 +243,7 @@ bool CreateDirectory(const QString& sDir) {
         const QFileInfo info(sDir);
         if (!QFileInfo(info.absolutePath()).isDir())
             PathNotFound();
-        if (!QDir().mkdir(sDir))
-            Raise(75, QStringLiteral("Path/File access error"));
+        MakeFolder(sDir);
         return true;
     } catch (...) {
         LogError(QStringLiteral("CreateDirectory"));

@@ -16,6 +16,7 @@
 #include "clsGenCode.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
+#include "clsInterrupt.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsVexa.h"
@@ -168,8 +169,9 @@ QString RunWizard(const WizardChoice& c) {
                         QApplication::processEvents();
                         frame->setEnabled(true);
                     }
-                    // Cancelled: what was output stays, and the summary tells of it.
-                    if (esc.Cancelled()) {
+                    // Cancelled, or a close asked for: what was output stays,
+                    // and the summary tells of it.
+                    if (esc.Cancelled() || clsInterrupt::Asked()) {
                         stop = true;
                         break;
                     }

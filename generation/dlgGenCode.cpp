@@ -291,8 +291,12 @@ void dlgGenCode::cmdAct_Click(int index) {
         app.OutputWindow = chkOutPut[0]->isChecked();
         app.OutputClipboard = chkOutPut[1]->isChecked();
         app.OutputFile = chkOutPut[2]->isChecked();
-        if (chkOutPut[2]->isChecked() && !CodeGen::IsFileValid(txtName->text()))
+        if (chkOutPut[2]->isChecked() && !CodeGen::IsFileValid(txtName->text())) {
+            // The message said what is wrong with the name: the box is ready for another.
+            txtName->setFocus(Qt::OtherFocusReason);
+            txtName->selectAll();
             return;
+        }
         m_dlgCancel = false;
         hide();
         done(QDialog::Accepted);

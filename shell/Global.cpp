@@ -18,6 +18,7 @@
 #include "clsLockWindow.h"
 #include "clsMRU.h"
 #include "clsPrinter.h"
+#include "clsInterrupt.h"
 #include "clsMousePointer.h"
 #include "clsRegSettings.h"
 #include "clsSettings.h"
@@ -168,8 +169,16 @@ void EndModal(QWidget* modal) {
 void CloseWhenFree(QPointer<mdfMain> frame) {
     if (!frame) {
         g_signalClose = false;
+        clsInterrupt::Clear();
         return;
     }
+    // Long work under way ends after the step in hand (the signal asked for
+    // that already); the close's own work (its prompts, the shut-down) runs
+    // to its end.
+    if (g_inSignalClose)
+        clsInterrupt::Clear();
+    else
+        clsInterrupt::Ask();
     bool held = false;
     for (int i = 0; i < 16; ++i) {
         QWidget* popup = QApplication::activePopupWidget();
@@ -189,13 +198,14 @@ void CloseWhenFree(QPointer<mdfMain> frame) {
         held = true;
     }
     // Work under the busy pointer (opening a workspace, generating, printing)
-    // serves its events as it goes; the close waits until it is done, so that
-    // nothing is taken away from under it.
+    // serves its events as it goes; the close waits until it has ended, after
+    // the step in hand, so that nothing is taken away from under it.
     if (held || App().StartingUp || g_inSignalClose || clsMousePointer::ActiveCount() > 0) {
         // The loop of what was ended returns first; its caller may show more.
         QTimer::singleShot(10, frame, [frame] { CloseWhenFree(frame); });
         return;
     }
+    clsInterrupt::Clear();
     if (g_signalClose && !frame->isVisible()) {
         g_signalClose = false;   // the close went through
         return;

@@ -4,6 +4,7 @@
 #include "Err.h"
 #include "TRMenu.h"
 #include "TRTool.h"
+#include "clsSafeFile.h"
 
 #include <QAction>
 #include <QEvent>
@@ -15,7 +16,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QToolBar>
 #include <QMouseEvent>
 #include <QStyle>
@@ -317,9 +317,7 @@ void TRDunmere::SaveLayout(const QString& file) const {
     root[QStringLiteral("bands")] = bands;
     root[QStringLiteral("menus")] = menus;
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(root).toJson()) < 0 || !out.commit())
-        Raise(75, QStringLiteral("Path/File access error: '%1'").arg(file));
+    clsSafeFile::Save(file, QJsonDocument(root).toJson());
 }
 
 void TRDunmere::LoadLayout(const QString& file) {

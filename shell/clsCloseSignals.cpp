@@ -1,6 +1,7 @@
 #include "clsCloseSignals.h"
 
 #include "Err.h"
+#include "clsInterrupt.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -12,13 +13,15 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int s_pipe[2] = {-1, -1};
 int s_instances = 0;   // the pipe and the handlers stay while any instance lives
 struct sigaction s_before[std::size(kSignals)];
 
 extern "C" void OnCloseSignal(int) {
     const int saved = errno;
+    // Long work ends at its next beat, whether or not it serves events there.
+    clsInterrupt::Ask();
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(s_pipe[1], &byte, 1);   // a full pipe already asks to close
     errno = saved;

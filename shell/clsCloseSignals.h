@@ -1,6 +1,7 @@
 #pragma once
-// SIGTERM and SIGHUP (a desktop logging out, a terminal closing) ask the
-// program to close as closing its window does, so that the settings are kept.
+// SIGTERM, SIGHUP and SIGINT (a desktop logging out, a terminal closing, a
+// Ctrl+C in it) ask the program to close as closing its window does, so that
+// the settings are kept.
 // The signal handler only writes a byte to a pipe; the event loop reads it and
 // makes the close request. While no instance lives, the signals do what they
 // did before.

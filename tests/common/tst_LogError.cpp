@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "Err.h"
+#include "FileSizeLimit.h"
 #include "LogError.h"
 #include "ScriptedMsgBox.h"
 #include "clsMousePointer.h"
@@ -129,6 +130,31 @@ TEST(LogError, ARecordTheLogCannotTakeGoesToStandardError) {
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(box.shown.size(), 1);
     EXPECT_NE(err.find(" OpenLib - 53-File not found\r\n\"\r\n"), std::string::npos) << err;
+}
+
+// Past a file-size limit (or on a full disk) a record is kept whole or not
+// at all: the log never ends in half a record.
+TEST(LogError, ARecordCutShortIsTakenOffAgain) {
+    TempDataFolder data;
+    const QString path = data.path() + "/error.log";
+    {
+        QFile log(path);
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write(QByteArray(4050, 'r'));
+    }
+    ScriptedMsgBox box;
+    testing::internal::CaptureStderr();
+    WithFileSizeLimit(4096, [] {
+        try {
+            Raise(75, "The file /somewhere cannot be written: File too large");
+        } catch (...) {
+            LogError("SaveLib");
+        }
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadAll(path), QByteArray(4050, 'r'));
+    EXPECT_NE(err.find(" SaveLib - 75-The file /somewhere"), std::string::npos) << err;
+    EXPECT_EQ(box.shown.size(), 1);
 }
 
 TEST(LogError, AFifoInTheLogsPlaceNeitherBlocksNorTakesTheRecord) {

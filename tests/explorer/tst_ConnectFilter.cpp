@@ -161,9 +161,15 @@ TEST_F(ConnectFilter, AStoredValueThatADriverWouldSplitIsRefusedWithTheFileNamed
         expect(true);
         ASSERT_TRUE(Close());
     };
-    auto reached = [&](bool) {
+    auto reached = [&](bool fromWorkspace) {
         EXPECT_EQ(dialogs, 1);
-        EXPECT_EQ(Prompts().filter("currently not supported").size(), 1) << Prompts().join('|').toStdString();
+        QStringList said = Prompts();
+        // A workspace names the entry once more among those that did not open.
+        if (fromWorkspace && !said.isEmpty()) {
+            EXPECT_EQ(said.takeLast(), "These entries of workspace '" + workspace + "' did not open; they stay in it:"
+                                       "\r\n" + name + ": This database is currently not supported.");
+        }
+        EXPECT_EQ(said.filter("currently not supported").size(), 1) << Prompts().join('|').toStdString();
         EXPECT_EQ(app.DBs->Count(), 0);
     };
     for (const char* row : {"DRIVER={QM SQLite3};Database=<db>", " driver = QM SQLite3 ;DATABASE=<db>;Timeout=;"})

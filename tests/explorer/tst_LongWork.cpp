@@ -1,11 +1,12 @@
 // Long work on the GUI thread, the open of a workspace of many libraries and
 // the wizard's run: the window is served as it goes (timers run, the window
 // system is answered) under the busy pointer, the user's input waits until the
-// work is done, and a close asked by a signal comes after the work, not in its
-// middle.
+// work is done, and a signal ends the work after the step in hand and then
+// closes the program, never in the middle of a step.
 
 #include "ExplorerFixture.h"
 #include "WizardRun.h"
+#include "clsInterrupt.h"
 #include "clsMousePointer.h"
 #include "clsPulse.h"
 #include "clsStore.h"
@@ -169,28 +170,65 @@ TEST_F(LongWork, OpeningAWorkspacePaintsOnlyWhenItsWorkIsServed) {
     ASSERT_TRUE(Close());
 }
 
-TEST_F(LongWork, ASignalInTheMiddleOfTheOpenClosesTheProgramAfterIt) {
+// A signal ends the open after the step in hand, and the program closes as
+// closing its window does; the settings keep the workspace that was named.
+// The signal comes while the first library asks whether to go on past a
+// damaged item: its load ends there, and no other library is begun.
+TEST_F(LongWork, ASignalEndsTheOpenAfterTheStepInHandAndClosesTheProgram) {
     const QString workspace = WriteWorkspace();
-    Start();
-    Watcher watch;
-    // The signal comes as the open begins: the open's first beat serves it.
-    ASSERT_EQ(std::raise(SIGTERM), 0);
-    Explorer()->OpenWorkSpace(workspace);
-    watch.WorkEnded();
-    // The work went on to its end; the close did not come in its middle.
-    ASSERT_GE(watch.beats, 1);
-    EXPECT_FALSE(watch.closeDuringWork);
-    ASSERT_FALSE(app.MainForm.isNull());
-    EXPECT_TRUE(app.MainForm->isVisible());
-    EXPECT_EQ(app.VexaLibs->Count(), kLibraries);
-    EXPECT_EQ(app.WorkspaceFile, workspace);
-    // Then the program closes as closing its window does.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
-    EXPECT_EQ(env.Ini()->value("Workspace/Group").toString(), workspace);
-    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+    {
+        clsStore first;
+        first.StoreFile(P("Lib1.qol"));
+        first.WriteValue("VERSION", "TYPE", "Data Object Library");
+        first.WriteValue("LIBRARY", "NAME", "Lib1");
+        first.WriteValue("LIBRARY", "FILE1", "Cut.qmd");
+        first.WriteValue("LIBRARY", "FILE2", "Cut.qmd");
+        first.SaveStore();
+        QFile cut(P("Cut.qmd"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write("#Quillmaker store 1\n[VERSION]\nTYPE=Data Object\n");
+    }
+    struct Road {
+        const char* name;
+        bool atStartUp;
+    };
+    for (const Road road : {Road{"Open Workspace", false}, Road{"start-up", true}}) {
+        SCOPED_TRACE(road.name);
+        QFile::remove(AppPaths::ErrorLogPath());
+        QStringList said;
+        // Go on past the damaged item; the signal comes as the user answers.
+        SetMsgBoxResponder([&said](const QString& prompt, int, const QString&) {
+            said << prompt;
+            if (prompt.contains("Do you want to continue loading"))
+                std::raise(SIGTERM);
+            return prompt.startsWith("Do you want to save changes") ? int(vbNo) : int(vbYes);
+        });
+        env.Ini()->setValue("Options/Open", road.atStartUp ? "-1" : "0");
+        env.Ini()->setValue("Workspace/Group", workspace);
+        env.Ini()->setValue("TIPS/Welcome", "0");
+        Start();
+        if (!road.atStartUp)
+            Explorer()->OpenWorkSpace(workspace);
+        EXPECT_EQ(said.filter("Do you want to continue loading").size(), 1) << said.join('|').toStdString();
+        EXPECT_EQ(app.VexaLibs->Count(), 0);
+        ASSERT_FALSE(app.MainForm.isNull());
+        EXPECT_TRUE(app.MainForm->isVisible());
+        // Then the program closes; the half-opened workspace is not saved.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+        EXPECT_EQ(env.Ini()->value("Workspace/Group").toString(), road.atStartUp ? workspace : QString());
+        // Nothing was said of the work's end: it is no failure.
+        EXPECT_TRUE(said.filter("did not open").isEmpty()) << said.join('|').toStdString();
+        EXPECT_TRUE(said.filter("18-").isEmpty()) << said.join('|').toStdString();
+        EXPECT_EQ(Log(), "");
+        EXPECT_FALSE(clsInterrupt::Asked());
+        app.Abandon();
+        Flush();
+    }
 }
 
-TEST_F(LongWork, ASignalDuringTheWizardsRunClosesTheProgramAfterIt) {
+// A signal ends the wizard's run after the piece in hand; what was written
+// stays, and the program closes.
+TEST_F(LongWork, ASignalEndsTheWizardsRunAfterThePieceInHand) {
     Start();
     CodeGen::WizardChoice choice;
     for (int n = 1; n <= 5; ++n) {
@@ -216,6 +254,6 @@ TEST_F(LongWork, ASignalDuringTheWizardsRunClosesTheProgramAfterIt) {
     watch.WorkEnded();
     EXPECT_FALSE(watch.closeDuringWork);
     ASSERT_FALSE(app.MainForm.isNull());
-    EXPECT_EQ(QDir(Dir()).entryList({"*.txt"}, QDir::Files).size(), 10);
+    EXPECT_EQ(QDir(Dir()).entryList({"*.txt"}, QDir::Files).size(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
 }

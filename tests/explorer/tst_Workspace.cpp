@@ -3,7 +3,9 @@
 // opening library and workspace files, and the save prompts.
 
 #include "CallByName.h"
+#include "DiskFaults.h"
 #include "ExplorerFixture.h"
+#include "FileSizeLimit.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsStore.h"
@@ -12,6 +14,7 @@
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 
@@ -138,8 +141,10 @@ TEST_F(Workspace, AWorkspaceFileIsOutsideInput) {
                                {"FILES", "FILE5", "../../etc/passwd"}, {"../../etc/passwd", "TYPE", "1"}});
     Explorer()->OpenWorkSpace(P("Work.qmw"));
     // The missing library is reported (its open dialog was cancelled), then
-    // named once more among the entries that did not open; the rest opens.
-    EXPECT_EQ(Prompts().filter("cannot be found").filter("Gone.qol").size(), 1);
+    // named once more, with that reason, among the entries that did not open;
+    // the rest opens.
+    ASSERT_EQ(Prompts().filter("cannot be found").filter("Gone.qol").size(), 2);
+    EXPECT_TRUE(Prompts().last().startsWith("These entries of workspace"));
     EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
     EXPECT_EQ(Libraries(Explorer()->tvwTmpl), QStringList({"Forms"}));
     EXPECT_EQ(app.WorkspaceFile, P("Work.qmw"));
@@ -185,7 +190,7 @@ TEST_F(Workspace, AConnectStringADriverWouldSplitIsRefusedOnceAndKeptInTheFile) 
     EXPECT_EQ(Prompts().join('|').toStdString(),
               ("'" + P("Work.qmw") + "' holds connect strings with ';', '{' or '}' inside a value, which ODBC drivers "
                "would read as further connection items; these are not opened: one - a, One - A.|These entries of "
-               "workspace '" + P("Work.qmw") + "' did not open; they stay in it: two - b").toStdString());
+               "workspace '" + P("Work.qmw") + "' did not open; they stay in it:\r\ntwo - b: it was not opened.").toStdString());
     // Saved again, the file keeps the refused entry as it was read.
     EXPECT_TRUE(CallByNameFor<bool>(Explorer(), "SaveWorkSpace"));
     clsStore st;
@@ -233,8 +238,12 @@ TEST_F(Workspace, EntriesThatDidNotOpenAreSaidOnceAndSavedBack) {
     Explorer()->OpenWorkSpace(P("Work.qmw"));
     EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
     ASSERT_FALSE(Prompts().isEmpty());
-    EXPECT_EQ(Prompts().last(), "These entries of workspace '" + P("Work.qmw") +
-                                    "' did not open; they stay in it: x.qol, y.qol, " + P("Bad.qol"));
+    EXPECT_EQ(Prompts().last(), "These entries of workspace '" + P("Work.qmw") + "' did not open; they stay in it:" +
+                                    "\r\nx.qol: its TYPE 3.0 names no kind of file." +
+                                    "\r\ny.qol: its TYPE 1000000000 names no kind of file.\r\n" + P("Bad.qol") +
+                                    ": its opening was stopped at the question: '" +
+                                    P("Cut.qmd") +
+                                    "' is not a valid Data Object file. Do you want to continue loading library Bad?");
     EXPECT_FALSE(app.WorkspaceDirty);
 
     // A plain save writes them back.
@@ -249,6 +258,124 @@ TEST_F(Workspace, EntriesThatDidNotOpenAreSaidOnceAndSavedBack) {
     ASSERT_EQ(read.unread.size(), 2u);
     EXPECT_EQ(read.unread[0].storedType, "3.0");
     EXPECT_EQ(read.unread[1].storedType, "1000000000");
+}
+
+// A workspace of entries that fail each its own way: the user is told once,
+// after the reading, which did not open and why; saved again, the file keeps
+// every entry, the name it was given and every key it held that the program
+// does not write itself.
+TEST_F(Workspace, EveryFailedEntryIsSaidWithItsReasonAndASaveKeepsWhatWasRead) {
+    Start();
+    WriteVexaLib(P("Sales.qol"), "Sales");
+    WriteVexaLib(P("Twin.qol"), "SALES");
+    WriteVexaLib(P("Kind.qol"), "Forms", "Template Library");
+    {
+        QFile cut(P("Cut.qol"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write("#Quillmaker store 1\n[VERSION]\nTYPE=Data Object Library\n");
+    }
+    QDir().mkpath(P("Folder.qol"));
+    WriteStore(P("Mixed.qmw"), {{"WORKSPACE", "NAME", "Mixed"},       {"WORKSPACE", "EXTRA", "kept?"},
+                                {"VERSION", "TYPE", "Workspace"},      {"VERSION", "NUMBER", "1.00"},
+                                {"FILES", "FILE1", "Sales.qol"},       {"Sales.qol", "TYPE", "1"},
+                                {"Sales.qol", "COMMENT", "the good one"},
+                                {"FILES", "FILE2", "Gone.qol"},        {"Gone.qol", "TYPE", "1"},
+                                {"FILES", "FILE3", "Twin.qol"},        {"Twin.qol", "TYPE", "1"},
+                                {"FILES", "FILE4", "Kind.qol"},        {"Kind.qol", "TYPE", "1"},
+                                {"FILES", "FILE5", "Cut.qol"},         {"Cut.qol", "TYPE", "1"},
+                                {"FILES", "FILE6", "Folder.qol"},      {"Folder.qol", "TYPE", "3"},
+                                {"FILES", "FILE7", "gone.mdb"},        {"gone.mdb", "TYPE", "0"},
+                                {"FILES", "FILE8", "x"},               {"x", "TYPE", "7"},
+                                {"FILES", "FILE9", "y"},               {"y", "EXTRA", "no type"},
+                                {"FILES", "FILE10", "dsn - db"},       {"dsn - db", "TYPE", "2"},
+                                {"NOTES", "TEXT", "for the team"}});
+    Explorer()->OpenWorkSpace(P("Mixed.qmw"));
+    EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
+    ASSERT_FALSE(Prompts().isEmpty());
+    const QString summary = Prompts().last();
+    EXPECT_EQ(Prompts().filter("did not open").size(), 1);
+    const QStringList lines = summary.split("\r\n");
+    ASSERT_EQ(lines.size(), 10) << summary.toStdString();
+    EXPECT_EQ(lines[0], "These entries of workspace '" + P("Mixed.qmw") + "' did not open; they stay in it:");
+    // The reader's own reasons come first, then the openers' in the file's order.
+    EXPECT_EQ(lines[1], "x: its TYPE 7 names no kind of file.");
+    EXPECT_EQ(lines[2], "y: it has no TYPE.");
+    EXPECT_EQ(lines[3], "dsn - db: it has no CONNECT.");
+    EXPECT_EQ(lines[4], P("Gone.qol") + ": Data Object Library '" + P("Gone.qol") + "' cannot be found.");
+    EXPECT_EQ(lines[5], P("Twin.qol") + ": Data Object Library 'SALES' is already open.");
+    EXPECT_EQ(lines[6], P("Kind.qol") + ": '" + P("Kind.qol") + "' is not a valid Data Object Library file.");
+    EXPECT_TRUE(lines[7].startsWith(P("Cut.qol") + ": 321-")) << lines[7].toStdString();
+    EXPECT_EQ(lines[8], P("Folder.qol") + ": Template Library '" + P("Folder.qol") + "' cannot be found.");
+    EXPECT_TRUE(lines[9].startsWith(P("gone.mdb") + ": ")) << lines[9].toStdString();
+    EXPECT_TRUE(lines[9].contains("gone.mdb' cannot be found.")) << lines[9].toStdString();
+
+    app.WorkspaceDirty = true;
+    ASSERT_TRUE(CallByNameFor<bool>(Explorer(), "SaveWorkSpace"));
+    clsStore saved;
+    saved.StoreFile(P("Mixed.qmw"));
+    saved.LoadStore();
+    EXPECT_EQ(saved.ReadValue("WORKSPACE", "NAME"), "Mixed");
+    EXPECT_EQ(saved.ReadValue("WORKSPACE", "EXTRA"), "kept?");
+    EXPECT_EQ(saved.ReadValue("Sales.qol", "COMMENT"), "the good one");
+    EXPECT_EQ(saved.ReadValue("y", "EXTRA"), "no type");
+    EXPECT_EQ(saved.ReadValue("NOTES", "TEXT"), "for the team");
+    const auto read = clsWorkspaceFile::Read(saved, P("Mixed.qmw"));
+    ASSERT_EQ(read.entries.size() + read.unread.size(), 10u);
+    EXPECT_EQ(read.entries[0].name, P("Sales.qol"));
+
+    // A name that is the file's own path is the program's: another file gets its own.
+    WriteStore(P("Own.qmw"), {{"WORKSPACE", "NAME", P("Own.qmw")}, {"VERSION", "TYPE", "Workspace"}});
+    Explorer()->OpenWorkSpace(P("Own.qmw"));
+    app.WorkspaceFile.clear();
+    dlg->Answers.push_back({P("Other.qmw")});
+    ASSERT_TRUE(CallByNameFor<bool>(Explorer(), "SaveWorkSpace"));
+    saved.StoreFile(P("Other.qmw"));
+    saved.LoadStore();
+    EXPECT_EQ(saved.ReadValue("WORKSPACE", "NAME"), P("Other.qmw"));
+}
+
+// Without a smart-field database, and none can be made (a data folder that
+// takes no file, a full disk), a template library does not open and the
+// message names the database and the reason.
+TEST_F(Workspace, ASmartFieldDatabaseThatCannotBeMadeIsSaidByName) {
+    Start();
+    WriteVexaLib(P("Forms.qtl"), "Forms", "Template Library");
+    struct Case {
+        const char* name;
+        bool fullDisk;
+    };
+    for (const Case c : {Case{"read-only data folder", false}, Case{"full disk", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString data = env.DataFolder() + (c.fullDisk ? "/small" : "/closed");
+        std::unique_ptr<SmallDisk> disk;
+        std::unique_ptr<ReadOnly> closed;
+        QDir().mkpath(data);
+        if (c.fullDisk) {
+            disk = std::make_unique<SmallDisk>(data, 64 * 1024);
+            if (!disk->Mounted()) {
+                std::printf("[ SKIPPED  ] %s: %s\n", c.name, qPrintable(disk->Why()));
+                continue;
+            }
+            disk->Fill("filler");
+        } else {
+            closed = std::make_unique<ReadOnly>(data);
+            if (!closed->Holds()) {
+                std::printf("[ SKIPPED  ] %s: %s\n", c.name, qPrintable(closed->Why()));
+                continue;
+            }
+        }
+        qputenv("QUILLMAKER_DATA_DIR", data.toUtf8());
+        box.shown.clear();
+        Explorer()->OpenTmplLib(true, P("Forms.qtl"));
+        qputenv("QUILLMAKER_DATA_DIR", env.DataFolder().toUtf8());
+        EXPECT_EQ(app.TmplLibs->Count(), 0);
+        ASSERT_EQ(Prompts().size(), 1) << Prompts().join('|').toStdString();
+        EXPECT_TRUE(Prompts()[0].contains("'" + data + "/sf.qms'")) << Prompts()[0].toStdString();
+        EXPECT_TRUE(Prompts()[0].contains(c.fullDisk ? "full" : "not permitted") ||
+                    Prompts()[0].contains("Permission denied"))
+            << Prompts()[0].toStdString();
+        EXPECT_FALSE(Prompts()[0].contains("Unknown error")) << Prompts()[0].toStdString();
+    }
 }
 
 TEST_F(Workspace, AFileThatIsNoWorkspaceLeavesANewOne) {
@@ -365,6 +492,100 @@ TEST_F(Workspace, SaveWorkspaceRefusesAFolderThatIsNotThere) {
     EXPECT_EQ(app.WorkspaceFile, P("Work.qmw"));
     EXPECT_TRUE(QFile::exists(P("Work.qmw")));
     EXPECT_EQ(Log(), "");
+}
+
+// A workspace whose save fails says so, naming the file and the reason, and
+// logs it; the file it was to replace stays whole and the workspace stays
+// changed. Under a file-size limit, on a full disk, as a read-only file and
+// in a read-only folder.
+TEST_F(Workspace, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
+    Start();
+    // Entries the program keeps without opening them make the file large.
+    QList<QStringList> values = {{"VERSION", "TYPE", "Workspace"}};
+    for (int n = 1; n <= 40; ++n) {
+        const QString entry = QString("Kept entry number %1 with a long name.qol").arg(n);
+        values.append({"FILES", QString("FILE%1").arg(n), entry});
+        values.append({entry, "TYPE", "9"});
+    }
+    struct Case {
+        const char* name;
+        QString folder;
+        std::function<void(const std::function<void()>&)> fault;
+        const char* reason;
+    };
+    std::unique_ptr<SmallDisk> disk;
+    std::unique_ptr<ReadOnly> readOnly;
+    const QString full = Dir() + "/full";
+    const Case cases[] = {
+        {"file-size limit", Dir() + "/limit", [](const auto& save) { WithFileSizeLimit(1024, save); },
+         "File too large"},
+        {"full disk", full,
+         [&](const auto& save) {
+             disk->Fill("filler");
+             save();
+         },
+         "No space left on device"},
+        {"read-only file", Dir() + "/rofile",
+         [&](const auto& save) {
+             readOnly = std::make_unique<ReadOnly>(app.WorkspaceFile);
+             if (!readOnly->Holds()) {
+                 GTEST_SKIP() << readOnly->Why().toStdString();
+             }
+             save();
+         },
+         nullptr},
+        {"read-only folder", Dir() + "/rofolder",
+         [&](const auto& save) {
+             readOnly = std::make_unique<ReadOnly>(QFileInfo(app.WorkspaceFile).absolutePath());
+             if (!readOnly->Holds()) {
+                 GTEST_SKIP() << readOnly->Why().toStdString();
+             }
+             save();
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder == full) {
+            disk = std::make_unique<SmallDisk>(full, 64 * 1024);
+            if (!disk->Mounted()) {
+                std::printf("[ SKIPPED  ] %s: %s\n", c.name, qPrintable(disk->Why()));
+                continue;
+            }
+        }
+        QDir().mkpath(c.folder);
+        const QString file = c.folder + "/Work.qmw";
+        WriteStore(file, values);
+        Explorer()->OpenWorkSpace(file);
+        ASSERT_EQ(app.WorkspaceFile, file);
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        const QByteArray before = old.readAll();
+        old.close();
+        app.WorkspaceDirty = true;
+        box.shown.clear();
+        QFile::remove(AppPaths::ErrorLogPath());
+
+        bool saved = true;
+        c.fault([&] { saved = CallByNameFor<bool>(Explorer(), "SaveWorkSpace"); });
+        readOnly.reset();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(Prompts().size(), 1) << Prompts().join('|').toStdString();
+        EXPECT_TRUE(Prompts()[0].contains(file)) << Prompts()[0].toStdString();
+        if (c.reason) {
+            EXPECT_TRUE(Prompts()[0].contains(c.reason)) << Prompts()[0].toStdString();
+        }
+        EXPECT_FALSE(Prompts()[0].contains("Unknown error")) << Prompts()[0].toStdString();
+        EXPECT_TRUE(Log().contains("mdcCodeGen_SaveWorkSpace")) << Log().toStdString();
+        EXPECT_TRUE(app.WorkspaceDirty);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), before);
+        old.close();
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files).filter(".qmw"), QStringList{"Work.qmw"});
+        disk.reset();
+    }
 }
 
 } // namespace

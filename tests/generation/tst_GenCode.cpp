@@ -4,10 +4,12 @@
 
 #include "CodeFixture.h"
 #include "CodeGen.h"
+#include "DiskFaults.h"
 #include "MsgBox.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsGenCode.h"
+#include "clsInterrupt.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsTmpl.h"
@@ -30,6 +32,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -443,6 +446,64 @@ TEST_F(GenCodeDialog, ThePreviewIsFilledUnderTheBusyPointer) {
     EXPECT_GT(fewestBusy, 0);
     EXPECT_LT(fewestBusy, INT_MAX);
     EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+}
+
+// A close asked for (a signal) while the writer writes ends Generate Code
+// after the writer's step: no window is filled with the text and nothing is
+// said, as the work's end is no failure.
+TEST_F(GenCodeCommand, ACloseAskedForWhileTheWriterWritesEndsTheWorkThere) {
+    auto lib = AddTmplLib("Forms");
+    lib->SFs()->Add("%DATE%");
+    AddTmpl(lib, "Class", "// %DATE%\r\n%FOR_EACH_FLD%int %FLD_NAME%;\r\n%END_FOR%");
+    AddVexa("Sales", "Orders", 2000);
+    SelectInExplorer("Sales", "Orders");
+    app.OutputWindow = true;
+    app.OutputClipboard = false;
+    app.OutputFile = false;
+    // The signal's handler asks for the interrupt in the middle of the writer's work.
+    int asked = 0;
+    app.CodeWriter->setClock([&asked] {
+        ++asked;
+        clsInterrupt::Ask();
+        return QDate(2026, 12, 15);
+    });
+    Run([&](dlgGenCode& dlg) {
+        Pick(dlg, "Forms|Class");
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    const bool stillAsked = clsInterrupt::Asked();
+    clsInterrupt::Clear();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(stillAsked);   // for the close that follows
+    EXPECT_TRUE(CodeWindows().isEmpty());
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.shown.value(0).prompt.toStdString();
+    EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+}
+
+// A code folder that takes no new file: OK names the file and the reason,
+// and the dialog stays open with the file box ready for another name.
+TEST_F(GenCodeDialog, AFolderThatTakesNoFileIsSaidByNameAndTheFileBoxIsOffered) {
+    const QString folder = dir.path() + "/closed";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ReadOnly closed(folder);
+    if (!closed.Holds())
+        GTEST_SKIP() << closed.Why().toStdString();
+    Pick(*dlg, "Forms|Class");
+    const QString path = folder + "/Orders.txt";
+    dlg->txtName->setText(path);
+    dlg->cmdAct[0]->setFocus();
+    QTest::mouseClick(dlg->cmdAct[0], Qt::LeftButton);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    const QString said = msgs.shown[0].prompt;
+    EXPECT_TRUE(said.contains("The file " + path + " cannot be written: ")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Permission denied") || said.contains("Operation not permitted") ||
+                said.contains("Read-only file system"))
+        << said.toStdString();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->DlgCancel());
+    EXPECT_TRUE(dlg->txtName->hasFocus());
+    EXPECT_EQ(dlg->txtName->selectedText(), path);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(GenCodeDialog, TypedNameStaysAndRefusedCharactersStayOut) {

@@ -1,6 +1,7 @@
-// The built program as a child process: SIGTERM or SIGHUP while it holds the
-// user in a message box, the welcome screen, a modal dialog or an open menu
-// ends it by the normal close, with the settings written, and the process exits.
+// The built program as a child process: SIGTERM, SIGHUP or SIGINT while it
+// holds the user in a message box, the welcome screen, a modal dialog or an
+// open menu, or while it works through a long workspace, ends it by the normal
+// close, with the settings written, and the process exits.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -119,6 +120,7 @@ TEST(Signals, TheProgramClosesNormallyAndExitsWhateverStartUpShows) {
          [](QSettings& ini, const QString&) {
              ini.setValue("TIPS/Welcome", "0");   // start-up ends in the first-use tip's dialog
          }},
+        {"Ctrl+C", SIGINT, [](QSettings&, const QString&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,4 +186,45 @@ TEST(Signals, TheProgramClosesNormallyAndExitsWithAMenuOpen) {
     program.EndsOn(SIGTERM);
     server.terminate();
     server.waitForFinished(5000);
+}
+
+// A workspace of many damaged Access files, reopened at start-up: each one
+// is reported in a message box that nobody answers. The signal ends the open
+// after the file in hand; the program does not go on through the others,
+// closing their reports one by one.
+TEST(Signals, ALongOpenEndsAfterTheStepInHand) {
+    constexpr int kFiles = 300;
+    Program program;
+    const QString folder = program.Data() + "/work";
+    QDir().mkpath(folder);
+    QString workspace = "#Quillmaker store 1\n[VERSION]\nTYPE=Workspace\n";
+    for (int n = 1; n <= kFiles; ++n) {
+        const QString name = QString("damaged%1.mdb").arg(n);
+        QFile mdb(folder + "/" + name);
+        ASSERT_TRUE(mdb.open(QIODevice::WriteOnly));
+        mdb.write(QByteArray(4096, char('a' + n % 26)));
+        workspace += QString("[FILES]\nFILE%1=%2\n[%2]\nTYPE=0\n").arg(n).arg(name);
+    }
+    workspace += "#end\n";
+    QFile qmw(folder + "/Damaged.qmw");
+    ASSERT_TRUE(qmw.open(QIODevice::WriteOnly));
+    qmw.write(workspace.toUtf8());
+    qmw.close();
+    {
+        QSettings settings(program.Ini(), QSettings::IniFormat);
+        settings.setValue("Options/Open", "-1");
+        settings.setValue("Workspace/Group", qmw.fileName());
+        settings.setValue("TIPS/Welcome", "0");
+    }
+    program.Start();
+    if (HasFatalFailure())
+        return;
+    program.EndsOn(SIGTERM);
+    // At most the report of the file in hand reached the log.
+    QFile log(program.Data() + "/error.log");
+    const int reports = log.open(QIODevice::ReadOnly) ? int(log.readAll().count("mdcCodeGen_OpenAccess")) : 0;
+    EXPECT_LE(reports, 1);
+    // The workspace named in the settings is kept for the next start.
+    QSettings written(program.Ini(), QSettings::IniFormat);
+    EXPECT_EQ(written.value("Workspace/Group").toString(), qmw.fileName());
 }

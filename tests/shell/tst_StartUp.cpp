@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "General.h"
 #include "Global.h"
 #include "MsgBox.h"
@@ -20,6 +21,7 @@
 #include <QDockWidget>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QDir>
@@ -338,6 +340,31 @@ TEST_F(StartUp, ADamagedToolbarLayoutKeepsTheBuiltInOne) {
     EXPECT_TRUE(box.shown.isEmpty());
 }
 
+// The toolbar layout is replaced whole at shut-down: a write cut short by a
+// file-size limit leaves the layout of the last shut-down and is said with
+// the file's name and the reason.
+TEST_F(StartUp, ALayoutThatCannotBeWrittenLeavesTheOldOne) {
+    const QString tbc = env.DataFolder() + "/Quillmkr.tbc";
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    ASSERT_TRUE(Close());
+    QFile file(tbc);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_GT(before.size(), 4096);
+
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    bool closed = false;
+    WithFileSizeLimit(4096, [&] { closed = Close(); });
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(env.DataFolder()).entryList({"Quillmkr.tbc*"}, QDir::Files), QStringList{"Quillmkr.tbc"});
+    ASSERT_EQ(box.shown.size(), 1) << Prompts().join('|').toStdString();
+    EXPECT_TRUE(box.shown[0].prompt.contains(tbc + " cannot be written: File too large"))
+        << box.shown[0].prompt.toStdString();
+}
+
 TEST_F(StartUp, ExitIsTheCloseRequest) {
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
     app.MainForm->tlbCodeGen->Tool("ID_Exit")->Action()->trigger();
@@ -405,6 +432,36 @@ TEST_F(StartUp, TheStoredWorkspaceIsTakenOnlyWhileReopeningIsOn) {
     ASSERT_TRUE(Close());
     EXPECT_EQ(Stored("Workspace/Group"), work);
     EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+}
+
+// A remembered workspace that is gone, or is no plain file, is said as the
+// recent files say it; start-up then goes on with a new workspace.
+TEST_F(StartUp, AMissingRememberedWorkspaceIsSaidByName) {
+    QDir().mkpath(env.DataFolder() + "/Data/folder.qmw");
+    for (const QString& work : {env.DataFolder() + "/Data/gone.qmw", env.DataFolder() + "/Data/folder.qmw"}) {
+        SCOPED_TRACE(work.toStdString());
+        box.shown.clear();
+        Store("Options/Open", "-1");
+        Store("Workspace/Group", work);
+        // The Open dialog that follows the message is cancelled.
+        QTimer cancel;
+        bool offered = false;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            if (auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                offered = open->windowTitle() == "Open Workspace";
+                open->reject();
+            }
+        });
+        cancel.start(10);
+        ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+        cancel.stop();
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(Prompts(), QStringList{"Workspace '" + work + "' was not found."});
+        EXPECT_TRUE(app.WorkspaceFile.isEmpty());
+        EXPECT_EQ(app.ExplorerWindow()->Window()->windowTitle(), "Workspace - New");
+        ASSERT_TRUE(Close());
+        EXPECT_EQ(Stored("Workspace/Group"), "");
+    }
 }
 
 TEST_F(StartUp, RecentFilesShowAtStartAndAreSavedAtShutDown) {
@@ -677,8 +734,8 @@ TEST_F(StartUp, AnOversizedSettingsFileIsNamedLeftAsItIsAndTheDefaultsUsed) {
     EXPECT_EQ(digest().toHex().toStdString(), before.toHex().toStdString());
 }
 
-TEST_F(StartUp, TerminationAndHangUpCloseAsClosingTheWindowDoes) {
-    for (const int sig : {SIGTERM, SIGHUP}) {
+TEST_F(StartUp, TerminationHangUpAndInterruptCloseAsClosingTheWindowDoes) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(sig);
         ASSERT_EQ(Global::SubMain(), eStartUp::Running);
         app.MainForm->move(60, 45);

@@ -1,0 +1,159 @@
+#include "clsSafeFile.h"
+
+#include "Err.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// The file a link names, through any number of links (within reason).
+QString Resolved(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+// As the effective user (the rights the writes themselves get).
+bool MayUse(const QString& path, int how) {
+    return ::faccessat(AT_FDCWD, Native(path).constData(), how, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+bool clsSafeFile::WriteAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+QString clsSafeFile::CannotWrite(const QString& path, const QString& reason) {
+    return QStringLiteral("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+void clsSafeFile::Fail(const QString& path, int error) {
+    Raise(75, CannotWrite(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+bool clsSafeFile::FolderRefusesNewFiles(const QString& folder) {
+    return !MayUse(folder, W_OK | X_OK);
+}
+
+bool clsSafeFile::MayWrite(const QString& file) { return MayUse(file, W_OK); }
+
+clsSafeFile::clsSafeFile(const QString& path) : m_named(path), m_path(Resolved(path)) {
+    const QByteArray target = Native(m_path);
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        Fail(path, EISDIR);
+    if (exists && !MayUse(m_path, W_OK))
+        Fail(path, errno);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    const QString base = folder + u'/' + QFileInfo(m_path).fileName() + u'.';
+    for (int tries = 0; m_fd < 0; ++tries) {
+        m_temp = base + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
+        // 0666 less the user's mask, as any new file of the user's.
+        m_fd = ::open(Native(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (m_fd < 0 && (errno != EEXIST || tries >= 100)) {
+            const int error = errno;
+            m_temp.clear();
+            Fail(path, error);
+        }
+    }
+    // The new file keeps the old one's permissions.
+    if (exists)
+        ::fchmod(m_fd, st.st_mode & 07777);
+}
+
+clsSafeFile::~clsSafeFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temp.isEmpty())
+        ::unlink(Native(m_temp).constData());
+}
+
+void clsSafeFile::Write(const char* data, qsizetype size) {
+    if (m_fd < 0 || !WriteAll(m_fd, data, size))
+        Fail(m_named, m_fd < 0 ? EBADF : errno);
+}
+
+void clsSafeFile::Commit() {
+    if (m_fd < 0)
+        Fail(m_named, EBADF);
+    // On disk before it takes the old file's place, so that no crash leaves
+    // an empty file under the name.
+    const bool synced = ::fdatasync(m_fd) == 0;
+    const int syncError = errno;
+    const bool closed = ::close(m_fd) == 0;
+    const int closeError = errno;
+    m_fd = -1;
+    if (!synced && syncError != EINVAL && syncError != EROFS)
+        Fail(m_named, syncError);
+    if (!closed)
+        Fail(m_named, closeError);
+    if (::rename(Native(m_temp).constData(), Native(m_path).constData()) != 0)
+        Fail(m_named, errno);
+    m_temp.clear();
+}
+
+void clsSafeFile::Save(const QString& path, const QByteArray& bytes) {
+    clsSafeFile f(path);
+    f.Write(bytes);
+    f.Commit();
+}
+
+void clsSafeFile::SaveInPlace(const QString& path, const QByteArray& bytes) {
+    const QString file = Resolved(path);
+    const int fd = ::open(Native(file).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        Fail(path, errno);
+    struct stat st {};
+    QByteArray old;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        old.resize(qsizetype(st.st_size));
+        qsizetype got = 0;
+        while (got < old.size()) {
+            const ssize_t n = ::pread(fd, old.data() + got, size_t(old.size() - got), got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        old.truncate(got);
+    }
+    const bool written = WriteAll(fd, bytes.constData(), bytes.size()) &&
+                         ::ftruncate(fd, off_t(bytes.size())) == 0 && (::fdatasync(fd) == 0 || errno == EINVAL);
+    const int error = errno;
+    if (!written && ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, old.constData(), old.size()))
+        ::ftruncate(fd, off_t(old.size()));   // what was there before, as far as it goes back
+    const bool closed = ::close(fd) == 0;
+    if (!written)
+        Fail(path, error);
+    if (!closed)
+        Fail(path, errno);
+}

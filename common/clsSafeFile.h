@@ -1,0 +1,53 @@
+#pragma once
+// A file replaced whole and safely: the new bytes go to a temporary file
+// beside it, which takes the old file's place (synced, then renamed over it)
+// only once every byte is written. A write that fails leaves the old file, or
+// none, and raises 75 with a description that names the file and the
+// system's reason ("No space left on device", "File too large", "Permission
+// denied"), read from the failing call itself.
+//
+//     clsSafeFile f(path);
+//     f.Write(bytes);
+//     f.Commit();
+
+#include <QByteArray>
+#include <QString>
+
+class clsSafeFile {
+public:
+    // Makes the temporary file. A path that is a link replaces the file the
+    // link names. An existing file that may not be written is refused, as a
+    // file its owner made read-only.
+    explicit clsSafeFile(const QString& path);
+    ~clsSafeFile();
+    clsSafeFile(const clsSafeFile&) = delete;
+    clsSafeFile& operator=(const clsSafeFile&) = delete;
+
+    void Write(const char* data, qsizetype size);
+    void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
+    void Commit();
+
+    // The whole file at once.
+    static void Save(const QString& path, const QByteArray& bytes);
+    // Writes over the file itself, where its folder takes no new file; the
+    // old bytes are put back when the write fails.
+    static void SaveInPlace(const QString& path, const QByteArray& bytes);
+    // True when a file in `folder` cannot be made (the folder refuses it).
+    static bool FolderRefusesNewFiles(const QString& folder);
+    // True when the file may be written (errno says why not).
+    static bool MayWrite(const QString& file);
+
+    // Writes every byte to the descriptor, through short writes; false with
+    // errno set when a write fails.
+    static bool WriteAll(int fd, const char* data, qsizetype size);
+
+    // "The file <path> cannot be written: <reason>".
+    static QString CannotWrite(const QString& path, const QString& reason);
+    [[noreturn]] static void Fail(const QString& path, int error);
+
+private:
+    QString m_named;  // the path as the caller gave it, for the messages
+    QString m_path;   // the file replaced
+    QString m_temp;
+    int m_fd = -1;
+};
