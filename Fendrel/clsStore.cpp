@@ -355,8 +355,10 @@ void clsStore::WriteValue(const QString& section, const QString& key, const QStr
 }
 
 void clsStore::ForEach(const std::function<void(const QString&, const QString&, const QString&)>& visit) const {
-    for (const Entry& e : m_values.entries)
+    for (size_t i = 0; i < m_values.entries.size(); ++i) {
+        const Entry& e = m_values.entries[i];
         visit(m_values.names[e.section], m_values.names[e.key], m_values.texts[e.text]);
+    }
 }
 
 bool clsStore::WriteText(const std::function<bool(const QByteArray&)>& put) const {
