@@ -2,6 +2,7 @@
 
 #include "Err.h"
 #include "RegularFile.h"
+#include "clsPulse.h"
 
 #include <QDir>
 #include <QFile>
@@ -498,6 +499,8 @@ void clsStore::Parse(Pieces& bytes) {
     QString text;
     qsizetype n = 1;   // the signature's line (1) is passed over
     while (!last) {
+        // A big file takes longer to read than a window may stay unanswered.
+        clsPulse::Beat();
         const QByteArrayView bytesOfPiece = bytes.Next(last);
         text.resize(utf8.requiredSpace(bytesOfPiece.size()));
         const QChar* end = utf8.appendToBuffer(text.data(), bytesOfPiece);
