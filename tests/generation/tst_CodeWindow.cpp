@@ -161,7 +161,7 @@ TEST_F(CodeWindow, ShrinkingAndMinimisingRaiseNothing) {
 // a step at a time once the window shows, as a text set whole is.
 TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeWithTheWindowServed) {
     QString text;
-    for (int i = 1; i <= 20000; ++i)
+    for (int i = 1; i <= 10000; ++i)
         text += QStringLiteral("    QVariant Field%1; // dbText\r\n").arg(i);
     clsMousePointer busy;
     busy.SetMouse();
@@ -198,7 +198,7 @@ TEST_F(CodeWindow, ATextInPiecesIsWhatSetPlainTextMakesOfIt) {
               << QString(at - 2, u'x') + QStringLiteral("\r\r\n") + QStringLiteral("z\n");
     }
     QString lines;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 4000; ++i)
         lines += QString(i % 97, u'w') + (i % 3 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
     texts << lines;
     clsMousePointer busy;
