@@ -8,9 +8,9 @@
 #include <QThread>
 
 #include <chrono>
-#include <malloc.h>
 #include <exception>
 #include <future>
+#include <malloc.h>
 #include <thread>
 
 namespace {
