@@ -20,6 +20,8 @@
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 #include "ExplorerPane.h"
+#include "ExplorerServices.h"
+#include "FileOwners.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
@@ -37,6 +39,8 @@ void RegisterAllCommands(clsCommandRegistry& registry) {
 clsApp::clsApp() : m_before(s_current), m_accessKeys(std::make_unique<clsAccessKeyClick>()) {
     RegisterAllCommands(Commands);
     s_current = this;
+    // The libraries' saves ask the program which open library or item uses a file.
+    SetFileOwnerLookup(ExplorerServices::OpenFileOwner);
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(m_accessKeys.get());
 }
@@ -44,6 +48,8 @@ clsApp::clsApp() : m_before(s_current), m_accessKeys(std::make_unique<clsAccessK
 clsApp::~clsApp() {
     Abandon();
     s_current = m_before;
+    if (!s_current)
+        SetFileOwnerLookup({});
 }
 
 clsApp& App() {
