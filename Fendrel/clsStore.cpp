@@ -2,6 +2,7 @@
 
 #include "Err.h"
 #include "RegularFile.h"
+#include "clsPulse.h"
 #include "clsSafeFile.h"
 
 #include <QDir>
@@ -660,6 +661,8 @@ void clsStore::Parse(Pieces& bytes) {
     QString carried;   // the start of a line that the piece before did not end
     qsizetype n = 1;   // the signature's line (1) is passed over
     for (;;) {
+        // A big file takes longer to read than a window may stay unanswered.
+        clsPulse::Beat();
         text.resize(utf8.requiredSpace(bytesOfPiece.size()));
         const QChar* end = utf8.appendToBuffer(text.data(), bytesOfPiece);
         if (utf8.hasError())

@@ -1,13 +1,22 @@
 #include "clsPulse.h"
 
 #include "clsInterrupt.h"
+#include "clsMousePointer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QThread>
+
+#include <chrono>
+#include <exception>
+#include <future>
+#include <malloc.h>
+#include <thread>
 
 namespace {
 constexpr qint64 kIntervalMs = 100;
+constexpr auto kWatch = std::chrono::milliseconds(5);   // how often RunAside looks in on its work
 bool s_beating = false;
 
 QElapsedTimer& LastBeat() {
@@ -15,15 +24,25 @@ QElapsedTimer& LastBeat() {
     return last;
 }
 
-bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+// A window system, and this its thread.
+bool OnGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return qobject_cast<const QGuiApplication*>(app) && QThread::currentThread() == app->thread();
+}
 } // namespace
 
 void clsPulse::Beat() {
+    // Work on a thread of its own serves no window, but a close asked for
+    // ends it there too.
+    if (!OnGuiThread()) {
+        clsInterrupt::Check();
+        return;
+    }
     if (s_beating)
         return;
     clsInterrupt::Check();
     QElapsedTimer& last = LastBeat();
-    if ((last.isValid() && last.elapsed() < kIntervalMs) || !HaveGui())
+    if ((last.isValid() && last.elapsed() < kIntervalMs) || clsMousePointer::ActiveCount() == 0)
         return;
     {
         s_beating = true;
@@ -43,3 +62,24 @@ void clsPulse::Beat() {
 void clsPulse::Restart() { LastBeat().invalidate(); }
 
 bool clsPulse::Beating() { return s_beating; }
+
+void clsPulse::RunAside(const std::function<void()>& work) {
+    if (clsMousePointer::ActiveCount() == 0 || !OnGuiThread()) {   // nothing would beat
+        work();
+        return;
+    }
+    std::packaged_task<void()> task(work);
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    struct Join {
+        std::thread& thread;
+        ~Join() { thread.join(); }
+    } join{worker};
+    do
+        Beat();
+    while (done.wait_for(kWatch) != std::future_status::ready);
+    // What the thread freed would stay with it, apart from what the caller
+    // takes next: it goes back to the system.
+    malloc_trim(0);
+    done.get();   // rethrows what the work threw
+}

@@ -7,13 +7,22 @@
 // middle of the work waits while the busy pointer is up (the work holds it).
 // A close asked for meanwhile ends the work at its next beat (clsInterrupt).
 
+#include <functional>
+
 class clsPulse {
 public:
     // Serves the waiting events when the last beat is old enough. Does
-    // nothing without a window system, and nothing inside a beat.
+    // nothing without a window system, off the GUI thread, inside a beat, and
+    // while no busy pointer is up: only work that holds one is known to let
+    // nothing run in its middle.
     static void Beat();
     // Makes the next beat serve at once (new work has begun).
     static void Restart();
     // True while a beat serves events.
     static bool Beating();
+    // Runs one step of work that cannot beat itself (it touches no window and
+    // nothing a beat may change) on a thread of its own, and beats until it
+    // is done; what it throws is thrown here. Where a beat would do nothing,
+    // the work simply runs.
+    static void RunAside(const std::function<void()>& work);
 };

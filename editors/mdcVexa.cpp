@@ -18,6 +18,7 @@
 #include "clsListView.h"
 #include "clsMenuCaptions.h"
 #include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsRichTextBox.h"
 #include "clsVexa.h"
 #include "clsVexaLib.h"
@@ -312,29 +313,39 @@ clsVexaList::Items mdcVexa::ListItems() const {
 }
 
 void mdcVexa::setListItems(const clsVexaList::Items& items, int current) {
-    const QSignalBlocker block(lvwVexa);
-    lvwVexa->clear();
+    // The rows are made apart from the list and go in at once: a row put in
+    // the list, given its icon or unselected is news to the list on its own.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(items.size()));
     for (const VexaListItem& it : items) {
-        auto* row = new QTreeWidgetItem(lvwVexa, {it.Key, it.TypeText});
+        auto* row = new QTreeWidgetItem({it.Key, it.TypeText});
         row->setData(0, kTagRole, it.Tag);
         row->setData(0, kIconRole, it.Icon);
         row->setIcon(0, TreeImages::Icon(it.Icon));
+        rows.push_back(row);
+        clsPulse::Beat();
     }
+    const QSignalBlocker block(lvwVexa);
+    lvwVexa->clear();
+    lvwVexa->addTopLevelItems(rows);
     if (current >= 0 && current < lvwVexa->topLevelItemCount()) {
         lvwVexa->setCurrentItem(lvwVexa->topLevelItem(current), 0, QItemSelectionModel::NoUpdate);
         lvwVexa->scrollToItem(lvwVexa->topLevelItem(current));
     }
-    for (int i = 0; i < static_cast<int>(items.size()); ++i)
-        lvwVexa->topLevelItem(i)->setSelected(items[static_cast<size_t>(i)].Selected);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Selected)
+            rows[static_cast<qsizetype>(i)]->setSelected(true);
 }
 
 void mdcVexa::FillFromVexa() {
     clsVexaList::Items items;
     if (m_vexa) {
         txtVexa->setPlainText(m_vexa->WhereClause());
+        items.reserve(static_cast<size_t>(m_vexa->VexaFlds()->Count()));
         for (const auto& fld : *m_vexa->VexaFlds()) {
             const int icon = fld->FieldType() == u"Param" ? IMG_PARAM : IMG_FIELD;
             items.push_back({fld->Name(), clsVexaList::TypeText(*fld), clsVexaList::TagOf(*fld), icon, false});
+            clsPulse::Beat();
         }
     }
     setListItems(items, -1);

@@ -13,6 +13,7 @@
 #include "clsInterrupt.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsVexa.h"
@@ -314,7 +315,12 @@ void GenCode() {
         if (!app.CodeWriter)
             Raise(91, QStringLiteral("Object variable or With block variable not set"));
         busy.SetMouse();
-        const QString code = app.CodeWriter->GenCode(*lib->SFs(), *vexa, *tmpl);
+        // The writer works on its own while the window is served: a big data
+        // object takes it longer than a window may stay unanswered.
+        QString code;
+        const std::shared_ptr<clsGenCode> writer = app.CodeWriter;
+        const std::shared_ptr<colSFs> sfs = lib->SFs();
+        clsPulse::RunAside([&] { code = writer->GenCode(*sfs, *vexa, *tmpl); });
         // A close asked for while the writer wrote ends the work here, before
         // a big text goes into its window.
         clsInterrupt::Check();

@@ -7,6 +7,7 @@
 #include "TRTool.h"
 #include "clsApp.h"
 #include "clsMenuCaptions.h"
+#include "clsPulse.h"
 #include "clsWindowMenu.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
@@ -17,6 +18,8 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -36,6 +39,55 @@ clsWindowMenu* WindowList() {
     }
 }
 
+
+// Characters put into the box between two beats of the pulse.
+constexpr qsizetype kPiece = 1 << 15;
+
+// Where the piece of the text that begins at `from` ends: after a line break,
+// or within a longer line where no CR LF or surrogate pair is cut (the box
+// would read each half on its own).
+qsizetype PieceEnd(const QString& text, qsizetype from) {
+    if (text.size() - from <= kPiece)
+        return text.size();
+    const qsizetype lineEnd = text.lastIndexOf(u'\n', from + kPiece - 1);
+    if (lineEnd >= from)
+        return lineEnd + 1;
+    qsizetype end = from + kPiece;
+    const auto pairs = [&](qsizetype at) {
+        return (text[at - 1] == u'\r' && text[at] == u'\n') ||
+               (text[at - 1].isHighSurrogate() && text[at].isLowSurrogate());
+    };
+    while (end - 1 > from && pairs(end))
+        --end;
+    return end;
+}
+
+// What setPlainText makes of the text, put in a piece at a time: a big text
+// would keep the window from being served for as long as it takes. As there,
+// the pieces go in without undo, in the format of the box's cursor, and the
+// layout hears of them as of one change once they are all in, so that it is
+// made a step at a time after the window shows. The box's cursor follows none
+// of them: moved back from the end, it would have the whole text laid out.
+void FillInPieces(QTextEdit* box, const QString& text) {
+    QTextDocument* doc = box->document();
+    const QTextCharFormat format = box->textCursor().charFormat();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    box->setTextCursor(QTextCursor());
+    QTextCursor end(doc);
+    end.beginEditBlock();
+    doc->clear();
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype to = PieceEnd(text, from);
+        end.insertText(QStringView(text).sliced(from, to - from).toString(), format);
+        from = to;
+        clsPulse::Beat();
+    }
+    end.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+    doc->setModified(false);
+    box->setTextCursor(QTextCursor(doc));
+}
 
 } // namespace
 
@@ -81,7 +133,7 @@ mdcCode::~mdcCode() {
 
 mdcCode* mdcCode::OpenNew(const QString& text, const QString& caption) {
     auto* w = new mdcCode();
-    w->txtCode->setPlainText(text);
+    FillInPieces(w->txtCode, text);
     w->setWindowTitle(caption);
     if (clsWindowMenu* list = WindowList())
         w->setWindowName(list->AddWindow(caption, w, clsWindowMenu::eWindowKind::Code));

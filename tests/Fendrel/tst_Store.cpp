@@ -1,11 +1,13 @@
 #include "Err.h"
 #include "FileSizeLimit.h"
+#include "clsMousePointer.h"
 #include "clsStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
@@ -172,6 +174,36 @@ TEST(Store, ABigFileReadsBackAsWritten) {
             EXPECT_EQ(e.Number(), ErrNo::InvalidFileFormat);
             EXPECT_EQ(e.Description(), c.description);
         }
+    }
+}
+
+// A big file (a data object of many thousand fields) takes longer to read than
+// a window may stay unanswered: read under the busy pointer, it leaves the
+// window served as it goes; read by work that holds none, it serves nothing.
+TEST(Store, ABigFileIsReadWithTheWindowServedUnderTheBusyPointer) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.qmd");
+    clsStore out;
+    out.StoreFile(path);
+    for (int i = 1; i <= 5000; ++i)
+        out.WriteValue(QStringLiteral("FIELD%1").arg(i), QStringLiteral("Name"), QStringLiteral("Orders.Field%1").arg(i));
+    out.SaveStore();
+    ASSERT_GT(QFileInfo(path).size(), 100000);
+
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "under the busy pointer" : "without it");
+        clsMousePointer pointer;
+        if (busy)
+            pointer.SetMouse();
+        int served = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++served; });
+        timer.start(0);
+        clsStore in;
+        in.StoreFile(path);
+        in.LoadStore();
+        EXPECT_EQ(in.ReadValue("FIELD5000", "Name"), "Orders.Field5000");
+        EXPECT_EQ(served > 0, busy);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ScriptedMsgBox.h"
 #include "Trees.h"
 #include "clsKeyedTree.h"
+#include "clsPulse.h"
 #include "clsApp.h"
 #include "clsCommonDialog.h"
 #include "clsTmpl.h"
@@ -12,6 +13,7 @@
 #include "clsVexaFld.h"
 #include "clsVexaLib.h"
 #include "clsWindowMenu.h"
+#include "TreeImages.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 #include "mdcCodeGen.h"
@@ -210,6 +212,43 @@ TEST_F(Items, DataObjectRowsShowTheTypeTextAndTheSource) {
     EXPECT_EQ(w->windowTitle(), "Orders - Library: Main");
     EXPECT_EQ(app.WindowMenu->Name(1), "Orders - Library: Main");
     EXPECT_EQ(w->WindowName(), "Orders - Library: Main");
+}
+
+// A data object of many thousand fields takes longer to put in its editor's
+// list than a window may stay unanswered: the window is served while the
+// list fills, before the editor shows, and the list holds every field.
+TEST_F(Items, ABigDataObjectsEditorFillsWithTheWindowServed) {
+    auto vexa = VexaLib("Main", {"Orders"})->Vexas()->Item("Orders");
+    for (int i = 1; i <= 5000; ++i) {
+        auto fld = vexa->VexaFlds()->Add(QStringLiteral("Orders.F%1").arg(i));
+        fld->setParentType("Tables");
+        fld->setDataType(i % 2 ? "dbText" : "dbLong");
+        fld->setDBName("/data/shop.mdb");
+        fld->setFieldType(i % 7 ? "Field" : "Param");
+    }
+    bool servedBeforeShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QMdiSubWindow* sub : app.MainForm->mdiArea->subWindowList())
+            if (qobject_cast<mdcVexa*>(sub->widget()) && clsPulse::Beating() && !sub->isVisible())
+                servedBeforeShown = true;
+    });
+    watch.start(0);
+    X().DisplayVexa("Main", "Orders");
+    watch.stop();
+    EXPECT_TRUE(servedBeforeShown);
+    const auto editors = Editors<mdcVexa>();
+    ASSERT_EQ(editors.size(), 1);
+    const clsVexaList::Items rows = editors[0]->ListItems();
+    ASSERT_EQ(rows.size(), 5000u);
+    for (int i = 0; i < 5000; i += 499) {
+        const auto& fld = vexa->VexaFlds()->Item(i + 1);
+        EXPECT_EQ(rows[size_t(i)], (VexaListItem{fld->Name(), fld->DataType(), "/data/shop.mdb|Tables",
+                                                 fld->FieldType() == "Param" ? IMG_PARAM : IMG_FIELD, false}));
+    }
+    EXPECT_TRUE(editors[0]->SubWindow()->isVisible());
+    EXPECT_TRUE(editors[0]->lvwVexa->selectedItems().isEmpty());
+    EXPECT_FALSE(editors[0]->Dirty());
 }
 
 TEST_F(Items, OneEditorPerItemAndAnotherForASameNamedItemOfAnotherLibrary) {

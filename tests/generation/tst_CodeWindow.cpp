@@ -5,16 +5,22 @@
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsWindowMenu.h"
+#include "clsMousePointer.h"
 #include "mdcCode.h"
 #include "mdfMain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +154,73 @@ TEST_F(CodeWindow, ShrinkingAndMinimisingRaiseNothing) {
     QApplication::processEvents();
     EXPECT_EQ(w->txtCode->geometry(), w->rect());
     EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+// A big text goes into the window a piece at a time: the window is served in
+// between (under the busy pointer generation holds), and the text is laid out
+// a step at a time once the window shows, as a text set whole is.
+TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeWithTheWindowServed) {
+    QString text;
+    for (int i = 1; i <= 10000; ++i)
+        text += QStringLiteral("    QVariant Field%1; // dbText\r\n").arg(i);
+    clsMousePointer busy;
+    busy.SetMouse();
+    bool servedHalfWay = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (mdcCode* w : CodeWindows()) {
+            const int held = w->txtCode->document()->characterCount();
+            servedHalfWay = servedHalfWay || (held > 1 && held < text.size() / 2 && !w->Window()->isVisible());
+        }
+    });
+    watch.start(0);
+    mdcCode* w = mdcCode::OpenNew(text, QStringLiteral("Code: Orders - Class"));
+    watch.stop();
+    EXPECT_TRUE(servedHalfWay);
+    QTextDocument* doc = w->txtCode->document();
+    EXPECT_EQ(doc->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_TRUE(w->Window()->isVisible());
+    EXPECT_EQ(doc->lastBlock().previous().layout()->lineCount(), 0);   // not laid out yet
+    busy.RestoreMouse();
+    doc->documentLayout()->documentSize();
+    EXPECT_EQ(doc->lastBlock().previous().layout()->lineCount(), 1);
+}
+
+// Put in a piece at a time, a text reads as setPlainText makes it: the same
+// blocks and formats, no undo, the cursor at the start, nothing selected;
+// with line breaks, CR LF pairs and surrogate pairs wherever the pieces end.
+TEST_F(CodeWindow, ATextInPiecesIsWhatSetPlainTextMakesOfIt) {
+    QStringList texts = {QString(), QStringLiteral("one line"), QStringLiteral("a\r\nb\rc\n\td\r\n"),
+                         QStringLiteral("\r\n\r\n")};
+    for (const qsizetype at : {4096, 8192, 16384, 32768, 65536}) {
+        texts << QString(at - 1, u'x') + QStringLiteral("\r\n") + QString(at, u'y') + QStringLiteral("\r\nend")
+              << QString(at - 1, u'x') + QStringLiteral("\U0001F600") + QString(at, u'y')
+              << QString(at - 2, u'x') + QStringLiteral("\r\r\n") + QStringLiteral("z\n");
+    }
+    QString lines;
+    for (int i = 0; i < 4000; ++i)
+        lines += QString(i % 97, u'w') + (i % 3 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    texts << lines;
+    clsMousePointer busy;
+    busy.SetMouse();
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.size());
+        mdcCode* w = mdcCode::OpenNew(text, QStringLiteral("Code: Orders - Class"));
+        mdcCode reference;
+        reference.txtCode->setPlainText(text);
+        QTextDocument* doc = w->txtCode->document();
+        const QTextDocument* want = reference.txtCode->document();
+        EXPECT_EQ(doc->blockCount(), want->blockCount());
+        EXPECT_EQ(doc->toPlainText(), want->toPlainText());
+        EXPECT_EQ(doc->toHtml(), want->toHtml());
+        EXPECT_EQ(doc->isUndoRedoEnabled(), want->isUndoRedoEnabled());
+        EXPECT_FALSE(doc->isUndoAvailable());
+        EXPECT_FALSE(doc->isModified());
+        EXPECT_EQ(w->txtCode->textCursor().position(), 0);
+        EXPECT_FALSE(w->txtCode->textCursor().hasSelection());
+        EXPECT_FALSE(Enabled("ID_Copy"));
+        w->Window()->close();
+    }
 }
 
 } // namespace

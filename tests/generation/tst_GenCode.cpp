@@ -12,6 +12,7 @@
 #include "clsInterrupt.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsVexa.h"
@@ -25,6 +26,7 @@
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFont>
@@ -35,12 +37,14 @@
 #include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -369,6 +373,97 @@ TEST_F(GenCodeCommand, AccessKeysTypedAheadOfEnterCountInOrder) {
     EXPECT_TRUE(app.OutputClipboard);
     EXPECT_TRUE(CodeWindows().isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\r\n\r\n" + app.CodeWriter->GenCode(*lib->SFs(), *vexa, *tmpl));
+}
+
+// The template of a C++ record: two lines for each field.
+const QString kRecordTemplate = QStringLiteral(
+    "struct %TABLE_NAME%Row\r\n{\r\n%FOR_EACH_FLD%    QVariant %FLD_NAME%; // %FLD_TYPE%\r\n%END_FOR%\r\n"
+    "    static %TABLE_NAME%Row fromRecord(const QSqlRecord& record)\r\n    {\r\n        %TABLE_NAME%Row row;\r\n"
+    "%FOR_EACH_FLD%        row.%FLD_NAME% = record.value(QStringLiteral(\"%FLD_NAME%\"));\r\n%END_FOR%"
+    "        return row;\r\n    }\r\n};\r\n");
+
+// Generating for a big data object takes the writer longer than a window may
+// stay unanswered: the window is served while it writes, under the busy
+// pointer, and the code that comes to the window is the writer's.
+TEST_F(GenCodeCommand, TheWindowIsServedWhileTheWriterWrites) {
+    auto lib = AddTmplLib("Forms");
+    auto tmpl = AddTmpl(lib, "Record", kRecordTemplate);
+    auto vexa = AddVexa("Sales", "Orders", 5000);
+    SelectInExplorer("Sales", "Orders");
+    app.OutputWindow = true;
+    app.OutputClipboard = false;
+    app.OutputFile = false;
+    int servedWhileWriting = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (clsPulse::Beating() && !QApplication::activeModalWidget() && CodeWindows().isEmpty() &&
+            clsMousePointer::ActiveCount() > 0)
+            ++servedWhileWriting;
+    });
+    Run([&](dlgGenCode& dlg) {
+        Pick(dlg, "Forms|Record");
+        watch.start(0);
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    watch.stop();
+    EXPECT_GT(servedWhileWriting, 0);
+    ASSERT_EQ(CodeWindows().size(), 1);
+    EXPECT_EQ(CodeWindows()[0]->txtCode->toPlainText(),
+              app.CodeWriter->GenCode(*lib->SFs(), *vexa, *tmpl).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+// The peak of the process's resident memory (VmHWM) in kB, after
+// ResetPeak made it what is resident now; -1 where the system cannot tell.
+long PeakKB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+bool ResetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// Generating a data object of 20,000 fields into a window once took a
+// gigabyte. The window holds the text, its lines and their layout: the peak
+// stays within a small multiple of the text, laid out to its end.
+TEST_F(GenCodeCommand, GenerationToAWindowCostsASmallMultipleOfTheText) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own memory hides the program's";
+#endif
+    auto lib = AddTmplLib("Forms");
+    auto tmpl = AddTmpl(lib, "Record", kRecordTemplate);
+    auto vexa = AddVexa("Sales", "Orders", 20000);
+    int n = 0;
+    for (const auto& fld : *vexa->VexaFlds()) {
+        fld->setTableName(QStringLiteral("Table%1").arg(n++ / 50));
+        fld->setDataType(QStringLiteral("dbText"));
+    }
+    SelectInExplorer("Sales", "Orders");
+    app.OutputWindow = true;
+    app.OutputClipboard = false;
+    app.OutputFile = false;
+    if (!ResetPeak() || PeakKB() < 0)
+        GTEST_SKIP() << "the system does not report the peak of resident memory";
+    const long before = PeakKB();
+    Run([&](dlgGenCode& dlg) {
+        Pick(dlg, "Forms|Record");
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    ASSERT_EQ(CodeWindows().size(), 1);
+    QTextDocument* doc = CodeWindows()[0]->txtCode->document();
+    doc->documentLayout()->documentSize();   // laid out to the end
+    const long peak = PeakKB() - before;
+    const qsizetype chars = doc->characterCount();
+    ASSERT_GT(chars, 1000000);
+    const long textKB = static_cast<long>(chars * qsizetype(sizeof(QChar)) / 1024);
+    EXPECT_LT(peak, 16 * textKB) << "peak " << peak << " kB for a text of " << textKB << " kB";
+    std::printf("peak %ld kB for a text of %ld kB\n", peak, textKB);
 }
 
 class GenCodeDialog : public GenCodeCommand {

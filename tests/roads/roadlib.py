@@ -126,8 +126,9 @@ class Road:
         })
         return env
 
-    def start(self, expect_welcome=True):
-        """Starts the program; returns once its main window shows."""
+    def start(self, expect_welcome=True, started=None):
+        """Starts the program; returns once its main window shows. `started`
+        is called with the process as soon as it runs, before any window."""
         if self.proc is not None and self.proc.poll() is None:
             raise RoadFailure("the program is already running")
         self._log.write(b"---- start ----\n")
@@ -135,6 +136,8 @@ class Road:
         self.proc = subprocess.Popen([self.program], env=self.program_env(), cwd=self.home,
                                      stdout=self._log, stderr=subprocess.STDOUT)
         self._started.append(self.proc)
+        if started:
+            started(self.proc)
         self.main = self.wait_window(r"^Trevonic Quillmaker", timeout=60, activate=False)
         self._x(["xdotool", "windowmove", "--sync", self.main, "0", "0"], check=False, timeout=10)
         self._x(["xdotool", "windowsize", "--sync", self.main, str(MAIN_SIZE[0]), str(MAIN_SIZE[1])],
@@ -161,6 +164,12 @@ class Road:
                 self.wait_for(lambda: self.find_window(r"^Quillmaker$") != box, "the question to close", 10)
             time.sleep(0.05)
         return self.proc.returncode
+
+    def helper(self, argv, **popen_args):
+        """Starts a process of the road's own on its display; it is ended with the road."""
+        p = subprocess.Popen(argv, env=self.xenv, **popen_args)
+        self._started.append(p)
+        return p
 
     def wait_exit(self, timeout=60):
         """Waits for the program to end; its exit code."""

@@ -1,0 +1,82 @@
+// The pulse of long work: a beat serves the window only for work that holds
+// the busy pointer, and a step that cannot beat itself runs aside while the
+// window is served.
+#include "Err.h"
+#include "clsMousePointer.h"
+#include "clsPulse.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Counts the times events were served, from a zero-time timer.
+struct Served {
+    Served() {
+        QObject::connect(&timer, &QTimer::timeout, [this] { ++count; });
+        timer.start(0);
+    }
+    QTimer timer;
+    std::atomic<int> count{0};
+};
+
+TEST(Pulse, ABeatServesOnlyWorkThatHoldsTheBusyPointer) {
+    Served served;
+    // A save's read-back or an edit of a list holds no pointer: a close
+    // asked meanwhile would come in its middle.
+    clsPulse::Restart();
+    clsPulse::Beat();
+    EXPECT_EQ(served.count, 0);
+
+    clsMousePointer busy;
+    busy.SetMouse();   // work begins: its first beat serves at once
+    clsPulse::Beat();
+    EXPECT_GT(served.count, 0);
+    EXPECT_FALSE(clsPulse::Beating());
+}
+
+TEST(Pulse, AStepRunAsideLeavesTheWindowServed) {
+    Served served;
+    clsMousePointer busy;
+    busy.SetMouse();
+    const std::thread::id gui = std::this_thread::get_id();
+    std::thread::id ranOn;
+    bool sawServed = false;
+    clsPulse::RunAside([&] {
+        ranOn = std::this_thread::get_id();
+        // The step waits until the window has been served while it runs.
+        QElapsedTimer waited;
+        waited.start();
+        while (served.count == 0 && waited.elapsed() < 60000)
+            std::this_thread::yield();
+        sawServed = served.count > 0;
+    });
+    EXPECT_NE(ranOn, gui);
+    EXPECT_TRUE(sawServed);
+}
+
+TEST(Pulse, WhatAStepRunAsideThrowsIsThrownToItsCaller) {
+    clsMousePointer busy;
+    busy.SetMouse();
+    try {
+        clsPulse::RunAside([] { Raise(ErrNo::PathNotFound, QStringLiteral("Path not found")); });
+        FAIL() << "nothing thrown";
+    } catch (const Err& e) {
+        EXPECT_EQ(e.Number(), ErrNo::PathNotFound);
+    }
+}
+
+TEST(Pulse, WithoutTheBusyPointerAStepRunsWhereItIsCalled) {
+    Served served;
+    std::thread::id ranOn;
+    clsPulse::RunAside([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(served.count, 0);
+}
+
+} // namespace
