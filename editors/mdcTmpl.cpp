@@ -862,6 +862,10 @@ bool mdcTmpl::txtTmpl_KeyDown(QKeyEvent* e) {
         if (PopUpVisible()) {
             if (ListKeyDown(key))
                 return true;
+            // Enter closed the list and now leaves the line: what was typed
+            // while the list was open is recoloured as any edited line is.
+            if (!PopUpVisible() && LineMarkForKeyDown(key) == eLineMark::CaretLine)
+                HighLightLine(false);
         } else {
             m_undo->KeyDown(key, shift);
             if (key == 0)
@@ -939,9 +943,10 @@ void mdcTmpl::txtTmpl_KeyUp(QKeyEvent* e) {
 }
 
 void mdcTmpl::txtTmpl_MouseUp(Qt::MouseButton button) {
-    if (PopUpVisible()) {
+    // A click that closes the list also leaves the edited line.
+    if (PopUpVisible())
         HideSF();
-    } else if (m_colouring->LineChanged()) {
+    if (m_colouring->LineChanged()) {
         const qint32 first = m_box->FirstVisibleLine();
         HighLightLine(true);
         m_box->LineScroll(first - m_box->FirstVisibleLine());
