@@ -128,6 +128,49 @@ void clsRichTextBox::setSelText(const QString& text) {
     m_edit->setTextCursor(c);
 }
 
+void clsRichTextBox::ReplaceRanges(const std::vector<TextRanges::Change>& changes) {
+    if (changes.empty())
+        return;
+    QTextDocument* doc = m_edit->document();
+    // The document's places of the changes, walking the lines once, as
+    // DocPos finds them one by one.
+    const qint32 textLength = TextLength();
+    QTextBlock block = doc->begin();
+    qint32 line = 0;
+    auto place = [&](qint32 boxPos, bool asEnd) {
+        boxPos = qBound(0, boxPos, textLength);
+        for (QTextBlock next = block.next(); next.isValid() && next.position() + line + 1 <= boxPos;
+             next = block.next()) {
+            block = next;
+            ++line;
+        }
+        const int offset = boxPos - (block.position() + line);
+        const int length = block.length() - 1;
+        return offset <= length ? block.position() + offset : block.position() + length + (asEnd ? 1 : 0);
+    };
+    std::vector<std::pair<int, int>> places;
+    places.reserve(changes.size());
+    for (const TextRanges::Change& c : changes) {
+        const int from = place(c.Start, false);
+        places.emplace_back(from, qMax(from, place(c.Start + c.Length, true)));
+    }
+    // From the last to the first, so that the places ahead stay true.
+    const Batch batch(*this);
+    for (size_t i = changes.size(); i-- > 0;) {
+        const auto [from, to] = places[i];
+        QTextCursor c(doc);
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        QTextCharFormat format = c.charFormat();
+        if (c.hasSelection()) {
+            QTextCursor first(doc);
+            first.setPosition(from + 1);
+            format = first.charFormat();
+        }
+        c.insertText(ToDocument(changes[i].Text), format);
+    }
+}
+
 qint32 clsRichTextBox::LineCount() const { return m_edit->document()->blockCount(); }
 
 qint32 clsRichTextBox::LineFromChar(qint32 pos) const {

@@ -192,6 +192,27 @@ void clsSFColouring::Drop(int first, int last) {
     m_pending = std::move(kept);
 }
 
+void clsSFColouring::LinesReplaced(qint32 from, qint32 to) {
+    m_lineChanged = false;
+    if (!m_box)
+        return;
+    try {
+        QTextDocument* doc = m_box->Edit()->document();
+        const int first = m_box->LineFromChar(from);
+        const int last = qMax(first, m_box->LineFromChar(to));
+        Drop(first, last);
+        auto at = m_pending.begin();
+        while (at != m_pending.end() && LineOf(doc, at->selectionStart()) < first)
+            ++at;
+        m_pending.insert(at, LinesCursor(doc, first, last));
+        ColourShown();
+        if (Pending())
+            m_idle->start(0);
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_ColorCode"));
+    }
+}
+
 void clsSFColouring::UserBusy() {
     if (Pending())
         m_idle->start(kQuietMs);

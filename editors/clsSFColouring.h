@@ -80,6 +80,13 @@ public:
     // Whether any of the text still waits for its colouring.
     bool Pending() const { return !m_pending.empty(); }
 
+    // After a bulk replacement that has put the names on the lines it
+    // changed in capitals: the lines from the one holding `from` to the one
+    // holding `to` are coloured, those on view at once and the rest while
+    // idle, and a pending mark is settled, as recolouring an edited line
+    // settles it.
+    void LinesReplaced(qint32 from, qint32 to);
+
     // Marks the edit about to be made at the caret; the insertion point gets
     // the normal style when it has another colour, so that text typed next to
     // a smart field comes out normal.

@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "ReplaceAllRun.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "TextRanges.h"
@@ -610,6 +611,21 @@ void mdcTmpl::ReplaceText(const QString& sNewText) {
     m_colouring->MarkEdit();
     m_box->setSelText(sNewText);
     m_colouring->HighLightLine(false);
+}
+
+void mdcTmpl::ReplaceAllText(const ReplaceAllRun::Plan& plan) {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
+    if (plan.Steps.empty())
+        return;
+    {
+        const HoldEdits hold(*this);
+        for (const ReplaceAllRun::Step& step : plan.Steps)
+            m_undo->Record(step.Start, step.Removed, plan.Inserted);
+        const clsLockWindow lock(txtTmpl);
+        m_box->ReplaceRanges(plan.Changes);
+        m_colouring->LinesReplaced(plan.Steps.front().Start, plan.Caret);
+    }
+    EditMenuStatus();
 }
 
 void mdcTmpl::Undo() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Editing a template with real keys: typing, Delete, Backspace, an Alt+letter,
-a paste, a block indent and Replace All, then Undo back to the empty template
-and Redo to the end. Each step is checked in the saved .qmt."""
+a dead key and Backspace on a German keyboard, a paste, a block indent and
+Replace All, then Undo back to the empty template and Redo to the end. Each
+step is checked in the saved .qmt."""
 
 import os
 import re
@@ -68,6 +69,18 @@ def main(road):
     text = saved_text(road, "AltKeys")
     road.check("alt_letter_no_menu_takes_types_nothing", text == "one two", repr(text))
     undo_redo(road, "AltKeys", "one two", "after_an_alt_letter")
+
+    # A dead key on a German keyboard: Backspace cancels the accent it began
+    # and deletes nothing; the dead key and a letter make one accented letter.
+    new_template(road, "Accents")
+    road.keyboard_layout("de")
+    road.type("c")
+    road.key("dead_acute", "BackSpace")
+    road.key("dead_acute", "e")
+    road.keyboard_layout("us")
+    text = saved_text(road, "Accents")
+    road.check("backspace_after_a_dead_key_cancels_the_accent", text == "c\u00e9", repr(text))
+    undo_redo(road, "Accents", "c\u00e9", "after_a_dead_key")
 
     # Typing over lines, Backspace, a paste, a block indent and Replace All.
     new_template(road, "Editing")
