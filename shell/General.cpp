@@ -2,6 +2,7 @@
 
 #include "Global.h"
 #include "clsApp.h"
+#include "ExplorerPane.h"
 #include "LogError.h"
 #include "mdfMain.h"
 
@@ -11,7 +12,11 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QScreen>
+#include <utility>
 
 namespace General {
 
@@ -148,10 +153,75 @@ void CheckMinSize(QWidget* form) {
         form->resize(form->width(), minH);
 }
 
+namespace {
+// A widget's place on the screen, its window frame included for a window.
+QRect ScreenRect(const QWidget* w) {
+    if (w->isWindow())
+        return w->frameGeometry();
+    return {w->mapToGlobal(QPoint(0, 0)), w->size()};
+}
+
+qint64 Overlap(const QRect& a, const QRect& b) {
+    const QRect both = a.intersected(b);
+    return both.isEmpty() ? 0 : qint64(both.width()) * both.height();
+}
+
+// The place inside the room nearest to the wanted one.
+QRect Fitted(QRect r, const QRect& room) {
+    r.moveLeft(qMax(room.left(), qMin(r.left(), room.right() + 1 - r.width())));
+    r.moveTop(qMax(room.top(), qMin(r.top(), room.bottom() + 1 - r.height())));
+    return r;
+}
+
+// Beside the window: at its top on its right, on its left, or below or above
+// it at its left, wherever the form, kept on the screen, covers least of the
+// explorer and then least of the window (the first of those on a tie). When
+// no side has room, it covers the window's top right corner rather than the
+// explorer.
+void PlaceBeside(QWidget* form, const QWidget* window, const mdfMain* frame) {
+    constexpr int kGap = 10;
+    // A dialog not shown yet has its size once its style and layout are done.
+    form->ensurePolished();
+    if (QLayout* layout = form->layout())
+        layout->activate();
+    const QSize size = form->frameGeometry().size();
+    const QRect beside = ScreenRect(window);
+    QRect room = QRect(QPoint(0, 0), size);
+    if (const QScreen* screen = frame->screen())
+        room = screen->availableGeometry();
+    QRect pane;
+    if (ExplorerPane* explorer = App().ExplorerWindow())
+        if (const QWidget* holder = explorer->Holder(); holder && holder->isVisible())
+            pane = ScreenRect(holder);
+    const QPoint tries[] = {{beside.right() + 1 + kGap, beside.top()},
+                            {beside.left() - kGap - size.width(), beside.top()},
+                            {beside.left(), beside.bottom() + 1 + kGap},
+                            {beside.left(), beside.top() - kGap - size.height()}};
+    QRect best;
+    std::pair<qint64, qint64> least{-1, -1};
+    for (const QPoint& at : tries) {
+        const QRect r = Fitted(QRect(at, size), room);
+        const std::pair<qint64, qint64> covered{Overlap(r, pane), Overlap(r, beside)};
+        if (least.first < 0 || covered < least) {
+            least = covered;
+            best = r;
+        }
+    }
+    form->move(best.topLeft());
+}
+} // namespace
+
 void PositionForm(QWidget* form) {
     mdfMain* frame = App().MainForm;
     if (!frame)
         return;
+    // The document window the form serves, when one is current.
+    QMdiSubWindow* document = frame->mdiArea ? frame->mdiArea->currentSubWindow() : nullptr;
+    const ExplorerPane* explorer = App().ExplorerWindow();
+    if (document && document->isVisible() && !(explorer && document == explorer->Window())) {
+        PlaceBeside(form, document, frame);
+        return;
+    }
     const QRect outer = frame->frameGeometry();
     const int L = outer.left(), T = outer.top(), W = outer.width(), H = outer.height();
     const int S = frame->InnerHeight();

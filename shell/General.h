@@ -38,7 +38,9 @@ void HighLightText(QWidget* box);
 void RefreshMain();
 // A window below 1000 twips on either axis is widened or heightened to it.
 void CheckMinSize(QWidget* form);
-// Places a dialog near the main frame's corner on the dock pane's side.
+// Places a dialog beside the frame's current document window, where the
+// screen has room and off the explorer; without a document window, near the
+// frame's corner on the dock pane's side.
 void PositionForm(QWidget* form);
 
 } // namespace General
