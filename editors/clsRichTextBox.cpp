@@ -15,11 +15,25 @@
 #include <QtMath>
 
 namespace {
-// Text for the document: every break one "\n", which the cursor turns into a
-// paragraph break.
+// Text for the document: every break (CR LF, lone CR or LF, paragraph
+// separator) one "\n", which the cursor turns into a paragraph break. One
+// pass, as a whole template goes through here.
 QString ToDocument(const QString& text) {
-    QString t = TextRanges::NormaliseBreaks(text);
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString t(text.size(), Qt::Uninitialized);
+    QChar* out = t.data();
+    const QChar* in = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = in[i];
+        if (c == u'\r') {
+            *out++ = u'\n';
+            if (i + 1 < n && in[i + 1] == u'\n')
+                ++i;
+        } else {
+            *out++ = c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
+        }
+    }
+    t.truncate(out - t.constData());
     return t;
 }
 } // namespace

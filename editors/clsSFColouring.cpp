@@ -88,11 +88,19 @@ clsSFColouring::~clsSFColouring() = default;
 
 void clsSFColouring::OpenText(const QString& text) {
     try {
+        ShowText(General::CapitalSFs(text, m_sfs.get()));
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_ColorCode"));
+    }
+}
+
+void clsSFColouring::ShowText(const QString& capitals) {
+    try {
         m_pending.clear();
         m_idle->stop();
+        m_lineChanged = false;
         if (!m_box)
             return;
-        const QString capitals = General::CapitalSFs(text, m_sfs.get());
         {
             // One change for the document's layout: a new text, which it lays
             // out a part at a time, rather than a text and then a change to it.

@@ -70,6 +70,9 @@ public:
     // HighLightSF would leave it, colours what is on view and leaves the rest
     // to the idle turns. Failures logged as "mdcTmpl_ColorCode".
     void OpenText(const QString& text);
+    // The same for a text whose names are in capitals as they should be: it
+    // goes in as it is. A pending mark goes with the text it was for.
+    void ShowText(const QString& capitals);
     // Colours the lines on view, a page either side, where still to be done.
     void ColourShown();
     // Colours what is still to be done in [from, to) (document positions).

@@ -47,6 +47,8 @@ namespace {
 constexpr int kPopUpWidth = 3105, kPopUpHeight = 1290, kListMargin = 30;
 constexpr int kMinRoom = 1000;
 constexpr int kTabStops = 32, kTabStep = 250;
+// How many characters a bulk change may span and still be made in place.
+constexpr qint32 kLaidOutAtOnce = 32 * 1024;
 
 QString ClipboardText() { return QGuiApplication::clipboard()->text(QClipboard::Clipboard); }
 
@@ -622,8 +624,16 @@ void mdcTmpl::ReplaceAllText(const ReplaceAllRun::Plan& plan) {
         for (const ReplaceAllRun::Step& step : plan.Steps)
             m_undo->Record(step.Start, step.Removed, plan.Inserted);
         const clsLockWindow lock(txtTmpl);
-        m_box->ReplaceRanges(plan.Changes);
-        m_colouring->LinesReplaced(plan.Steps.front().Start, plan.Caret);
+        // Changes made in place are laid out at once, every line from the
+        // first to the last; spread over much of the text, it goes in anew
+        // instead, laid out and coloured a part at a time as an opened one.
+        const TextRanges::Change& last = plan.Changes.back();
+        if (last.Start + last.Length - plan.Changes.front().Start > kLaidOutAtOnce) {
+            m_colouring->ShowText(plan.Text);
+        } else {
+            m_box->ReplaceRanges(plan.Changes);
+            m_colouring->LinesReplaced(plan.Steps.front().Start, plan.Caret);
+        }
     }
     EditMenuStatus();
 }

@@ -455,8 +455,11 @@ TEST_F(FindDialogsTest, ReplaceAllEndsAsReplacingHitByHitEndsOnRandomTexts) {
     }
 }
 
-// 3,000 hits: one change of the document, not one (and a recolouring) per hit.
+// 3,000 hits: the document changes in one go (or is set anew: cleared, then
+// the new text), not once (and a recolouring) per hit; the names are coloured
+// all the same.
 TEST_F(FindDialogsTest, ReplaceAllChangesTheTextInOneGo) {
+    app.SFTextColor = 0x800000;
     const QString text = IssueTemplate(3000);
     mdcTmpl* w = Open(text);
     Select(w, 0, 0);
@@ -469,7 +472,17 @@ TEST_F(FindDialogsTest, ReplaceAllChangesTheTextInOneGo) {
     QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
     EXPECT_EQ(w->Box()->Text(), QString(text).replace("some text", "any text"));
     EXPECT_EQ(Shown(), QStringList{"3000 replacements made."});
-    EXPECT_EQ(changes, 1);
+    EXPECT_LE(changes, 2);
+    while (w->ColouringPending())
+        QApplication::processEvents();
+    auto colourAt = [&](qint32 at) {
+        Select(w, at, 1);
+        return w->Box()->SelColor();
+    };
+    const auto far = static_cast<qint32>(w->Box()->Text().indexOf("line 2500 "));
+    EXPECT_NE(colourAt(far + 10), colourAt(far));   // %FLD_NAME% and "line"
+    EXPECT_EQ(colourAt(far + 40), colourAt(far));   // "any text"
+    Select(w, 0, 0);
     // The last ten replacements are taken back one by one.
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(w->UndoBuffer().CanUndo());
