@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QScreen>
-#include <utility>
 
 namespace General {
 
@@ -161,11 +160,6 @@ QRect ScreenRect(const QWidget* w) {
     return {w->mapToGlobal(QPoint(0, 0)), w->size()};
 }
 
-qint64 Overlap(const QRect& a, const QRect& b) {
-    const QRect both = a.intersected(b);
-    return both.isEmpty() ? 0 : qint64(both.width()) * both.height();
-}
-
 // The place inside the room nearest to the wanted one.
 QRect Fitted(QRect r, const QRect& room) {
     r.moveLeft(qMax(room.left(), qMin(r.left(), room.right() + 1 - r.width())));
@@ -173,12 +167,12 @@ QRect Fitted(QRect r, const QRect& room) {
     return r;
 }
 
-// Beside the window: at its top on its right, on its left, or below or above
-// it at its left, wherever the form, kept on the screen, covers least of the
-// explorer and then least of the window (the first of those on a tie). When
-// no side has room, it covers the window's top right corner rather than the
-// explorer.
-void PlaceBeside(QWidget* form, const QWidget* window, const mdfMain* frame) {
+// Beside the window: at its top on its right or on its left, or below or
+// above it at its left, the first of those that the screen has room for
+// without covering the window or the explorer. Without room on any side, it
+// covers the top right corner of the window's content, below its title bar
+// (the top left one where the explorer lies to the right), never the explorer.
+void PlaceBeside(QWidget* form, const QMdiSubWindow* window, const mdfMain* frame) {
     constexpr int kGap = 10;
     // A dialog not shown yet has its size once its style and layout are done.
     form->ensurePolished();
@@ -193,21 +187,19 @@ void PlaceBeside(QWidget* form, const QWidget* window, const mdfMain* frame) {
     if (ExplorerPane* explorer = App().ExplorerWindow())
         if (const QWidget* holder = explorer->Holder(); holder && holder->isVisible())
             pane = ScreenRect(holder);
-    const QPoint tries[] = {{beside.right() + 1 + kGap, beside.top()},
-                            {beside.left() - kGap - size.width(), beside.top()},
-                            {beside.left(), beside.bottom() + 1 + kGap},
-                            {beside.left(), beside.top() - kGap - size.height()}};
-    QRect best;
-    std::pair<qint64, qint64> least{-1, -1};
-    for (const QPoint& at : tries) {
-        const QRect r = Fitted(QRect(at, size), room);
-        const std::pair<qint64, qint64> covered{Overlap(r, pane), Overlap(r, beside)};
-        if (least.first < 0 || covered < least) {
-            least = covered;
-            best = r;
+    const QRect right = Fitted(QRect(QPoint(beside.right() + 1 + kGap, beside.top()), size), room);
+    const QRect left = Fitted(QRect(QPoint(beside.left() - kGap - size.width(), beside.top()), size), room);
+    const QRect tries[] = {right, left,
+                           Fitted(QRect(QPoint(beside.left(), beside.bottom() + 1 + kGap), size), room),
+                           Fitted(QRect(QPoint(beside.left(), beside.top() - kGap - size.height()), size), room)};
+    for (const QRect& r : tries)
+        if (!r.intersects(beside) && !r.intersects(pane)) {
+            form->move(r.topLeft());
+            return;
         }
-    }
-    form->move(best.topLeft());
+    const QRect content = window->widget() ? ScreenRect(window->widget()) : beside;
+    const QRect corner = right.intersects(pane) && !left.intersects(pane) ? left : right;
+    form->move(Fitted(corner.translated(0, content.top() + kGap - corner.top()), room).topLeft());
 }
 } // namespace
 
