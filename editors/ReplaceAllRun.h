@@ -7,8 +7,9 @@
 // copy of the text, so its result is the run's to the letter: the text, the
 // hits (each searched for in the text as the replacements and capitals before
 // it left it) and what each replacement removed. A line it has recoloured it
-// looks at again only around the next change on it, so the pass costs what
-// the text's length costs.
+// looks at again only around the next change on it, out to the nearest
+// characters that no name holds, so the pass costs what the text's length
+// costs (a long line made only of name characters costs more).
 
 #include "TextRanges.h"
 

@@ -473,6 +473,7 @@ TEST_F(FindDialogsTest, ReplaceAllChangesTheTextInOneGo) {
     EXPECT_EQ(w->Box()->Text(), QString(text).replace("some text", "any text"));
     EXPECT_EQ(Shown(), QStringList{"3000 replacements made."});
     EXPECT_LE(changes, 2);
+    EXPECT_TRUE(w->Dirty());
     while (w->ColouringPending())
         QApplication::processEvents();
     auto colourAt = [&](qint32 at) {
@@ -491,6 +492,31 @@ TEST_F(FindDialogsTest, ReplaceAllChangesTheTextInOneGo) {
     const qsizetype tenth = text.indexOf("line 2990 ");
     EXPECT_EQ(w->Box()->Text(), text.left(tenth).replace("some text", "any text") + text.mid(tenth));
     EXPECT_FALSE(w->UndoBuffer().CanUndo());
+    w->setDirty(false);
+}
+
+// A name the replacements make is coloured as a typed one is once its line is
+// recoloured; the lines Replace All did not touch keep their colours.
+TEST_F(FindDialogsTest, ReplaceAllColoursTheNamesItMakes) {
+    app.SFTextColor = 0x800000;
+    mdcTmpl* w = Open("%DATE% stays\r\nx and x\r\n");
+    Select(w, 0, 0);
+    dlgReplace* d = ReplaceWith(w, "x", "");
+    d->cboFind[1]->setEditText("%fld_name%");
+    QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+    ASSERT_EQ(w->Box()->Text(), "%DATE% stays\r\n%FLD_NAME% and %FLD_NAME%\r\n");
+    while (w->ColouringPending())
+        QApplication::processEvents();
+    auto colourAt = [&](qint32 at) {
+        Select(w, at, 1);
+        return w->Box()->SelColor();
+    };
+    const QColor sf = colourAt(0), normal = colourAt(8);
+    EXPECT_NE(sf, normal);
+    EXPECT_EQ(colourAt(14), sf);
+    EXPECT_EQ(colourAt(23), sf);
+    EXPECT_EQ(colourAt(26), normal);
+    EXPECT_EQ(colourAt(29), sf);
     w->setDirty(false);
 }
 

@@ -11,6 +11,7 @@ import roadlib
 from road_first_use import dismiss_start, new_named, save_at_offered_place
 
 UNDO_ALL = 60   # more Ctrl+Z (and Ctrl+Y) than any template here has steps
+PANE_WIDTH = 291   # the explorer's docked pane at its design width
 
 
 def saved_text(road, name, first_check="save_of_a_new_template"):
@@ -99,7 +100,12 @@ def main(road):
                                                         ("first line", "second line", "%TABLE_NAME%")], repr(text))
     road.key("ctrl+Home")
     road.key("ctrl+h")
-    road.wait_window(r"^Replace$")
+    replace = road.wait_window(r"^Replace$")
+    # Beside the editor, clear of the explorer's tree docked at the left.
+    main_x = road.geometry(road.main)[0]
+    replace_x = road.geometry(replace)[0]
+    road.check("replace_dialog_off_the_tree", replace_x >= main_x + PANE_WIDTH,
+               "the dialog's left edge at %d, the tree's right edge at %d" % (replace_x, main_x + PANE_WIDTH))
     road.type("line")
     road.key("alt+e")
     road.type("row")
