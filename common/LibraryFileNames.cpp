@@ -12,11 +12,12 @@ QString CleanFileName(const QString& s) {
     return out;
 }
 
-QString DefaultSaveFileName(const QString& initDir, const QString& name, const QString& ext) {
-    QString cut = Left(name, 250 - initDir.size());
+QString DefaultSaveFileName(const QString& initDir, const QString& name, const QString& ext,
+                            const QString& suffix) {
+    QString cut = Left(name, 250 - initDir.size() - suffix.size());
     if (!cut.isEmpty() && cut.back().isHighSurrogate())
         cut.chop(1);   // never half a character
-    const QString file = CleanFileName(cut + ext);
+    const QString file = CleanFileName(cut + suffix + ext);
     if (initDir.isEmpty())
         return file;
     return initDir + u'/' + file;

@@ -9,10 +9,11 @@
 QString CleanFileName(const QString& s);
 
 // The path offered for a new file: the folder, "/", then the cleaned name cut
-// so that folder, separator, name and extension come to at most 255
-// characters. The extension is given with its dot (".qmt"). Without a folder
-// the bare file name is offered.
-QString DefaultSaveFileName(const QString& initDir, const QString& name, const QString& ext);
+// so that folder, separator, name, suffix and extension come to at most 255
+// characters. The extension is given with its dot (".qmt"); the suffix (" (2)")
+// follows the cut name. Without a folder the bare file name is offered.
+QString DefaultSaveFileName(const QString& initDir, const QString& name, const QString& ext,
+                            const QString& suffix = {});
 
 // The folder of a full path: the text before its last "/".
 QString FolderOf(const QString& path);

@@ -1,10 +1,12 @@
 #include "LibrarySaveDialog.h"
 
 #include "Err.h"
+#include "FileOwners.h"
 #include "LibraryFileNames.h"
 #include "LogError.h"
 #include "clsCommonDialog.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -28,12 +30,25 @@ void SetUpLibraryOpenDialog(clsCommonDialog& C, const LibraryDialog& d, const QS
 void SetUpLibrarySaveDialog(clsCommonDialog& C, const LibraryDialog& d, const QString& initDir,
                             const QString& name) {
     const QString ext = u'.' + d.defaultExt;
-    SetUp(C, d, d.title + name, DefaultSaveFileName(initDir, name, ext), initDir, true);
+    SetUp(C, d, d.title + name, OfferedSaveFileName(initDir, name, ext), initDir, true);
+}
+
+QString OfferedSaveFileName(const QString& initDir, const QString& name, const QString& ext) {
+    const QString file = DefaultSaveFileName(initDir, name, ext);
+    if (FileOwner(file).isEmpty())
+        return file;
+    // Another's file: the name numbered, the first that is neither in use nor on disk.
+    for (int n = 2; n <= 999; ++n) {
+        const QString numbered = DefaultSaveFileName(initDir, name, ext, QStringLiteral(" (%1)").arg(n));
+        if (FileOwner(numbered).isEmpty() && !QFileInfo::exists(numbered))
+            return numbered;
+    }
+    return {};
 }
 
 bool ShowLibrarySaveDialog(clsCommonDialog& C, const QString& procName, QString& path) {
     try {
-        C.ShowSave();
+        C.ShowSave(FileInUse);
         path = C.FileName;
         return true;
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "clsCommonDialog.h"
 
 #include "Err.h"
+#include "MsgBox.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -60,13 +61,34 @@ void clsCommonDialog::ShowOpen() {
     }
 }
 
-void clsCommonDialog::ShowSave() {
-    QString chosen;
-    if (!AskSave(chosen) || chosen.isEmpty()) {
-        Cancelled();
-        return;
+QString clsCommonDialog::Refusal(const QString& path) const {
+    return m_refuse ? m_refuse(WithDefaultExt(path)) : QString();
+}
+
+void clsCommonDialog::ShowSave(const SaveRefusal& refuse) {
+    // The reason holds for this showing only: the dialog is lent to others next.
+    struct Told {
+        Told(SaveRefusal& held, const SaveRefusal& r) : m_held(held) { m_held = r; }
+        ~Told() { m_held = nullptr; }
+        SaveRefusal& m_held;
+    } told(m_refuse, refuse);
+    for (;;) {
+        QString chosen;
+        if (!AskSave(chosen) || chosen.isEmpty()) {
+            Cancelled();
+            return;
+        }
+        chosen = WithDefaultExt(chosen);
+        const QString why = Refusal(chosen);
+        if (why.isEmpty()) {
+            FileName = chosen;
+            return;
+        }
+        // A dialog that could not say so while it was up (the system's own,
+        // a script) is answered here, and shown again with the path refused.
+        MsgBox(why, vbInformation);
+        FileName = chosen;
     }
-    FileName = WithDefaultExt(chosen);
 }
 
 namespace {
@@ -98,8 +120,32 @@ bool clsCommonDialog::AskOpen(QStringList& chosen) {
     return true;
 }
 
+namespace {
+// The save dialog that refuses a path while it is up: the reason is shown and
+// the dialog stays, before it would ask whether to replace the file.
+class RefusingFileDialog : public QFileDialog {
+public:
+    using Refusal = std::function<QString(const QString&)>;
+    RefusingFileDialog(QWidget* parent, Refusal refusal) : QFileDialog(parent), m_refusal(std::move(refusal)) {}
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !QFileInfo(files.first()).isDir()) {
+            const QString why = m_refusal(files.first());
+            if (!why.isEmpty()) {
+                MsgBox(why, vbInformation);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    Refusal m_refusal;
+};
+} // namespace
+
 bool clsCommonDialog::AskSave(QString& chosen) {
-    QFileDialog dlg(m_parent);
+    RefusingFileDialog dlg(m_parent, [this](const QString& path) { return Refusal(path); });
     Prepare(dlg, *this);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);

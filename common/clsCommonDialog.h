@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <deque>
+#include <functional>
 
 class QWidget;
 
@@ -39,8 +40,12 @@ public:
     qint32 Flags = 0;
     bool CancelError = false;
 
+    // A save dialog may be told why it must not take a path: `refuse` gives
+    // the reason (empty when it may). A refused path is not taken: the reason
+    // is shown and the dialog asks again.
+    using SaveRefusal = std::function<QString(const QString& path)>;
     void ShowOpen();
-    void ShowSave();
+    void ShowSave(const SaveRefusal& refuse = {});
 
     // The font dialog: the font and its colour go in and come back; a cancel
     // changes neither (and raises 32755 when CancelError is set).
@@ -59,6 +64,8 @@ protected:
     // Ask the user; false when cancelled.
     virtual bool AskOpen(QStringList& chosen);
     virtual bool AskSave(QString& chosen);
+    // Why the save dialog being shown must not take the path; empty when it may.
+    QString Refusal(const QString& path) const;
     // The font and colour chosen from the ones given; false when cancelled.
     virtual bool AskFont(QFont& font, QColor& color);
 
@@ -66,6 +73,7 @@ private:
     void Cancelled();
     QString WithDefaultExt(const QString& path) const;
     QWidget* m_parent;
+    SaveRefusal m_refuse;
 };
 
 // Answers from a script, for tests: each Show takes the next answer; an empty

@@ -48,7 +48,8 @@ protected:
     bool NewItem(const QString& sName);
     // Takes an item out of the library; its item file stays on disk.
     bool RemoveItem(const QString& sName);
-    // Renames an item and rewrites its item file when it has one.
+    // Renames an item and rewrites its item file when it has one; a failure
+    // to write it leaves the item as it was and is raised.
     bool RenameItem(const QString& sName, const QString& sNewName);
     // Writes an item's file, asking for a path the first time; failures are
     // logged and give false.

@@ -219,13 +219,26 @@ bool clsItemLib<Item, Items, Policy>::RenameItem(const QString& sName, const QSt
         return false;
     }
     const auto item = ItemNamed(sName);
-    // Filed again under the new name, so it is now last in the library's order.
     item->setName(sNewName);
+    // A filed item's file is written under the new name first: when it cannot
+    // be, the item keeps the name its file has, and the failure goes on.
+    if (!IsBlank(item->FileName())) {
+        bool saved = false;
+        try {
+            saved = item->Save();
+        } catch (...) {
+            item->setName(sName);
+            throw;
+        }
+        if (!saved) {
+            item->setName(sName);
+            return false;
+        }
+    }
+    // Filed again under the new name, so it is now last in the library's order.
     m_items->Remove(sName);
     m_items->AddObject(item);
-    if (IsBlank(item->FileName()))
-        return true;
-    return item->Save();
+    return true;
 }
 
 template <class Item, class Items, class Policy>

@@ -1,5 +1,6 @@
 #include "ExplorerServices.h"
 
+#include "FileOwners.h"
 #include "LogError.h"
 #include "clsApp.h"
 #include "clsMRU.h"
@@ -71,6 +72,34 @@ bool HasVexas() {
         LogError(QStringLiteral("HasVexas"));
     }
     return false;
+}
+
+namespace {
+// The library of that kind whose file, or one of whose items' files, the path names.
+template <class Libs, class Items>
+QString OwnerIn(const Libs* libs, const QString& path, const char* libWord, const char* itemWord, Items items) {
+    if (!libs)
+        return {};
+    for (const auto& lib : *libs) {
+        const QString library = QStringLiteral("%1 '%2'").arg(QLatin1String(libWord), lib->Name());
+        if (SameFile(lib->FileName(), path))
+            return library;
+        for (const auto& item : *items(*lib))
+            if (SameFile(item->FileName(), path))
+                return QStringLiteral("%1 '%2' of %3").arg(QLatin1String(itemWord), item->Name(), library);
+    }
+    return {};
+}
+} // namespace
+
+QString OpenFileOwner(const QString& path) {
+    const clsApp& app = App();
+    QString owner = OwnerIn(app.VexaLibs.get(), path, "Data Object Library", "Data Object",
+                            [](const clsVexaLib& lib) { return lib.Vexas(); });
+    if (owner.isEmpty())
+        owner = OwnerIn(app.TmplLibs.get(), path, "Template Library", "Template",
+                        [](const clsTmplLib& lib) { return lib.Tmpls(); });
+    return owner;
 }
 
 } // namespace ExplorerServices

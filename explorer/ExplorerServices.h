@@ -23,4 +23,7 @@ void ShowTip(qint32 n);
 bool HasVexas();
 // Some open template library holds a template with text.
 bool HasTemplates();
+// The open library or item whose file the path names, as messages name it
+// ("Template 'Orders' of Template Library 'Main'"); empty for none.
+QString OpenFileOwner(const QString& path);
 } // namespace ExplorerServices

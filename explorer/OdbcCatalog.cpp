@@ -34,8 +34,8 @@ QString Text(const SQLCHAR* text, SQLSMALLINT length, size_t size) {
     return QString::fromUtf8(reinterpret_cast<const char*>(text), n);
 }
 
-bool NeedsBraces(const QString& value) {
-    return value.contains(u';') || value.contains(u'{') || value.contains(u'}') || value != value.trimmed();
+bool Splits(const QString& value) {
+    return value.contains(u';') || value.contains(u'{') || value.contains(u'}');
 }
 
 } // namespace
@@ -123,7 +123,7 @@ Items Parse(const QString& connect) {
 QString Join(const Items& items) {
     QStringList parts;
     for (const auto& [key, value] : items) {
-        const bool braces = NeedsBraces(value) || key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0;
+        const bool braces = Splits(value) || key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0;
         parts << key + u'=' + (braces ? u'{' + QString(value).replace(u'}', QLatin1String("}}")) + u'}' : value);
     }
     return parts.join(u';');
@@ -136,8 +136,28 @@ QString Value(const Items& items, const QString& key) {
     return {};
 }
 
+QStringList SplitItems(const Items& items) {
+    QStringList keys;
+    for (const auto& [key, value] : items)
+        if (Splits(value) && !keys.contains(key, Qt::CaseInsensitive))
+            keys << key;
+    return keys;
+}
+
+QStringList SplitItems(const QString& connect) { return SplitItems(Parse(connect)); }
+
+QString SplitMessage(const QString& file, const QStringList& names) {
+    return QStringLiteral("'%1' holds connect strings with ';', '{' or '}' inside a value, which ODBC drivers would "
+                          "read as further connection items; these are not opened: %2.")
+        .arg(file, names.join(QStringLiteral(", ")));
+}
+
 QString Refusal(const QString& connect) {
     const Items items = Parse(connect);
+    // Whatever else the string names, a value that a driver would split is never sent.
+    const QStringList split = SplitItems(items);
+    if (!split.isEmpty())
+        return QStringLiteral("The connection item '%1' may not hold ';', '{' or '}'.").arg(split.first());
     QStringList drivers;
     QList<DataSource> sources;
     bool driversRead = false, sourcesRead = false;
@@ -190,9 +210,7 @@ Items KnownItems(const Items& items, QStringList* dropped) {
 
 QString KnownConnect(const QString& connect, QStringList* dropped) {
     const Items items = Parse(connect);
-    const Items kept = KnownItems(items, dropped);
-    // A string with nothing to drop stays as it was written.
-    return kept.size() == items.size() ? connect : Join(kept);
+    return Join(KnownItems(items, dropped));
 }
 
 QString DroppedMessage(const QString& file, const QStringList& dropped) {

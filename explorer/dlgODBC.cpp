@@ -106,6 +106,18 @@ QString dlgODBC::ConnectString() const {
 }
 
 void dlgODBC::cmdOK_Click() {
+    // A driver splits the string at every ";" and reads no braces: a box
+    // holding one would send items of its own.
+    const std::pair<const char*, QString> boxes[] = {
+        {"Data source", cboDSN->currentText()}, {"Driver", cboDriver->currentText()},
+        {"Server", txtServer->text()},          {"Database", txtDatabase->text()},
+        {"User", txtUser->text()},              {"Password", txtPassword->text()}};
+    for (const auto& [label, text] : boxes) {
+        if (!OdbcCatalog::SplitItems({{QString(), text}}).isEmpty()) {
+            MsgBox(QStringLiteral("The %1 box may not hold ';', '{' or '}'.").arg(QLatin1String(label)), vbInformation);
+            return;
+        }
+    }
     const QString connect = ConnectString();
     // Nothing is loaded for a driver or data source the driver manager does not list.
     const QString refusal = OdbcCatalog::Refusal(connect);

@@ -297,11 +297,16 @@ void mdcCodeGen::OpenODBC(bool bStoreMRU, QString MRUDBName, QString MRUName) {
         // A stored connect string sends only what a connection needs. One from
         // a workspace was filtered as the workspace was read; one from the
         // recent files (the settings file) is filtered here and said so.
+        const QString settingsFile = App().RegSettings ? App().RegSettings->FileName() : QString();
+        if (!OdbcCatalog::SplitItems(MRUName).isEmpty()) {
+            MsgBox(OdbcCatalog::SplitMessage(settingsFile, {MRUDBName}), vbInformation);
+            Status(QString());
+            return;
+        }
         QStringList dropped;
         MRUName = OdbcCatalog::KnownConnect(MRUName, &dropped);
         if (!dropped.isEmpty())
-            MsgBox(OdbcCatalog::DroppedMessage(App().RegSettings ? App().RegSettings->FileName() : QString(), dropped),
-                   vbInformation);
+            MsgBox(OdbcCatalog::DroppedMessage(settingsFile, dropped), vbInformation);
         conn = OdbcConnector ? OdbcConnector(Owner(), MRUName) : dlgODBC::Prompt(Owner(), MRUName);
         pointer.SetMouse();
         if (conn) {

@@ -430,6 +430,7 @@ struct RenameKind {
 template <typename Libs>
 bool RenameNode(const RenameKind& k, Libs& libs, bool bCancel, const QString& sNewText) {
     clsMousePointer busy;
+    bool renamed = false;   // a failure before this keeps the old label
     try {
         busy.SetMouse();
         if (sNewText.trimmed().isEmpty())
@@ -447,7 +448,6 @@ bool RenameNode(const RenameKind& k, Libs& libs, bool bCancel, const QString& sN
             auto lib = owner.trimmed().isEmpty() ? nullptr : libs.Item(owner);
             if (!lib)
                 return bCancel;
-            bool renamed = false;
             if constexpr (std::is_same_v<Libs, colVexaLibs>)
                 renamed = lib->RenameVexa(oldText, sNewText);
             else
@@ -476,11 +476,12 @@ bool RenameNode(const RenameKind& k, Libs& libs, bool bCancel, const QString& sN
             return true;
         }
         lib->setName(sNewText);
+        renamed = true;
         libs.Remove(oldText);
         libs.AddObject(lib);
-        if (!lib->FileName().trimmed().isEmpty())
-            lib->SaveLib(*frame->cdlgMain);
-        else
+        // A library whose file does not yet hold the new name stays changed,
+        // also when the write failed (the library has said why): closing it asks.
+        if (lib->FileName().trimmed().isEmpty() || !lib->SaveLib(*frame->cdlgMain))
             lib->setDirty(true);
         Trees::ReKeyLibrary(k.tree, node, sNewText);
         RefreshEditorCaptions(k.vexa, lib.get());
@@ -499,6 +500,8 @@ bool RenameNode(const RenameKind& k, Libs& libs, bool bCancel, const QString& sN
         }
     } catch (...) {
         LogError(QString::fromUtf8(k.errName));
+        if (!renamed)
+            return true;
     }
     return bCancel;
 }

@@ -6,6 +6,7 @@
 #include "CallByName.h"
 #include "Err.h"
 #include "ExplorerServices.h"
+#include "FileOwners.h"
 #include "General.h"
 #include "LibraryFileKeys.h"
 #include "LogError.h"
@@ -420,9 +421,10 @@ bool mdcCodeGen::SaveWorkSpace() {
             C.Flags = kSaveFlags;
             C.CancelError = false;
             mp.RestoreMouse();
-            // The dialog asks again for a folder that is not there.
+            // The dialog asks again for a folder that is not there, and
+            // refuses an open library's or item's file.
             for (;;) {
-                C.ShowSave();
+                C.ShowSave(FileInUse);
                 const QString folder = QFileInfo(C.FileName).absolutePath();
                 if (C.FileName.isEmpty() || QFileInfo(folder).isDir())
                     break;
@@ -537,11 +539,23 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
             const std::vector<clsWorkspaceFile::Entry> asRead = contents.entries;
             m_unopened = contents.unread;
             // A connect string sends only what a connection needs; what else
-            // the file put in it is said once, for the whole file.
-            QStringList dropped;
-            for (auto& e : contents.entries)
-                if (e.fileType == ftODBCDB)
+            // the file put in it is said once, for the whole file. One whose
+            // values a driver would split is refused whole, and kept in the file.
+            QStringList dropped, refused;
+            std::vector<clsWorkspaceFile::Entry> kept;
+            std::vector<bool> split(contents.entries.size(), false);
+            for (size_t i = 0; i < contents.entries.size(); ++i) {
+                auto& e = contents.entries[i];
+                if (e.fileType != ftODBCDB)
+                    continue;
+                split[i] = !OdbcCatalog::SplitItems(e.connect).isEmpty();
+                if (split[i])
+                    refused << e.name;
+                else
                     e.connect = OdbcCatalog::KnownConnect(e.connect, &dropped);
+            }
+            if (!refused.isEmpty())
+                MsgBox(OdbcCatalog::SplitMessage(file, refused), vbInformation);
             if (!dropped.isEmpty())
                 MsgBox(OdbcCatalog::DroppedMessage(file, dropped), vbInformation);
             // A file listed again is offered to its opener once more, which
@@ -553,7 +567,9 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
                 const auto& e = contents.entries[i];
                 const bool caseless = e.fileType == ftODBCDB || e.fileType == ftAccessDB;
                 const qint32 times = ++seen[QString::number(e.fileType) + u'|' + (caseless ? e.name.toLower() : e.name)];
-                if (times > 2)
+                if (split[i] && times == 1)
+                    kept.push_back(asRead[i]);
+                if (split[i] || times > 2)
                     continue;
                 const auto before = openCount();
                 // Each opener checks its own file and reports its own trouble;
@@ -583,6 +599,7 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
                            .arg(file, names.join(QStringLiteral(", "))),
                        vbInformation);
             }
+            m_unopened.insert(m_unopened.end(), kept.begin(), kept.end());   // said as refused
             ExplorerServices::RecordRecentFile(file, ftWorkspace, QString());
             ExplorerServices::UnlistWindow(this);
             app.WorkspaceFile = file;

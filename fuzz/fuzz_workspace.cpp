@@ -1,7 +1,9 @@
 // The workspace file's reader on arbitrary bytes: a store that loads gives
 // only entries of the kinds the program opens, library and Access entries as
-// full paths, ODBC entries with a connect string; nothing raises past the
-// store's own refusal.
+// full paths, ODBC entries with a connect string that is refused or sends
+// only what a driver reads as kept items; nothing raises past the store's
+// own refusal.
+#include "DriverView.h"
 #include "Err.h"
 #include "RuntimeText.h"
 #include "clsStore.h"
@@ -31,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case ftODBCDB:
             if (IsBlank(e.connect))
                 std::abort();
+            CheckSentConnect(e.connect);
             break;
         default:
             std::abort();

@@ -11,6 +11,7 @@
 #include "clsCommandRegistry.h"
 #include "clsRichTextBox.h"
 #include "clsTmplLib.h"
+#include "clsVexa.h"
 #include "colTmplLibs.h"
 #include "dlgSelPrint.h"
 #include "mdcCodeGen.h"
@@ -48,13 +49,17 @@ Print::Services PrintServices() {
             clsRichTextBox::Of(edit)->NeedFormats(0, edit->document()->characterCount());
         return edit;
     };
-    // An open data-object window prints its list and WHERE box as they stand.
+    // An open data-object window prints its list and WHERE box as they
+    // stand. Its list is built anew, from the open database, only when it was
+    // changed; unchanged, it shows the fields its data object stores.
     s.FindVexaWindow = [](const QString& lib, const QString& vexa) -> std::optional<Print::VexaWindowData> {
         auto* w = qobject_cast<mdcVexa*>(CommandTargets::FindEditor(eFocusWindow::Vexa, lib, vexa, false));
         if (!w)
             return std::nullopt;
         Print::VexaWindowData data;
-        if (!w->StoreVexa(data.Flds, false))
+        if (!w->Dirty())
+            data.Flds = w->Vexa()->VexaFlds();
+        else if (!w->StoreVexa(data.Flds, false))
             data.Flds.reset();
         data.Where = w->txtVexa->toPlainText();
         return data;

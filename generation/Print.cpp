@@ -40,9 +40,10 @@ bool AskPrinter(const Services& s, clsMousePointer& busy, const QString& title, 
     return ok;
 }
 
-// Without a print dialog: somewhere to print, asked for when there is none.
+// Without a print dialog: somewhere to print, asked for when there is none
+// or when the PDF file chosen before would be written over.
 bool ReadyToPrint(const Services& s, clsMousePointer& busy, const QString& docName) {
-    if (s.Printer->HasDestination())
+    if (s.Printer->ReadyWithoutAsking())
         return true;
     busy.RestoreMouse();
     const bool ok = s.Printer->EnsureDestination(docName);
@@ -124,7 +125,8 @@ void PrintBatch(const Services& s, const Batch& b, const QList<LibraryItems>& li
         }
         if (checked.isEmpty())
             return;
-        // Nowhere to print yet (no printer installed): Print Setup offers a PDF file.
+        // Nowhere to print yet (no printer installed), or a PDF file printed
+        // before: Print Setup offers a PDF file whose name is free.
         if (!ReadyToPrint(s, busy, b.docName))
             return;
         // One job for the whole batch: a PDF file holds every item, and an

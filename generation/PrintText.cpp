@@ -58,21 +58,10 @@ void PrintDocument(QTextDocument& doc, clsPrintJob& job) {
     doc.documentLayout()->setPaintDevice(&printer);
     const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();
     doc.setPageSize(page);
-    const int pages = doc.pageCount();
-    QPainter& p = job.Painter();
-    const int copies = job.CopiesToDraw();
-    for (int copy = 0; copy < copies; ++copy) {
-        for (int i = 0; i < pages; ++i) {
-            if (i == 0)
-                job.StartPrintout();
-            else
-                job.NewPage();
-            p.save();
-            p.translate(0, -i * page.height());
-            doc.drawContents(&p, QRectF(QPointF(0, i * page.height()), page));
-            p.restore();
-        }
-    }
+    job.PrintPages(doc.pageCount(), [&](QPainter& p, int i) {
+        p.translate(0, -i * page.height());
+        doc.drawContents(&p, QRectF(QPointF(0, i * page.height()), page));
+    });
 }
 
 } // namespace PrintText

@@ -31,7 +31,13 @@ clsPrintJob::~clsPrintJob() {
         QFile::remove(m_printer.outputFileName());
 }
 
-void clsPrintJob::Start() {
+void clsPrintJob::BeginPage() {
+    if (m_started) {
+        clsPulse::Beat();
+        if (!m_printer.newPage())
+            RaisePrinterError(m_printer);
+        return;
+    }
     // Started without a file, the PDF printer stays active for good and
     // refuses every later setting: ask it only for what it can do.
     if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty())
@@ -41,21 +47,21 @@ void clsPrintJob::Start() {
     m_started = true;
 }
 
-int clsPrintJob::CopiesToDraw() const {
-    return m_printer.supportsMultipleCopies() ? 1 : qMax(1, m_printer.copyCount());
-}
-
-void clsPrintJob::StartPrintout() {
-    if (!m_started)
-        Start();
-    else
-        NewPage();
-}
-
-void clsPrintJob::NewPage() {
-    clsPulse::Beat();
-    if (!m_printer.newPage())
-        RaisePrinterError(m_printer);
+void clsPrintJob::PrintPages(int pages, const std::function<void(QPainter&, int)>& drawPage) {
+    // A printer that makes the copies itself collates them as it is set to.
+    const int copies = m_printer.supportsMultipleCopies() ? 1 : qMax(1, m_printer.copyCount());
+    const bool collate = m_printer.collateCopies();
+    const bool reverse = m_printer.pageOrder() == QPrinter::LastPageFirst;
+    const auto print = [&](int page) {
+        BeginPage();
+        m_painter.save();
+        drawPage(m_painter, reverse ? pages - 1 - page : page);
+        m_painter.restore();
+    };
+    // Collated: the printout whole, copy after copy; else each page as often as there are copies.
+    for (int outer = 0; outer < (collate ? copies : pages); ++outer)
+        for (int inner = 0; inner < (collate ? pages : copies); ++inner)
+            print(collate ? inner : outer);
 }
 
 void clsPrintJob::End() {

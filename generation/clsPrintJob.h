@@ -2,10 +2,12 @@
 // One document on the printer: the painter that draws it and the pages it
 // adds. Several printouts may share one job (a batch), each starting on a
 // page of its own. The printer is started by the first printout, so a job
-// in which nothing gets printed sends nothing. A printer that cannot make
-// copies itself (a PDF file) gets the copies drawn one after another.
+// in which nothing gets printed sends nothing. Each printout comes in the
+// page order the printer is set to, and the copies a printer cannot make
+// itself (a PDF file) are drawn here, collated or not as it is set.
 
 #include <QPainter>
+#include <functional>
 
 class QPrinter;
 
@@ -23,22 +25,17 @@ public:
     clsPrintJob& operator=(const clsPrintJob&) = delete;
 
     QPrinter& Printer() { return m_printer; }
-    // The painter; active from the first StartPrintout on.
-    QPainter& Painter() { return m_painter; }
-    // How many times the caller draws the document: the copies the printer
-    // cannot make itself, else 1.
-    int CopiesToDraw() const;
-    // Where a printout (or a copy of it) begins: starts the printer the
-    // first time, a new page after that. Raises 482 when the printer does
-    // not take the document.
-    void StartPrintout();
-    // A page break inside a printout; raises 482 when the printer refuses it.
-    void NewPage();
+    // Prints one printout of `pages` pages from a page of its own:
+    // `drawPage` draws page `page` (from 0) with the painter, as often and
+    // in the order the printer's settings ask for. Raises 482 when the
+    // printer does not take the document or refuses a page.
+    void PrintPages(int pages, const std::function<void(QPainter& painter, int page)>& drawPage);
     // Hands the document to the printer (nothing when nothing was printed).
     void End();
 
 private:
-    void Start();
+    // Where a page begins: starts the printer the first time, a new page after that.
+    void BeginPage();
 
     QPrinter& m_printer;
     QPainter m_painter;

@@ -1,7 +1,9 @@
 #include "clsVexaReport.h"
 
+#include "Err.h"
 #include "PrintText.h"
 #include "clsPrintJob.h"
+#include "clsPulse.h"
 #include "colVexaFlds.h"
 
 #include <QFontMetricsF>
@@ -57,24 +59,40 @@ QList<clsVexaReport::Line> clsVexaReport::FieldLines(const clsVexaFld& f) {
 void clsVexaReport::Print(clsPrintJob& job, const colVexaFlds& flds, const QString& where) {
     QPrinter& printer = job.Printer();
     m_printer = &printer;
-    m_job = &job;
     const QFontMetricsF fm(m_font, &printer);
     m_lineHeight = fm.lineSpacing();
     m_column = ValueColumn * fm.horizontalAdvance(QLatin1Char('X'));
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     m_width = page.width();
     m_height = page.height();
+    CheckPaper();
 
-    const int copies = job.CopiesToDraw();
-    for (int copy = 0; copy < copies; ++copy) {
-        job.StartPrintout();
-        PrintCopy(flds, where);
-    }
-    m_job = nullptr;
+    // Laid out whole first, so that the pages can come in any order.
+    m_pages = {QList<Placed>()};
+    Layout(flds, where);
+    job.PrintPages(static_cast<int>(m_pages.size()), [this](QPainter& p, int i) {
+        for (const Placed& text : std::as_const(m_pages[i])) {
+            p.setFont(text.font);
+            p.drawText(text.at, text.text);
+        }
+    });
+    m_pages.clear();
     m_printer = nullptr;
 }
 
-void clsVexaReport::PrintCopy(const colVexaFlds& flds, const QString& where) {
+void clsVexaReport::CheckPaper() const {
+    // A field's line needs its caption and at least the first character of
+    // its value beside it, and a page needs room for one below its header.
+    const double charWidth = QFontMetricsF(m_font, m_printer).horizontalAdvance(QLatin1Char('X'));
+    if (m_column + charWidth <= m_width && HeaderHeight() + m_lineHeight <= FooterTop())
+        return;
+    Raise(ErrNo::PrinterError,
+          QStringLiteral("Printer error: the paper %1 is too small for this report; not one line of a field "
+                         "fits on it. Choose a larger paper in Print Setup.")
+              .arg(m_printer->pageLayout().pageSize().name()));
+}
+
+void clsVexaReport::Layout(const colVexaFlds& flds, const QString& where) {
     m_y = 0;
     m_page = 1;
     m_fieldsOnPage = 0;
@@ -117,7 +135,8 @@ void clsVexaReport::PrintCopy(const colVexaFlds& flds, const QString& where) {
         if (m_footed) {
             // A full page of fields already has its footer: the clause starts a page of its own.
             NextPage();
-        } else if (m_y + printedLines * m_lineHeight > FooterTop()) {
+        } else if (m_bodyOnPage && m_y + printedLines * m_lineHeight > FooterTop()) {
+            // A page with nothing but its header keeps the clause, so that it carries something.
             PrintFooter();
             NextPage();
         }
@@ -161,16 +180,20 @@ QStringList clsVexaReport::Wrap(const QString& text, const QFont& font, double w
 void clsVexaReport::Draw(double x, const QString& text, const QFont& font) {
     if (text.isEmpty())
         return;
-    QPainter& p = m_job->Painter();
-    p.setFont(font);
-    p.drawText(QPointF(x, m_y + QFontMetricsF(font, m_printer).ascent()), text);
+    m_pages.last().append({QPointF(x, m_y + QFontMetricsF(font, m_printer).ascent()), text, font});
 }
 
 void clsVexaReport::MakeRoom() {
-    if (m_bodyOnPage && m_y + m_lineHeight > FooterTop()) {
-        if (!m_footed)
-            PrintFooter();
-        NextPage();
+    if (m_y + m_lineHeight > FooterTop()) {
+        if (m_bodyOnPage) {
+            if (!m_footed)
+                PrintFooter();
+            NextPage();
+        } else {
+            // Only empty lines stand between the header and this line: the
+            // page takes the line in their place, as the paper was checked for.
+            m_y = HeaderHeight();
+        }
     }
     m_bodyOnPage = true;
 }
@@ -212,7 +235,7 @@ void clsVexaReport::PrintField(const clsVexaFld& fld) {
 
 double clsVexaReport::ValueWidth() const {
     // No caption reaches the value column, so the values have the rest of the line.
-    return qMax(m_width - m_column, QFontMetricsF(m_font, m_printer).maxWidth());
+    return m_width - m_column;
 }
 
 double clsVexaReport::HeaderHeight() const {
@@ -235,19 +258,18 @@ double clsVexaReport::FooterTop() const {
 }
 
 void clsVexaReport::PrintFooter() {
-    QPainter& p = m_job->Painter();
-    p.setFont(m_font);
     const QFontMetricsF fm(m_font, m_printer);
     const QString text = QStringLiteral("Page - ") + QString::number(m_page);
     const double x = m_width / 2 - fm.horizontalAdvance(text) / 2;
     const double top = FooterTop();
-    p.drawText(QPointF(x, top + fm.ascent()), text);
+    m_pages.last().append({QPointF(x, top + fm.ascent()), text, m_font});
     m_y = top + m_lineHeight;
     m_footed = true;
 }
 
 void clsVexaReport::NextPage() {
-    m_job->NewPage();
+    clsPulse::Beat();
+    m_pages.append(QList<Placed>());
     ++m_page;
     m_y = 0;
     m_fieldsOnPage = 0;

@@ -5,10 +5,14 @@
 // "Courier New" 10 points unless told otherwise, for the whole document.
 // Whatever the font and the page, every line is printed in full above the
 // footer: a line wider than the page goes on below, and a page that cannot
-// take the next line gets its footer and gives way to the next page.
+// take the next line gets its footer and gives way to the next page. Every
+// page carries a line of the report below its header; a paper on which not
+// even one line of a field fits is refused before anything is printed.
 
 #include <QDateTime>
 #include <QFont>
+#include <QList>
+#include <QPointF>
 #include <QString>
 
 class QPrinter;
@@ -23,9 +27,8 @@ public:
 
     static QFont DefaultFont();
 
-    // Prints the report in the job, from a page of its own (each copy the
-    // printer cannot make itself drawn in turn); raises 482 when the printer
-    // fails.
+    // Prints the report in the job, from a page of its own; raises 482 when
+    // the printer fails or its paper is too small for the report.
     void Print(clsPrintJob& job, const colVexaFlds& flds, const QString& where);
 
     // The lines of one field block, caption and value apart, without the
@@ -37,7 +40,17 @@ public:
     static constexpr int FieldsPerPage = 3;
 
 private:
-    void PrintCopy(const colVexaFlds& flds, const QString& where);
+    // A text placed on a page.
+    struct Placed {
+        QPointF at;
+        QString text;
+        QFont font;
+    };
+
+    // Raises 482 when not one line of a field fits on the page.
+    void CheckPaper() const;
+    // Lays the report out on pages, before any is printed.
+    void Layout(const colVexaFlds& flds, const QString& where);
     void PrintVexaHeader();
     // A line of the body, on as many printed lines as its width needs.
     void PrintLine(const QString& text = {}, bool bold = false, bool underline = false);
@@ -53,7 +66,7 @@ private:
     // The top of the footer line; the body must end above it.
     double FooterTop() const;
     // Before a printed line of the body: a new page when this one cannot
-    // take it (a page holding only its header takes it anyway).
+    // take it.
     void MakeRoom();
     // The text cut into the pieces that fit the width, at blanks where it can.
     QStringList Wrap(const QString& text, const QFont& font, double width) const;
@@ -65,7 +78,7 @@ private:
 
     // While printing.
     QPrinter* m_printer = nullptr;
-    clsPrintJob* m_job = nullptr;
+    QList<QList<Placed>> m_pages;
     double m_y = 0, m_lineHeight = 0, m_column = 0, m_width = 0, m_height = 0;
     int m_page = 1;
     int m_fieldsOnPage = 0;    // fields ended on this page

@@ -240,6 +240,12 @@ QString AlreadyRunningMessage(const QString& lockFile) {
     return kProductName + QStringLiteral(" is already running on this computer.\r\nThe running copy holds the lock file \"%1\".").arg(lockFile);
 }
 
+QString LockRefusedMessage(const QString& lockFile) {
+    return QStringLiteral("The lock file \"%1\" is not a regular file; it is left as it is, and this copy of %2 runs "
+                          "without the check for another running copy.")
+        .arg(lockFile, kProductName);
+}
+
 QString InstanceLockPath() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
@@ -310,6 +316,9 @@ eStartUp SubMain() {
         break;
     case clsInstanceLock::eResult::Unusable:
         break;   // no running copy can hold what cannot be locked: this one runs unguarded
+    case clsInstanceLock::eResult::NotRegular:
+        MsgBox(LockRefusedMessage(lock->Path()), vbInformation);
+        break;
     }
     app.WorkspaceFile.clear();
     app.WorkspaceDirty = false;

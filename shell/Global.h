@@ -23,6 +23,8 @@ QColor ColorOf(qint32 stored);
 QString InstanceLockPath();
 // What a second copy says before it ends, naming the lock file that keeps it out.
 QString AlreadyRunningMessage(const QString& lockFile);
+// What a copy says when a link, a folder or another non-file is at the lock's place.
+QString LockRefusedMessage(const QString& lockFile);
 
 enum class eStartUp { Running, AlreadyRunning, Failed };
 

@@ -21,6 +21,8 @@
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 #include "ExplorerPane.h"
+#include "ExplorerServices.h"
+#include "FileOwners.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
@@ -40,6 +42,8 @@ clsApp::clsApp()
       m_deadKeys(std::make_unique<clsDeadKeyCancel>()) {
     RegisterAllCommands(Commands);
     s_current = this;
+    // The libraries' saves ask the program which open library or item uses a file.
+    SetFileOwnerLookup(ExplorerServices::OpenFileOwner);
     if (QCoreApplication* application = QCoreApplication::instance()) {
         application->installEventFilter(m_accessKeys.get());
         application->installEventFilter(m_deadKeys.get());
@@ -49,6 +53,8 @@ clsApp::clsApp()
 clsApp::~clsApp() {
     Abandon();
     s_current = m_before;
+    if (!s_current)
+        SetFileOwnerLookup({});
 }
 
 clsApp& App() {

@@ -29,24 +29,32 @@ clsInstanceLock::eResult clsInstanceLock::TryLock() {
     if (m_fd >= 0)
         return eResult::Taken;
     const QByteArray path = QFile::encodeName(m_path);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return eResult::NotRegular;
+    // O_NOFOLLOW: a link put in place after the look above is refused as well.
     bool writable = true;
-    int fd = OpenFor(path, O_RDWR | O_CREAT);
+    int fd = OpenFor(path, O_RDWR | O_CREAT | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP)
+        return eResult::NotRegular;
     if (fd < 0) {
-        // A folder in the file's place, or a file this user may only read:
-        // either still carries the lock.
+        // A file this user may only read still carries the lock.
         writable = false;
-        fd = OpenFor(path, O_RDONLY);
+        fd = OpenFor(path, O_RDONLY | O_NOFOLLOW);
     }
     if (fd < 0) {
-        // Nothing running can hold what nobody can open: put a file in its place.
-        struct stat st {};
-        if (::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(path.constData()) == 0) {
+        // Nothing running can hold a file nobody can open: put a new one in its place.
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0) {
             writable = true;
-            fd = OpenFor(path, O_RDWR | O_CREAT);
+            fd = OpenFor(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
         }
     }
     if (fd < 0)
-        return eResult::Unusable;
+        return errno == ELOOP ? eResult::NotRegular : eResult::Unusable;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return eResult::NotRegular;
+    }
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -57,8 +65,7 @@ clsInstanceLock::eResult clsInstanceLock::TryLock() {
         return why == EWOULDBLOCK ? eResult::Held : eResult::Unusable;
     }
     m_fd = fd;
-    struct stat st {};
-    if (writable && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (writable) {
         // Who holds it, for a person looking at the file; the lock itself is what counts.
         const QByteArray who = QByteArray::number(qint64(::getpid())) + "\nQuillmkr\n";
         if (::ftruncate(fd, 0) == 0) {

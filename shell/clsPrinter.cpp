@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,18 +19,39 @@ namespace {
 bool NoDestination(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
 }
+
+// A PDF file there already, which printing would write over.
+bool FileTaken(const QString& path) {
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
+bool PdfFileExists(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+           FileTaken(printer.outputFileName());
+}
+
+// "name.pdf" in the folder, or "name (2).pdf" and on while that is taken.
+QString FreePdfFile(const QDir& folder, const QString& name) {
+    QString path = folder.filePath(name + QStringLiteral(".pdf"));
+    for (int n = 2; FileTaken(path); ++n)
+        path = folder.filePath(QStringLiteral("%1 (%2).pdf").arg(name).arg(n));
+    return path;
+}
 } // namespace
 
 QString clsPrinter::ProposePdfFile(const QString& docName) {
     const QString before = m_printer->outputFileName();
-    if (NoDestination(*m_printer)) {
-        QString name = docName.trimmed();
-        if (name.isEmpty())
-            name = QStringLiteral("Printout");
-        // A name with a folder sign in it stays one file name.
-        name.replace(u'/', u' ');
-        m_printer->setOutputFileName(QDir(QDir::homePath()).filePath(name + QStringLiteral(".pdf")));
-    }
+    if (!NoDestination(*m_printer) && !PdfFileExists(*m_printer))
+        return before;
+    QString name = docName.trimmed();
+    // Set up without a document: a new name beside the file that exists.
+    if (name.isEmpty())
+        name = before.isEmpty() ? QStringLiteral("Printout") : QFileInfo(before).completeBaseName();
+    // A name with a folder sign in it stays one file name.
+    name.replace(u'/', u' ');
+    const QDir folder = before.isEmpty() ? QDir::home() : QFileInfo(before).absoluteDir();
+    m_printer->setOutputFileName(FreePdfFile(folder, name));
     return before;
 }
 
@@ -49,8 +71,12 @@ bool clsPrinter::HasDestination() const {
     return !NoDestination(*m_printer);
 }
 
+bool clsPrinter::ReadyWithoutAsking() const {
+    return HasDestination() && !PdfFileExists(*m_printer);
+}
+
 bool clsPrinter::EnsureDestination(const QString& docName) {
-    return HasDestination() || PrintSetup(docName);
+    return ReadyWithoutAsking() || PrintSetup(docName);
 }
 
 bool clsPrinter::ShowPrinter(const QString& title, bool canSelect, bool& selection) {

@@ -23,13 +23,18 @@ public:
     // Print Setup: the user chooses the printer and its settings. Cancel
     // changes nothing. True when the choice was taken. Without a printer or
     // a file chosen before, the dialog proposes a PDF file named after
-    // `docName` in the home folder.
+    // `docName` in the home folder; in place of a PDF file that exists, one
+    // beside it whose name is still free.
     bool PrintSetup(const QString& docName = QString());
 
     // Whether a document has somewhere to go: a printer, or a PDF file.
     bool HasDestination() const;
+    // Whether a document can go there without a question: a printer, or a
+    // PDF file that does not exist yet.
+    bool ReadyWithoutAsking() const;
     // Before printing without a print dialog: when there is nowhere to send
-    // the document, Print Setup asks for it. False when the user cancels.
+    // the document, or only a PDF file that exists and would be written
+    // over, Print Setup asks where. False when the user cancels.
     bool EnsureDestination(const QString& docName);
 
     // The print dialog of one print routine. It opens with one copy; the
@@ -38,7 +43,8 @@ public:
     // included) stays on the printer and `selection` tells whether the user
     // chose to print only the selection. No page range is offered: every
     // printout is printed whole. Without a printer or a file chosen before,
-    // the dialog proposes a PDF file named after the title.
+    // or in place of a PDF file that exists, the dialog proposes a PDF file
+    // named after the title, as Print Setup does.
     bool ShowPrinter(const QString& title, bool canSelect, bool& selection);
 
     // The dialog parent.

@@ -59,22 +59,19 @@ void clsRegSettings::EndBatch() {
     if (m_batchDepth == 0 || --m_batchDepth > 0)
         return;
     std::unique_ptr<QSettings> batch = std::move(m_batch);
-    if (m_pending) {
+    if (m_pending && batch) {
         m_pending = false;
         Write(*batch);
     }
 }
 
-QString clsRegSettings::FileName() const {
-    std::unique_ptr<QSettings> single;
-    return Store(single).fileName();
-}
+QString clsRegSettings::FileName() const { return Files().constLast(); }
 
-QSettings& clsRegSettings::Store(std::unique_ptr<QSettings>& single) const {
+QSettings* clsRegSettings::Store(std::unique_ptr<QSettings>& single) const {
     if (m_batch)
-        return *m_batch;
+        return m_batch.get();
     single = Open();
-    return *single;
+    return single.get();
 }
 
 bool clsRegSettings::Write(QSettings& settings) {
@@ -99,18 +96,45 @@ void clsRegSettings::setAppName(const QString& name) {
     m_appName = trimmed.isEmpty() ? kProductName : trimmed;
 }
 
-std::unique_ptr<QSettings> clsRegSettings::Open() const {
+QStringList clsRegSettings::Files() const {
     const qsizetype slash = m_appName.indexOf(u'\\');
     const QString organisation = slash < 0 ? m_appName : m_appName.left(slash);
     const QString application = slash < 0 ? QString() : m_appName.mid(slash + 1);
-    // QSettings reads its files as it is made: a FIFO or a device in their
-    // place would hold the program before any window, so they are refused first.
     const QString folder = UserSettingsFolder();
-    for (const QString& file : {folder + organisation + QStringLiteral(".ini"),
-                                folder + organisation + u'/' + application + QStringLiteral(".ini")})
+    QStringList files{folder + organisation + QStringLiteral(".ini")};
+    if (!application.isEmpty())
+        files << folder + organisation + u'/' + application + QStringLiteral(".ini");
+    return files;
+}
+
+std::unique_ptr<QSettings> clsRegSettings::Open() const {
+    // QSettings reads its files whole as it is made: a FIFO or a device in
+    // their place would hold the program before any window, so they are
+    // refused first, and a huge file would take its size many times over in
+    // memory and be written back whole at every change.
+    const QStringList files = Files();
+    for (const QString& file : files)
         if (!RegularFile::IsRegularOrAbsent(file))
             Raise(75, RegularFile::NotRegularMessage(file));
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation, application);
+    for (const QString& file : files) {
+        if (m_refused || QFileInfo(file).size() <= kMaxFileBytes)
+            continue;
+        m_refused = true;
+        try {
+            Raise(ErrNo::OutOfMemory, QStringLiteral("The settings file \"%1\" is larger than %2 MB and is not read; "
+                                                     "the program runs on its default settings and leaves the file as it is.")
+                                          .arg(file)
+                                          .arg(kMaxFileBytes / (1024 * 1024)));
+        } catch (...) {
+            LogError(QStringLiteral("GetSetting"));
+        }
+    }
+    if (m_refused)
+        return nullptr;
+    const qsizetype slash = m_appName.indexOf(u'\\');
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       slash < 0 ? m_appName : m_appName.left(slash),
+                                       slash < 0 ? QString() : m_appName.mid(slash + 1));
 }
 
 QString clsRegSettings::KeyPath(const QString& section, const QString& key) {
@@ -121,16 +145,18 @@ QString clsRegSettings::KeyPath(const QString& section, const QString& key) {
 bool clsRegSettings::DeleteSetting(const QString& section, const QString& key) {
     try {
         std::unique_ptr<QSettings> single;
-        QSettings& settings = Store(single);
+        QSettings* settings = Store(single);
+        if (!settings)
+            return false;
         if (key.isEmpty())
-            settings.remove(section);
+            settings->remove(section);
         else
-            settings.remove(KeyPath(section, key));
+            settings->remove(KeyPath(section, key));
         if (m_batch) {
             m_pending = true;
-            return settings.status() == QSettings::NoError;
+            return settings->status() == QSettings::NoError;
         }
-        return Write(settings);
+        return Write(*settings);
     } catch (...) {
         LogError(QStringLiteral("DeleteSetting"));
         return false;
@@ -140,7 +166,10 @@ bool clsRegSettings::DeleteSetting(const QString& section, const QString& key) {
 QString clsRegSettings::GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
     try {
         std::unique_ptr<QSettings> single;
-        const QVariant v = Store(single).value(KeyPath(section, key));
+        const QSettings* settings = Store(single);
+        if (!settings)
+            return defaultValue;
+        const QVariant v = settings->value(KeyPath(section, key));
         if (!v.isValid())
             return defaultValue;
         // A value that the file holds as a list (an unquoted comma) reads back joined.
@@ -155,13 +184,15 @@ QString clsRegSettings::GetSetting(const QString& section, const QString& key, c
 bool clsRegSettings::SaveSetting(const QString& section, const QString& key, const QString& value) {
     try {
         std::unique_ptr<QSettings> single;
-        QSettings& settings = Store(single);
-        settings.setValue(KeyPath(section, key), value);
+        QSettings* settings = Store(single);
+        if (!settings)
+            return false;
+        settings->setValue(KeyPath(section, key), value);
         if (m_batch) {
             m_pending = true;
-            return settings.status() == QSettings::NoError;
+            return settings->status() == QSettings::NoError;
         }
-        return Write(settings);
+        return Write(*settings);
     } catch (...) {
         LogError(QStringLiteral("SaveSetting"));
         return false;

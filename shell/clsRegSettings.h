@@ -4,6 +4,10 @@
 // organisation before the "\" and the application after it. A failure of the
 // store is no error: GetSetting gives the default, SaveSetting false.
 //
+// A settings file larger than kMaxFileBytes is not read: it is named once,
+// left as it is (nothing is written to it), and every reading gives its
+// default.
+//
 // Each write outside a batch writes the file. Within a batch (shut-down
 // holds one) writes are kept and the file is written once, when the last
 // batch ends. A file that cannot be written is reported once, with its path.
@@ -13,6 +17,7 @@
 // what happens then is the reader's business.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <memory>
 
@@ -20,6 +25,8 @@ class QSettings;
 
 class clsRegSettings {
 public:
+    static constexpr qint64 kMaxFileBytes = qint64(4) * 1024 * 1024;
+
     clsRegSettings();
     ~clsRegSettings();   // writes what a batch still holds
     clsRegSettings(const clsRegSettings&) = delete;
@@ -63,9 +70,12 @@ public:
     static QString FlagText(bool b);
 
 private:
+    // The files QSettings reads for AppName: the organisation's, then the application's.
+    QStringList Files() const;
+    // None once a file is found too large.
     std::unique_ptr<QSettings> Open() const;
-    // The batch's store, or one opened for a single call.
-    QSettings& Store(std::unique_ptr<QSettings>& single) const;
+    // The batch's store, or one opened for a single call; none when refused.
+    QSettings* Store(std::unique_ptr<QSettings>& single) const;
     // Writes the file; false (reported the first time) when it cannot be written.
     bool Write(QSettings& settings);
     static QString KeyPath(const QString& section, const QString& key);
@@ -76,5 +86,6 @@ private:
     int m_batchDepth = 0;
     bool m_pending = false;      // the batch holds writes
     bool m_reported = false;     // the file was reported as unwritable
+    mutable bool m_refused = false;   // a file was too large: nothing is read or written
     qint32 m_fileWrites = 0;
 };

@@ -2,7 +2,7 @@
 # Fails when a piece of common's state is defined anywhere but libcommon:
 # in the program, a test program, another library or a plugin. A second
 # definition would give that module a window lock, busy-pointer count or
-# message-box responder of its own.
+# message-box responder or file-owner lookup of its own.
 #   common-state-once.sh <build folder>
 set -uo pipefail
 build=${1:?usage: common-state-once.sh <build folder>}
@@ -19,6 +19,7 @@ state=(
   "clsMousePointer::s_active"
   "(anonymous namespace)::Responder()::responder"
   "TreeImages::Icon(int)::cache"
+  "(anonymous namespace)::Lookup()::lookup"
 )
 
 shopt -s nullglob

@@ -23,6 +23,9 @@ TEST(LibraryFileNames, DefaultNameKeepsTheWholePathWithinTheLimit) {
     EXPECT_EQ(DefaultSaveFileName("/" + QString(299, 'f'), "name", ".qmt"),
               "/" + QString(299, 'f') + "/.qmt");
     EXPECT_EQ(DefaultSaveFileName("", "a/b", ".qmd"), "ab.qmd");
+    // A suffix follows the cut name and counts within the limit.
+    EXPECT_EQ(DefaultSaveFileName(folder40, name300, ".qmt", " (2)"), folder40 + "/" + QString(206, 'n') + " (2).qmt");
+    EXPECT_EQ(DefaultSaveFileName("/d", "a?b", ".qtl", " (3)"), "/d/ab (3).qtl");
 }
 
 TEST(LibraryFileNames, FolderOfIsTheTextBeforeTheLastSlash) {

@@ -834,6 +834,8 @@ TEST(OdbcConnect, OnlyKnownConnectionItemsAreKept) {
         {"DRIVER=SQLite3;Database=x.db;LoadExt=./evil.so", "DRIVER={SQLite3};Database=x.db", {"LoadExt"}},
         {"DSN=a;DUMPFILE=/tmp/d;dumpfile=/tmp/e;Setup=/x.so", "DSN=a", {"DUMPFILE", "Setup"}},
         {"DSN=a;LoadExt=;Timeout= ", "DSN=a", {}},   // empty items send nothing, and go without a word
+        // What is sent is made of the values read: no brace reaches a driver but the driver name's.
+        {"Driver=QM;Database={x.db};UID= u ", "Driver={QM};Database=x.db;UID= u ", {}},
     };
     for (const auto& r : rows) {
         QStringList dropped;

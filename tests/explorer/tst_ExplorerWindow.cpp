@@ -122,6 +122,8 @@ TEST_F(ExplorerWindow, ARelationOfADatabaseNotOpenStopsNoLaterStep) {
 }
 
 TEST_F(ExplorerWindow, LabelEditsRefuseWhatANameCannotBe) {
+    static constexpr const char* kRefusedCharacters =
+        "Names cannot contain any of the characters < > ? | * \" \\ /. Please remove them from the entered name.";
     clsKeyedTree* tree = Explorer()->tvwVexa;
     tree->setFocus();
     // F2 on the root opens no edit.
@@ -136,8 +138,9 @@ TEST_F(ExplorerWindow, LabelEditsRefuseWhatANameCannotBe) {
         {"", "Names cannot be blank."},
         {"123", "Names cannot consist only of numbers. Please add a letter to the entered name."},
         {"-5", "Names cannot consist only of numbers. Please add a letter to the entered name."},
-        {"a|b", "Names cannot consist only of numbers. Please add a letter to the entered name."},
-        {"a/b", "Names cannot consist only of numbers. Please add a letter to the entered name."},
+        {"Be|ta", kRefusedCharacters}, {"a<b", kRefusedCharacters}, {"a>b", kRefusedCharacters},
+        {"a?b", kRefusedCharacters},   {"a*b", kRefusedCharacters}, {"a\"b", kRefusedCharacters},
+        {"a\\b", kRefusedCharacters}, {"a/b", kRefusedCharacters}, {"12|", kRefusedCharacters},
     };
     for (const auto& c : cases) {
         box.shown.clear();

@@ -308,6 +308,132 @@ TEST_F(TreesInStep, ALibraryNameWithABarIsRefused) {
     EXPECT_EQ(TmplDifference(), "");
 }
 
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString InUse(const QString& path, const QString& owner) {
+    return "'" + path + "' is already used by " + owner + ". Please choose another file.";
+}
+
+// A library renamed, then a new library given its old name: the new one's save
+// never offers the renamed one's file, refuses it when chosen, and the
+// workspace then lists two files that reopen as the two libraries.
+TEST_F(TreesInStep, ANewLibraryNeverTakesARenamedOnesFile) {
+    OpenVexaLib(P("Fruit Shop.qol"));
+    OpenTmplLib(P("Starter Templates.qtl"));
+    dlg->Answers.push_back({P("Fruit Shop.qmw")});
+    Click("ID_SaveWorkSpace");
+    Rename(Tmpl(), kStarter, "Omega");
+    const QByteArray omega = Bytes(P("Starter Templates.qtl"));
+    ASSERT_TRUE(omega.contains("NAME=Omega"));
+    app.TmplDir = Dir();
+    Named("ID_NewTemplateLibrary", kStarter);
+
+    box.shown.clear();
+    dlg->Calls.clear();
+    dlg->Answers = {{P("Starter Templates.qtl")}, {P("Fresh.qtl")}, {P("Fruit Shop 2.qmw")}};
+    Click("ID_SaveWorkSpaceAs");
+    ASSERT_EQ(dlg->Calls.size(), 3);
+    EXPECT_EQ(dlg->Calls[0].FileName, P("Starter Templates (2).qtl"));
+    EXPECT_EQ(Prompts(), QStringList{InUse(P("Starter Templates.qtl"), "Template Library 'Omega'")});
+    EXPECT_EQ(Bytes(P("Starter Templates.qtl")), omega);
+    EXPECT_EQ(app.WorkspaceFile, P("Fruit Shop 2.qmw"));
+    EXPECT_FALSE(Bytes(P("Fruit Shop 2.qmw")).contains("./"));
+
+    box.shown.clear();
+    Click("ID_RefreshWorkSpace");
+    EXPECT_EQ(Libraries(Tmpl()), QStringList({"Omega", kStarter}));
+    EXPECT_EQ(app.TmplLibs->Item(kStarter)->FileName(), P("Fresh.qtl"));
+    EXPECT_EQ(Children(Tmpl()->Find("Omega")), QStringList({"Create Table Script", "Insert Function", "Qt Record Class"}));
+    EXPECT_EQ(Prompts(), QStringList());
+    EXPECT_EQ(TmplDifference(), "");
+    EXPECT_EQ(Log(), "");
+}
+
+// Every save that asks for a file keeps off the files of the other open
+// libraries and items, of either kind: the owner is named and the dialog asks
+// again; the owner's file is left as it was.
+TEST_F(TreesInStep, NoSaveTakesAFileAnotherOpenLibraryOrItemUses) {
+    OpenVexaLib(P("Fruit Shop.qol"));
+    OpenTmplLib(P("Starter Templates.qtl"));
+    dlg->Answers.push_back({P("Fruit Shop.qmw")});
+    Click("ID_SaveWorkSpace");
+    const struct {
+        bool tmpl;
+        QString node;
+        const char* command;
+        QString chosen;
+        QString owner;
+    } cases[] = {
+        {true, kStarter + "|Qt Record Class", "ID_SaveAs", P("Insert Function.qmt"),
+         "Template 'Insert Function' of Template Library 'Starter Templates'"},
+        {true, kStarter + "|Qt Record Class", "ID_SaveAs", P("Fruit Shop.qol"), "Data Object Library 'Fruit Shop'"},
+        {false, "Fruit Shop|Dried", "ID_SaveAs", P("Fruit.qmd"), "Data Object 'Fruit' of Data Object Library 'Fruit Shop'"},
+        {false, "Fruit Shop", "ID_SaveAs", P("Starter Templates.qtl"), "Template Library 'Starter Templates'"},
+        {false, "Fruit Shop", "ID_SaveWorkSpaceAs", P("Fruit Shop.qol"), "Data Object Library 'Fruit Shop'"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray before = Bytes(c.chosen);
+        Select(c.tmpl ? Tmpl() : Vexa(), c.node);
+        box.shown.clear();
+        dlg->Calls.clear();
+        dlg->Answers = {{c.chosen}};   // then the dialog is cancelled
+        Click(c.command);
+        EXPECT_EQ(dlg->Calls.size(), 2) << c.chosen.toStdString();
+        EXPECT_EQ(Prompts(), QStringList{InUse(c.chosen, c.owner)});
+        EXPECT_EQ(Bytes(c.chosen), before) << c.chosen.toStdString();
+    }
+    EXPECT_EQ(app.TmplLibs->Item(kStarter)->Tmpls()->Item("Qt Record Class")->FileName(), P("Qt Record Class.qmt"));
+    EXPECT_EQ(app.VexaLibs->Item("Fruit Shop")->FileName(), P("Fruit Shop.qol"));
+    EXPECT_EQ(app.WorkspaceFile, P("Fruit Shop.qmw"));
+
+    // A new item is never offered an open item's file.
+    app.TmplDir = Dir();
+    Named("ID_NewTemplateLibrary", "Other");
+    Select(Tmpl(), "Other");
+    Named("ID_NewTemplate", "Insert Function");
+    ASSERT_NE(ActiveEditor<mdcTmpl>(), nullptr);
+    dlg->Calls.clear();
+    dlg->Answers = {{}};
+    Click("ID_Save");
+    ASSERT_EQ(dlg->Calls.size(), 1);
+    EXPECT_EQ(dlg->Calls[0].FileName, P("Insert Function (2).qmt"));
+    EXPECT_EQ(Log(), "");
+}
+
+// A library renamed while its folder is gone: the failed save is said, and the
+// library stays changed, so that closing it asks. An item renamed there keeps
+// its old name, in the library and in the tree.
+TEST_F(TreesInStep, ARenameWhoseSaveFailedIsNotForgotten) {
+    ASSERT_TRUE(QDir().mkpath(P("sub")));
+    for (const char* f : {"Starter Templates.qtl", "Insert Function.qmt", "Qt Record Class.qmt", "Create Table Script.qmt"})
+        ASSERT_TRUE(QFile::copy(P(f), P(QString("sub/") + f))) << f;
+    OpenTmplLib(P("sub/Starter Templates.qtl"));
+    ASSERT_TRUE(QDir().rename(P("sub"), P("moved")));
+
+    box.shown.clear();
+    Rename(Tmpl(), kStarter, "Beta");
+    EXPECT_EQ(box.shown.size(), 1u) << Prompts().join('|').toStdString();
+    ASSERT_NE(app.TmplLibs->Item("Beta"), nullptr);
+    EXPECT_TRUE(app.TmplLibs->Item("Beta")->Dirty());
+    EXPECT_EQ(TmplDifference(), "");
+
+    box.shown.clear();
+    Rename(Tmpl(), "Beta|Insert Function", "Insert Fn");
+    EXPECT_EQ(box.shown.size(), 1u) << Prompts().join('|').toStdString();
+    EXPECT_EQ(Children(Tmpl()->Find("Beta")), QStringList({"Create Table Script", "Insert Function", "Qt Record Class"}));
+    EXPECT_EQ(TmplDifference(), "");
+
+    box.shown.clear();
+    box.answers = {vbCancel};
+    Select(Tmpl(), "Beta");
+    Click("ID_RemoveLibrary");
+    EXPECT_EQ(Prompts(), QStringList{"Do you want to save changes to Template Library 'Beta'?"});
+    EXPECT_EQ(Libraries(Tmpl()), QStringList{"Beta"});
+}
+
 // A few hundred steps picked at random from a fixed seed, over two libraries of
 // each kind, with and without open editors; the trees are checked after each.
 TEST_F(TreesInStep, RandomStepsKeepTheTreesInStep) {

@@ -167,6 +167,37 @@ TEST_F(Workspace, AConnectStringSendsOnlyWhatAConnectionNeedsAndTheFileIsNamedOn
                                      "' holds connection items that are not used: LoadExt, Tracefile, DumpFile.");
 }
 
+TEST_F(Workspace, AConnectStringADriverWouldSplitIsRefusedOnceAndKeptInTheFile) {
+    Start();
+    const QString hostile = "DRIVER={SQLite3};Database=x.db;Server={x;LoadExt=./evil.so;Tracefile=/tmp/t;}";
+    WriteStore(P("Work.qmw"), {{"VERSION", "TYPE", "Workspace"},
+                               {"FILES", "FILE1", "one - a"}, {"one - a", "TYPE", "2"}, {"one - a", "CONNECT", hostile},
+                               {"FILES", "FILE2", "two - b"}, {"two - b", "TYPE", "2"}, {"two - b", "CONNECT", "DSN=b"},
+                               {"FILES", "FILE3", "One - A"}, {"One - A", "TYPE", "2"}, {"One - A", "CONNECT", hostile}});
+    QStringList sent;
+    mdcCodeGen::OdbcConnector = [&](QWidget*, const QString& connect) {
+        sent << connect;
+        return std::shared_ptr<clsSQLConn>();
+    };
+    Explorer()->OpenWorkSpace(P("Work.qmw"));
+    mdcCodeGen::OdbcConnector = nullptr;
+    EXPECT_EQ(sent, QStringList{"DSN=b"});
+    EXPECT_EQ(Prompts().join('|').toStdString(),
+              ("'" + P("Work.qmw") + "' holds connect strings with ';', '{' or '}' inside a value, which ODBC drivers "
+               "would read as further connection items; these are not opened: one - a, One - A.|These entries of "
+               "workspace '" + P("Work.qmw") + "' did not open; they stay in it: two - b").toStdString());
+    // Saved again, the file keeps the refused entry as it was read.
+    EXPECT_TRUE(CallByNameFor<bool>(Explorer(), "SaveWorkSpace"));
+    clsStore st;
+    st.StoreFile(P("Work.qmw"));
+    st.LoadStore();
+    const auto contents = clsWorkspaceFile::Read(st, P("Work.qmw"));
+    QStringList kept;
+    for (const auto& e : contents.entries)
+        kept << e.name + " " + e.connect;
+    EXPECT_EQ(kept, QStringList({"two - b DSN=b", "one - a " + hostile}));
+}
+
 TEST_F(Workspace, ALibraryListedManyTimesIsSaidOpenOnce) {
     Start();
     WriteVexaLib(P("Sales.qol"), "Sales");

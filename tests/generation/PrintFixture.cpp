@@ -13,12 +13,15 @@ bool clsScriptedPrinter::AskPrint(QPrinter& printer, const QString& title, bool 
     if (!a.accept)
         return false;
     printer.setCopyCount(a.copies);
+    printer.setCollateCopies(a.collate);
+    printer.setPageOrder(a.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     selection = a.selection;
     return true;
 }
 
-bool clsScriptedPrinter::AskSetup(QPrinter&) {
+bool clsScriptedPrinter::AskSetup(QPrinter& printer) {
     ++setups;
+    setupFiles << printer.outputFileName();
     if (setupAnswers.empty())
         return false;
     const bool ok = setupAnswers.front();
@@ -43,12 +46,16 @@ void PrintFixture::PrintTo(const QString& path, QPageSize::PageSizeId size) {
 }
 
 QStringList PrintFixture::Pages(const QString& path, Read how) const {
+    return PdfPages(path, how);
+}
+
+QStringList PdfPages(const QString& path, PrintFixture::Read how) {
     if (!QFile::exists(path))
         return {};
     QProcess run;
-    run.start(
-        QStringLiteral("pdftotext"),
-        {how == Read::Raw ? QStringLiteral("-raw") : QStringLiteral("-layout"), path, QStringLiteral("-")});
+    run.start(QStringLiteral("pdftotext"),
+              {how == PrintFixture::Read::Raw ? QStringLiteral("-raw") : QStringLiteral("-layout"), path,
+               QStringLiteral("-")});
     EXPECT_TRUE(run.waitForFinished(30000));
     QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
@@ -91,5 +98,12 @@ QStringList InkLines(const QString& page) {
     for (const QString& line : page.split(u'\n'))
         if (!line.trimmed().isEmpty())
             out << line;
+    return out;
+}
+
+QStringList PrintedLines(const QString& page) {
+    QStringList out;
+    for (const QString& line : InkLines(page))
+        out << line.simplified();
     return out;
 }

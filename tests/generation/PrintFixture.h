@@ -21,6 +21,8 @@ public:
         bool accept = true;
         int copies = 1;
         bool selection = false;
+        bool collate = true;
+        bool reverse = false;
     };
     struct Shown {
         QString title;
@@ -31,6 +33,7 @@ public:
     QList<Shown> shown;
     int setups = 0;
     std::deque<bool> setupAnswers; // none left: Cancel
+    QStringList setupFiles;        // the PDF file each Print Setup proposed
 
 protected:
     bool AskPrint(QPrinter& printer, const QString& title, bool canSelect, bool& selection) override;
@@ -38,6 +41,12 @@ protected:
 };
 
 class PrintFixture : public ::testing::Test {
+public:
+    // How a PDF file is read back. Raw: every text drawn, in drawing order
+    // (text drawn twice at one place shows twice); Layout: lines as they
+    // stand on the page, empty ones included.
+    enum class Read { Raw, Layout };
+
 protected:
     PrintFixture();
 
@@ -46,10 +55,7 @@ protected:
     // The printer writes this PDF file (A4, so pages break in known places).
     QString PdfPath(const QString& name = QStringLiteral("out.pdf")) const;
     void PrintTo(const QString& path, QPageSize::PageSizeId size = QPageSize::A4);
-    // The text of the file, page by page; empty when there is no file. Raw:
-    // every text drawn, in drawing order (text drawn twice at one place shows
-    // twice); Layout: lines as they stand on the page, empty ones included.
-    enum class Read { Raw, Layout };
+    // The text of the file, page by page; empty when there is no file.
     QStringList Pages(const QString& path, Read how = Read::Raw) const;
     QStringList Pages(Read how = Read::Raw) const { return Pages(PdfPath(), how); }
 
@@ -73,6 +79,12 @@ QList<PageAndFont> PagesAndFonts();
 QString Squeezed(const QString& text);
 // The non-blank lines of a page read in layout.
 QStringList InkLines(const QString& page);
+// The same lines with their runs of blanks made one and their ends trimmed,
+// so that a caption and its value read "Name: Fruit".
+QStringList PrintedLines(const QString& page);
+
+// The pages of a PDF file as PrintFixture::Pages reads them.
+QStringList PdfPages(const QString& path, PrintFixture::Read how);
 
 // The fonts the PDF file uses, as pdffonts lists them.
 QString PdfFonts(const QString& path);

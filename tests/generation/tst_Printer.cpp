@@ -1,16 +1,20 @@
 // The shared printer and its dialogs.
 #include "PrintFixture.h"
 #include "clsKeyedTree.h"
+#include "colTmplLibs.h"
 #include "colVexaLibs.h"
 #include "dlgSelPrint.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace {
@@ -194,4 +198,112 @@ TEST_F(NoPrinter, ThePrintDialogProposesAPdfFileAndCancelLeavesNoneChosen) {
             [](QPrintDialog& dlg) { dlg.accept(); });
     EXPECT_TRUE(msgs.shown.isEmpty()) << (msgs.shown.isEmpty() ? "" : msgs.shown[0].prompt.toStdString());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Sales - Orders.pdf"))));
+}
+
+namespace {
+
+// Printouts of two pages each, printed again with the copies and the order
+// the print dialog gives.
+class CopiesAndOrder : public PrintFixture {
+protected:
+    CopiesAndOrder() {
+        services.VexaLibs = std::make_shared<colVexaLibs>();
+        auto vexa = services.VexaLibs->Add(QStringLiteral("Sales"))->Vexas()->Add(QStringLiteral("Orders"));
+        for (int i = 1; i <= 4; ++i) // three fields to a page
+            vexa->VexaFlds()->Add(QStringLiteral("Fld%1").arg(i));
+        services.TmplLibs = std::make_shared<colTmplLibs>();
+        QStringList text;
+        for (int i = 1; i <= 60; ++i)
+            text << QStringLiteral("line %1").arg(i, 3, 10, QLatin1Char('0'));
+        services.TmplLibs->Add(QStringLiteral("Web"))
+            ->Tmpls()
+            ->Add(QStringLiteral("Long"))
+            ->setText(text.join(QStringLiteral("\r\n")));
+    }
+    // Which page of the plain printout each printed page is, by its last line.
+    QList<int> Order(const std::function<void()>& print, const QStringList& plain) {
+        QFile::remove(PdfPath());
+        print();
+        QList<int> order;
+        for (const QString& page : Pages(Read::Layout))
+            order << static_cast<int>(plain.indexOf(PrintedLines(page).last()));
+        return order;
+    }
+};
+
+} // namespace
+
+TEST_F(CopiesAndOrder, ReverseAndCollateChosenInThePrintDialogAreHonoured) {
+    const QList<std::function<void()>> printouts = {
+        [this] { Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), true); },
+        [this] { Print::PrintTmpl(services, QStringLiteral("Web"), QStringLiteral("Long"), true); },
+    };
+    struct Case {
+        bool collate, reverse;
+        QList<int> order;
+    };
+    const QList<Case> cases = {
+        {true, false, {0, 1, 0, 1}},
+        {true, true, {1, 0, 1, 0}},
+        {false, false, {0, 0, 1, 1}},
+        {false, true, {1, 1, 0, 0}},
+    };
+    PrintTo(PdfPath(), QPageSize::A5);
+    for (int i = 0; i < printouts.size(); ++i) {
+        SCOPED_TRACE(i);
+        QFile::remove(PdfPath());
+        printer.answers.push_back({});
+        printouts[i]();
+        QStringList plain;
+        for (const QString& page : Pages(Read::Layout))
+            plain << PrintedLines(page).last();
+        ASSERT_EQ(plain.size(), 2) << plain.join(u'|').toStdString();
+        ASSERT_NE(plain[0], plain[1]);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(
+                QStringLiteral("collate %1, reverse %2").arg(c.collate).arg(c.reverse).toStdString());
+            printer.answers.push_back({true, 2, false, c.collate, c.reverse});
+            EXPECT_EQ(Order(printouts[i], plain), c.order);
+            // Later prints without a dialog keep the choice, as they keep the copies.
+            if (i == 0) {
+                EXPECT_EQ(Order(
+                              [this] {
+                                  Print::PrintVexa(services, QStringLiteral("Sales"),
+                                                   QStringLiteral("Orders"), false);
+                              },
+                              plain),
+                          c.order);
+            }
+        }
+    }
+}
+
+TEST_F(NoPrinter, ReverseAndCollateTickedInTheSystemDialogAreHonoured) {
+    auto vexa = services.VexaLibs->Item(QStringLiteral("Sales"))->Vexas()->Item(QStringLiteral("Orders"));
+    for (int i = 2; i <= 4; ++i)
+        vexa->VexaFlds()->Add(QStringLiteral("Fld%1").arg(i));
+    QStringList offered;
+    WhileUp([&] { Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), true); },
+            [&](QPrintDialog& dlg) {
+                offered = Offered(dlg);
+                for (auto* box : dlg.findChildren<QCheckBox*>()) {
+                    if (box->text().remove(u'&') == QLatin1String("Reverse"))
+                        box->setChecked(true);
+                    if (box->text().remove(u'&') == QLatin1String("Collate"))
+                        box->setChecked(false);
+                }
+                for (auto* copies : dlg.findChildren<QSpinBox*>(QStringLiteral("copies")))
+                    copies->setValue(2);
+                for (auto* buttons : dlg.findChildren<QDialogButtonBox*>())
+                    if (auto* ok = buttons->button(QDialogButtonBox::Ok))
+                        ok->click();
+            });
+    EXPECT_TRUE(offered.contains(QStringLiteral("Reverse"))) << offered.join(u',').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Collate"))) << offered.join(u',').toStdString();
+    QStringList footers;
+    for (const QString& page :
+         PdfPages(dir.filePath(QStringLiteral("Sales - Orders.pdf")), PrintFixture::Read::Layout))
+        footers << PrintedLines(page).last();
+    EXPECT_EQ(footers, (QStringList{"Page - 2", "Page - 2", "Page - 1", "Page - 1"}));
+    EXPECT_TRUE(msgs.shown.isEmpty());
 }

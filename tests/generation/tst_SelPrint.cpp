@@ -7,6 +7,7 @@
 #include "colVexaLibs.h"
 #include "dlgSelPrint.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -284,4 +285,58 @@ TEST_F(SelPrint, TemplatesPrintWithTheirSmartFieldsInOneJob) {
     EXPECT_TRUE(pages[0].contains(QStringLiteral("SELECT %FLD_NAME% FROM %TABLE_NAME%")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Template Library: Web")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("DELETE FROM %TABLE_NAME%")));
+}
+
+TEST_F(SelPrint, ABatchNeverWritesOverTheLastPrintoutUnasked) {
+    services.TmplLibs = std::make_shared<colTmplLibs>();
+    auto lib = services.TmplLibs->Add(QStringLiteral("Web"));
+    lib->Tmpls()->Add(QStringLiteral("Select"))->setText(QStringLiteral("SELECT * FROM %TABLE_NAME%"));
+    lib->Tmpls()->Add(QStringLiteral("Delete"))->setText(QStringLiteral("DELETE FROM %TABLE_NAME%"));
+    // The lines of a one-page printout below its date and time.
+    const auto printed = [this](const QString& file) {
+        const QStringList pages = Pages(PdfPath(file), Read::Layout);
+        EXPECT_EQ(pages.size(), 1) << file.toStdString();
+        return pages.isEmpty() ? QStringList() : PrintedLines(pages[0]).mid(1);
+    };
+    const QStringList select = {"Template Library: Web", "Template: Select", "SELECT * FROM %TABLE_NAME%"};
+    const QStringList del = {"Template Library: Web", "Template: Delete", "DELETE FROM %TABLE_NAME%"};
+    const auto pdfs = [this] {
+        QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        files.sort();
+        return files;
+    };
+
+    PrintTo(PdfPath(QStringLiteral("first.pdf")));
+    printer.answers.push_back({});
+    Print::PrintTmpl(services, QStringLiteral("Web"), QStringLiteral("Select"), true);
+    ASSERT_EQ(printed(QStringLiteral("first.pdf")), select);
+
+    clsKeyedTree tmplTree;
+    tmplTree.Add(nullptr, QStringLiteral("Root"), QStringLiteral("Template Libraries"));
+    tmplTree.Add(QStringLiteral("Root"), QStringLiteral("Web"), QStringLiteral("Web"));
+    tmplTree.Add(QStringLiteral("Web"), QStringLiteral("Web|Delete"), QStringLiteral("Delete"));
+    tmplTree.SelectNode(tmplTree.Find(QStringLiteral("Web|Delete")));
+    services.ShowModal = [](dlgSelPrint& dlg) { QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton); };
+
+    // The file exists: Print Setup proposes a new one beside it, and its
+    // Cancel prints nothing.
+    Print::PrintTmpls(services, &tmplTree);
+    ASSERT_EQ(printer.setups, 1);
+    EXPECT_EQ(printer.setupFiles[0], PdfPath(QStringLiteral("Templates.pdf")));
+    EXPECT_EQ(printer.Printer().outputFileName(), PdfPath(QStringLiteral("first.pdf")));
+    EXPECT_EQ(pdfs(), QStringList{"first.pdf"});
+    EXPECT_EQ(printed(QStringLiteral("first.pdf")), select);
+
+    // Taken: the batch goes to the new file; each later one to a name still free.
+    printer.setupAnswers = {true, true};
+    Print::PrintTmpls(services, &tmplTree);
+    Print::PrintTmpls(services, &tmplTree);
+    ASSERT_EQ(printer.setups, 3);
+    EXPECT_EQ(printer.setupFiles[2], PdfPath(QStringLiteral("Templates (2).pdf")));
+    EXPECT_EQ(pdfs(), (QStringList{"Templates (2).pdf", "Templates.pdf", "first.pdf"}));
+    EXPECT_EQ(printed(QStringLiteral("first.pdf")), select);
+    EXPECT_EQ(printed(QStringLiteral("Templates.pdf")), del);
+    EXPECT_EQ(printed(QStringLiteral("Templates (2).pdf")), del);
+    EXPECT_TRUE(printer.shown.size() == 1); // the batch shows no print dialog
+    EXPECT_TRUE(msgs.shown.isEmpty());
 }

@@ -28,6 +28,34 @@ bool HasLine(const QString& page, const QString& caption, const QString& value) 
     return re.match(page).hasMatch();
 }
 
+// The body of a report read back in layout, its pages in a row, squeezed.
+// Each page is checked on the way: the header on top (below the date and
+// time when `header` leaves them out), content of its own below it, and the
+// footer alone on the last line, with nothing printed over it or under it.
+QString ReportBody(const QStringList& pages, const QString& header) {
+    const QRegularExpression dateTime(QStringLiteral("^\\d\\S*\\d\\d:\\d\\d(AM|PM)$"));
+    QString body;
+    for (int p = 1; p <= pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const QString& text = pages[p - 1];
+        const QStringList ink = InkLines(text);
+        const QString footer = QStringLiteral("Page - %1").arg(p);
+        EXPECT_TRUE(!ink.isEmpty() && ink.last().trimmed() == footer) << text.toStdString();
+        EXPECT_EQ(Occurrences(text, QStringLiteral("Page - ")), 1);
+        const QString page = Squeezed(ink.join(u'\n'));
+        const qsizetype at = page.indexOf(header);
+        if (at < 0 || !page.endsWith(Squeezed(footer))) {
+            ADD_FAILURE() << text.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(at == 0 || dateTime.match(page.left(at)).hasMatch()) << text.toStdString();
+        const QString content = page.mid(at + header.size()).chopped(Squeezed(footer).size());
+        EXPECT_FALSE(content.isEmpty()) << text.toStdString();
+        body += content;
+    }
+    return body;
+}
+
 class VexaReport : public PrintFixture {
 protected:
     void PrintOrders(int fields, const QString& where) {
@@ -349,22 +377,75 @@ TEST_F(VexaReport, EveryLineStandsInFullAboveTheFooterWhateverThePageAndFont) {
         }
         const QStringList pages = Pages(Read::Layout);
         ASSERT_GE(pages.size(), 4);
-        QString body;
-        for (int p = 1; p <= pages.size(); ++p) {
-            SCOPED_TRACE(p);
-            const QStringList ink = InkLines(pages[p - 1]);
-            ASSERT_FALSE(ink.isEmpty());
-            // The footer is the page's last line and stands alone: nothing
-            // under it, nothing printed over it.
-            const QString footer = QStringLiteral("Page - %1").arg(p);
-            EXPECT_EQ(ink.last().trimmed(), footer) << pages[p - 1].toStdString();
-            EXPECT_EQ(Occurrences(pages[p - 1], QStringLiteral("Page - ")), 1);
-            QString page = Squeezed(ink.join(u'\n'));
-            ASSERT_TRUE(page.startsWith(header)) << pages[p - 1].toStdString();
-            ASSERT_TRUE(page.endsWith(Squeezed(footer)));
-            body += page.mid(header.size(), page.size() - header.size() - Squeezed(footer).size());
-        }
-        EXPECT_EQ(body, expected);
+        EXPECT_EQ(ReportBody(pages, header), expected);
     }
     EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+namespace {
+
+// Seven fields with long values and a WHERE clause of 121 lines.
+std::shared_ptr<colVexaLibs> LongFruit() {
+    auto libs = std::make_shared<colVexaLibs>();
+    auto vexa = libs->Add(QStringLiteral("Fruit Shop"))->Vexas()->Add(QStringLiteral("Fruit"));
+    for (int i = 1; i <= 7; ++i) {
+        auto f = vexa->VexaFlds()->Add(QStringLiteral("Fruit.Long field name number %1").arg(i));
+        f->setDataType(QStringLiteral("varchar"));
+        f->setDataLength(QStringLiteral("255"));
+        f->setDBName(QStringLiteral("C:\\Shop\\Data\\The fruit shop's database of every season.mdb"));
+        f->setFieldName(QStringLiteral("Long field name number %1").arg(i));
+        f->setFieldType(QStringLiteral("Field"));
+        f->setOwner(QStringLiteral("dbo"));
+        f->setParentType(QStringLiteral("Access Tables"));
+        f->setPosition(i);
+        f->setQueryName(QStringLiteral("Fruit of the season, with its region and vitamins"));
+        f->setTableName(QStringLiteral("Fruit"));
+    }
+    QStringList where{QStringLiteral("Fruit.Region = 'Far away' AND")};
+    for (int i = 1; i <= 120; ++i)
+        where << QStringLiteral("Fruit.[Vit A] <> %1 AND").arg(i);
+    vexa->setWhereClause(where.join(QStringLiteral("\r\n")));
+    return libs;
+}
+
+} // namespace
+
+TEST_F(VexaReport, OnTheSmallestPapersEveryPageCarriesContentOrThePaperIsRefusedFirst) {
+    const auto libs = LongFruit();
+    const auto vexa = libs->Item(QStringLiteral("Fruit Shop"))->Vexas()->Item(QStringLiteral("Fruit"));
+    QString expected;
+    for (const auto& fld : *vexa->VexaFlds())
+        for (const auto& line : clsVexaReport::FieldLines(*fld))
+            expected += Squeezed(line.caption + line.value);
+    expected += Squeezed(QStringLiteral("Where Clause") + vexa->WhereClause());
+    const QString header = Squeezed(QStringLiteral("Data Object Library: Fruit ShopData Object: Fruit"));
+    services.VexaLibs = libs;
+
+    struct Case {
+        QPageSize::PageSizeId size;
+        bool prints;
+    };
+    // Below A8 not even the caption and the start of a value fit side by side.
+    const QList<Case> cases = {{QPageSize::A10, false}, {QPageSize::B10, false}, {QPageSize::A9, false},
+                               {QPageSize::B9, false},  {QPageSize::A8, true},   {QPageSize::A7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QPageSize::name(c.size).toStdString());
+        msgs.shown.clear();
+        QFile::remove(PdfPath());
+        PrintTo(PdfPath(), c.size);
+        Print::PrintVexa(services, QStringLiteral("Fruit Shop"), QStringLiteral("Fruit"), false);
+        if (!c.prints) {
+            EXPECT_FALSE(QFile::exists(PdfPath()));
+            ASSERT_EQ(msgs.shown.size(), 1);
+            EXPECT_TRUE(msgs.shown[0].prompt.startsWith(QStringLiteral("482-Printer error: the paper ") +
+                                                        QPageSize::name(c.size) +
+                                                        QStringLiteral(" is too small")))
+                << msgs.shown[0].prompt.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(msgs.shown.isEmpty()) << (msgs.shown.isEmpty() ? "" : msgs.shown[0].prompt.toStdString());
+        const QStringList pages = Pages(Read::Layout);
+        ASSERT_GE(pages.size(), 2);
+        EXPECT_EQ(ReportBody(pages, header), expected);
+    }
 }

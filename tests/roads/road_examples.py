@@ -11,6 +11,31 @@ from roadlib import read_bytes
 from road_first_use import dismiss_start
 
 
+def open_workspace(road, path):
+    """File > Open Workspace (Ctrl+O), the file typed into the dialog; returns
+    once the workspace is open."""
+    road.activate(road.main)
+    road.key("ctrl+o")
+    road.wait_window(r"^Open Workspace")
+    road.type(path)
+    road.key("Return")
+    road.wait_gone(r"^Open Workspace")
+    # The program takes no keys while it opens the workspace's files: a menu
+    # that shows says it is done.
+    road.key("alt+w")
+    road.wait_for(lambda: road.popups(), "the Window menu, once the workspace is open", 60)
+    road.key("Escape", "Escape")
+    road.wait_for(lambda: not road.popups(), "the menus to close", 10)
+
+
+def exit_cleanly(road):
+    """File > Exit: the program ends with code 0 and has logged nothing."""
+    road.activate(road.main)
+    road.menu("alt+f", "x")
+    road.check("exit_ends_the_program", road.wait_exit() == 0, "exit code %s" % road.proc.returncode)
+    road.check("no_errors_logged", not road.error_log(), road.error_log())
+
+
 def main(road):
     examples = os.path.join(road.home, "my examples")
     shutil.copytree(os.path.join(road.source, "examples"), examples)
@@ -19,12 +44,7 @@ def main(road):
 
     road.start()
     dismiss_start(road)
-    road.activate(road.main)
-    road.key("ctrl+o")
-    road.wait_window(r"^Open Workspace")
-    road.type(os.path.join(examples, "Fruit Shop.qmw"))
-    road.key("Return")
-    road.wait_gone(r"^Open Workspace")
+    open_workspace(road, os.path.join(examples, "Fruit Shop.qmw"))
 
     out = os.path.join(road.home, "generated")
     road.activate(road.main)
@@ -57,10 +77,7 @@ def main(road):
     road.wait_window(r"^Quillmaker$")
     road.key("Return")
     road.wait_gone(r"^Generate Code Wizard$")
-    road.activate(road.main)
-    road.menu("alt+f", "x")
-    road.check("exit_ends_the_program", road.wait_exit() == 0, "exit code %s" % road.proc.returncode)
-    road.check("no_errors_logged", not road.error_log(), road.error_log())
+    exit_cleanly(road)
 
 
 if __name__ == "__main__":

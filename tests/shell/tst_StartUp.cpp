@@ -20,6 +20,8 @@
 #include "mdfMain.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDockWidget>
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -507,8 +510,8 @@ TEST_F(StartUp, RecentFilesKeepTheirNamesAfterTheSavedLayoutIsLoaded) {
 }
 
 TEST_F(StartUp, OnlyALockHeldByARunningCopyKeepsTheProgramOut) {
-    // What lies at the lock's place when no copy runs never keeps the user out,
-    // and once this copy runs, the same place keeps a second one out.
+    // A plain file at the lock's place, whatever it holds, never keeps the
+    // user out; once this copy runs, the same place keeps a second one out.
     const std::function<void(const QString&)> leftovers[] = {
         [](const QString& path) { QFile(path).open(QIODevice::WriteOnly); },   // empty
         [](const QString& path) {
@@ -516,24 +519,61 @@ TEST_F(StartUp, OnlyALockHeldByARunningCopyKeepsTheProgramOut) {
             f.open(QIODevice::WriteOnly);
             f.write(QByteArray("\xff\xfe garbage\0\n\n-7\n", 16));
         },
-        [](const QString& path) { QDir().mkpath(path + "/inside"); },   // a folder, not even empty
-        [](const QString& path) { QFile::link("/nonexistent/dir/Quillmaker.lock", path); },   // dangling link
     };
     for (size_t i = 0; i < std::size(leftovers); ++i) {
         SCOPED_TRACE(i);
         const QString path = Global::InstanceLockPath();
         QFile::remove(path);
-        QDir(path).removeRecursively();
         leftovers[i](path);
         box.shown.clear();
         ASSERT_EQ(Global::SubMain(), eStartUp::Running);
         EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
-        if (app.InstanceLock) {
-            EXPECT_EQ(Global::SubMain(), eStartUp::AlreadyRunning);
-            ASSERT_EQ(box.shown.size(), 1);
-            EXPECT_TRUE(box.shown[0].prompt.contains(path));
-        }
+        ASSERT_TRUE(app.InstanceLock);
+        EXPECT_EQ(Global::SubMain(), eStartUp::AlreadyRunning);
+        ASSERT_EQ(box.shown.size(), 1);
+        EXPECT_TRUE(box.shown[0].prompt.contains(path));
         ASSERT_TRUE(Close());
+    }
+}
+
+TEST_F(StartUp, TheLockIsNeverReachedThroughALinkAndWhatIsNoFileIsRefusedByName) {
+    // Another file of the user's, which a link at the lock's place names.
+    QTemporaryDir elsewhere;
+    const QString notes = elsewhere.filePath("notes.txt");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("my notes\n");
+    }
+    auto notesText = [&] {
+        QFile f(notes);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString path = Global::InstanceLockPath();
+    const std::function<void()> places[] = {
+        [&] { QFile::link(notes, path); },                                      // a link to a file
+        [&] { QFile::link(elsewhere.filePath("none/Quillmaker.lock"), path); }, // a dangling link
+        [&] { QDir().mkpath(path + "/inside"); },                               // a folder, not even empty
+        [&] { ::mkfifo(QFile::encodeName(path).constData(), 0600); },           // a FIFO
+    };
+    for (size_t i = 0; i < std::size(places); ++i) {
+        SCOPED_TRACE(i);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        places[i]();
+        const QFileInfo before(path);
+        box.shown.clear();
+        ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+        ASSERT_TRUE(Close());
+        EXPECT_EQ(Prompts().join('|').toStdString(),
+                  ("The lock file \"" + path + "\" is not a regular file; it is left as it is, and this copy of "
+                   "Quillmaker runs without the check for another running copy.").toStdString());
+        EXPECT_EQ(box.shown.value(0).buttons, vbInformation);
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("none")));
+        EXPECT_EQ(notesText().toStdString(), "my notes\n");
     }
 }
 
@@ -656,6 +696,40 @@ TEST_F(StartUp, AnOversizedToolbarLayoutIsRefusedAndTheBuiltInOneUsed) {
     EXPECT_EQ(app.MainForm->tlbCodeGen->Band("MenuBar")->IDs(), builtIn.Band("MenuBar")->IDs());
     ASSERT_TRUE(Close());
     EXPECT_LT(QFileInfo(env.DataFolder() + "/Quillmkr.tbc").size(), 64 * 1024);
+}
+
+TEST_F(StartUp, AnOversizedSettingsFileIsNamedLeftAsItIsAndTheDefaultsUsed) {
+    // Larger than a settings file of the program ever grows, with settings
+    // that would show if it were read.
+    QDir().mkpath(QFileInfo(env.SettingsFile()).absolutePath());
+    {
+        QFile ini(env.SettingsFile());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Position]\nDockSide=4\n[Options]\nTab=3\n[Bulk]\n");
+        const QByteArray filler(1000, 'x');
+        for (int i = 0; ini.size() <= 4 * 1024 * 1024; ++i)
+            ini.write("Key" + QByteArray::number(i) + "=" + filler + "\n");
+    }
+    auto digest = [&] {
+        QFile ini(env.SettingsFile());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        return ini.open(QIODevice::ReadOnly) && hash.addData(&ini) ? hash.result() : QByteArray();
+    };
+    const QByteArray before = digest();
+    const QDateTime modified = QFileInfo(env.SettingsFile()).lastModified();
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    const QStringList said = Prompts();
+    EXPECT_EQ(said.join('|').toStdString(),
+              ("7-The settings file \"" + env.SettingsFile() + "\" is larger than 4 MB and is not read; the program "
+               "runs on its default settings and leaves the file as it is.\r\n").toStdString());
+    EXPECT_EQ(app.MainForm->DockSide(), 3);
+    EXPECT_EQ(app.Explorer->SelectedTab(), 2);
+    // Termination closes as closing the window does, and writes nothing back.
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 30000));
+    EXPECT_EQ(Prompts(), said);
+    EXPECT_EQ(QFileInfo(env.SettingsFile()).lastModified().toMSecsSinceEpoch(), modified.toMSecsSinceEpoch());
+    EXPECT_EQ(digest().toHex().toStdString(), before.toHex().toStdString());
 }
 
 TEST_F(StartUp, TerminationAndHangUpCloseAsClosingTheWindowDoes) {

@@ -1,0 +1,189 @@
+// Printing through the dispatcher as a user does, from the examples'
+// workspace opened in the program.
+#include "ExplorerFixture.h"
+#include "PrintFixture.h"
+#include "clsVexa.h"
+#include "clsVexaFld.h"
+#include "clsVexaLib.h"
+#include "clsVexaReport.h"
+#include "colVexaFlds.h"
+#include "colVexaLibs.h"
+#include "colVexas.h"
+#include "dlgSelPrint.h"
+#include "mdcVexa.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QTreeWidgetItemIterator>
+
+// Readable texts in failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class PrintRoad : public ExplorerFixture {
+protected:
+    void Click(const char* id) { app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool(id)); }
+    // The examples copied to a folder of the test's own, then the workspace opened.
+    QString OpenExamples(const std::function<void(const QString& folder)>& before = {}) {
+        const QString folder = P("examples");
+        EXPECT_TRUE(QDir().mkpath(folder));
+        for (const QFileInfo& f : QDir(QStringLiteral(QM_EXAMPLES)).entryInfoList(QDir::Files))
+            EXPECT_TRUE(QFile::copy(f.filePath(), folder + "/" + f.fileName()));
+        if (before)
+            before(folder);
+        dlg->Answers.push_back({folder + "/Fruit Shop.qmw"});
+        Click("ID_OpenWorkSpace");
+        return folder;
+    }
+    // Selects a node of an explorer tree and gives the tree the focus.
+    void SelectInExplorer(int tab, QTreeWidget* tree, const QString& key) {
+        QApplication::setActiveWindow(app.MainForm);
+        app.MainForm->mdiArea->setActiveSubWindow(nullptr);
+        Explorer()->setSelectedTab(tab);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (clsKeyedTree::Key(*it) == key)
+                tree->setCurrentItem(*it);
+        ASSERT_EQ(clsKeyedTree::Key(tree->currentItem()), key);
+        tree->setFocus();
+        QApplication::processEvents();
+    }
+    static mdcVexa* VexaEditor() {
+        Flush();
+        for (QMdiSubWindow* sub : App().MainForm->mdiArea->subWindowList())
+            if (auto* w = qobject_cast<mdcVexa*>(sub->widget()))
+                return w;
+        return nullptr;
+    }
+    // The printer writes PDF files in the test's folder, on paper tall enough
+    // for three fields.
+    std::shared_ptr<clsScriptedPrinter> PrintToFiles() {
+        auto printer = std::make_shared<clsScriptedPrinter>();
+        printer->Printer().setOutputFormat(QPrinter::PdfFormat);
+        printer->Printer().setOutputFileName(P("first.pdf"));
+        printer->Printer().setPageSize(QPageSize(QPageSize::Legal));
+        app.Printer = printer;
+        return printer;
+    }
+};
+
+// What a data object's report shows, page after page, below each page's
+// date and time: the header, the fields' lines, the WHERE section, the footer.
+QStringList ReportLines(const clsVexa& vexa, const QString& lib) {
+    const QStringList header = {QStringLiteral("Data Object Library: ") + lib,
+                                QStringLiteral("Data Object: ") + vexa.Name()};
+    QStringList out = header;
+    int page = 1, onPage = 0;
+    const int count = vexa.VexaFlds()->Count();
+    int done = 0;
+    for (const auto& fld : *vexa.VexaFlds()) {
+        for (const auto& line : clsVexaReport::FieldLines(*fld))
+            out << (line.caption + u' ' + line.value).simplified();
+        ++done;
+        if (++onPage == clsVexaReport::FieldsPerPage) {
+            out << QStringLiteral("Page - %1").arg(page);
+            if (done < count || !vexa.WhereClause().trimmed().isEmpty()) {
+                out << header;
+                ++page;
+                onPage = 0;
+            }
+        }
+    }
+    if (!vexa.WhereClause().trimmed().isEmpty()) {
+        out << QStringLiteral("Where Clause");
+        for (const QString& line : vexa.WhereClause().split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+            if (!line.trimmed().isEmpty())
+                out << line.simplified();
+    }
+    if (onPage != 0 || !vexa.WhereClause().trimmed().isEmpty())
+        out << QStringLiteral("Page - %1").arg(page);
+    return out;
+}
+
+// The lines of every page of a PDF file below its date and time.
+QStringList PrintedBelowTheDate(const QString& pdf) {
+    QStringList out;
+    for (const QString& page : PdfPages(pdf, PrintFixture::Read::Layout)) {
+        const QStringList lines = PrintedLines(page);
+        EXPECT_TRUE(
+            !lines.isEmpty() &&
+            QRegularExpression(QStringLiteral("^\\S.* \\d\\d:\\d\\d (AM|PM)$")).match(lines[0]).hasMatch())
+            << page.toStdString();
+        out << lines.mid(1);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(PrintRoad, AnOpenUnchangedDataObjectPrintsWhatItStoresWithItsDatabaseGone) {
+    Start();
+    const QString folder = OpenExamples([](const QString& at) { QFile::remove(at + "/fruit.mdb"); });
+    box.shown.clear();
+    auto printer = PrintToFiles();
+    const auto fruit = app.VexaLibs->Item("Fruit Shop")->Vexas()->Item("Fruit");
+    ASSERT_NE(fruit, nullptr);
+    ASSERT_EQ(fruit->VexaFlds()->Count(), 11);
+    const QStringList expected = ReportLines(*fruit, "Fruit Shop");
+
+    SelectInExplorer(1, Explorer()->tvwVexa, "Fruit Shop|Fruit");
+    Click("ID_ViewDataObject");
+    mdcVexa* editor = VexaEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->Dirty());
+    editor->lvwVexa->setFocus();
+    QApplication::processEvents();
+
+    // Ctrl+P in the editor: the print dialog, then the stored fields.
+    printer->answers.push_back({});
+    Click("ID_Print");
+    EXPECT_TRUE(box.shown.empty()) << Prompts().join('|').toStdString();
+    ASSERT_EQ(printer->shown.size(), 1);
+    EXPECT_EQ(printer->shown[0].title, "Print Fruit Shop - Fruit");
+    EXPECT_EQ(PrintedBelowTheDate(P("first.pdf")), expected);
+    EXPECT_FALSE(editor->Dirty());
+
+    // Closed, the editor leaves the same data object to the batch print.
+    editor->SubWindow()->close();
+    Flush();
+    ASSERT_EQ(VexaEditor(), nullptr);
+    SelectInExplorer(1, Explorer()->tvwVexa, "Fruit Shop|Fruit");
+    printer->setupAnswers.push_back(true);
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<dlgSelPrint*>(QApplication::activeModalWidget()))
+            d->cmdAct[0]->click();
+    });
+    Click("ID_Print");
+    const QString batch = printer->Printer().outputFileName();
+    EXPECT_EQ(QFileInfo(batch).absolutePath(), QFileInfo(P("first.pdf")).absolutePath());
+    EXPECT_NE(batch, P("first.pdf"));
+    EXPECT_EQ(PrintedBelowTheDate(batch), expected);
+    EXPECT_EQ(PrintedBelowTheDate(P("first.pdf")), expected);
+    EXPECT_TRUE(box.shown.empty()) << Prompts().join('|').toStdString();
+    EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
+
+    // Changed, the editor's list is built anew from the database, which is
+    // gone: its message says so, and nothing is printed.
+    SelectInExplorer(1, Explorer()->tvwVexa, "Fruit Shop|Fruit");
+    Click("ID_ViewDataObject");
+    editor = VexaEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->txtVexa->setFocus();
+    QTest::keyClicks(editor->txtVexa, "Fruit.Fruit = 'Fig'");
+    ASSERT_TRUE(editor->Dirty());
+    const QStringList before = QDir(Dir()).entryList({"*.pdf"}, QDir::Files);
+    printer->answers.push_back({});
+    Click("ID_Print");
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].prompt.startsWith("'" + folder + "/fruit.mdb' is not an open database"))
+        << box.shown[0].prompt.toStdString();
+    EXPECT_EQ(printer->shown.size(), 1);
+    EXPECT_EQ(QDir(Dir()).entryList({"*.pdf"}, QDir::Files), before);
+}
