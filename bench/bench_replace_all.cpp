@@ -152,7 +152,7 @@ void BM_ReplaceAllPeer(benchmark::State& state) {
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({3000, 1, 0});        // 3,000 hits, 156 KB
     b->Args({40000, 1, 2048});    // 40,000 hits in 2 MB
-    b->Args({0, 5, 5120});        // 17,409 hits in 5 MB
+    b->Args({0, 5, 5120});        // 17,811 hits in 5 MB
     b->Unit(benchmark::kMillisecond);
 }
 

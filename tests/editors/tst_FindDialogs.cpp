@@ -335,7 +335,7 @@ QString Entries(const clsUndo& undo) {
     return out;
 }
 
-QString IssueTemplate(int lines) {
+QString HitPerLineTemplate(int lines) {
     QString text;
     for (int i = 0; i < lines; ++i)
         text += QString("line %1 %FLD_NAME% = %FLD_TYPE%; // some text here\r\n").arg(i);
@@ -356,7 +356,7 @@ TEST_F(FindDialogsTest, ReplaceAllEndsAsReplacingHitByHitEnds) {
         const char* with;
         bool matchCase, wholeWord;
     } cases[] = {
-        {"the issue's lines", IssueTemplate(30), 40, "some text", "any text", false, false},
+        {"a hit on every line", HitPerLineTemplate(30), 40, "some text", "any text", false, false},
         {"a hit inside a name the line's recolouring capitalised", "a %fld_name% a\r\nb a", 0, "a", "b", true, false},
         {"the capitals go into what the next one removes", "x_name = %fld_name%;\r\n", 3, "name", "title", false,
          false},
@@ -460,7 +460,7 @@ TEST_F(FindDialogsTest, ReplaceAllEndsAsReplacingHitByHitEndsOnRandomTexts) {
 // all the same.
 TEST_F(FindDialogsTest, ReplaceAllChangesTheTextInOneGo) {
     app.SFTextColor = 0x800000;
-    const QString text = IssueTemplate(3000);
+    const QString text = HitPerLineTemplate(3000);
     mdcTmpl* w = Open(text);
     Select(w, 0, 0);
     dlgReplace* d = ReplaceWith(w, "some text", "any text");
