@@ -15,6 +15,39 @@
 
 namespace {
 
+// A plain comparison of UTF-16 code units for the hot paths: most names and
+// values are short, and a call into the library for each costs more than
+// comparing them here, eight bytes at a time.
+bool Equal(QStringView a, QStringView b) {
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    if (n > 32)
+        return std::memcmp(a.data(), b.data(), size_t(n) * sizeof(QChar)) == 0;
+    const char16_t* p = a.utf16();
+    const char16_t* q = b.utf16();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 x, y;
+        std::memcpy(&x, p + i, sizeof x);
+        std::memcpy(&y, q + i, sizeof y);
+        if (x != y)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
+}
+bool HasBackslash(QStringView s) {
+    if (s.size() > 64)
+        return s.indexOf(u'\\') >= 0;
+    for (const QChar c : s)
+        if (c == u'\\')
+            return true;
+    return false;
+}
+
 // Backslash escapes keep every value on one line and every name unambiguous.
 // Appends the escaped s to out.
 void Escape(QString& out, const QString& s, QChar special) {
@@ -46,7 +79,7 @@ void Escape(QString& out, const QString& s, QChar special) {
 // Undoes Escape on s[from, to); false on a dangling or unknown escape.
 bool Unescape(QStringView s, qsizetype from, qsizetype to, QString& out) {
     const QStringView part = s.sliced(from, to - from);
-    if (!part.contains(u'\\')) {   // the common case: nothing to undo
+    if (!HasBackslash(part)) {   // the common case: nothing to undo
         out = part.toString();
         return true;
     }
@@ -127,15 +160,15 @@ void clsStore::Slots::Add(quint32 hash, quint32 number) {
 }
 
 quint32 clsStore::Values::FindName(QStringView name, quint32 hash) const {
-    return nameSlots.Find(hash, [&](quint32 n) { return names[n] == name; });
+    return nameSlots.Find(hash, [&](quint32 n) { return Equal(names[n], name); });
 }
 
 quint32 clsStore::Values::FindSection(QStringView name) const {
     if (sectionFound != kNone) {
-        if (names[sectionFound] == name)
+        if (Equal(names[sectionFound], name))
             return sectionFound;
         const quint32 next = sectionFound < sections.size() ? sections[sectionFound].next : kNone;
-        if (next != kNone && names[next] == name)
+        if (next != kNone && Equal(names[next], name))
             return sectionFound = next;
     }
     const quint32 found = FindName(name, NameHash(name));
@@ -155,10 +188,47 @@ quint32 clsStore::Values::NameNumber(QStringView name, const QString* held) {
     return n;
 }
 
+namespace {
+// A section of up to this many entries is searched along its list; a larger
+// one gets a table.
+constexpr quint32 kListedKeys = 24;
+} // namespace
+
+void clsStore::Values::BuildTable(const Section& sec) const {
+    size_t size = 32;
+    while (size * 3 < (size_t(sec.count) + 1) * 4)
+        size *= 2;
+    if (sec.table == kNone) {
+        sec.table = static_cast<quint32>(tables.size());
+        tables.emplace_back();
+    }
+    std::vector<quint32>& table = tables[sec.table];
+    table.assign(size, 0);
+    const size_t mask = size - 1;
+    for (quint32 e = sec.first; e != kNone; e = entries[e].next) {
+        if (entries[e].key & kShadowed)
+            continue;
+        size_t i = KeyHash(entries[e].key) & mask;
+        while (table[i])
+            i = (i + 1) & mask;
+        table[i] = e + 1;
+    }
+}
+
 quint32 clsStore::Values::FindEntry(quint32 section, quint32 key) const {
-    if (section >= sections.size() || sections[section].table.empty())
+    if (section >= sections.size())
         return kNone;
-    const auto& table = sections[section].table;
+    const Section& sec = sections[section];
+    // The first entry of the key in the file's order is never shadowed.
+    if (sec.count <= kListedKeys) {
+        for (quint32 e = sec.first; e != kNone; e = entries[e].next)
+            if ((entries[e].key & ~kShadowed) == key)
+                return e;
+        return kNone;
+    }
+    if (sec.table == kNone)
+        BuildTable(sec);
+    const std::vector<quint32>& table = tables[sec.table];
     const size_t mask = table.size() - 1;
     for (size_t i = KeyHash(key) & mask;; i = (i + 1) & mask) {
         const quint32 s = table[i];
@@ -169,42 +239,43 @@ quint32 clsStore::Values::FindEntry(quint32 section, quint32 key) const {
     }
 }
 
-void clsStore::Values::PlaceKey(std::vector<quint32>& table, quint32 slot) const {
-    const size_t mask = table.size() - 1;
-    size_t i = KeyHash(entries[slot - 1].key) & mask;
-    while (table[i])
-        i = (i + 1) & mask;
-    table[i] = slot;
-}
-
-void clsStore::Values::AddEntry(quint32 section, quint32 entry) {
-    if (section >= sections.size())
-        sections.resize(std::max<size_t>(section + 1, names.size()));
-    SectionKeys& sec = sections[section];
-    // A table is at most three quarters full. A new section's starts with room
-    // for as many keys as the last new one holds (the sections of one file are
-    // much alike), within bounds.
-    if (sec.table.empty()) {
-        const size_t keys = lastSection < sections.size() ? sections[lastSection].count : 0;
-        size_t size = 8;
-        while (size < 64 && (keys + 1) * 4 > size * 3)
-            size *= 2;
-        sec.table.assign(size, 0);
+void clsStore::Values::Append(const Entry& e, bool shadowed) {
+    const auto i = static_cast<quint32>(entries.size());
+    entries.push_back({e.section, shadowed ? e.key | kShadowed : e.key, e.text, kNone});
+    if (e.section >= sections.size())
+        sections.resize(std::max<size_t>(e.section + 1, names.size()));
+    Section& sec = sections[e.section];
+    if (sec.last == kNone) {
+        sec.first = i;
         if (lastSection < sections.size())
-            sections[lastSection].next = section;
-        lastSection = section;
-    } else if ((sec.count + 1) * 4 > sec.table.size() * 3) {
-        std::vector<quint32> larger(sec.table.size() * 2, 0);
-        for (const quint32 s : sec.table)
-            if (s)
-                PlaceKey(larger, s);
-        sec.table.swap(larger);
+            sections[lastSection].next = e.section;
+        lastSection = e.section;
+    } else {
+        entries[sec.last].next = i;
     }
-    PlaceKey(sec.table, entry + 1);
+    sec.last = i;
     ++sec.count;
+    // A table once made is kept up; one that grows too full is made anew.
+    if (sec.table != kNone && !shadowed) {
+        std::vector<quint32>& table = tables[sec.table];
+        if ((size_t(sec.count) + 1) * 4 > table.size() * 3) {
+            BuildTable(sec);
+        } else {
+            const size_t mask = table.size() - 1;
+            size_t slot = KeyHash(e.key) & mask;
+            while (table[slot])
+                slot = (slot + 1) & mask;
+            table[slot] = i + 1;
+        }
+    }
 }
 
-quint32 clsStore::Values::TextNumber(QStringView text, const QString* held) {
+quint32 clsStore::Values::TextNumber(QStringView text, quint32 guess, const QString* held, QString* owned) {
+    if (guess < texts.size() && texts[guess].size() == text.size() && texts[guess].isNull() == text.isNull() &&
+        Equal(texts[guess], text)) {
+        ++uses[guess];
+        return guess;
+    }
     // Long texts are seldom met twice; the short ones are compared through a
     // table of the lately met, a text's slot given by its hash.
     constexpr qsizetype kShortText = 64;
@@ -218,13 +289,13 @@ quint32 clsStore::Values::TextNumber(QStringView text, const QString* held) {
         seen = &recent[hash & (kRecentTexts - 1)];
         if (*seen && quint32(*seen >> 32) == hash) {
             const quint32 n = quint32(*seen) - 1;
-            if (texts[n].isNull() == text.isNull() && texts[n] == text) {
+            if (texts[n].isNull() == text.isNull() && Equal(texts[n], text)) {
                 ++uses[n];
                 return n;
             }
         }
     }
-    texts.push_back(held ? *held : text.toString());
+    texts.push_back(owned ? std::move(*owned) : held ? *held : text.toString());
     uses.push_back(1);
     const auto n = static_cast<quint32>(texts.size() - 1);
     if (seen)
@@ -239,23 +310,37 @@ void clsStore::Values::SetText(Entry& e, const QString& value) {
         return;
     }
     --uses[e.text];
-    e.text = TextNumber(value, &value);
+    e.text = TextNumber(value, kNone, &value);
 }
 
 void clsStore::Values::Clear() { *this = Values(); }
 
 qsizetype clsStore::Find(const QString& section, const QString& key) const {
+    // The entry after the one found last, when it is what is asked for,
+    // without a look into any table.
+    const quint32 after = m_values.lastFound + 1;
+    if (after < m_values.entries.size()) {
+        const Entry& e = m_values.entries[after];
+        if (!(e.key & kShadowed) && Equal(m_values.names[e.key], key) && Equal(m_values.names[e.section], section)) {
+            m_values.lastFound = after;
+            return static_cast<qsizetype>(after);
+        }
+    }
     const quint32 s = m_values.FindSection(section);
     const quint32 k = s == kNone ? kNone : m_values.FindName(key, NameHash(key));
     if (k == kNone)
         return -1;
     const quint32 i = m_values.FindEntry(s, k);
-    return i == kNone ? -1 : static_cast<qsizetype>(i);
+    if (i == kNone)
+        return -1;
+    m_values.lastFound = i;
+    return static_cast<qsizetype>(i);
 }
 
-QString clsStore::ReadValue(const QString& section, const QString& key) const {
+const QString& clsStore::ReadValue(const QString& section, const QString& key) const {
+    static const QString none;
     const qsizetype i = Find(section, key);
-    return i < 0 ? QString() : m_values.texts[m_values.entries[static_cast<size_t>(i)].text];
+    return i < 0 ? none : m_values.texts[m_values.entries[static_cast<size_t>(i)].text];
 }
 
 void clsStore::WriteValue(const QString& section, const QString& key, const QString& value) {
@@ -266,8 +351,7 @@ void clsStore::WriteValue(const QString& section, const QString& key, const QStr
         m_values.SetText(m_values.entries[i], value);
         return;
     }
-    m_values.entries.push_back({s, k, m_values.TextNumber(value, &value)});
-    m_values.AddEntry(s, static_cast<quint32>(m_values.entries.size() - 1));
+    m_values.Append({s, k, m_values.TextNumber(value, kNone, &value), kNone}, false);
 }
 
 bool clsStore::WriteText(const std::function<bool(const QByteArray&)>& put) const {
@@ -280,7 +364,8 @@ bool clsStore::WriteText(const std::function<bool(const QByteArray&)>& put) cons
     text.reserve(kPiece + 256);
     text += QLatin1String(kSignature) + u'\n';
     quint32 current = kNone;
-    for (const auto& e : m_values.entries) {
+    for (size_t i = 0; i < m_values.entries.size(); ++i) {
+        const Entry& e = m_values.entries[i];
         // A new header whenever the section changes, so the written order stays.
         if (e.section != current) {
             text += u'[';
@@ -288,7 +373,7 @@ bool clsStore::WriteText(const std::function<bool(const QByteArray&)>& put) cons
             text += QLatin1String("]\n");
             current = e.section;
         }
-        Escape(text, names[e.key], u'=');
+        Escape(text, names[e.key & ~kShadowed], u'=');
         text += u'=';
         Escape(text, m_values.texts[e.text], QChar());
         text += u'\n';
@@ -304,8 +389,11 @@ bool clsStore::WriteText(const std::function<bool(const QByteArray&)>& put) cons
 
 QByteArray clsStore::Serialize() const {
     qsizetype size = qstrlen(kSignature) + qstrlen(kEndLine) + 2;
-    for (const auto& e : m_values.entries)
-        size += m_values.names[e.section].size() + m_values.names[e.key].size() + m_values.texts[e.text].size() + 4;
+    for (size_t i = 0; i < m_values.entries.size(); ++i) {
+        const Entry& e = m_values.entries[i];
+        size += m_values.names[e.section].size() + m_values.names[e.key & ~kShadowed].size() +
+                m_values.texts[e.text].size() + 4;
+    }
     QByteArray bytes;
     bytes.reserve(size + size / 16);
     WriteText([&](const QByteArray& piece) {
@@ -315,47 +403,27 @@ QByteArray clsStore::Serialize() const {
     return bytes;
 }
 
-// The bytes are handed out a piece of whole lines at a time (a UTF-8 "\n" is
-// never part of a longer sequence), from an array held whole or from a file
-// read as the pieces are wanted: a file's bytes are never held whole.
+// The bytes are handed out a piece at a time, from an array held whole or
+// from a file read as the pieces are wanted: a file's bytes are never held
+// whole. A piece ends where a character ends, so that each piece decodes on
+// its own (unless the bytes are not UTF-8 there).
 class clsStore::Pieces {
 public:
-    static constexpr qsizetype kPiece = 1 << 15;
+    static constexpr qsizetype kPiece = 1 << 16;
 
     explicit Pieces(QByteArrayView whole) : m_data(whole.data()), m_held(whole.size()), m_ended(true) {}
-    explicit Pieces(RegularFile::Reader& file) : m_file(&file) {}
+    explicit Pieces(RegularFile::Reader& file) : m_file(&file), m_buffer(kPiece + 16, Qt::Uninitialized) {}
 
-    // The first bytes, n of them or all there are when fewer; nothing is handed out.
-    QByteArrayView First(qsizetype n) {
-        Fill(n);
-        return QByteArrayView(m_data + m_start, std::min(n, m_held - m_start));
-    }
-
-    // The next piece: whole lines of about kPiece bytes, a longer line on its
-    // own, and at the end what follows the last "\n"; `last` on the last one.
+    // The next piece, at most kPiece bytes; `last` on the last one.
     QByteArrayView Next(bool& last) {
-        Fill(kPiece + 1);
-        qsizetype size = m_held - m_start;
-        last = size <= kPiece;   // all that is left: the file has ended
-        if (!last) {
-            if (const void* nl = memrchr(m_data + m_start, '\n', static_cast<size_t>(kPiece))) {
-                size = static_cast<const char*>(nl) - (m_data + m_start) + 1;
-            } else {   // a line longer than a piece is a piece of its own
-                for (qsizetype seen = kPiece;;) {
-                    if (const void* end = memchr(m_data + m_start + seen, '\n', static_cast<size_t>(size - seen))) {
-                        size = static_cast<const char*>(end) - (m_data + m_start) + 1;
-                        break;
-                    }
-                    if (m_ended) {
-                        last = true;
-                        break;
-                    }
-                    seen = size;
-                    Fill(size * 2);
-                    size = m_held - m_start;
-                }
-            }
+        Fill();
+        qsizetype size = std::min(kPiece, m_held - m_start);
+        if (m_start + size < m_held || !m_ended) {
+            // Not at the end: a character's continuation bytes go with it.
+            for (int back = 0; back < 3 && size > 1 && IsContinuation(m_data[m_start + size]); ++back)
+                --size;
         }
+        last = m_ended && m_start + size == m_held;
         const QByteArrayView piece(m_data + m_start, size);
         m_start += size;
         return piece;
@@ -365,25 +433,26 @@ public:
     void Drain() {
         while (!m_ended) {
             m_start = m_held;
-            Fill(kPiece);
+            Fill();
         }
         m_start = m_held;
     }
 
 private:
-    // Reads until at least n bytes not handed out are held, or the file ends.
-    void Fill(qsizetype n) {
-        if (m_ended || m_held - m_start >= n)
+    static bool IsContinuation(char c) { return (static_cast<uchar>(c) & 0xC0) == 0x80; }
+
+    // Reads until a whole piece and the byte after it are held, or the file ends.
+    void Fill() {
+        if (m_ended || m_held - m_start > kPiece)
             return;
-        if (m_start > 0) {
-            std::memmove(m_buffer.data(), m_buffer.constData() + m_start, static_cast<size_t>(m_held - m_start));
-            m_held -= m_start;
-            m_start = 0;
-        }
-        if (m_buffer.size() < std::max(n, 2 * kPiece))
-            m_buffer.resize(std::max(n, 2 * kPiece));
-        while (m_held < n) {
-            const qsizetype got = m_file->Read(m_buffer.data() + m_held, m_buffer.size() - m_held);
+        const qsizetype left = m_held - m_start;
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_start, static_cast<size_t>(left));
+        m_held = left;
+        m_start = 0;
+        while (m_held <= kPiece) {
+            // Whole 8-byte words: some files of /proc take no other reads.
+            const qsizetype room = (m_buffer.size() - m_held) & ~qsizetype(7);
+            const qsizetype got = m_file->Read(m_buffer.data() + m_held, room);
             if (got == 0) {
                 m_ended = true;
                 break;
@@ -406,12 +475,44 @@ void clsStore::Parse(const QByteArray& bytes) {
     Parse(pieces);
 }
 
+namespace {
+// Undoes Escape on the whole of s, in place; false on a dangling or unknown escape.
+bool UnescapeInPlace(QString& s) {
+    qsizetype from = s.indexOf(u'\\');
+    if (from < 0)
+        return true;
+    QChar* d = s.data();
+    qsizetype to = from;
+    for (qsizetype i = from; i < s.size(); ++i) {
+        QChar c = d[i];
+        if (c == u'\\') {
+            if (++i >= s.size())
+                return false;
+            switch (d[i].unicode()) {
+            case u'\\': c = u'\\'; break;
+            case u'r': c = u'\r'; break;
+            case u'n': c = u'\n'; break;
+            case u't': c = u'\t'; break;
+            case u'0': c = QChar(u'\0'); break;
+            case u'=': case u']': case u'[': c = d[i]; break;
+            default: return false;
+            }
+        }
+        d[to++] = c;
+    }
+    s.truncate(to);
+    return true;
+}
+} // namespace
+
 void clsStore::Parse(Pieces& bytes) {
     m_values.Clear();
+    bool last = false;   // the last piece has been handed out
+    QByteArrayView bytesOfPiece = bytes.Next(last);
     const QByteArray signature(kSignature);
-    const QByteArrayView head = bytes.First(signature.size() + 1);
-    if (!head.startsWith(signature) ||
-        (head.size() > signature.size() && head[signature.size()] != '\n' && head[signature.size()] != '\r')) {
+    if (!bytesOfPiece.startsWith(signature) ||
+        (bytesOfPiece.size() > signature.size() && bytesOfPiece[signature.size()] != '\n' &&
+         bytesOfPiece[signature.size()] != '\r')) {
         // Not a store file: no values, once it is known to be of a sane size.
         bytes.Drain();
         return;
@@ -423,7 +524,6 @@ void clsStore::Parse(Pieces& bytes) {
         Raise(ErrNo::InvalidFileFormat,
               QStringLiteral("The file %1 is damaged (not UTF-8 text).").arg(QDir::toNativeSeparators(m_file)));
     };
-    bool last = false;   // the last piece has been handed out
     // A damaged line is reported as such only in a file of UTF-8 text throughout.
     const auto damaged = [&](qsizetype n) {
         QStringDecoder rest(QStringDecoder::Utf8, kUtf8Flags);
@@ -436,11 +536,21 @@ void clsStore::Parse(Pieces& bytes) {
         Damaged(m_file, static_cast<int>(n));
     };
     Values values;
+    // What a regular file repeats is found without a look into a table: the
+    // key that followed a key before, the text a key held last.
+    std::vector<quint32> keyAfter, lastText, keySection;
+    quint32 firstKey = kNone;   // the key that began the section before
+    quint32 previousKey = kNone;
+    const auto at = [](std::vector<quint32>& v, quint32 n) -> quint32& {
+        if (n >= v.size())
+            v.resize(std::max<size_t>(n + 1, v.size() * 2), kNone);
+        return v[n];
+    };
     QString unescaped;
-    // A section or key name's number; false on a bad escape.
-    const auto nameAt = [&](QStringView line, qsizetype from, qsizetype to, quint32& number) {
+    // A section name's number; false on a bad escape.
+    const auto sectionAt = [&](QStringView line, qsizetype from, qsizetype to, quint32& number) {
         const QStringView part = line.sliced(from, to - from);
-        if (!part.contains(u'\\')) {
+        if (!HasBackslash(part)) {
             number = values.NameNumber(part);
             return true;
         }
@@ -449,69 +559,125 @@ void clsStore::Parse(Pieces& bytes) {
         number = values.NameNumber(unescaped, &unescaped);
         return true;
     };
-    QString unescapedValue;
-    // A value's text number; false on a bad escape.
-    const auto valueAt = [&](QStringView line, qsizetype from, quint32& number) {
-        const QStringView part = line.sliced(from);
-        if (!part.contains(u'\\')) {
-            number = values.TextNumber(part);
+    // A key's number, the one that followed the key before it when it is
+    // the same (a name with an escape is never guessed); false on a bad escape.
+    const auto keyAt = [&](QStringView line, qsizetype to, quint32& number) {
+        const QStringView part = line.first(to);
+        const quint32 guess = previousKey == kNone ? firstKey : at(keyAfter, previousKey);
+        if (guess != kNone && Equal(values.names[guess], part)) {
+            number = guess;
             return true;
         }
-        if (!Unescape(line, from, line.size(), unescapedValue))
-            return false;
-        number = values.TextNumber(unescapedValue, &unescapedValue);
+        if (!HasBackslash(part)) {
+            number = values.NameNumber(part);
+        } else {
+            if (!Unescape(line, 0, to, unescaped))
+                return false;
+            number = values.NameNumber(unescaped, &unescaped);
+            return true;   // not to be guessed
+        }
+        if (previousKey == kNone)
+            firstKey = number;
+        else
+            at(keyAfter, previousKey) = number;
+        return true;
+    };
+    // A long value's line, when `owner` holds it, becomes the value's text
+    // itself, without a copy.
+    constexpr qsizetype kOwnedText = 4096;
+    QString unescapedValue;
+    // A value's text number; false on a bad escape.
+    const auto valueAt = [&](QStringView line, qsizetype from, quint32 key, QString* owner, quint32& number) {
+        const quint32 guess = at(lastText, key);
+        if (owner && line.size() - from >= kOwnedText) {
+            QString text = std::move(*owner);
+            text.truncate(line.size());
+            text.remove(0, from);
+            if (!UnescapeInPlace(text))
+                return false;
+            number = values.TextNumber(text, guess, nullptr, &text);
+        } else {
+            const QStringView part = line.sliced(from);
+            if (!HasBackslash(part)) {
+                number = values.TextNumber(part, guess);
+            } else {
+                if (!Unescape(line, from, line.size(), unescapedValue))
+                    return false;
+                number = values.TextNumber(unescapedValue, guess, &unescapedValue);
+            }
+        }
+        lastText[key] = number;
         return true;
     };
 
     quint32 section = kNone;
     bool ended = false;
-    const auto readLine = [&](QStringView line, qsizetype n) {
+    const auto readLine = [&](QStringView line, qsizetype n, QString* owner) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty())
             return;
         if (ended)   // nothing may follow the end line
             damaged(n);
-        if (line == QLatin1String(kEndLine)) {
+        if (line.size() == qsizetype(qstrlen(kEndLine)) && line == QLatin1String(kEndLine)) {
             ended = true;
             return;
         }
         if (line.startsWith(u'[')) {
             const qsizetype close = FindUnescaped(line, u']', 1);
-            if (close != line.size() - 1 || !nameAt(line, 1, close, section))
+            if (close != line.size() - 1 || !sectionAt(line, 1, close, section))
                 damaged(n);
+            // A section that comes back after others: a key met in it may
+            // have been met in an earlier stretch of it.
+            if (section < values.sections.size() && values.sections[section].count > 0)
+                values.sections[section].split = true;
+            previousKey = kNone;
             return;
         }
         const qsizetype eq = FindUnescaped(line, u'=');
         Entry e;
-        if (section == kNone || eq < 0 || !nameAt(line, 0, eq, e.key) || !valueAt(line, eq + 1, e.text))
+        if (section == kNone || eq < 0 || !keyAt(line, eq, e.key) || !valueAt(line, eq + 1, e.key, owner, e.text))
             damaged(n);
         e.section = section;
+        previousKey = e.key;
         // A name read twice is found at its first entry; both are kept and written.
-        const bool first = values.FindEntry(e.section, e.key) == kNone;
-        values.entries.push_back(e);
-        if (first)
-            values.AddEntry(section, static_cast<quint32>(values.entries.size() - 1));
+        quint32& seenIn = at(keySection, e.key);
+        const bool split = section < values.sections.size() && values.sections[section].split;
+        const bool shadowed = split ? values.FindEntry(section, e.key) != kNone : seenIn == section;
+        seenIn = section;
+        values.Append(e, shadowed);
     };
 
     QStringDecoder utf8(QStringDecoder::Utf8, kUtf8Flags);
     QString text;
+    QString carried;   // the start of a line that the piece before did not end
     qsizetype n = 1;   // the signature's line (1) is passed over
-    while (!last) {
-        const QByteArrayView bytesOfPiece = bytes.Next(last);
+    for (;;) {
         text.resize(utf8.requiredSpace(bytesOfPiece.size()));
         const QChar* end = utf8.appendToBuffer(text.data(), bytesOfPiece);
         if (utf8.hasError())
             notUtf8();
-        const QStringView piece(text.constData(), end - text.constData());
-        // Each line up to a "\n"; in the last piece, what follows the last "\n" too.
+        text.truncate(end - text.constData());
+        const QStringView piece(text);
         qsizetype start = 0;
-        for (qsizetype stop; (stop = piece.indexOf(u'\n', start)) >= 0; start = stop + 1, ++n)
-            if (n > 1)
-                readLine(piece.sliced(start, stop - start), n);
-        if (last && n > 1)
-            readLine(piece.sliced(start), n);
+        for (qsizetype stop; (stop = text.indexOf(u'\n', start)) >= 0; start = stop + 1, ++n) {
+            if (!carried.isEmpty()) {
+                carried.append(piece.sliced(start, stop - start));
+                if (n > 1)
+                    readLine(carried, n, &carried);
+                carried.resize(0);
+            } else if (n > 1) {
+                readLine(piece.sliced(start, stop - start), n, nullptr);
+            }
+        }
+        carried.append(piece.sliced(start));
+        if (last)
+            break;
+        bytesOfPiece = bytes.Next(last);
     }
+    // What follows the last "\n".
+    if (n > 1 && !carried.isEmpty())
+        readLine(carried, n, &carried);
     if (!ended)
         Raise(ErrNo::InvalidFileFormat,
               QStringLiteral("The file %1 is incomplete.").arg(QDir::toNativeSeparators(m_file)));

@@ -11,7 +11,6 @@
 
 #include <QString>
 #include <QStringView>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -42,7 +41,8 @@ public:
     void SaveStore() const;
 
     // "" when the section or key was never written. Names compare exactly.
-    QString ReadValue(const QString& section, const QString& key) const;
+    // The text stays as it is until the store changes.
+    const QString& ReadValue(const QString& section, const QString& key) const;
     // A second write to the same section and key replaces the value in place.
     void WriteValue(const QString& section, const QString& key, const QString& value);
 
@@ -86,51 +86,88 @@ private:
         size_t m_count = 0;
     };
 
+    // A list that grows a block of 4,096 at a time: what it holds never
+    // moves once its first block is full, and a list of millions costs a few
+    // hundred allocations.
+    template <class T> class Blocks {
+    public:
+        size_t size() const { return m_size; }
+        T& operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
+        const T& operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
+        void push_back(T v) {
+            if (m_blocks.empty() || m_blocks.back().size() == kBlock) {
+                m_blocks.emplace_back();
+                if (m_blocks.size() > 1)
+                    m_blocks.back().reserve(kBlock);
+            }
+            m_blocks.back().push_back(std::move(v));
+            ++m_size;
+        }
+
+    private:
+        static constexpr size_t kShift = 12, kBlock = size_t(1) << kShift, kMask = kBlock - 1;
+        std::vector<std::vector<T>> m_blocks;
+        size_t m_size = 0;
+    };
+
     // Every section and key name is held once and referred to by its number.
-    // Each section has a small table of its keys of its own: the values of one
-    // section are found together in memory, however many sections the file
-    // holds. A value's text is held apart, and a short text met lately is
-    // shared by the entries that hold it.
+    // The entries of a section are linked in the order written; a section of
+    // many keys gets a small table of its keys when it is first looked up. A
+    // value's text is held apart, and a text met again is shared by the
+    // entries that hold it.
     struct Entry {
         quint32 section, key, text;
+        quint32 next;   // the section's next entry, kNone for its last
     };
-    struct SectionKeys {
-        std::vector<quint32> table;   // 1 + the position of a key's first entry; 0 when free
-        quint32 count = 0;
-        quint32 next = kNone;   // the section that had its first key after this one
+    // An entry whose section and key an earlier entry has already: a hand-edited
+    // file may hold a name twice, and the first one is read.
+    static constexpr quint32 kShadowed = 1u << 31;
+    struct Section {
+        quint32 first = kNone, last = kNone, count = 0;
+        quint32 next = kNone;    // the section that had its first key after this one
+        mutable quint32 table = kNone;   // its table of keys, when it has one
+        bool split = false;      // its entries do not follow each other in the file
     };
     struct Values {
         std::vector<QString> names;
         Slots nameSlots;
-        std::deque<Entry> entries;          // in the order written; never moved as it grows
-        std::vector<SectionKeys> sections;  // by name number
-        quint32 lastSection = kNone;        // the section that last had its first key
-        std::deque<QString> texts;
-        std::deque<quint32> uses;           // how many entries hold each text
-        std::vector<quint64> recent;        // a short text lately met by its hash: hash << 32 | number + 1
+        Blocks<Entry> entries;           // in the order written
+        std::vector<Section> sections;   // by name number
+        // The sections' tables: 1 + the position of a key's first entry; 0 when free.
+        mutable std::vector<std::vector<quint32>> tables;
+        quint32 lastSection = kNone;     // the section that last had its first key
+        Blocks<QString> texts;
+        Blocks<quint32> uses;            // how many entries hold each text
+        std::vector<quint64> recent;     // a short text lately met by its hash: hash << 32 | number + 1
+        // A reader asks for the values mostly in the order they were written:
+        // the entry after the one found last is tried before anything else.
+        mutable quint32 lastFound = kNone;
         mutable quint32 sectionFound = kNone;
 
         quint32 FindName(QStringView name, quint32 hash) const;
-        // A section's number, kNone when it has none. A reader asks for one
-        // section's keys in a row, and the sections mostly in the order they
-        // came: the section last found is tried first, then the one after it.
+        // A section's number, kNone when it has none. The section last found
+        // is tried first, then the one after it.
         quint32 FindSection(QStringView name) const;
         // The name's number, filed when new; `held` shares its text when given.
         quint32 NameNumber(QStringView name, const QString* held = nullptr);
+        // The section's first entry of the key, kNone when there is none.
         quint32 FindEntry(quint32 section, quint32 key) const;
-        // Files the entry at `entry`, held already, as the first of its section and key.
-        void AddEntry(quint32 section, quint32 entry);
-        // The number of a text for one more entry; `held` shares its text when given.
-        quint32 TextNumber(QStringView text, const QString* held = nullptr);
+        // Appends an entry to the end of its section.
+        void Append(const Entry& e, bool shadowed);
+        // The number of a text for one more entry: the one given, when it
+        // holds the same text, or a short text lately met, or a new one.
+        // `held` shares its text, and `owned` gives its own away, when given.
+        quint32 TextNumber(QStringView text, quint32 guess, const QString* held = nullptr, QString* owned = nullptr);
         // Gives an entry another value.
         void SetText(Entry& e, const QString& value);
         void Clear();
 
     private:
-        void PlaceKey(std::vector<quint32>& table, quint32 slot) const;
+        // Makes the section's table anew, of a size for its keys.
+        void BuildTable(const Section& sec) const;
     };
     qsizetype Find(const QString& section, const QString& key) const;
-    // The bytes of a store's text, a piece of whole lines at a time.
+    // The bytes of a store's text, a piece at a time.
     class Pieces;
     void Parse(Pieces& bytes);
     // Gives the file's text to `put` in pieces of whole lines, as UTF-8;

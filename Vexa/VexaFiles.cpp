@@ -6,9 +6,21 @@
 
 #include <QDir>
 
+#include <charconv>
+
 namespace VexaFiles {
 
 QString FieldSection(qint32 n) { return QStringLiteral("FIELD") + QString::number(n); }
+
+void FieldSection(qint32 n, QString& into) {
+    const QLatin1StringView prefix("FIELD");
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    if (!into.startsWith(prefix))
+        into = prefix;
+    into.truncate(prefix.size());
+    into.append(QLatin1StringView(digits, end - digits));
+}
 
 namespace {
 using TextGet = QString (clsVexaFld::*)() const;
@@ -84,8 +96,8 @@ QString ReadText(const FieldKey& key, const QString& itemFile, const QString& st
     return clsStore::FullPath(itemFile, stored);
 }
 
-QString FieldPaths::Convert(const FieldKey& key, const QString& text, QHash<QString, QString>& done,
-                           Conversion convert) {
+const QString& FieldPaths::Convert(const FieldKey& key, const QString& text, QHash<QString, QString>& done,
+                                  Conversion convert) {
     // Only a database key's text is converted at all.
     if (!key.databasePath)
         return text;

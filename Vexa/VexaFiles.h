@@ -32,6 +32,9 @@ inline const LibraryFormat kFormat{kItemType, kLibType, kDataObjectSection, "qmd
 
 // "FIELD1", "FIELD2", ...
 QString FieldSection(qint32 n);
+// The same into `into`, in the storage it has: a reader of many fields asks
+// for each field's section without a new text each time.
+void FieldSection(qint32 n, QString& into);
 
 // One key of a field section after "Name": how the property becomes the
 // stored text and how a stored text becomes the property again (the latter
@@ -61,12 +64,14 @@ QString ReadText(const FieldKey& key, const QString& itemFile, const QString& st
 class FieldPaths {
 public:
     explicit FieldPaths(QString itemFile) : m_itemFile(std::move(itemFile)) {}
-    QString Stored(const FieldKey& key, const QString& text) { return Convert(key, text, m_stored, StoredText); }
-    QString Read(const FieldKey& key, const QString& stored) { return Convert(key, stored, m_read, ReadText); }
+    // The text itself, or its conversion kept here: good until the next call.
+    const QString& Stored(const FieldKey& key, const QString& text) { return Convert(key, text, m_stored, StoredText); }
+    const QString& Read(const FieldKey& key, const QString& stored) { return Convert(key, stored, m_read, ReadText); }
 
 private:
     using Conversion = QString (*)(const FieldKey&, const QString&, const QString&);
-    QString Convert(const FieldKey& key, const QString& text, QHash<QString, QString>& done, Conversion convert);
+    const QString& Convert(const FieldKey& key, const QString& text, QHash<QString, QString>& done,
+                           Conversion convert);
 
     QString m_itemFile;
     QHash<QString, QString> m_stored, m_read;

@@ -28,9 +28,10 @@ struct VexaLibPolicy {
         const auto& keys = FieldKeys();
         const auto& names = FieldKeyNames();
         FieldPaths paths(oStore.File());
+        QString section;
         for (qint32 n = 1;; ++n) {
             clsPulse::Beat();
-            const QString section = FieldSection(n);
+            FieldSection(n, section);
             const QString name = oStore.ReadValue(section, kFieldNameKey);
             if (IsBlank(name))
                 break;

@@ -1,17 +1,22 @@
-// Opening an Access file as the program does (its catalogue read in the
-// reader's child process and handed over) against reading the same catalogue
-// in this process, and against one run of mdbtools' mdb-schema on the file.
-// The three run interleaved, round after round, in one process; the table
-// gives the medians and the ratios that count: the open against mdb-schema,
-// and what the open costs above the read in this process.
+// Opening an Access file as the program does, beside one cold run of
+// mdbtools' mdb-schema on the same file, process against process:
+//   - the first open: the catalogue is read by a reader child that this open
+//     starts, as the first open of a file in a running program does;
+//   - a warm open: the child serves it, already running;
+//   - in this process: the same catalogue read here, without any child.
+// Each round runs all four, interleaved; the table gives the medians, the
+// load the machine had, and the ratios against mdb-schema.
 //
 //   bench_access_open [folder with .mdb files] [rounds]
+#include "JetCatalogProcess.h"
 #include "JetCatalogReader.h"
 #include "JetDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -35,6 +40,11 @@ double Milliseconds(const std::function<void()>& action) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+QString LoadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 0) : QStringLiteral("?");
+}
+
 void MdbSchema(const QString& tool, const QString& path) {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -48,34 +58,44 @@ void MdbSchema(const QString& tool, const QString& path) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(POLLARK_FIXTURES);
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 100;
+    const QString folder = argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(POLLARK_FIXTURES);
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("mdb-schema"));
     if (tool.isEmpty()) {
         std::printf("bench_access_open: mdb-schema (mdbtools) is not installed\n");
         return 1;
     }
+    // The program keeps one child while the reader's program stays the same;
+    // naming the same program by another path makes the next open start a
+    // new child, cold, as the first open in a running program does.
+    const QString reader = JetCatalogProcess::ReaderPath();
+    const QString readerDir = QFileInfo(reader).absolutePath();
+    const QStringList readerNames{reader, readerDir + QStringLiteral("/./") + QFileInfo(reader).fileName()};
+
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
-    std::printf("Opening Access files (%s), medians of %d interleaved rounds\n", qPrintable(folder), rounds);
-    std::printf("%-16s %10s %12s %12s %16s %14s\n", "file", "open (ms)", "in-process", "mdb-schema",
-                "open/mdb-schema", "open-in-proc");
+    std::printf("Opening Access files (%s), medians of %d interleaved rounds, each process started cold\n",
+                qPrintable(folder), rounds);
+    std::printf("%-14s %11s %11s %11s %11s %12s %12s  %s\n", "file", "first open", "warm open", "in-process",
+                "mdb-schema", "first/mdb", "warm/mdb", "load");
     for (const QString& name : files) {
         const QString path = QDir(folder).filePath(name);
-        // The first open starts the reader; the program pays that once.
-        const double first = Milliseconds([&] { JetDatabase::Open(path); });
-        std::vector<double> open, inProcess, schema;
+        const QString loadBefore = LoadAverage();
+        std::vector<double> first, warm, inProcess, schema;
         for (int i = 0; i < rounds; ++i) {
-            open.push_back(Milliseconds([&] { JetDatabase::Open(path); }));
+            JetCatalogProcess::SetReaderProgram(readerNames[i % 2]);
+            first.push_back(Milliseconds([&] { JetDatabase::Open(path); }));
+            schema.push_back(Milliseconds([&] { MdbSchema(tool, path); }));
+            warm.push_back(Milliseconds([&] { JetDatabase::Open(path); }));
             inProcess.push_back(Milliseconds([&] {
                 JetDatabase::Catalogue catalogue;
                 JetCatalogReader::Read(path, catalogue);
             }));
-            schema.push_back(Milliseconds([&] { MdbSchema(tool, path); }));
         }
-        const double o = Median(open), p = Median(inProcess), s = Median(schema);
-        std::printf("%-16s %10.2f %12.2f %12.2f %15.2fx %+13.2f   (first open %.1f ms)\n", qPrintable(name), o, p,
-                    s, o / s, o - p, first);
+        const double f = Median(first), w = Median(warm), p = Median(inProcess), s = Median(schema);
+        std::printf("%-14s %8.2f ms %8.2f ms %8.2f ms %8.2f ms %11.2fx %11.2fx  %s-%s\n", qPrintable(name), f, w, p, s,
+                    f / s, w / s, qPrintable(loadBefore), qPrintable(LoadAverage()));
     }
-    std::printf("goal: an open within 2x one mdb-schema run and within +10 ms of the read in this process\n");
+    JetCatalogProcess::SetReaderProgram({});
+    std::printf("goal: the first open within 2x one cold mdb-schema run\n");
     return 0;
 }

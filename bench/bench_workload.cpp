@@ -333,7 +333,7 @@ void BM_Workload(benchmark::State& state) {
     state.counters["out_bytes"] = double(gen.size());
 }
 
-BENCHMARK(BM_Workload)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_Workload)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void PrintTable() {
     if (Results().empty())

@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 QStringList clsCommonDialog::QtNameFilters(const QString& filter) {
     QStringList out;
@@ -219,6 +223,63 @@ QIcon Swatch(const QColor& color) {
     pm.fill(color);
     return QIcon(pm);
 }
+
+// The font as the platform shows it: the family it is drawn in and the style of
+// that family with the font's slant and the weight nearest its own. A family
+// whose regular style has a name of its own ("Book") would otherwise open on
+// whichever style comes first, and OK would take that one.
+QFont AsShown(QFont font) {
+    const QString family = QFontInfo(font).family();
+    font.setFamily(family);
+    QString best;
+    int distance = 0;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        // Oblique counts as slanted too, as QFont::italic() has it.
+        const QFont face = QFontDatabase::font(family, style, 10);
+        if (face.italic() != font.italic())
+            continue;
+        const int d = std::abs(face.weight() - font.weight());
+        if (best.isEmpty() || d < distance) {
+            best = style;
+            distance = d;
+        }
+    }
+    if (!best.isEmpty())
+        font.setStyleName(best);
+    return font;
+}
+
+// The chooser lives inside the dialog as a widget, and as a dialog of its own it
+// would close itself alone on Enter in its lists and on Escape: those keys go
+// to the dialog around it, as OK and Cancel.
+class ChooserKeys : public QObject {
+public:
+    ChooserKeys(QDialog* chooser, QDialog* outer) : QObject(chooser), m_outer(outer) {
+        chooser->installEventFilter(this);
+        QObject::connect(chooser, &QDialog::accepted, outer, &QDialog::accept);
+        QObject::connect(chooser, &QDialog::rejected, outer, &QDialog::reject);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->matches(QKeySequence::Cancel)) {
+            m_outer->reject();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+            m_outer->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* m_outer;
+};
 } // namespace
 
 bool clsCommonDialog::AskFont(QFont& font, QColor& color) {
@@ -226,8 +287,9 @@ bool clsCommonDialog::AskFont(QFont& font, QColor& color) {
     QDialog dlg(m_parent);
     dlg.setWindowTitle(QStringLiteral("Font"));
     auto* layout = new QVBoxLayout(&dlg);
-    auto* fonts = new QFontDialog(font, &dlg);
+    auto* fonts = new QFontDialog(AsShown(font), &dlg);
     fonts->setWindowFlags(Qt::Widget);
+    new ChooserKeys(fonts, &dlg);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog |
                       ((Flags & cdlCFScreenFonts) ? QFontDialog::ScalableFonts : QFontDialog::FontDialogOptions()));
     layout->addWidget(fonts);

@@ -1,6 +1,5 @@
 #include "mdcTmpl.h"
 
-#include "CallByName.h"
 #include "EditorServices.h"
 #include "General.h"
 #include "Global.h"
@@ -230,12 +229,17 @@ void mdcTmpl::Form_Load() {
         General::CheckMinSize(frame);
         if (m_window && m_window->mdiArea()) {
             const QSize area = m_window->mdiArea()->viewport()->size();
+            // Placed where that leaves it no room, it starts at the area's corner instead.
+            if (Global::PixelsToTwipsX(area.width() - m_window->x() - 15) <= kMinRoom ||
+                Global::PixelsToTwipsY(area.height() - m_window->y() - 15) <= kMinRoom)
+                m_window->move(0, 0);
             const int roomX = area.width() - m_window->x() - 15;
             if (Global::PixelsToTwipsX(roomX) > kMinRoom)
                 m_window->resize(roomX, m_window->height());
             const int roomY = area.height() - m_window->y() - 15;
             if (Global::PixelsToTwipsY(roomY) > kMinRoom)
                 m_window->resize(m_window->width(), roomY);
+            General::FitInArea(m_window, area);
         }
         InitFonts();
         m_undo = std::make_unique<clsUndo>([this](qint32 a, qint32 b) { ColorCode(a, b); });
@@ -489,15 +493,7 @@ void mdcTmpl::Form_Unload() {
             }
         }
         HideSF();
-        // With no other document window left, the frame's own tool states apply.
-        if (mdfMain* frame = Frame(); frame && frame->mdiArea) {
-            bool documents = false;
-            for (QMdiSubWindow* s : frame->mdiArea->subWindowList())
-                if (s != m_window && s->widget() && s->widget() != App().Explorer.object())
-                    documents = true;
-            if (!documents && HasMember(frame, "ToolBarStatus"))
-                CallByName(frame, "ToolBarStatus");
-        }
+        General::ToolsAfterDocument(m_window);
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_Form_Unload"));
     }

@@ -175,6 +175,8 @@ mdcVexa* mdcVexa::NewWindow() {
     if (r.right() + 1 > client.width() || r.bottom() + 1 > client.height())
         sub->move(std::max(0, client.width() - r.width() - 15), std::max(0, client.height() - r.height() - 15));
     General::CheckMinSize(sub);
+    // An area too small for the window at its corner narrows it.
+    General::FitInArea(sub, client);
     editor->lvwVexa->setColumnWidth(0, sub->width() / 2);
     editor->DisplayCaption();
     return editor;
@@ -290,18 +292,7 @@ void mdcVexa::Form_Unload() {
                     explorer->ToolBarStatus();
             }
         }
-        // With this window gone, the tools fall back to the frame's own state
-        // when no other document window is left.
-        mdfMain* frame = App().MainForm;
-        if (frame && HasMember(frame, "ToolBarStatus")) {
-            const auto subs = frame->mdiArea->subWindowList();
-            const bool othersOpen = std::any_of(subs.begin(), subs.end(), [this](QMdiSubWindow* s) {
-                return s != SubWindow() && s->widget() && s->widget() != this &&
-                       App().ExplorerWindow() && s != App().ExplorerWindow()->Window();
-            });
-            if (!othersOpen)
-                CallByName(frame, "ToolBarStatus");
-        }
+        General::ToolsAfterDocument(SubWindow());
     } catch (...) {
         LogError(QStringLiteral("mdcVexa_Form_Unload"));
     }
@@ -732,7 +723,8 @@ void mdcVexa::CheckWhereClause(QTreeWidgetItem* node) {
 
 void mdcVexa::EditMenuStatus() {
     TRDunmere* bars = Bars();
-    if (!bars)
+    // A window that is closing sets no tools: the ones after it do.
+    if (!bars || m_unloaded)
         return;
     try {
         const bool wasOn = bars->Redraw();
@@ -752,7 +744,7 @@ void mdcVexa::EditMenuStatus() {
 
 void mdcVexa::ToolBarStatus() {
     TRDunmere* bars = Bars();
-    if (!bars)
+    if (!bars || m_unloaded)
         return;
     try {
         bars->setRedraw(false);

@@ -7,6 +7,7 @@
 #include "LogError.h"
 #include "MsgBox.h"
 #include "SmartFieldColouring.h"
+#include "Trees.h"
 #include "clsApp.h"
 #include "clsHelp.h"
 #include "clsKeyedTree.h"
@@ -181,11 +182,9 @@ dlgGenCode::dlgGenCode(QWidget* parent) : QDialog(parent) {
 dlgGenCode::~dlgGenCode() = default;
 
 void dlgGenCode::AddTmplLibs(const colTmplLibs& libs) {
-    for (const auto& lib : libs) {
-        QTreeWidgetItem* node = tvwTmpl->Add(QStringLiteral("Root"), lib->Name(), lib->Name(), 19, 19);
-        for (const auto& t : *lib->Tmpls())
-            tvwTmpl->Add(node, lib->Name() + u'|' + t->Name(), t->Name(), 20, 20);
-    }
+    // Built as the explorer builds its tree: libraries and templates sorted.
+    for (const auto& lib : libs)
+        Trees::InitTmplTrees(*lib, tvwTmpl);
 }
 
 bool dlgGenCode::IsTmplNode(const QTreeWidgetItem* node) {

@@ -123,7 +123,8 @@ frmWizard::frmWizard(QWidget* parent) : QDialog(parent) {
     line->setFrameShadow(QFrame::Sunken);
     outer->addWidget(line);
     auto* buttons = new QHBoxLayout;
-    const char* captions[6] = {"&Help", "Cancel", "<  &Back", "&Next  >", "&Finish", "&Browse..."};
+    // Browse takes R: B is Back's, on the same step.
+    const char* captions[6] = {"&Help", "Cancel", "<  &Back", "&Next  >", "&Finish", "B&rowse..."};
     for (int i = 0; i < 6; ++i) {
         cmdAct[i] = new QPushButton(QString::fromUtf8(captions[i]), i == 5 ? static_cast<QWidget*>(fraStep[2]) : this);
         cmdAct[i]->setObjectName(QStringLiteral("cmdAct%1").arg(i));

@@ -1,6 +1,5 @@
 #include "mdcCode.h"
 
-#include "CallByName.h"
 #include "General.h"
 #include "Global.h"
 #include "LogError.h"
@@ -141,16 +140,9 @@ void mdcCode::Form_Unload() {
             if (clsWindowMenu* list = WindowList())
                 list->RemoveWindow(this);
         // The last document window gone, with no dialog over the frame: the
-        // frame's own tool states apply.
-        mdfMain* frame = Frame();
-        if (!frame || !frame->mdiArea || QApplication::activeModalWidget())
-            return;
-        const QWidget* explorer = App().Explorer;
-        for (QMdiSubWindow* s : frame->mdiArea->subWindowList())
-            if (s != m_window && s->widget() && s->widget() != explorer)
-                return;
-        if (HasMember(frame, "ToolBarStatus"))
-            CallByName(frame, "ToolBarStatus");
+        // tools of what is left apply.
+        if (!QApplication::activeModalWidget())
+            General::ToolsAfterDocument(m_window);
     } catch (...) {
         LogError(QStringLiteral("mdcCode_Form_Unload"));
     }
@@ -168,7 +160,8 @@ void mdcCode::EditMenuStatus() {
 void mdcCode::ToolBarStatus() {
     try {
         const clsApp& app = App();
-        if (app.Generating)
+        // A window that is closing sets no tools: the ones after it do.
+        if (app.Generating || m_unloaded)
             return;
         const RedrawOff redraw;
         for (const char* id : {"ID_Delete", "ID_Properties", "ID_Save", "ID_SaveAs"})

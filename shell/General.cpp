@@ -1,11 +1,14 @@
 #include "General.h"
 
+#include "ExplorerPane.h"
 #include "Global.h"
 #include "clsApp.h"
-#include "ExplorerPane.h"
 #include "LogError.h"
+#include "TRDunmere.h"
+#include "TRTool.h"
 #include "mdfMain.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <QApplication>
@@ -14,8 +17,8 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QScreen>
+#include <algorithm>
 
 namespace General {
 
@@ -143,6 +146,36 @@ void RefreshMain() {
         frame->repaint();
 }
 
+bool ExplorerShown() {
+    const clsApp& app = App();
+    const mdfMain* frame = app.MainForm;
+    const ExplorerPane* explorer = app.ExplorerWindow();
+    if (!frame || !explorer)
+        return false;
+    return app.WorkspaceDocked ? !frame->picDock->isHidden() : !explorer->Window()->isHidden();
+}
+
+void ToolsAfterDocument(const QWidget* leaving) {
+    mdfMain* frame = App().MainForm;
+    if (!frame || !frame->mdiArea)
+        return;
+    ExplorerPane* explorer = App().ExplorerWindow();
+    for (const QMdiSubWindow* s : frame->mdiArea->subWindowList()) {
+        const QWidget* w = s->widget();
+        if (s != leaving && w && w != leaving && !(explorer && s == explorer->Window()))
+            return;   // the window left active sets its own tools
+    }
+    if (explorer && ExplorerShown()) {
+        explorer->ToolBarStatus();
+        // The window that goes still counts among the documents while it closes:
+        // there is nothing left for Close All.
+        if (TRTool* closeAll = frame->tlbCodeGen->Tool(QStringLiteral("ID_CloseAll")))
+            closeAll->setEnabled(false);
+    } else {
+        frame->ToolBarStatus();
+    }
+}
+
 void CheckMinSize(QWidget* form) {
     const int minW = Global::TwipsToPixelsX(1000);
     const int minH = Global::TwipsToPixelsY(1000);
@@ -202,6 +235,19 @@ void PlaceBeside(QWidget* form, const QMdiSubWindow* window, const mdfMain* fram
     form->move(Fitted(corner.translated(0, content.top() + kGap - corner.top()), room).topLeft());
 }
 } // namespace
+
+void FitInArea(QWidget* window, const QSize& area) {
+    QRect r = window->geometry();
+    if (r.right() >= area.width())
+        r.moveLeft(std::max(0, area.width() - r.width()));
+    if (r.bottom() >= area.height())
+        r.moveTop(std::max(0, area.height() - r.height()));
+    if (r.right() >= area.width())
+        r.setWidth(std::max(Global::TwipsToPixelsX(1000), area.width() - r.left()));
+    if (r.bottom() >= area.height())
+        r.setHeight(std::max(Global::TwipsToPixelsY(1000), area.height() - r.top()));
+    window->setGeometry(r);
+}
 
 void PositionForm(QWidget* form) {
     mdfMain* frame = App().MainForm;

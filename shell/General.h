@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <functional>
 
+class QSize;
 class QWidget;
 
 namespace General {
@@ -38,10 +39,22 @@ void HighLightText(QWidget* box);
 void RefreshMain();
 // A window below 1000 twips on either axis is widened or heightened to it.
 void CheckMinSize(QWidget* form);
+// A new document window that runs past the documents area (of that size) is
+// moved up and left as far as needed, never past the area's top left corner,
+// then narrowed and lowered to the room left there, never under 1000 twips:
+// its title bar and close box stay in view.
+void FitInArea(QWidget* window, const QSize& area);
 // Places a dialog beside the frame's current document window, where the
 // screen has room and off the explorer; without a document window, near the
 // frame's corner on the dock pane's side.
 void PositionForm(QWidget* form);
+// Whether the explorer is on view, in the dock pane or as its own window.
+bool ExplorerShown();
+// A document window goes (the one given, while it closes): when no other
+// document window is left, the tools become those of the explorer's selection
+// while the explorer is on view, else the frame's own, so that no command is
+// left on for the window that went.
+void ToolsAfterDocument(const QWidget* leaving);
 
 } // namespace General
 

@@ -2,6 +2,7 @@
 #include "Global.h"
 #include "MsgBox.h"
 #include "clsApp.h"
+#include "clsTypeAhead.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
     QApplication::setOrganizationName(QStringLiteral("Trevonic"));
+    const clsTypeAhead typeAhead;
     // The program's state lives as long as the event loop, and goes before the application object.
     clsApp state;
     switch (Global::SubMain()) {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -97,6 +98,34 @@ TEST(Store, NamesCompareExactlyAndAFileMayHoldANameTwice) {
     t.WriteValue("B", "y", "2");
     EXPECT_EQ(QString::fromUtf8(t.Serialize()),
               "#Quillmaker store 1\n[A]\nk=new\n[B]\nx=1\n[A]\nk=second\n[B]\ny=2\n#end\n");
+
+    // The same in a section of a few keys and in one of many (whose keys are
+    // found through a table of their own), a name twice in a row or apart,
+    // read before and after more keys are written to the section.
+    for (const int keys : {3, 24, 25, 200}) {
+        SCOPED_TRACE(keys);
+        QByteArray bytes = "#Quillmaker store 1\n[A]\nd=first\nd=second\n";
+        for (int i = 0; i < keys; ++i)
+            bytes += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+        bytes += "[B]\nk0=b\n[A]\nk1=again\nd=third\n#end\n";
+        clsStore u;
+        u.Parse(bytes);
+        const auto check = [&] {
+            EXPECT_EQ(u.ReadValue("A", "d"), "first");
+            EXPECT_EQ(u.ReadValue("B", "k0"), "b");
+            for (int i = 0; i < keys; ++i)
+                ASSERT_EQ(u.ReadValue("A", QStringLiteral("k%1").arg(i)), QString::number(i)) << i;
+        };
+        check();
+        for (int i = 0; i < 2 * keys; ++i)
+            u.WriteValue("A", QStringLiteral("n%1").arg(i), QString::number(-i));
+        check();
+        for (int i = 0; i < 2 * keys; ++i)
+            ASSERT_EQ(u.ReadValue("A", QStringLiteral("n%1").arg(i)), QString::number(-i)) << i;
+        u.WriteValue("A", "d", "new");
+        EXPECT_TRUE(u.Serialize().startsWith("#Quillmaker store 1\n[A]\nd=new\nd=second\n"));
+        EXPECT_TRUE(u.Serialize().contains("[A]\nk1=again\nd=third\n"));
+    }
 }
 
 // A file far larger than what the reader decodes at once, with sections that
@@ -388,3 +417,72 @@ TEST(Store, WhatIsNoPlainFileOfSaneSizeIsRefusedByName) {
     }
     unblock.join();
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+// A field of /proc/self/status, in KB.
+long StatusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+} // namespace
+
+// Reading a file costs about what its values take as text (UTF-16, twice the
+// bytes of ASCII), however long one value is: a workspace whose name is tens
+// of megabytes long is held once, not as bytes, a decoded copy and a copy of
+// that. Measured in a child of its own, as the rise of the resident set's
+// peak over what was resident before the read. (Under the sanitizers, whose
+// allocators keep what is freed, the figure says nothing: skipped there.)
+TEST(Store, ReadingAFileCostsAboutTwiceItsSize) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.qmw");
+    constexpr qsizetype kValue = 48 << 20;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(clsStore::kSignature) + "\n[WORKSPACE]\nNAME=");
+        const QByteArray chunk(1 << 20, 'n');
+        for (qsizetype i = 0; i < kValue / chunk.size(); ++i)
+            f.write(chunk);
+        f.write("\nTYPE=1\n" + QByteArray(clsStore::kEndLine) + "\n");
+    }
+    const qint64 fileKb = QFileInfo(path).size() / 1024;
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        long rise = -1;
+        {
+            // The peak is reset to what is resident now.
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            if (clear.open(QIODevice::WriteOnly) && clear.write("5") == 1) {
+                clear.close();
+                const long before = StatusKb("VmRSS:");
+                clsStore s;
+                s.StoreFile(path);
+                s.LoadStore();
+                if (s.ReadValue(QStringLiteral("WORKSPACE"), QStringLiteral("NAME")).size() == kValue)
+                    rise = StatusKb("VmHWM:") - before;
+            }
+        }
+        (void)!::write(pipeFds[1], &rise, sizeof rise);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    long rise = -2;
+    const ssize_t got = ::read(pipeFds[0], &rise, sizeof rise);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, ssize_t(sizeof rise));
+    ASSERT_GE(rise, 0) << "the child could not read the file or measure its memory";
+    EXPECT_LE(rise, fileKb * 23 / 10) << "a file of " << fileKb << " KB took " << rise << " KB more at its peak";
+}
+#endif

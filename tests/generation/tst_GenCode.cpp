@@ -413,6 +413,26 @@ TEST_F(GenCodeDialog, OKRuleAndPreview) {
     EXPECT_TRUE(dlg->txtTmpl->toPlainText().isEmpty());
 }
 
+// The libraries and their templates show sorted, as the explorer and the
+// wizard show them, whatever order their files list them in.
+TEST_F(GenCodeDialog, LibrariesAndTemplatesAreSortedAsInTheExplorer) {
+    auto early = AddTmplLib("Early");
+    AddTmpl(early, "zeta", "z");
+    AddTmpl(early, "Alpha", "a");
+    dlgGenCode sorted(app.MainForm);
+    sorted.AddTmplLibs(*app.TmplLibs);
+    QStringList libs, forms, earlyNames;
+    const QTreeWidgetItem* root = sorted.tvwTmpl->Find("Root");
+    for (int i = 0; i < root->childCount(); ++i)
+        libs << root->child(i)->text(0);
+    for (auto [lib, out] : {std::pair{"Forms", &forms}, std::pair{"Early", &earlyNames}})
+        for (int i = 0; i < sorted.tvwTmpl->Find(lib)->childCount(); ++i)
+            *out << sorted.tvwTmpl->Find(lib)->child(i)->text(0);
+    EXPECT_EQ(libs, (QStringList{"Early", "Forms"}));
+    EXPECT_EQ(forms, (QStringList{"Class", "Insert: All"}));
+    EXPECT_EQ(earlyNames, (QStringList{"Alpha", "zeta"}));
+}
+
 // A large template's preview takes its time: it is filled under the busy pointer.
 TEST_F(GenCodeDialog, ThePreviewIsFilledUnderTheBusyPointer) {
     int fewestBusy = INT_MAX;

@@ -259,6 +259,32 @@ TEST_F(Wizard, ABrowsedLongFolderIsKeptWhole) {
     EXPECT_TRUE(QDir(folder.left(255)).entryList(QDir::Files).isEmpty());
 }
 
+// On the output step each button has an access key of its own: Alt+B goes
+// back, Alt+R browses for the folder.
+TEST_F(Wizard, BackAndBrowseEachAnswerTheirOwnAccessKey) {
+    int browsed = 0;
+    clsBrowseFolder::SetResponder([&](QWidget*, const QString&, const QString&) {
+        ++browsed;
+        return QString();
+    });
+    Run([&](frmWizard& w) {
+        Find(w.tvwVexa, "Sales|Orders")->setCheckState(0, Qt::Checked);
+        Press(w, 3);
+        Find(w.tvwTmpl, "Forms|Class")->setCheckState(0, Qt::Checked);
+        Press(w, 3);
+        ASSERT_EQ(w.Step(), 2);
+        ASSERT_TRUE(w.cmdAct[5]->isEnabled());
+        QApplication::setActiveWindow(&w);   // the offscreen platform activates no window by itself
+        QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
+        EXPECT_EQ(w.Step(), 1);
+        Press(w, 3);
+        QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(browsed, 1);
+        EXPECT_EQ(w.Step(), 2);
+    });
+    clsBrowseFolder::SetResponder(nullptr);
+}
+
 } // namespace
 
 namespace {

@@ -143,6 +143,11 @@ class Road:
 
     def exit_without_saving(self, timeout=60):
         """File > Exit, answering No to every offer to save; the exit code."""
+        return self.exit_answering("alt+n", timeout)
+
+    def exit_answering(self, answer, timeout=60):
+        """File > Exit, answering every question with the key given (alt+y
+        saves, alt+n does not); the exit code."""
         self.activate(self.main)
         self.menu("alt+f", "x")
         deadline = _now() + timeout * self.slow
@@ -152,7 +157,7 @@ class Road:
             box = self.find_window(r"^Quillmaker$")
             if box:
                 self.wait_window(r"^Quillmaker$")
-                self.key("alt+n")
+                self.key(answer)
                 self.wait_for(lambda: self.find_window(r"^Quillmaker$") != box, "the question to close", 10)
             time.sleep(0.05)
         return self.proc.returncode

@@ -18,7 +18,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFontDialog>
 #include <QFontInfo>
+#include <QListView>
 #include <QTextEdit>
 
 namespace {
@@ -468,6 +470,51 @@ TEST_F(Options, FocusComesBackToTheControlThatHadIt) {
     OnModal<dlgOptions>([](dlgOptions* d) { QTest::keyClick(d, Qt::Key_Escape); });
     Command("ID_Options");
     EXPECT_EQ(app.MainForm->focusWidget(), edit);
+}
+
+// The real font dialog over the default Courier New, which is not installed,
+// and over DejaVu Sans Mono, whose regular style is called "Book": it opens on
+// the regular style of the font the sample shows; Enter in it answers OK and
+// Escape Cancel, and either way it closes whole.
+TEST_F(Options, TheFontDialogOpensOnTheSamplesRegularStyleAndAnswersEnterAndEscape) {
+    app.MainForm->cdlgMain = std::make_unique<clsCommonDialog>(app.MainForm);
+    for (const char* family : {"Courier New", "DejaVu Sans Mono"})
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(family) + " " + QTest::toString(key));
+            app.NormalTextFont = QFont(family, 10);
+            const QString shown = QFontInfo(app.NormalTextFont).family();
+            QFont preset;
+            bool closed = false;
+            OnModal<dlgOptions>([&](dlgOptions* d) {
+                QTimer::singleShot(0, [&] {
+                    auto* font = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    ASSERT_NE(font, nullptr);
+                    QApplication::setActiveWindow(font);
+                    auto* chooser = font->findChild<QFontDialog*>();
+                    ASSERT_NE(chooser, nullptr);
+                    preset = chooser->currentFont();
+                    // The key where the focus is: the list of families.
+                    QWidget* families = chooser->findChildren<QListView*>().value(0);
+                    ASSERT_NE(families, nullptr);
+                    families->setFocus();
+                    QTest::keyClick(families, key);
+                    closed = !font->isVisible();
+                    if (!closed)
+                        font->reject();
+                });
+                QTest::mouseClick(d->cmdSelectFont[0], Qt::LeftButton);
+                QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+            });
+            Command("ID_Options");
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(QFontInfo(preset).family(), shown);
+            EXPECT_FALSE(preset.italic());
+            EXPECT_FALSE(preset.bold());
+            EXPECT_FALSE(app.NormalTextFont.italic());
+            EXPECT_EQ(Stored("NormalFont/Italic"), "False");
+            EXPECT_EQ(Stored("NormalFont/Name"), key == Qt::Key_Escape ? QString(family) : preset.family());
+            EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
+        }
 }
 
 #include "tst_Options.moc"

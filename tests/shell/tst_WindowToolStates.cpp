@@ -1,21 +1,30 @@
 // The shared tools follow the document windows: none left means no edit or
 // find tool, and a template that gets the focus back from a modal box has its
-// own tools again, with the explorer docked or floating.
+// own tools again, with the explorer docked or floating. A command left on for
+// a window that has gone would act on whatever the explorer has selected.
 #include "ExplorerFixture.h"
 #include "FindDialogs.h"
 #include "ShowModal.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
+#include "clsVexaLib.h"
+#include "colTmplLibs.h"
+#include "colTmpls.h"
+#include "colVexaLibs.h"
+#include "colVexas.h"
 #include "dlgAbout.h"
 #include "mdcTmpl.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -41,12 +50,65 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), w->txtTmpl);
     }
 
+    // The examples workspace opened from a copy.
+    void StartWithExamples() {
+        Start();
+        QApplication::setActiveWindow(Frame());
+        QGuiApplication::clipboard()->setText("clip");
+        for (const QFileInfo& f : QDir(QStringLiteral(QM_EXAMPLES)).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(f.filePath(), P(f.fileName())));
+        dlg->Answers.push_back({P("Fruit Shop.qmw")});
+        Click("ID_OpenWorkSpace");
+    }
+    // The explorer's node ("library|name") selected on its tab, its tree holding the focus.
+    clsKeyedTree* Select(const QString& key) {
+        const bool tmpl = key.startsWith("Starter");
+        clsKeyedTree* tree = tmpl ? Explorer()->tvwTmpl : Explorer()->tvwVexa;
+        QApplication::setActiveWindow(Frame());
+        Explorer()->setSelectedTab(tmpl ? 3 : 1);
+        tree->setCurrentItem(tree->Find(key));
+        tree->setFocus();
+        QApplication::processEvents();
+        return tree;
+    }
+    // The item opened in its editor from the explorer's tree by Enter; the editor.
+    QWidget* Open(const QString& key) {
+        QTest::keyClick(Select(key), Qt::Key_Return);
+        QApplication::processEvents();
+        QMdiSubWindow* s = Frame()->mdiArea->activeSubWindow();
+        return s ? s->widget() : nullptr;
+    }
+    void StartWithItem(const QString& key) {
+        StartWithExamples();
+        editor = Open(key);
+        ASSERT_TRUE(editor && (editor->inherits("mdcVexa") || editor->inherits("mdcTmpl")));
+    }
+    // The items of a library of the examples; -1 once the library is closed.
+    qint32 Items(const QString& library) const {
+        if (const auto lib = app.VexaLibs->Item(library))
+            return lib->Vexas()->Count();
+        if (const auto lib = app.TmplLibs->Item(library))
+            return lib->Tmpls()->Count();
+        return -1;
+    }
+    // Every tool's state by its ID.
+    QMap<QString, bool> States() const {
+        QMap<QString, bool> out;
+        for (TRTool* t : Frame()->tlbCodeGen->Tools())
+            out.insert(t->ID(), t->Enabled());
+        return out;
+    }
+
     std::shared_ptr<clsTmplLib> lib;
     std::shared_ptr<clsTmpl> tmpl;
     QPointer<mdcTmpl> w;
+    QPointer<QWidget> editor;
 };
 
 const char* const kTextTools[] = {"ID_Paste", "ID_Find", "ID_Replace", "ID_SelectAll"};
+// What an item editor turns on for its own window.
+const char* const kItemTools[] = {"ID_RemoveLibrary", "ID_Rename", "ID_Save",      "ID_SaveAs",
+                                  "ID_Print",         "ID_CloseAll", "ID_Paste", "ID_SelectAll"};
 
 } // namespace
 
@@ -89,4 +151,129 @@ TEST_F(WindowToolStates, AfterAModalBoxTheTemplateWithTheFocusHasItsToolsWithThe
         EXPECT_TRUE(On(id)) << id;
     QTest::sendKeyEvent(QTest::Click, Frame()->windowHandle(), Qt::Key_F, "\x06", Qt::ControlModifier);
     EXPECT_NE(FindDialogs::FindDialog(), nullptr);
+}
+
+// The last item editor closed, of either kind, with the explorer docked or
+// floating, shown or closed by its close box: with the explorer closed no
+// command is left on to act on its selection; with it shown the tools are
+// those of its selection.
+struct LastEditor {
+    bool tmpl;
+    bool docked;
+    bool explorerShown;
+};
+
+class LastEditorClosed : public WindowToolStates, public ::testing::WithParamInterface<LastEditor> {};
+
+TEST_P(LastEditorClosed, LeavesNoCommandForTheWindowBehind) {
+    const LastEditor c = GetParam();
+    StartWithItem(c.tmpl ? "Starter Templates|Qt Record Class" : "Fruit Shop|Fruit Salad");
+    if (!c.docked) {
+        Tool("ID_Dockable")->Action()->trigger();
+        ASSERT_FALSE(app.WorkspaceDocked);
+    }
+    QWidget* sub = editor->parentWidget();
+    Frame()->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(sub));
+    editor->findChild<QTextEdit*>()->setFocus();
+    QApplication::processEvents();
+    for (const char* id : kItemTools)
+        ASSERT_TRUE(On(id)) << id;
+    if (!c.explorerShown) {
+        if (c.docked)
+            QTest::mouseClick(Frame()->cmdClose, Qt::LeftButton);
+        else
+            Explorer()->Window()->close();
+        QApplication::processEvents();
+    }
+    sub->close();
+    QApplication::processEvents();
+    Flush();
+    ASSERT_TRUE(editor.isNull());
+
+    if (c.explorerShown) {
+        const QMap<QString, bool> seen = States();
+        Explorer()->ToolBarStatus();
+        QStringList differ;
+        for (auto [id, on] : States().asKeyValueRange())
+            if (seen.value(id) != on)
+                differ << id;
+        EXPECT_TRUE(differ.isEmpty()) << differ.join(' ').toStdString();
+        return;
+    }
+    for (const char* id : kItemTools)
+        EXPECT_FALSE(On(id)) << id;
+    for (const char* id : {"ID_RemoveDataObject", "ID_RemoveTemplate"})
+        EXPECT_FALSE(On(id)) << id;
+    // Triggered as a key or a click would: nothing happens.
+    for (const char* id : {"ID_RemoveDataObject", "ID_RemoveTemplate", "ID_Save", "ID_RemoveLibrary"})
+        Tool(id)->Action()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Items("Fruit Shop"), 3);
+    EXPECT_EQ(Items("Starter Templates"), 3);
+    EXPECT_TRUE(box.shown.empty()) << Prompts().join('|').toStdString();
+    // The explorer brought back sets the tools of what it has selected.
+    Click("ID_WorkSpaceExplorer");
+    QApplication::processEvents();
+    for (const char* id : {"ID_Save", "ID_Rename"})
+        EXPECT_TRUE(On(id)) << id;
+    for (const char* id : {"ID_Paste", "ID_SelectAll", "ID_CloseAll"})
+        EXPECT_FALSE(On(id)) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LastEditorClosed,
+                         ::testing::Values(LastEditor{false, true, false}, LastEditor{false, false, false},
+                                           LastEditor{true, true, false}, LastEditor{true, false, false},
+                                           LastEditor{false, true, true}, LastEditor{false, false, true},
+                                           LastEditor{true, true, true}, LastEditor{true, false, true}),
+                         [](const auto& info) {
+                             const LastEditor& c = info.param;
+                             return std::string(c.tmpl ? "Template" : "DataObject") +
+                                    (c.docked ? "Docked" : "Floating") +
+                                    (c.explorerShown ? "ExplorerShown" : "ExplorerClosed");
+                         });
+
+// Find on a template, its target moved to a data object's WHERE box by a
+// click there, the template removed from the explorer's tree, the data
+// object's window closed by its close box: Paste goes with the last window.
+TEST_F(WindowToolStates, PasteGoesWithTheLastWindowAfterFindOnAWhereBox) {
+    StartWithExamples();
+    QPointer<QWidget> tmpl = Open("Starter Templates|Qt Record Class");
+    ASSERT_TRUE(tmpl && tmpl->inherits("mdcTmpl"));
+    Click("ID_Find");
+    ASSERT_NE(FindDialogs::FindDialog(), nullptr);
+    QPointer<QWidget> vexa = Open("Fruit Shop|Fruit Salad");
+    ASSERT_TRUE(vexa && vexa->inherits("mdcVexa"));
+    QTest::mouseClick(vexa->findChild<QTextEdit*>()->viewport(), Qt::LeftButton, {}, {5, 5});
+    QApplication::processEvents();
+    EXPECT_TRUE(On("ID_Paste"));
+
+    box.answers = {vbYes};
+    Select("Starter Templates|Qt Record Class");
+    Click("ID_RemoveTemplate");
+    QApplication::processEvents();
+    Flush();
+    ASSERT_TRUE(tmpl.isNull());
+    EXPECT_EQ(Items("Starter Templates"), 2);
+    vexa->parentWidget()->close();
+    QApplication::processEvents();
+    Flush();
+    ASSERT_TRUE(vexa.isNull());
+    EXPECT_FALSE(On("ID_Paste"));
+    EXPECT_EQ(FindDialogs::FindDialog(), nullptr);
+}
+
+// Library > Remove Template with the only editor active closes it: Close All
+// has nothing left to close.
+TEST_F(WindowToolStates, RemovingTheTemplateOfTheOnlyEditorTakesCloseAllAway) {
+    StartWithItem("Starter Templates|Qt Record Class");
+    QTest::mouseClick(editor->findChild<QTextEdit*>()->viewport(), Qt::LeftButton, {}, {5, 5});
+    QApplication::processEvents();
+    ASSERT_TRUE(On("ID_CloseAll"));
+    box.answers = {vbYes};
+    Click("ID_RemoveTemplate");
+    QApplication::processEvents();
+    Flush();
+    ASSERT_TRUE(editor.isNull());
+    EXPECT_EQ(Items("Starter Templates"), 2);
+    EXPECT_FALSE(On("ID_CloseAll"));
 }
