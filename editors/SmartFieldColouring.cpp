@@ -5,9 +5,9 @@
 #include "clsLockWindow.h"
 #include "clsMousePointer.h"
 #include "clsRichTextBox.h"
+#include "clsSFNames.h"
 #include "colSFs.h"
 
-#include <QHash>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <algorithm>
@@ -49,111 +49,15 @@ void SetSelFont(clsRichTextBox& box, const QColor& color, const QFont& font) {
     box.setSelUnderline(font.underline());
 }
 
-namespace {
-// Folds a UTF-16 unit as a case-insensitive search compares it.
-inline char16_t Fold(char16_t c) {
-    if (c < 128)
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-    return QChar::toCaseFolded(c);
-}
-
-// The catalogue's names ready for one pass over a text: each folded, and
-// grouped by their first two folded units (names of one unit by that unit).
-// A name holding a surrogate pair is searched for on its own, as the string
-// search does.
-struct NameTable {
-    struct Entry {
-        qint32 Index;   // catalogue order
-        QString Folded;
-    };
-    std::vector<QString> Names;
-    std::vector<bool> First = std::vector<bool>(65536, false);
-    QHash<quint32, std::vector<Entry>> ByPair;
-    QHash<char16_t, std::vector<Entry>> Single;
-    std::vector<qint32> Apart;
-
-    explicit NameTable(const colSFs* sfs) {
-        if (!sfs)
-            return;
-        for (const auto& sf : *sfs) {
-            const QString name = sf->Name();
-            const auto index = static_cast<qint32>(Names.size());
-            Names.push_back(name);
-            if (name.isEmpty())
-                continue;
-            bool surrogates = false;
-            QString folded(name.size(), Qt::Uninitialized);
-            for (qsizetype i = 0; i < name.size(); ++i) {
-                surrogates = surrogates || name[i].isSurrogate();
-                folded[i] = QChar(Fold(name[i].unicode()));
-            }
-            if (surrogates) {
-                Apart.push_back(index);
-                continue;
-            }
-            First[folded[0].unicode()] = true;
-            if (folded.size() == 1)
-                Single[folded[0].unicode()].push_back({index, folded});
-            else
-                ByPair[(quint32(folded[0].unicode()) << 16) | folded[1].unicode()].push_back({index, folded});
-        }
-    }
-};
-
-// Calls found(catalogue index, start, length) for every occurrence the rule
-// takes in [start, end), name by name left to right, without overlapping
-// the same name's previous one.
-template <typename Found>
-void ScanSFs(const QString& text, const NameTable& table, qint32 start, qint32 end, Found&& found) {
-    std::vector<qint32> next(table.Names.size(), start);
-    const char16_t* t = reinterpret_cast<const char16_t*>(text.constData());
-    const qint32 size = static_cast<qint32>(text.size());
-    const qint32 last = qMin(end - 1, size);   // first characters lie before end - 1
-    auto take = [&](const NameTable::Entry& e, qint32 at) {
-        const auto length = static_cast<qint32>(e.Folded.size());
-        if (at < next[e.Index] || at + length > size)
-            return;
-        const char16_t* f = reinterpret_cast<const char16_t*>(e.Folded.constData());
-        for (qint32 k = 2; k < length; ++k)
-            if (Fold(t[at + k]) != f[k])
-                return;
-        next[e.Index] = at + length;
-        found(e.Index, at, length);
-    };
-    for (qint32 at = qMax(start, 0); at < last; ++at) {
-        const char16_t c0 = Fold(t[at]);
-        if (!table.First[c0])
-            continue;
-        if (const auto s = table.Single.constFind(c0); s != table.Single.cend())
-            for (const auto& e : *s)
-                if (at >= next[e.Index]) {
-                    next[e.Index] = at + 1;
-                    found(e.Index, at, 1);
-                }
-        if (at + 1 < size)
-            if (const auto p = table.ByPair.constFind((quint32(c0) << 16) | Fold(t[at + 1])); p != table.ByPair.cend())
-                for (const auto& e : *p)
-                    take(e, at);
-    }
-    for (const qint32 index : table.Apart) {
-        const QString& name = table.Names[index];
-        const auto length = static_cast<qint32>(name.size());
-        for (qsizetype at = text.indexOf(name, start, Qt::CaseInsensitive); at >= 0 && at < end - 1;
-             at = text.indexOf(name, at + length, Qt::CaseInsensitive))
-            found(index, static_cast<qint32>(at), length);
-    }
-}
-} // namespace
-
 std::vector<SFOccurrence> SFOccurrences(const QString& text, const colSFs* sfs, qint32 start, qint32 end) {
     if (start < 0 || end < start)
         Raise(ErrNo::InvalidArgument);
     if (!sfs)
         return {};
-    const NameTable table(sfs);
-    std::vector<std::vector<SFOccurrence>> byName(table.Names.size());
-    ScanSFs(text, table, start, end, [&](qint32 index, qint32 at, qint32 length) {
-        byName[index].push_back({at, length});
+    const clsSFNames names(sfs);
+    std::vector<std::vector<SFOccurrence>> byName(static_cast<size_t>(names.Count()));
+    names.Scan(text, start, end, [&](qint32 index, qint32 at, qint32 length) {
+        byName[static_cast<size_t>(index)].push_back({at, length});
     });
     std::vector<SFOccurrence> found;
     for (const auto& v : byName)
@@ -164,11 +68,11 @@ std::vector<SFOccurrence> SFOccurrences(const QString& text, const colSFs* sfs, 
 QString CapitalSFs(QString text, const colSFs* sfs) {
     if (!sfs || text.isEmpty())
         return text;
-    const NameTable table(sfs);
+    const clsSFNames names(sfs);
     // Read from the text as it came; written to a copy made at the first name.
     const QString source = text;
     QChar* out = nullptr;
-    ScanSFs(source, table, 0, static_cast<qint32>(source.size()) + 1, [&](qint32, qint32 at, qint32 length) {
+    names.Scan(source, 0, static_cast<qint32>(source.size()) + 1, [&](qint32, qint32 at, qint32 length) {
         if (!out)
             out = text.data();
         for (qint32 k = at; k < at + length; ++k)

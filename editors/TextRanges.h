@@ -14,6 +14,13 @@ struct Range {
     qint32 Length = 0;
 };
 
+// Length characters from Start replaced by Text.
+struct Change {
+    qint32 Start = 0;
+    qint32 Length = 0;
+    QString Text;
+};
+
 // What Delete removes with the caret at `caret` and nothing selected: the
 // character after it, or the whole CR LF pair it starts or sits inside. At or
 // behind the end of the text nothing (length 0).

@@ -66,19 +66,30 @@ qint32 clsFind::EndSearch(qint32 hit, qint32 length) {
 }
 
 qint32 clsFind::FindNext() {
+    try {
+        if (!m_findControl || m_findStr.isEmpty())
+            return 0;
+        const clsTextBox& box = *m_findControl;
+        const qint32 start = box.SelText().compare(m_findStr, Qt::CaseInsensitive) == 0
+                                 ? box.SelStart() + box.SelLength() + 1
+                                 : box.SelStart() + 1;
+        return FindNextFrom(box.Text(), start);
+    } catch (...) {
+        LogError(QStringLiteral("FindNext"));
+        return 0;
+    }
+}
+
+qint32 clsFind::FindNextFrom(const QString& text, qint32 start) {
     clsMousePointer pointer;
     try {
         if (!m_findControl || m_findStr.isEmpty())
             return 0;
         pointer.SetMouse(vbHourglass);
-        clsTextBox& box = *m_findControl;
-        const QString text = box.Text();
         const QStringView whole(text);
         const qint32 length = static_cast<qint32>(m_findStr.size());
         const Qt::CaseSensitivity cs = m_findMode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive;
 
-        qint32 start = box.SelText().compare(m_findStr, Qt::CaseInsensitive) == 0 ? box.SelStart() + box.SelLength() + 1
-                                                                                   : box.SelStart() + 1;
         start = qMax(start, 1);
         bool wrapped = false;
         qint32 hit = 0;
@@ -108,6 +119,8 @@ qint32 clsFind::FindNext() {
         return 0;
     }
 }
+
+bool clsFind::EndsWordForward(QChar c) { return kNextDelimiters.contains(c); }
 
 qint32 clsFind::FindPrev() {
     clsMousePointer pointer;

@@ -49,6 +49,12 @@ public:
     // Select the next or previous hit; its position, 0 when there is none.
     qint32 FindNext();
     qint32 FindPrev();
+    // FindNext from the 1-based position start in text, which the caller
+    // read from the box (or knows the box to hold).
+    qint32 FindNextFrom(const QString& text, qint32 start);
+    // Whether a whole word that FindNext accepts may end at the character (on
+    // either side of it).
+    static bool EndsWordForward(QChar c);
 
     bool HoldMRUUpdate() const { return m_holdMRUUpdate; }
     void setHoldMRUUpdate(bool v) { m_holdMRUUpdate = v; }

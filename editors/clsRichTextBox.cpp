@@ -15,11 +15,25 @@
 #include <QtMath>
 
 namespace {
-// Text for the document: every break one "\n", which the cursor turns into a
-// paragraph break.
+// Text for the document: every break (CR LF, lone CR or LF, paragraph
+// separator) one "\n", which the cursor turns into a paragraph break. One
+// pass, as a whole template goes through here.
 QString ToDocument(const QString& text) {
-    QString t = TextRanges::NormaliseBreaks(text);
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString t(text.size(), Qt::Uninitialized);
+    QChar* out = t.data();
+    const QChar* in = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = in[i];
+        if (c == u'\r') {
+            *out++ = u'\n';
+            if (i + 1 < n && in[i + 1] == u'\n')
+                ++i;
+        } else {
+            *out++ = c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
+        }
+    }
+    t.truncate(out - t.constData());
     return t;
 }
 } // namespace
@@ -126,6 +140,49 @@ void clsRichTextBox::setSelText(const QString& text) {
     }
     c.insertText(ToDocument(text), format);
     m_edit->setTextCursor(c);
+}
+
+void clsRichTextBox::ReplaceRanges(const std::vector<TextRanges::Change>& changes) {
+    if (changes.empty())
+        return;
+    QTextDocument* doc = m_edit->document();
+    // The document's places of the changes, walking the lines once, as
+    // DocPos finds them one by one.
+    const qint32 textLength = TextLength();
+    QTextBlock block = doc->begin();
+    qint32 line = 0;
+    auto place = [&](qint32 boxPos, bool asEnd) {
+        boxPos = qBound(0, boxPos, textLength);
+        for (QTextBlock next = block.next(); next.isValid() && next.position() + line + 1 <= boxPos;
+             next = block.next()) {
+            block = next;
+            ++line;
+        }
+        const int offset = boxPos - (block.position() + line);
+        const int length = block.length() - 1;
+        return offset <= length ? block.position() + offset : block.position() + length + (asEnd ? 1 : 0);
+    };
+    std::vector<std::pair<int, int>> places;
+    places.reserve(changes.size());
+    for (const TextRanges::Change& c : changes) {
+        const int from = place(c.Start, false);
+        places.emplace_back(from, qMax(from, place(c.Start + c.Length, true)));
+    }
+    // From the last to the first, so that the places ahead stay true.
+    const Batch batch(*this);
+    for (size_t i = changes.size(); i-- > 0;) {
+        const auto [from, to] = places[i];
+        QTextCursor c(doc);
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        QTextCharFormat format = c.charFormat();
+        if (c.hasSelection()) {
+            QTextCursor first(doc);
+            first.setPosition(from + 1);
+            format = first.charFormat();
+        }
+        c.insertText(ToDocument(changes[i].Text), format);
+    }
 }
 
 qint32 clsRichTextBox::LineCount() const { return m_edit->document()->blockCount(); }

@@ -14,6 +14,7 @@
 // a start it means the end of the line, as the end of a selection the start of
 // the next line (the selection takes the whole break).
 
+#include "TextRanges.h"
 #include "clsTextBox.h"
 
 #include <QByteArray>
@@ -22,6 +23,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <functional>
+#include <vector>
 
 class QMimeData;
 class QTextEdit;
@@ -48,6 +50,12 @@ public:
     // The new text takes the format of the first selected character, or the
     // insertion point's format when nothing is selected.
     void setSelText(const QString& text) override;
+
+    // Replaces several stretches in one change of the document, each new text
+    // in the format of the first character it replaces, as setSelText gives
+    // it. The changes are in order and do not overlap; their places are those
+    // of the text before any of them.
+    void ReplaceRanges(const std::vector<TextRanges::Change>& changes);
 
     qint32 LineCount() const override;
     qint32 LineFromChar(qint32 pos) const override;

@@ -88,11 +88,19 @@ clsSFColouring::~clsSFColouring() = default;
 
 void clsSFColouring::OpenText(const QString& text) {
     try {
+        ShowText(General::CapitalSFs(text, m_sfs.get()));
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_ColorCode"));
+    }
+}
+
+void clsSFColouring::ShowText(const QString& capitals) {
+    try {
         m_pending.clear();
         m_idle->stop();
+        m_lineChanged = false;
         if (!m_box)
             return;
-        const QString capitals = General::CapitalSFs(text, m_sfs.get());
         {
             // One change for the document's layout: a new text, which it lays
             // out a part at a time, rather than a text and then a change to it.
@@ -190,6 +198,27 @@ void clsSFColouring::Drop(int first, int last) {
             kept.push_back(LinesCursor(doc, last + 1, b));
     }
     m_pending = std::move(kept);
+}
+
+void clsSFColouring::LinesReplaced(qint32 from, qint32 to) {
+    m_lineChanged = false;
+    if (!m_box)
+        return;
+    try {
+        QTextDocument* doc = m_box->Edit()->document();
+        const int first = m_box->LineFromChar(from);
+        const int last = qMax(first, m_box->LineFromChar(to));
+        Drop(first, last);
+        auto at = m_pending.begin();
+        while (at != m_pending.end() && LineOf(doc, at->selectionStart()) < first)
+            ++at;
+        m_pending.insert(at, LinesCursor(doc, first, last));
+        ColourShown();
+        if (Pending())
+            m_idle->start(0);
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_ColorCode"));
+    }
 }
 
 void clsSFColouring::UserBusy() {

@@ -70,6 +70,9 @@ public:
     // HighLightSF would leave it, colours what is on view and leaves the rest
     // to the idle turns. Failures logged as "mdcTmpl_ColorCode".
     void OpenText(const QString& text);
+    // The same for a text whose names are in capitals as they should be: it
+    // goes in as it is. A pending mark goes with the text it was for.
+    void ShowText(const QString& capitals);
     // Colours the lines on view, a page either side, where still to be done.
     void ColourShown();
     // Colours what is still to be done in [from, to) (document positions).
@@ -79,6 +82,13 @@ public:
     void UserBusy();
     // Whether any of the text still waits for its colouring.
     bool Pending() const { return !m_pending.empty(); }
+
+    // After a bulk replacement that has put the names on the lines it
+    // changed in capitals: the lines from the one holding `from` to the one
+    // holding `to` are coloured, those on view at once and the rest while
+    // idle, and a pending mark is settled, as recolouring an edited line
+    // settles it.
+    void LinesReplaced(qint32 from, qint32 to);
 
     // Marks the edit about to be made at the caret; the insertion point gets
     // the normal style when it has another colour, so that text typed next to

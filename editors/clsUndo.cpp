@@ -62,8 +62,12 @@ void clsUndo::PushPointer() {
 void clsUndo::RecordCommand(const QString& inserted) {
     if (!m_txtCtl)
         return;
+    Record(m_txtCtl->SelStart(), m_txtCtl->SelText(), inserted);
+}
+
+void clsUndo::Record(qint32 start, const QString& removed, const QString& inserted) {
     PushPointer();
-    Open();
+    OpenAt(start, removed);
     Current().InsertedText = inserted;
     PushPointer();
 }

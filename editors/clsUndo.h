@@ -53,6 +53,9 @@ public:
     void CutText();
     void PasteText(const QString& sClipText);
     void ReplaceText(const QString& sNewText);
+    // Records a replacement made elsewhere as one entry of its own: at start,
+    // removed taken, inserted put in (line breaks as the box keeps them).
+    void Record(qint32 start, const QString& removed, const QString& inserted);
 
     // A key-down of the box (Qt key, modifiers); sets keyCode to 0 to consume it.
     void KeyDown(int& keyCode, Qt::KeyboardModifiers shift);

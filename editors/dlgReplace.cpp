@@ -4,12 +4,14 @@
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "ReplaceAllRun.h"
 #include "clsApp.h"
 #include "clsFind.h"
 #include "clsLockWindow.h"
 #include "clsMousePointer.h"
 #include "clsPulse.h"
 #include "clsTextBox.h"
+#include "clsTmplLib.h"
 #include "mdcTmpl.h"
 #include "mdfMain.h"
 
@@ -199,35 +201,43 @@ bool dlgReplace::ReplacePress() {
     return true;
 }
 
+// The run of Replace presses from the first hit on, worked out on the text
+// and made in one change of it: the same text, undo entries, count and
+// search region, with the text read and laid out once instead of once a hit.
 void dlgReplace::ReplaceAllPress() {
     clsFind* finder = Finder();
     if (!finder)
         return;
     clsTextBox* box = finder->FindControl();
-    if (!FindDialogs::TmplOf(box))
+    mdcTmpl* window = FindDialogs::TmplOf(box);
+    if (!window)
         return;
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
+    // The busy pointer shows, and what waits to be painted is, before the work.
+    clsPulse::Restart();
+    clsPulse::Beat();
     SaveLists();
     const HoldMRU hold;
     qint32 count = 0;
     {
-        const clsLockWindow lock(App().MainForm);
         const NoPrompt quiet(*finder);
         finder->setAnchorPos(0);
         finder->setFoundOne(false);
         const qint32 caret = box->SelStart();
         box->setSelStart(0);
         FindNextPress();
-        const qint32 first = box->SelStart();
-        if (ReplacePress())
-            ++count;
-        // Each search after a replacement starts behind the new text and the
-        // region ends at the first hit, so the run ends; a press that replaced
-        // nothing would not move on and ends it too.
-        while (box->SelStart() > first && box->SelLength() > 0 && ReplacePress()) {
-            ++count;
-            clsPulse::Beat();
+        if (box->SelLength() > 0) {
+            const auto& lib = window->TmplLib();
+            const ReplaceAllRun::Plan plan = ReplaceAllRun::Make(box->Text(), box->SelStart(), *finder,
+                                                                 cboFind[1]->currentText(),
+                                                                 lib ? lib->SFs().get() : nullptr);
+            count = static_cast<qint32>(plan.Steps.size());
+            const clsLockWindow lock(App().MainForm);
+            window->ReplaceAllText(plan);
+            // The run's last search, behind the last new text: it finds nothing
+            // more there and comes round to the region's first hit.
+            finder->FindNextFrom(plan.Text, plan.Caret + 1);
         }
         box->setSelStart(caret);
     }

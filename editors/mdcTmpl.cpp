@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "ReplaceAllRun.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "TextRanges.h"
@@ -45,6 +46,8 @@ namespace {
 constexpr int kPopUpWidth = 3105, kPopUpHeight = 1290, kListMargin = 30;
 constexpr int kMinRoom = 1000;
 constexpr int kTabStops = 32, kTabStep = 250;
+// How many characters a bulk change may span and still be made in place.
+constexpr qint32 kLaidOutAtOnce = 32 * 1024;
 
 QString ClipboardText() { return QGuiApplication::clipboard()->text(QClipboard::Clipboard); }
 
@@ -608,6 +611,29 @@ void mdcTmpl::ReplaceText(const QString& sNewText) {
     m_colouring->HighLightLine(false);
 }
 
+void mdcTmpl::ReplaceAllText(const ReplaceAllRun::Plan& plan) {
+    HideSF();   // an edit elsewhere ends the typing of a smart field
+    if (plan.Steps.empty())
+        return;
+    {
+        const HoldEdits hold(*this);
+        for (const ReplaceAllRun::Step& step : plan.Steps)
+            m_undo->Record(step.Start, step.Removed, plan.Inserted);
+        const clsLockWindow lock(txtTmpl);
+        // Changes made in place are laid out at once, every line from the
+        // first to the last; spread over much of the text, it goes in anew
+        // instead, laid out and coloured a part at a time as an opened one.
+        const TextRanges::Change& last = plan.Changes.back();
+        if (last.Start + last.Length - plan.Changes.front().Start > kLaidOutAtOnce) {
+            m_colouring->ShowText(plan.Text);
+        } else {
+            m_box->ReplaceRanges(plan.Changes);
+            m_colouring->LinesReplaced(plan.Steps.front().Start, plan.Caret);
+        }
+    }
+    EditMenuStatus();
+}
+
 void mdcTmpl::Undo() {
     HideSF();   // an edit elsewhere ends the typing of a smart field
     {
@@ -858,6 +884,10 @@ bool mdcTmpl::txtTmpl_KeyDown(QKeyEvent* e) {
         if (PopUpVisible()) {
             if (ListKeyDown(key))
                 return true;
+            // Enter closed the list and now leaves the line: what was typed
+            // while the list was open is recoloured as any edited line is.
+            if (!PopUpVisible() && LineMarkForKeyDown(key) == eLineMark::CaretLine)
+                HighLightLine(false);
         } else {
             m_undo->KeyDown(key, shift);
             if (key == 0)
@@ -935,9 +965,10 @@ void mdcTmpl::txtTmpl_KeyUp(QKeyEvent* e) {
 }
 
 void mdcTmpl::txtTmpl_MouseUp(Qt::MouseButton button) {
-    if (PopUpVisible()) {
+    // A click that closes the list also leaves the edited line.
+    if (PopUpVisible())
         HideSF();
-    } else if (m_colouring->LineChanged()) {
+    if (m_colouring->LineChanged()) {
         const qint32 first = m_box->FirstVisibleLine();
         HighLightLine(true);
         m_box->LineScroll(first - m_box->FirstVisibleLine());

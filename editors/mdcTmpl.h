@@ -32,6 +32,9 @@ class clsSFColouring;
 class clsTmpl;
 class clsTmplLib;
 class clsUndo;
+namespace ReplaceAllRun {
+struct Plan;
+}
 
 class mdcTmpl : public QWidget {
     Q_OBJECT
@@ -65,6 +68,9 @@ public:
     Q_INVOKABLE void InitSFList();
     Q_INVOKABLE void PasteText();
     Q_INVOKABLE void ReplaceText(const QString& sNewText);
+    // Replace All's replacements, worked out beforehand, made at once: each
+    // recorded as an entry of its own, the text changed in one go.
+    void ReplaceAllText(const ReplaceAllRun::Plan& plan);
     Q_INVOKABLE bool SaveTmpl();
     Q_INVOKABLE void Undo();
     Q_INVOKABLE void Redo();

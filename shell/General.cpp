@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <algorithm>
 
 namespace General {
@@ -183,6 +185,57 @@ void CheckMinSize(QWidget* form) {
         form->resize(form->width(), minH);
 }
 
+namespace {
+// A widget's place on the screen, its window frame included for a window.
+QRect ScreenRect(const QWidget* w) {
+    if (w->isWindow())
+        return w->frameGeometry();
+    return {w->mapToGlobal(QPoint(0, 0)), w->size()};
+}
+
+// The place inside the room nearest to the wanted one.
+QRect Fitted(QRect r, const QRect& room) {
+    r.moveLeft(qMax(room.left(), qMin(r.left(), room.right() + 1 - r.width())));
+    r.moveTop(qMax(room.top(), qMin(r.top(), room.bottom() + 1 - r.height())));
+    return r;
+}
+
+// Beside the window: at its top on its right or on its left, or below or
+// above it at its left, the first of those that the screen has room for
+// without covering the window or the explorer. Without room on any side, it
+// covers the top right corner of the window's content, below its title bar
+// (the top left one where the explorer lies to the right), never the explorer.
+void PlaceBeside(QWidget* form, const QMdiSubWindow* window, const mdfMain* frame) {
+    constexpr int kGap = 10;
+    // A dialog not shown yet has its size once its style and layout are done.
+    form->ensurePolished();
+    if (QLayout* layout = form->layout())
+        layout->activate();
+    const QSize size = form->frameGeometry().size();
+    const QRect beside = ScreenRect(window);
+    QRect room = QRect(QPoint(0, 0), size);
+    if (const QScreen* screen = frame->screen())
+        room = screen->availableGeometry();
+    QRect pane;
+    if (ExplorerPane* explorer = App().ExplorerWindow())
+        if (const QWidget* holder = explorer->Holder(); holder && holder->isVisible())
+            pane = ScreenRect(holder);
+    const QRect right = Fitted(QRect(QPoint(beside.right() + 1 + kGap, beside.top()), size), room);
+    const QRect left = Fitted(QRect(QPoint(beside.left() - kGap - size.width(), beside.top()), size), room);
+    const QRect tries[] = {right, left,
+                           Fitted(QRect(QPoint(beside.left(), beside.bottom() + 1 + kGap), size), room),
+                           Fitted(QRect(QPoint(beside.left(), beside.top() - kGap - size.height()), size), room)};
+    for (const QRect& r : tries)
+        if (!r.intersects(beside) && !r.intersects(pane)) {
+            form->move(r.topLeft());
+            return;
+        }
+    const QRect content = window->widget() ? ScreenRect(window->widget()) : beside;
+    const QRect corner = right.intersects(pane) && !left.intersects(pane) ? left : right;
+    form->move(Fitted(corner.translated(0, content.top() + kGap - corner.top()), room).topLeft());
+}
+} // namespace
+
 void FitInArea(QWidget* window, const QSize& area) {
     QRect r = window->geometry();
     if (r.right() >= area.width())
@@ -200,6 +253,13 @@ void PositionForm(QWidget* form) {
     mdfMain* frame = App().MainForm;
     if (!frame)
         return;
+    // The document window the form serves, when one is current.
+    QMdiSubWindow* document = frame->mdiArea ? frame->mdiArea->currentSubWindow() : nullptr;
+    const ExplorerPane* explorer = App().ExplorerWindow();
+    if (document && document->isVisible() && !(explorer && document == explorer->Window())) {
+        PlaceBeside(form, document, frame);
+        return;
+    }
     const QRect outer = frame->frameGeometry();
     const int L = outer.left(), T = outer.top(), W = outer.width(), H = outer.height();
     const int S = frame->InnerHeight();

@@ -44,7 +44,9 @@ void CheckMinSize(QWidget* form);
 // then narrowed and lowered to the room left there, never under 1000 twips:
 // its title bar and close box stay in view.
 void FitInArea(QWidget* window, const QSize& area);
-// Places a dialog near the main frame's corner on the dock pane's side.
+// Places a dialog beside the frame's current document window, where the
+// screen has room and off the explorer; without a document window, near the
+// frame's corner on the dock pane's side.
 void PositionForm(QWidget* form);
 // Whether the explorer is on view, in the dock pane or as its own window.
 bool ExplorerShown();

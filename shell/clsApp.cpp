@@ -6,6 +6,7 @@
 #include "GenerationCommands.h"
 #include "ShellCommands.h"
 #include "clsAccessKeyClick.h"
+#include "clsDeadKeyCancel.h"
 #include "clsDrawRect.h"
 #include "clsGenCode.h"
 #include "clsInstanceLock.h"
@@ -36,13 +37,17 @@ void RegisterAllCommands(clsCommandRegistry& registry) {
     RegisterGenerationCommands(registry);
 }
 
-clsApp::clsApp() : m_before(s_current), m_accessKeys(std::make_unique<clsAccessKeyClick>()) {
+clsApp::clsApp()
+    : m_before(s_current), m_accessKeys(std::make_unique<clsAccessKeyClick>()),
+      m_deadKeys(std::make_unique<clsDeadKeyCancel>()) {
     RegisterAllCommands(Commands);
     s_current = this;
     // The libraries' saves ask the program which open library or item uses a file.
     SetFileOwnerLookup(ExplorerServices::OpenFileOwner);
-    if (QCoreApplication* application = QCoreApplication::instance())
+    if (QCoreApplication* application = QCoreApplication::instance()) {
         application->installEventFilter(m_accessKeys.get());
+        application->installEventFilter(m_deadKeys.get());
+    }
 }
 
 clsApp::~clsApp() {

@@ -15,6 +15,7 @@
 #include <memory>
 
 class clsAccessKeyClick;
+class clsDeadKeyCancel;
 class clsDrawRect;
 class clsGenCode;
 class clsInstanceLock;
@@ -119,6 +120,8 @@ private:
     clsApp* m_before;
     // On the application while this state lives: access keys click at once.
     std::unique_ptr<clsAccessKeyClick> m_accessKeys;
+    // And Backspace after a dead key cancels the accent only.
+    std::unique_ptr<clsDeadKeyCancel> m_deadKeys;
 };
 
 // The program's state; raises 91 when there is none.

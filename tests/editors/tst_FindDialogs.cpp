@@ -11,6 +11,8 @@
 #include "clsRichTextBox.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
+#include "clsUndo.h"
+#include "colSFs.h"
 #include "dlgFind.h"
 #include "dlgReplace.h"
 #include "mdcTmpl.h"
@@ -25,7 +27,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
@@ -45,6 +49,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(app.MainForm));
         lib = std::make_shared<clsTmplLib>();
         lib->setName("Forms");
+        for (const char* n : {"%FLD_NAME%", "%FLD_TYPE%", "%TABLE_NAME%", "%DATE%"})
+            lib->SFs()->Add(n);
         lib->NewTmpl("Orders");
         lib->NewTmpl("Lines");
     }
@@ -284,6 +290,234 @@ TEST_F(FindDialogsTest, ReplaceAllReachesEveryHitAndReportsTheCount) {
         w->Unload();
         QApplication::processEvents();
     }
+}
+
+namespace {
+
+// Replace All as Find Next and Replace pressed by hand: from the start of the
+// text, Replace until the selection comes back to the first hit or goes empty,
+// then the caret back where it was. The replacements it made.
+int ReplaceByHand(clsFind& finder, mdcTmpl* w, dlgReplace* d) {
+    const qint32 caret = w->Box()->SelStart();
+    finder.setDoPrompt(false);
+    finder.setAnchorPos(0);
+    finder.setFoundOne(false);
+    w->Box()->setSelStart(0);
+    QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+    const qint32 first = w->Box()->SelStart();
+    const Qt::CaseSensitivity cs = d->chkFind[0]->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    int count = 0;
+    auto replace = [&] {
+        // Replace replaces only a selection that is the search text.
+        if (w->Box()->SelLength() > 0 && w->Box()->SelText().compare(d->cboFind[0]->currentText(), cs) == 0)
+            ++count;
+        QTest::mouseClick(d->cmdAct[2], Qt::LeftButton);
+    };
+    replace();
+    while (w->Box()->SelStart() > first && w->Box()->SelLength() > 0)
+        replace();
+    w->Box()->setSelStart(caret);
+    finder.setDoPrompt(true);
+    return count;
+}
+
+QString Entries(const clsUndo& undo) {
+    QString out = QString("ptr %1\n").arg(undo.UndoPtr());
+    for (qint32 i = 0; i <= undo.UndoLevels(); ++i) {
+        const UndoEntry& e = undo.Entry(i);
+        out += QString("%1: %2 [%3] -> [%4] %5%6\n")
+                   .arg(i)
+                   .arg(e.StartPos)
+                   .arg(e.RemovedText, e.InsertedText)
+                   .arg(e.IsNew ? "new" : "")
+                   .arg(e.Undone ? " undone" : "");
+    }
+    return out;
+}
+
+QString HitPerLineTemplate(int lines) {
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QString("line %1 %FLD_NAME% = %FLD_TYPE%; // some text here\r\n").arg(i);
+    return text;
+}
+
+} // namespace
+
+// Replace All gives what pressing Replace over and over gives: the text (with
+// the names on each replaced line in capitals), the count, each replacement
+// an entry of the undo buffer, the search region and the caret.
+TEST_F(FindDialogsTest, ReplaceAllEndsAsReplacingHitByHitEnds) {
+    struct Case {
+        const char* name;
+        QString text;
+        qint32 caret;
+        const char* what;
+        const char* with;
+        bool matchCase, wholeWord;
+    } cases[] = {
+        {"a hit on every line", HitPerLineTemplate(30), 40, "some text", "any text", false, false},
+        {"a hit inside a name the line's recolouring capitalised", "a %fld_name% a\r\nb a", 0, "a", "b", true, false},
+        {"the capitals go into what the next one removes", "x_name = %fld_name%;\r\n", 3, "name", "title", false,
+         false},
+        {"a name made by the replacement", "x and x\r\nx", 0, "x", "%date%", false, false},
+        {"a replacement holding the search text", "cat cat\r\ncat", 5, "cat", "cats", false, false},
+        {"line breaks in the replacement", "a %date% a\r\na", 0, "a", "R\r\nS", false, false},
+        {"an empty replacement", "abab ab\r\nab", 2, "ab", "", false, false},
+        {"an empty replacement, the first hit later", "x abab ab\r\nab", 2, "ab", "", false, false},
+        {"whole words ruled by the replacement before them", ".a.a .a", 0, ".a", "x.", false, true},
+        {"whole words in parentheses", "(to) to\r\ntoto to", 0, "to", "be", false, true},
+        {"names running into each other", "%fld_name%fld_name% x x\r\n%date%date% d", 0, "x", "%DATE", false, false},
+        {"names running into each other, match case", "%date%date%date% d e %date%", 0, "d", "e", true, false},
+        {"no hit", "nothing here", 4, "zebra", "x", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = [&](bool all) {
+            mdcTmpl* w = Open(c.text);
+            Select(w, c.caret, 0);
+            dlgReplace* d = ReplaceWith(w, c.what, "");
+            d->cboFind[1]->setEditText(c.with);
+            d->chkFind[0]->setChecked(c.matchCase);
+            d->chkFind[1]->setChecked(c.wholeWord);
+            box.shown.clear();
+            int count = 0;
+            if (all) {
+                QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+                count = -1;
+            } else {
+                count = ReplaceByHand(*app.Finder, w, d);
+            }
+            QStringList state = {w->Box()->Text(),
+                                 Entries(w->UndoBuffer()),
+                                 QString("anchor %1 found %2 caret %3 length %4")
+                                     .arg(app.Finder->AnchorPos())
+                                     .arg(app.Finder->FoundOne())
+                                     .arg(w->Box()->SelStart())
+                                     .arg(w->Box()->SelLength())};
+            const QStringList shown = Shown();
+            d->close();
+            w->setDirty(false);
+            w->Unload();
+            QApplication::processEvents();
+            return std::make_pair(state, all ? shown : QStringList{count == 1 ? QString("1 replacement made.")
+                                                                             : QString("%1 replacements made.").arg(count)});
+        };
+        const auto byHand = run(false);
+        const auto all = run(true);
+        EXPECT_EQ(all.first.join("\n---\n"), byHand.first.join("\n---\n"));
+        EXPECT_EQ(all.second, byHand.second);
+    }
+}
+
+// Texts and options drawn at random, each replaced both ways.
+TEST_F(FindDialogsTest, ReplaceAllEndsAsReplacingHitByHitEndsOnRandomTexts) {
+    QRandomGenerator rng(4812);
+    static const QString pieces[] = {"a", "b", "A", " ", ".", "(", "\r\n", "%date%", "%fld_name%", "%DATE", "date%",
+                                     "name", "x_"};
+    auto draw = [&](int n) {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += pieces[rng.bounded(int(std::size(pieces)))];
+        return t;
+    };
+    for (int round = 0; round < 10; ++round) {
+        const QString text = draw(6 + int(rng.bounded(20)));
+        QString what = draw(1 + int(rng.bounded(2)));
+        what.remove("\r\n");
+        if (what.isEmpty())
+            what = "a";
+        const QString with = draw(int(rng.bounded(3)));
+        const bool matchCase = rng.bounded(2), wholeWord = rng.bounded(3) == 0;
+        SCOPED_TRACE(QString("text [%1] what [%2] with [%3] case %4 word %5")
+                         .arg(text, what, with).arg(matchCase).arg(wholeWord).toStdString());
+        QStringList results[2];
+        for (int all = 0; all < 2; ++all) {
+            mdcTmpl* w = Open(text);
+            Select(w, 0, 0);
+            dlgReplace* d = ReplaceWith(w, "", "");
+            d->cboFind[0]->setEditText(what);
+            d->cboFind[1]->setEditText(with);
+            d->chkFind[0]->setChecked(matchCase);
+            d->chkFind[1]->setChecked(wholeWord);
+            if (all)
+                QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+            else
+                ReplaceByHand(*app.Finder, w, d);
+            results[all] = {w->Box()->Text(), Entries(w->UndoBuffer()),
+                            QString("anchor %1 found %2").arg(app.Finder->AnchorPos()).arg(app.Finder->FoundOne())};
+            d->close();
+            w->setDirty(false);
+            w->Unload();
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(results[1].join("\n---\n"), results[0].join("\n---\n"));
+    }
+}
+
+// 3,000 hits: the document changes in one go (or is set anew: cleared, then
+// the new text), not once (and a recolouring) per hit; the names are coloured
+// all the same.
+TEST_F(FindDialogsTest, ReplaceAllChangesTheTextInOneGo) {
+    app.SFTextColor = 0x800000;
+    const QString text = HitPerLineTemplate(3000);
+    mdcTmpl* w = Open(text);
+    Select(w, 0, 0);
+    dlgReplace* d = ReplaceWith(w, "some text", "any text");
+    int changes = 0;
+    QObject::connect(w->txtTmpl->document(), &QTextDocument::contentsChange, [&](int, int removed, int added) {
+        if (removed != added)
+            ++changes;
+    });
+    QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+    EXPECT_EQ(w->Box()->Text(), QString(text).replace("some text", "any text"));
+    EXPECT_EQ(Shown(), QStringList{"3000 replacements made."});
+    EXPECT_LE(changes, 2);
+    EXPECT_TRUE(w->Dirty());
+    while (w->ColouringPending())
+        QApplication::processEvents();
+    auto colourAt = [&](qint32 at) {
+        Select(w, at, 1);
+        return w->Box()->SelColor();
+    };
+    const auto far = static_cast<qint32>(w->Box()->Text().indexOf("line 2500 "));
+    EXPECT_NE(colourAt(far + 10), colourAt(far));   // %FLD_NAME% and "line"
+    EXPECT_EQ(colourAt(far + 40), colourAt(far));   // "any text"
+    Select(w, 0, 0);
+    // The last ten replacements are taken back one by one.
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(w->UndoBuffer().CanUndo());
+        w->Undo();
+    }
+    const qsizetype tenth = text.indexOf("line 2990 ");
+    EXPECT_EQ(w->Box()->Text(), text.left(tenth).replace("some text", "any text") + text.mid(tenth));
+    EXPECT_FALSE(w->UndoBuffer().CanUndo());
+    w->setDirty(false);
+}
+
+// A name the replacements make is coloured as a typed one is once its line is
+// recoloured; the lines Replace All did not touch keep their colours.
+TEST_F(FindDialogsTest, ReplaceAllColoursTheNamesItMakes) {
+    app.SFTextColor = 0x800000;
+    mdcTmpl* w = Open("%DATE% stays\r\nx and x\r\n");
+    Select(w, 0, 0);
+    dlgReplace* d = ReplaceWith(w, "x", "");
+    d->cboFind[1]->setEditText("%fld_name%");
+    QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+    ASSERT_EQ(w->Box()->Text(), "%DATE% stays\r\n%FLD_NAME% and %FLD_NAME%\r\n");
+    while (w->ColouringPending())
+        QApplication::processEvents();
+    auto colourAt = [&](qint32 at) {
+        Select(w, at, 1);
+        return w->Box()->SelColor();
+    };
+    const QColor sf = colourAt(0), normal = colourAt(8);
+    EXPECT_NE(sf, normal);
+    EXPECT_EQ(colourAt(14), sf);
+    EXPECT_EQ(colourAt(23), sf);
+    EXPECT_EQ(colourAt(26), normal);
+    EXPECT_EQ(colourAt(29), sf);
+    w->setDirty(false);
 }
 
 TEST_F(FindDialogsTest, ABoxOutsideATemplateCanBeSearchedButNotReplacedIn) {

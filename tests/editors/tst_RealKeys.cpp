@@ -48,12 +48,16 @@ struct Stroke {
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     QString commit;    // an input method's commit (key unknown)
     QString preedit;   // an input method's composition
+    bool releaseOnly = false;   // the press went to the input method
 };
 Stroke K(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     return {key, text, mods, {}, {}};
 }
 Stroke Commit(const QString& commit) { return {Qt::Key_unknown, {}, {}, commit, {}}; }
 Stroke Compose(const QString& preedit) { return {Qt::Key_unknown, {}, {}, {}, preedit}; }
+// A dead key under X11's compose input method: the method takes its press and
+// starts composing; only the release reaches the program.
+Stroke DeadKey(Qt::Key key) { return {key, {}, {}, {}, {}, true}; }
 
 const Stroke kDelete = K(Qt::Key_Delete, "\x7f");
 const Stroke kBackspace = K(Qt::Key_Backspace, "\b");
@@ -97,6 +101,10 @@ protected:
     }
     // Through the main window's platform window, as the X server's key events come.
     void Send(const Stroke& s) {
+        if (s.releaseOnly) {
+            QTest::sendKeyEvent(QTest::Release, app.MainForm->windowHandle(), s.key, s.text, s.mods);
+            return;
+        }
         if (s.key != Qt::Key_unknown) {
             QTest::sendKeyEvent(QTest::Click, app.MainForm->windowHandle(), s.key, s.text, s.mods);
             return;
@@ -173,6 +181,15 @@ TEST_F(RealKeys, EveryKeyAsX11SendsItIsUndoneAndRedoneExactly) {
         {"Return over a selection", 1, 2, {kReturn}, "a\r\n.\r\nxyz"},
         {"Esc", 1, 0, {K(Qt::Key_Escape, "\x1b")}, base},
         {"dead key then a letter", 1, 0, {K(Qt::Key_Dead_Acute), Commit("\u00e9")}, "a\u00e9bc.\r\nxyz"},
+        {"composing dead key then a letter", 1, 0, {DeadKey(Qt::Key_Dead_Acute), Commit("\u00e9")}, "a\u00e9bc.\r\nxyz"},
+        // Backspace cancels the accent being composed and deletes nothing; the next one deletes.
+        {"composing dead key then Backspace", 3, 0, {DeadKey(Qt::Key_Dead_Acute), kBackspace}, base},
+        {"composing dead key then two Backspaces", 3, 0, {DeadKey(Qt::Key_Dead_Circumflex), kBackspace, kBackspace},
+         "ab.\r\nxyz"},
+        {"letter, composing dead key, Backspace, letter", 3, 0,
+         {K(Qt::Key_C, "c"), DeadKey(Qt::Key_Dead_Acute), kBackspace, K(Qt::Key_D, "d")}, "abccd.\r\nxyz"},
+        // Without an input method the dead key's press arrives and composes nothing.
+        {"dead key pressed and released, then Backspace", 3, 0, {K(Qt::Key_Dead_Acute), kBackspace}, "ab.\r\nxyz"},
         {"composition over a selection", 0, 3, {Compose("\u00b4"), Commit("\u00e9")}, "\u00e9.\r\nxyz"},
         {"input method commit", 3, 0, {Commit("\u65e5\u672c\u8a9e")}, "abc\u65e5\u672c\u8a9e.\r\nxyz"},
         {"input method words", 0, 0, {Commit("so. it is")}, "so. it isabc.\r\nxyz"},

@@ -162,6 +162,37 @@ TEST_F(TmplEditor, ATypedLowerCaseSmartFieldIsCapitalisedAndColouredWhenTheCaret
     EXPECT_TRUE(w->Dirty());
 }
 
+
+// A name typed out to its closing "%" leaves the list open behind it; leaving
+// the line closes the list and recolours the line all the same.
+TEST_F(TmplEditor, ANameEndedWhileTheListIsOpenIsColouredWhenTheCaretLeavesItsLine) {
+    lib->SFs()->Add("%FLD_TYPE%");
+    mdcTmpl* w = Open("");
+    Type(w, "x = %fld_name%;");
+    ASSERT_TRUE(w->PopUpVisible());
+    Key(w, Qt::Key_Return);
+    Type(w, "y(%table_name%}");
+    Key(w, Qt::Key_Return);
+    Type(w, "%fld_type%");
+    Key(w, Qt::Key_Return);
+    EXPECT_FALSE(w->PopUpVisible());
+    const QString lines = "x = %FLD_NAME%;\r\ny(%TABLE_NAME%}\r\n%FLD_TYPE%\r\n";
+    EXPECT_EQ(Box(w).Text(), lines);
+    for (const char* name : {"%FLD_NAME%", "%TABLE_NAME%", "%FLD_TYPE%"}) {
+        SCOPED_TRACE(name);
+        const auto at = static_cast<qint32>(lines.indexOf(name));
+        EXPECT_EQ(ColourAt(w, at), kSFColor);
+        EXPECT_EQ(ColourAt(w, at + static_cast<qint32>(qstrlen(name)) - 1), kSFColor);
+    }
+    EXPECT_EQ(ColourAt(w, 0), kNormalColor);
+
+    // A click elsewhere does the same for the line it leaves.
+    Type(w, "z %date%");
+    ASSERT_TRUE(w->PopUpVisible());
+    QTest::mouseClick(w->txtTmpl->viewport(), Qt::LeftButton, {}, QPoint(2, 4));
+    EXPECT_FALSE(w->PopUpVisible());
+    EXPECT_EQ(Box(w).Text(), lines + "z %DATE%");
+}
 TEST_F(TmplEditor, PercentAndLettersThenTabInsertTheCatalogueSpelling) {
     mdcTmpl* w = Open("");
     Type(w, "ab%ta");

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Editing a template with real keys: typing, Delete, Backspace, an Alt+letter,
-a paste, a block indent and Replace All, then Undo back to the empty template
-and Redo to the end. Each step is checked in the saved .qmt."""
+a dead key and Backspace on a German keyboard, a paste, a block indent and
+Replace All, then Undo back to the empty template and Redo to the end. Each
+step is checked in the saved .qmt."""
 
 import os
 import re
@@ -10,6 +11,7 @@ import roadlib
 from road_first_use import dismiss_start, new_named, save_at_offered_place
 
 UNDO_ALL = 60   # more Ctrl+Z (and Ctrl+Y) than any template here has steps
+PANE_WIDTH = 291   # the explorer's docked pane at its design width
 
 
 def saved_text(road, name, first_check="save_of_a_new_template"):
@@ -69,6 +71,18 @@ def main(road):
     road.check("alt_letter_no_menu_takes_types_nothing", text == "one two", repr(text))
     undo_redo(road, "AltKeys", "one two", "after_an_alt_letter")
 
+    # A dead key on a German keyboard: Backspace cancels the accent it began
+    # and deletes nothing; the dead key and a letter make one accented letter.
+    new_template(road, "Accents")
+    road.keyboard_layout("de")
+    road.type("c")
+    road.key("dead_acute", "BackSpace")
+    road.key("dead_acute", "e")
+    road.keyboard_layout("us")
+    text = saved_text(road, "Accents")
+    road.check("backspace_after_a_dead_key_cancels_the_accent", text == "c\u00e9", repr(text))
+    undo_redo(road, "Accents", "c\u00e9", "after_a_dead_key")
+
     # Typing over lines, Backspace, a paste, a block indent and Replace All.
     new_template(road, "Editing")
     road.type("first line\nsecond linex")
@@ -86,7 +100,12 @@ def main(road):
                                                         ("first line", "second line", "%TABLE_NAME%")], repr(text))
     road.key("ctrl+Home")
     road.key("ctrl+h")
-    road.wait_window(r"^Replace$")
+    replace = road.wait_window(r"^Replace$")
+    # Beside the editor, clear of the explorer's tree docked at the left.
+    main_x = road.geometry(road.main)[0]
+    replace_x = road.geometry(replace)[0]
+    road.check("replace_dialog_off_the_tree", replace_x >= main_x + PANE_WIDTH,
+               "the dialog's left edge at %d, the tree's right edge at %d" % (replace_x, main_x + PANE_WIDTH))
     road.type("line")
     road.key("alt+e")
     road.type("row")

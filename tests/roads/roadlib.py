@@ -278,6 +278,16 @@ class Road:
     def key(self, *keys):
         self._x(["xdotool", "key", "--delay", "60"] + list(keys))
 
+    def keyboard_layout(self, layout):
+        """Sets the display's keyboard layout (setxkbmap); the program follows
+        the change as it follows a user's."""
+        self._x(["setxkbmap", layout])
+        self.wait_for(lambda: re.search(r"^layout:\s+%s$" % re.escape(layout),
+                                        self._x(["setxkbmap", "-query"], check=False), re.M),
+                      "the keyboard layout %s" % layout, 10)
+        # The program hears of the new keyboard map through an X event of its own.
+        time.sleep(0.5 * self.slow)
+
     def settle(self):
         """After a key that changes a dialog's page or focus: the time the
         program takes to lay it out, which nothing outside it shows."""

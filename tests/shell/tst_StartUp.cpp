@@ -1,4 +1,6 @@
 #include "FileSizeLimit.h"
+#include "ExplorerPane.h"
+#include "FindDialogs.h"
 #include "General.h"
 #include "Global.h"
 #include "MsgBox.h"
@@ -11,8 +13,11 @@
 #include "clsApp.h"
 #include "clsGenCode.h"
 #include "clsRegSettings.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
 #include "colDBs.h"
 #include "mdcCodeGen.h"
+#include "mdcTmpl.h"
 #include "mdfMain.h"
 
 #include <QApplication>
@@ -36,6 +41,7 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QTest>
+#include <QTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -405,6 +411,55 @@ TEST_F(StartUp, DialogsArePlacedNearTheFramesCornerOnThePanesSide) {
     General::PositionForm(&dialog);
     EXPECT_EQ(dialog.pos(), QPoint(f.left() + f.width() - dialog.frameGeometry().width() - 10, y));
     EXPECT_EQ(dialog.size(), QSize(200, 100));
+}
+
+// Find and Replace open beside the template editor they search, off the
+// explorer's tree, whichever side the tree is docked on.
+TEST_F(StartUp, TheFindDialogsOpenBesideTheEditorAndOffTheExplorer) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    mdfMain* frame = app.MainForm;
+    // Wide enough for an editor beside the tree, with room below it on the screen.
+    frame->setGeometry(0, 0, 800, 500);
+    auto lib = std::make_shared<clsTmplLib>();
+    lib->setName("Forms");
+    lib->NewTmpl("Orders");
+    mdcTmpl* w = mdcTmpl::OpenNew(lib, lib->Tmpls()->Item("Orders"));
+    QApplication::setActiveWindow(frame);
+    QCoreApplication::processEvents();
+    const QRect screen = frame->screen()->availableGeometry();
+    auto onScreen = [](const QWidget* x) {
+        return x->isWindow() ? x->frameGeometry() : QRect(x->mapToGlobal(QPoint(0, 0)), x->size());
+    };
+    const std::pair<const char*, QWidget* (*)()> dialogs[] = {{"ID_Find", FindDialogs::FindDialog},
+                                                              {"ID_Replace", FindDialogs::ReplaceDialog}};
+    for (const int side : {3, 4}) {
+        frame->setDockSide(side);
+        for (const bool maximised : {false, true}) {
+            if (maximised) {
+                w->Window()->showMaximized();
+            } else {
+                w->Window()->showNormal();
+                w->Window()->setGeometry(0, 0, 220, 200);
+            }
+            QCoreApplication::processEvents();
+            for (const auto& [id, dialog] : dialogs) {
+                SCOPED_TRACE(QString("side %1 %2 %3").arg(side).arg(maximised ? "maximised" : "small").arg(id)
+                                 .toStdString());
+                w->txtTmpl->setFocus();
+                frame->tlbCodeGen_ToolClick(frame->tlbCodeGen->Tool(id));
+                QWidget* d = dialog();
+                ASSERT_TRUE(d);
+                QCoreApplication::processEvents();
+                const QRect at = d->frameGeometry();
+                EXPECT_TRUE(screen.contains(at));
+                EXPECT_FALSE(at.intersects(onScreen(app.ExplorerWindow()->Holder())));
+                EXPECT_FALSE(at.intersects(onScreen(w->Window())));
+                d->close();
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+    w->setDirty(false);
 }
 
 TEST_F(StartUp, TheStoredWorkspaceIsTakenOnlyWhileReopeningIsOn) {

@@ -1,0 +1,171 @@
+// Replace All in the template editor beside its peer: a plain QString::replace
+// of the same text over the same template, in the same run. The template is
+// the one of the report that found Replace All slow: lines of
+// "line i %FLD_NAME% = %FLD_TYPE%; // some text here", "some text" replaced by
+// "any text" through the Replace dialog's button, timed from the press until
+// the count has been reported and the window painted. Between runs the
+// template is opened afresh (not timed).
+#include "FindDialogs.h"
+#include "ScriptedMsgBox.h"
+#include "ShellFixture.h"
+#include "clsApp.h"
+#include "clsFind.h"
+#include "clsRegSettings.h"
+#include "clsRichTextBox.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "colSFs.h"
+#include "colTmpls.h"
+#include "dlgReplace.h"
+#include "mdcTmpl.h"
+#include "mdfMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTextEdit>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+const QString kWhat = QStringLiteral("some text");
+const QString kWith = QStringLiteral("any text");
+
+// Every line a hit when every is 1; otherwise every such line among others
+// of a big template's kind, to the size asked for (in KB).
+QString TemplateText(int lines, int every, int kb) {
+    QString text;
+    for (int i = 0; i < lines || text.size() < qsizetype(kb) * 1024; ++i) {
+        if (i % every == 0)
+            text += QStringLiteral("line %1 %FLD_NAME% = %FLD_TYPE%; // some text here\r\n").arg(i);
+        else
+            text += QStringLiteral("\tm_%FLD_NAME% = rs(\"%FLD_NAME%\") ' %TABLE_NAME% line %1\r\n").arg(i);
+    }
+    return text;
+}
+
+QString Text(const benchmark::State& state) {
+    return TemplateText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                        static_cast<int>(state.range(2)));
+}
+
+struct Program {
+    Program() {
+        app.NormalTextFont = QFont("DejaVu Sans Mono");
+        app.NormalTextFont.setPointSizeF(10);
+        app.SFTextFont = app.NormalTextFont;
+        app.SFTextFont.setBold(true);
+        app.SFTextColor = 0x800000;
+        app.RegSettings = std::make_shared<clsRegSettings>();
+        app.Finder = std::make_shared<clsFind>(app.RegSettings);
+        app.MainForm = new mdfMain();
+        app.MainForm->resize(1000, 700);
+        app.MainForm->show();
+        QApplication::processEvents();
+        lib = std::make_shared<clsTmplLib>();
+        lib->setName(QStringLiteral("Forms"));
+        for (const char* n : {"%TABLE_NAME%", "%FLD_NAME%", "%FLD_TYPE%"})
+            lib->SFs()->Add(QString::fromLatin1(n));
+        lib->NewTmpl(QStringLiteral("Big"));
+        tmpl = lib->Tmpls()->Item(QStringLiteral("Big"));
+    }
+    ~Program() { app.Abandon(); }
+
+    TempSurroundings env;
+    ScriptedMsgBox box;
+    clsApp app;
+    std::shared_ptr<clsTmplLib> lib;
+    std::shared_ptr<clsTmpl> tmpl;
+};
+
+std::unique_ptr<Program> g_program;
+Program& Prog() {
+    if (!g_program)
+        g_program = std::make_unique<Program>();
+    return *g_program;
+}
+
+// The template in its window with the Replace dialog over it, ready to press.
+mdcTmpl* OpenWithDialog(const QString& text) {
+    Prog().tmpl->setText(text);
+    mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+    QApplication::processEvents();
+    FindDialogs::ShowReplace(w->Box());
+    auto* d = qobject_cast<dlgReplace*>(FindDialogs::ReplaceDialog());
+    d->cboFind[0]->setEditText(kWhat);
+    d->cboFind[1]->setEditText(kWith);
+    QApplication::processEvents();
+    return w;
+}
+
+void Close(mdcTmpl* w) {
+    FindDialogs::CloseAll();
+    w->setDirty(false);
+    w->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+void BM_ReplaceAll(benchmark::State& state) {
+    const QString text = Text(state);
+    const auto hits = text.count(kWhat);
+    QString said;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mdcTmpl* w = OpenWithDialog(text);
+        auto* d = qobject_cast<dlgReplace*>(FindDialogs::ReplaceDialog());
+        Prog().box.shown.clear();
+        state.ResumeTiming();
+        d->cmdAct_Click(3);
+        w->txtTmpl->repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        said = Prog().box.shown.isEmpty() ? QString() : Prog().box.shown.front().prompt;
+        if (said != QStringLiteral("%1 replacements made.").arg(hits))
+            state.SkipWithError("Replace All did not report every hit");
+        Close(w);
+        state.ResumeTiming();
+    }
+    state.counters["hits"] = double(hits);
+    state.counters["per_hit"] = benchmark::Counter(double(hits), benchmark::Counter::kIsIterationInvariantRate |
+                                                                     benchmark::Counter::kInvert);
+}
+
+void BM_ReplaceAllPeer(benchmark::State& state) {
+    const QString text = Text(state);
+    const auto hits = text.count(kWhat);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString copy = text;
+        copy.detach();
+        state.ResumeTiming();
+        copy.replace(kWhat, kWith);
+        benchmark::DoNotOptimize(copy.constData());
+    }
+    state.counters["hits"] = double(hits);
+    state.counters["per_hit"] = benchmark::Counter(double(hits), benchmark::Counter::kIsIterationInvariantRate |
+                                                                     benchmark::Counter::kInvert);
+}
+
+// (lines, every how many lines a hit, at least how many KB)
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Args({3000, 1, 0});        // 3,000 hits, 156 KB
+    b->Args({40000, 1, 2048});    // 40,000 hits in 2 MB
+    b->Args({0, 5, 5120});        // 17,811 hits in 5 MB
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ReplaceAllPeer)->Apply(Sizes)->Iterations(5);
+BENCHMARK(BM_ReplaceAll)->Apply(Sizes)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_program.reset();
+    return 0;
+}
