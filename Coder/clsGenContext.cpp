@@ -33,6 +33,7 @@ struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
     std::vector<unsigned char> marks;
     std::vector<const clsSF*> customs;
     std::vector<std::pair<QString, QString>> tables;
+    std::vector<std::pair<QString, size_t>> tableKeys;
     std::vector<clsFldLoopWriter::Member> members;
     std::vector<int> fields;
     std::vector<size_t> listStart, tableList, at;
@@ -51,6 +52,7 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
         FldMarks = std::move(room.marks);
         Customs = std::move(room.customs);
         Tables = std::move(room.tables);
+        m_tableKeys = std::move(room.tableKeys);
         Members = std::move(room.members);
         m_fields = std::move(room.fields);
         m_listStart = std::move(room.listStart);
@@ -86,6 +88,8 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
                                         f->DataTypeRef().constData(), f->DataLengthRef().constData()};
                 for (const QChar* t : texts)
                     touched ^= t ? t->unicode() : 0;
+                // The marks lie further into the field, apart from its texts.
+                touched ^= char16_t(f->Identity());
             }
             asm volatile("" : : "r"(touched));
         };
@@ -105,11 +109,11 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
                 std::memcmp(table.constData(), name->constData(), size_t(table.size()) * sizeof(QChar)) != 0) {
                 name = &table;
                 const QString key = LowerKey(table);
-                if (auto it = m_byTable.constFind(key); it != m_byTable.constEnd()) {
-                    list = *it;
+                if (const size_t* known = ListOfKey(key)) {
+                    list = *known;
                 } else {
                     list = lists++;
-                    m_byTable.insert(key, list);
+                    AddKey(key, list);
                     if (!table.isEmpty()) {
                         Tables.emplace_back(table, f->Owner());
                         m_tableList.push_back(list);
@@ -160,12 +164,14 @@ void clsGenContext::GiveBackRoom() {
     FldMarks.clear();
     Customs.clear();
     Tables.clear();
+    m_tableKeys.clear();
     Members.clear();
     m_tableList.clear();
     room.flds = std::move(Flds);
     room.marks = std::move(FldMarks);
     room.customs = std::move(Customs);
     room.tables = std::move(Tables);
+    room.tableKeys = std::move(m_tableKeys);
     room.members = std::move(Members);
     room.fields = std::move(m_fields);
     room.listStart = std::move(m_listStart);
@@ -176,6 +182,29 @@ void clsGenContext::GiveBackRoom() {
 }
 
 std::span<const int> clsGenContext::FieldsOfTable(const QString& table) const {
-    auto it = m_byTable.constFind(LowerKey(table));
-    return it == m_byTable.constEnd() ? std::span<const int>() : FieldList(*it);
+    const size_t* list = ListOfKey(LowerKey(table));
+    return list ? FieldList(*list) : std::span<const int>();
+}
+
+const size_t* clsGenContext::ListOfKey(const QString& key) const {
+    if (!m_byTable.isEmpty()) {
+        auto it = m_byTable.constFind(key);
+        return it == m_byTable.constEnd() ? nullptr : &*it;
+    }
+    for (const auto& [k, list] : m_tableKeys)
+        if (k == key)
+            return &list;
+    return nullptr;
+}
+
+void clsGenContext::AddKey(const QString& key, size_t list) {
+    constexpr size_t kFewTables = 16;
+    m_tableKeys.emplace_back(key, list);
+    if (!m_byTable.isEmpty()) {
+        m_byTable.insert(key, list);
+    } else if (m_tableKeys.size() > kFewTables) {
+        m_byTable.reserve(qsizetype(m_tableKeys.size()) * 2);
+        for (const auto& [k, l] : m_tableKeys)
+            m_byTable.insert(k, l);
+    }
 }

@@ -53,7 +53,12 @@ private:
     std::span<const int> FieldList(size_t k) const {
         return std::span<const int>(m_fields.data() + m_listStart[k], m_listStart[k + 1] - m_listStart[k]);
     }
-    QHash<QString, size_t> m_byTable;   // lower-cased name: its list
+    // Lower-cased name: its list. Searched in turn while the tables are few (kept from one
+    // generation to the next, with no allocation); by a hash once they are many.
+    std::vector<std::pair<QString, size_t>> m_tableKeys;
+    QHash<QString, size_t> m_byTable;
+    const size_t* ListOfKey(const QString& key) const;
+    void AddKey(const QString& key, size_t list);
     std::vector<int> m_fields;
     std::vector<size_t> m_listStart;
     std::vector<size_t> m_tableList;    // by place in Tables
