@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 
 namespace PrintText {
 
@@ -54,13 +55,40 @@ void PrintDocument(QTextDocument& doc, clsPrintJob& job) {
             QTextCursor(block).mergeBlockFormat(wrapped);
         }
     }
-    // Laid out in the printer's own resolution, one printable area to a page.
-    doc.documentLayout()->setPaintDevice(&printer);
+    // Laid out in the printer's own resolution as one long page of the
+    // printable width, then cut into pages between lines, each line drawn on
+    // its page alone: drawn by blocks, a wrapped line at a page's foot came
+    // again at the next one's head.
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    layout->setPaintDevice(&printer);
     const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();
-    doc.setPageSize(page);
-    job.PrintPages(doc.pageCount(), [&](QPainter& p, int i) {
-        p.translate(0, -i * page.height());
-        doc.drawContents(&p, QRectF(QPointF(0, i * page.height()), page));
+    doc.setTextWidth(page.width());
+    struct Line {
+        QTextLine line;
+        QPointF block; // where its block stands
+    };
+    QList<qreal> tops{0};
+    QList<QList<Line>> pages{{}};
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        const QPointF at = layout->blockBoundingRect(block).topLeft();
+        for (int n = 0; n < lines->lineCount(); ++n) {
+            const QTextLine line = lines->lineAt(n);
+            const qreal top = at.y() + line.y();
+            // A line that does not fit below the others starts the next page
+            // (one taller than a page has a page to itself, cut at its foot).
+            if (top + line.height() > tops.last() + page.height() && !pages.last().isEmpty()) {
+                tops << top;
+                pages << QList<Line>();
+            }
+            pages.last() << Line{line, at};
+        }
+    }
+    job.PrintPages(static_cast<int>(pages.size()), [&](QPainter& p, int i) {
+        p.setClipRect(QRectF(QPointF(0, 0), page));
+        p.translate(0, -tops[i]);
+        for (const Line& l : pages[i])
+            l.line.draw(&p, l.block);
     });
 }
 

@@ -259,3 +259,57 @@ TEST_F(PrintTmplTest, EveryLineIsPrintedInFullWhateverThePageAndFont) {
     }
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
+
+TEST_F(PrintTmplTest, OnTheSmallestPapersEveryLineIsPrintedOnceInOrder) {
+    // Numbered lines, some wrapping across several lines on so narrow a page,
+    // so that page breaks fall both between lines and inside a wrapped one.
+    QStringList text;
+    for (int i = 1; i <= 60; ++i) {
+        QString line = QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
+        if (i % 7 == 0)
+            line += QStringLiteral(" %FLD_NAME% = record.value(%1) + %COMPRESS_NAME%;").arg(i);
+        text << line;
+    }
+    const QString source = text.join(u'\n');
+    services.TmplLibs->Item(QStringLiteral("Lib"))->Tmpls()->Item(QStringLiteral("Insert"))->setText(source);
+    QTextEdit code;
+    code.setPlainText(source);
+    for (const QPageSize::PageSizeId size : {QPageSize::A10, QPageSize::A9, QPageSize::B10}) {
+        for (const bool fromCode : {false, true}) {
+            SCOPED_TRACE(QPageSize::name(size).toStdString() + (fromCode ? " code" : " template"));
+            QFile::remove(PdfPath());
+            PrintTo(PdfPath(), size);
+            if (fromCode) {
+                printer.answers.push_back({true, 1, false});
+                Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert"));
+            } else {
+                Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Insert"), false);
+            }
+            const QStringList pages = Pages(Read::Layout);
+            ASSERT_GE(pages.size(), 2);
+            // Every page carries text, and the numbered lines come once each, in order.
+            QStringList numbers;
+            for (const QString& page : pages) {
+                const QStringList lines = PrintedLines(page);
+                EXPECT_FALSE(lines.isEmpty());
+                for (const QString& line : lines)
+                    if (line.size() >= 4 && line[0] == u'L' && line.mid(1, 3).toInt() > 0)
+                        numbers << line.left(4);
+            }
+            QStringList expected;
+            for (int i = 1; i <= 60; ++i)
+                expected << QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
+            EXPECT_EQ(numbers, expected);
+            // Nothing is printed twice or lost, the wrapped lines included,
+            // after the date and time, itself wrapped on so narrow a paper.
+            const QString header = fromCode ? QStringLiteral("Code: Orders - Insert")
+                                            : QStringLiteral("Template Library: Lib Template: Insert");
+            const QString all = Squeezed(pages.join(u'\n'));
+            const qsizetype at = all.indexOf(Squeezed(header));
+            ASSERT_GT(at, 0);
+            EXPECT_TRUE(all.left(at).endsWith(u'M'));
+            EXPECT_EQ(all.mid(at), Squeezed(header + source));
+        }
+    }
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
