@@ -358,6 +358,8 @@ void clsStore::WriteValue(const QString& section, const QString& key, const QStr
 void clsStore::ForEach(const std::function<void(const QString&, const QString&, const QString&)>& visit) const {
     for (size_t i = 0; i < m_values.entries.size(); ++i) {
         const Entry& e = m_values.entries[i];
+        if (e.key & kShadowed)   // a name met again in its section: the first one is what is read
+            continue;
         visit(m_values.names[e.section], m_values.names[e.key], m_values.texts[e.text]);
     }
 }

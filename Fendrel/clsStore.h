@@ -48,7 +48,7 @@ public:
     // A second write to the same section and key replaces the value in place.
     void WriteValue(const QString& section, const QString& key, const QString& value);
 
-    // Every value held, with its section and key, in the order written.
+    // Every value a reader reads, with its section and key, in the order written.
     void ForEach(const std::function<void(const QString& section, const QString& key, const QString& value)>& visit)
         const;
 

@@ -100,6 +100,10 @@ TEST(Store, NamesCompareExactlyAndAFileMayHoldANameTwice) {
     t.WriteValue("B", "y", "2");
     EXPECT_EQ(QString::fromUtf8(t.Serialize()),
               "#Quillmaker store 1\n[A]\nk=new\n[B]\nx=1\n[A]\nk=second\n[B]\ny=2\n#end\n");
+    // Walking the values gives what a reader reads: the second name is passed over.
+    QStringList seen;
+    t.ForEach([&](const QString& sec, const QString& key, const QString& value) { seen << sec + '/' + key + '=' + value; });
+    EXPECT_EQ(seen, QStringList({"A/k=new", "B/x=1", "B/y=2"}));
 
     // The same in a section of a few keys and in one of many (whose keys are
     // found through a table of their own), a name twice in a row or apart,
