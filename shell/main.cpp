@@ -1,5 +1,6 @@
 // Quillmaker: the program starts in Global::SubMain and ends in Global::CloseUp.
 #include "Global.h"
+#include "LargePages.h"
 #include "MsgBox.h"
 #include "clsApp.h"
 #include "clsTypeAhead.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    LargePages::StartWithThem(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
     QApplication::setOrganizationName(QStringLiteral("Trevonic"));
