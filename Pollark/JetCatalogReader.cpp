@@ -106,6 +106,35 @@ const JetCatalogRecords::Stored* StoredSet(const std::vector<JetCatalogRecords::
     return nullptr;
 }
 
+// A date as libmdb was told to write it ("yyyy-MM-dd HH:mm:ss"), in local
+// time. Taken apart here: the general parser costs more than the rest of a
+// catalogue; what it alone can settle (a malformed text, a time that local
+// time skips) goes to it.
+QDateTime DateTime(const QString& text) {
+    static const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const auto number = [&text](qsizetype at, qsizetype digits) {
+        int value = 0;
+        for (qsizetype i = at; i < at + digits; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() == format.size() && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' '
+        && text.at(13) == u':' && text.at(16) == u':') {
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        if (date.isValid() && time.isValid()) {
+            const QDateTime dateTime(date, time);
+            if (dateTime.date() == date && dateTime.time() == time)
+                return dateTime;
+        }
+    }
+    return QDateTime::fromString(text, format);
+}
+
 bool IsBoolTrue(const JetProperties& properties, const QString& name) {
     const JetProperty* property = properties.Find(name);
     return property && property->Value.toBool();
@@ -145,8 +174,6 @@ public:
         : m_records(records), m_db(db), m_path(path) {}
 
     void ReadObjects() {
-        // Dates come as libmdb was told to write them.
-        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
         for (const auto& record : m_records.objects) {
             const QStringList row = Texts(record.row);
             if (row.size() != 9)
@@ -157,8 +184,8 @@ public:
             object.name = row[1];
             object.type = row[2].toInt();
             object.flags = row[3].toInt();
-            object.created = QDateTime::fromString(row[4], format);
-            object.updated = QDateTime::fromString(row[5], format);
+            object.created = DateTime(row[4]);
+            object.updated = DateTime(row[5]);
             object.database = row[6];
             object.connect = row[7];
             object.foreignName = row[8];

@@ -9,6 +9,7 @@
 #include "JetDatabase.h"
 #include "JetErrors.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -501,6 +502,46 @@ TEST(JetDatabase, CatalogueComesOverFromTheChildWhole) {
     for (const std::string& damaged : {bytes.substr(0, bytes.size() - 1), bytes + '\0', std::string(), grown}) {
         JetCatalogRecords cut;
         EXPECT_FALSE(JetCatalogStream::Read(damaged, cut));
+    }
+}
+
+TEST(JetDatabase, CatalogueIsMadeOfRecordsThatHoldTogether) {
+    // A linked table for each date text: its dates read as the general parser reads them.
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const char* const dates[] = {"2021-06-30 23:59:58", "1999-01-01 00:00:00", "", "2021-13-01 10:00:00",
+                                 "2021-02-29 10:00:00", "2021-06-30 24:00:00", "2021-06-30T10:00:00",
+                                 " 2021-06-30 10:00:00", "2021-6-30 10:00:00", "yyyy-MM-dd HH:mm:ss"};
+    JetCatalogRecords records;
+    int id = 0;
+    for (const char* date : dates) {
+        JetCatalogRecords::Object object;
+        object.row = {std::to_string(++id), "Linked" + std::to_string(id), "6", "0", date, date, "other.mdb", "", "T"};
+        records.objects.push_back(object);
+    }
+    JetDatabase::Catalogue catalogue;
+    JetCatalogReader::Build(records, "made.mdb", catalogue);
+    ASSERT_EQ(catalogue.tableDefs.Count(), static_cast<qint32>(std::size(dates)));
+    for (int i = 0; i < static_cast<int>(std::size(dates)); ++i) {
+        SCOPED_TRACE(dates[i]);
+        const JetTableDef& table = catalogue.tableDefs.Item(QStringLiteral("Linked%1").arg(i + 1));
+        const QDateTime expected = QDateTime::fromString(QString::fromLatin1(dates[i]), format);
+        EXPECT_EQ(table.Properties.Item("DateCreated").Value.toDateTime(), expected);
+        EXPECT_EQ(table.Properties.Item("LastUpdated").Value.toDateTime().isValid(), expected.isValid());
+        EXPECT_EQ(table.Connect, ";DATABASE=other.mdb");
+    }
+
+    // A local table whose pages were not read, or a row short of its
+    // columns, is a damaged catalogue.
+    JetCatalogRecords local = records;
+    local.objects[0].row[2] = "1";
+    JetCatalogRecords shortRow = records;
+    shortRow.objects[1].row.pop_back();
+    JetCatalogRecords shortQuery = records;
+    shortQuery.queries.push_back({"1", "1"});
+    for (const JetCatalogRecords* damaged : {&local, &shortRow, &shortQuery}) {
+        JetDatabase::Catalogue none;
+        EXPECT_EQ(ErrorOf([&] { JetCatalogReader::Build(*damaged, "made.mdb", none); }),
+                  ErrNo::JetUnrecognizedFormat);
     }
 }
 
