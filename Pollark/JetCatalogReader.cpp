@@ -1,17 +1,15 @@
 #include "JetCatalogReader.h"
 
 #include "Err.h"
+#include "JetCatalogDump.h"
 #include "JetDatabase.h"
 #include "JetErrors.h"
 #include "JetQuerySql.h"
 #include "JetTypes.h"
-#include "JetCatalogDump.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
