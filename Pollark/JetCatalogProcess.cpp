@@ -1,6 +1,7 @@
 #include "JetCatalogProcess.h"
 
 #include "Err.h"
+#include "JetCatalogReader.h"
 #include "JetCatalogStream.h"
 #include "JetErrors.h"
 #include "clsInterrupt.h"
@@ -206,6 +207,8 @@ void JetCatalogProcess::Read(const QString& path, JetDatabase::Catalogue& catalo
         } done;
         bytes = reader.Catalogue(path);
     }
-    if (!JetCatalogStream::Read(bytes, catalogue))
+    JetCatalogRecords records;
+    if (!JetCatalogStream::Read(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), records))
         Unreadable(path);
+    JetCatalogReader::Build(records, path, catalogue);
 }

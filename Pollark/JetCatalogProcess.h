@@ -7,8 +7,9 @@
 // and unsaved work goes on.
 //
 // The child is PollarkCatalogReader, found beside the library that holds this
-// class: it reads the catalogue with JetCatalogReader and hands it over as
-// JetCatalogStream bytes through a pipe. One child serves the program's
+// class: it reads the catalogue's records with JetCatalogDump and hands them
+// over as JetCatalogStream bytes through a pipe; the catalogue is made of
+// them here (JetCatalogReader::Build). One child serves the program's
 // opens one file at a time, so that an open does not pay for starting a
 // process; after any failure it is gone and the next open starts another.
 // The child ends with the program, whatever way the program ends.

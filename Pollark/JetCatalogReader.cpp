@@ -1,21 +1,15 @@
 #include "JetCatalogReader.h"
 
 #include "Err.h"
+#include "JetCatalogDump.h"
 #include "JetDatabase.h"
 #include "JetErrors.h"
 #include "JetQuerySql.h"
 #include "JetTypes.h"
-#include "MdbQuiet.h"
-
-// mdbtools.h opens extern "C" before it includes glib, so glib comes first.
-#include <glib.h>
-#include <mdbtools.h>
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,16 +24,9 @@ constexpr qint32 kAttachedOdbc = 0x20000000;
 constexpr qint32 kAttachedTable = 0x40000000;
 constexpr qint32 kFixedField = 0x1, kVariableField = 0x2, kAutoIncrField = 0x10, kUpdatableField = 0x20;
 constexpr int kIndexPrimary = 1, kIndexForeign = 2;
-
-struct MdbCloser {
-    void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
-};
-using MdbPtr = std::unique_ptr<MdbHandle, MdbCloser>;
-
-struct TableCloser {
-    void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
-};
-using TablePtr = std::unique_ptr<MdbTableDef, TableCloser>;
+constexpr quint32 kIndexUnique = 0x01, kIndexIgnoreNulls = 0x02, kIndexRequired = 0x08;
+constexpr quint32 kJet3 = 0;     // the file format libmdb numbers 0
+constexpr qint32 kJetText = 0x0a; // Jet's on-disk text type
 
 [[noreturn]] void Unreadable(const QString& path) {
     Raise(ErrNo::JetUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
@@ -54,65 +41,34 @@ using TablePtr = std::unique_ptr<MdbTableDef, TableCloser>;
               .arg(path));
 }
 
-// Looked up in the catalogue read once for every kind of object: libmdb's
-// own lookup by name reads the catalogue again for tables only, which would
-// lose the property sets of queries and of the database. No table when the
-// catalogue has none of that name; a table that is listed but whose
-// definition or columns cannot be read is damage.
-TablePtr OpenTable(MdbHandle* mdb, const QString& name, const QString& path) {
-    const QByteArray utf8 = name.toUtf8();
-    for (guint i = 0; i < mdb->catalog->len; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry && entry->object_type == MDB_TABLE && utf8 == entry->object_name) {
-            TablePtr table(mdb_read_table(entry));
-            if (!table || !mdb_read_columns(table.get()) || !table->columns)
-                Damaged(path);
-            return table;
-        }
-    }
-    return nullptr;
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Every row of a system table, the named columns as text ("" when null or
-// when the format has no such column). A table the catalogue lacks has no
-// rows, unless it is `required`; one that gives fewer rows than its
-// definition counts lost a page.
-std::vector<QStringList> ReadRows(MdbHandle* mdb, const char* tableName, const std::vector<const char*>& columns,
-                                  const QString& path, bool required = false) {
-    std::vector<QStringList> rows;
-    TablePtr table = OpenTable(mdb, QString::fromLatin1(tableName), path);
-    if (!table) {
-        if (required)
+QStringList Texts(const JetCatalogRecords::Row& row) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(row.size()));
+    for (const auto& cell : row)
+        texts << Utf8(cell);
+    return texts;
+}
+
+// The rows of a system table, as many columns each as were asked for.
+std::vector<QStringList> Rows(const std::vector<JetCatalogRecords::Row>& rows, qsizetype columns,
+                              const QString& path) {
+    std::vector<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const auto& row : rows) {
+        texts.push_back(Texts(row));
+        if (texts.back().size() != columns)
             Damaged(path);
-        return rows;
     }
-    mdb_rewind_table(table.get());
-    std::vector<std::vector<char>> buffers(columns.size(), std::vector<char>(MDB_BIND_SIZE + 1, '\0'));
-    std::vector<int> lengths(columns.size(), 0);
-    std::vector<bool> bound(columns.size(), false);
-    for (size_t i = 0; i < columns.size(); ++i)
-        bound[i] = mdb_bind_column_by_name(table.get(), const_cast<gchar*>(columns[i]), buffers[i].data(),
-                                           &lengths[i]) != -1;
-    while (mdb_fetch_row(table.get())) {
-        QStringList row;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (!bound[i]) {
-                row << QString();
-                continue;
-            }
-            const int length = std::clamp(lengths[i], 0, MDB_BIND_SIZE);
-            row << QString::fromUtf8(buffers[i].data(), static_cast<qsizetype>(strnlen(buffers[i].data(), length)));
-        }
-        rows.push_back(row);
-    }
-    if (rows.size() != table->num_rows)
-        Damaged(path);
-    return rows;
+    return texts;
 }
 
 // libmdb renders Boolean properties as yes/no and everything else as text.
-QVariant PropertyValue(const char* text) {
-    const QString value = QString::fromUtf8(text);
+QVariant PropertyValue(const std::string& text) {
+    const QString value = Utf8(text);
     if (value == QLatin1String("yes"))
         return true;
     if (value == QLatin1String("no"))
@@ -122,16 +78,13 @@ QVariant PropertyValue(const char* text) {
 
 // Stored properties come from a hash table: they follow the engine's own
 // properties in name order, so a listing is the same on every run.
-void AddStored(JetProperties& properties, const MdbProperties* stored) {
-    if (!stored || !stored->hash)
+void AddStored(JetProperties& properties, const JetCatalogRecords::Stored* stored) {
+    if (!stored)
         return;
     std::vector<std::pair<QString, QVariant>> items;
-    GHashTableIter iter;
-    gpointer key = nullptr, value = nullptr;
-    g_hash_table_iter_init(&iter, stored->hash);
-    while (g_hash_table_iter_next(&iter, &key, &value))
-        items.emplace_back(QString::fromUtf8(static_cast<const char*>(key)),
-                           PropertyValue(static_cast<const char*>(value)));
+    items.reserve(stored->size());
+    for (const auto& [key, value] : *stored)
+        items.emplace_back(Utf8(key), PropertyValue(value));
     std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
         return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
     });
@@ -141,18 +94,43 @@ void AddStored(JetProperties& properties, const MdbProperties* stored) {
 
 // The stored property set of a catalogue object: the object's own when
 // `name` is empty, else that of the column (or query column) of that name.
-const MdbProperties* StoredSet(MdbHandle* mdb, const QString& object, const QString& name) {
-    QByteArray utf8 = object.toUtf8();
-    MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb, utf8.constData());
-    if (!entry || !entry->props)
+const JetCatalogRecords::Stored* StoredSet(const std::vector<JetCatalogRecords::PropertySet>* sets,
+                                           const QString& name) {
+    if (!sets)
         return nullptr;
-    for (guint i = 0; i < entry->props->len; ++i) {
-        const auto* set = static_cast<const MdbProperties*>(g_ptr_array_index(entry->props, i));
-        if (name.isEmpty() ? set->name == nullptr
-                           : (set->name && QString::fromUtf8(set->name).compare(name, Qt::CaseInsensitive) == 0))
-            return set;
-    }
+    for (const auto& set : *sets)
+        if (name.isEmpty() ? !set.named : (set.named && Utf8(set.name).compare(name, Qt::CaseInsensitive) == 0))
+            return &set.items;
     return nullptr;
+}
+
+// A date as libmdb was told to write it ("yyyy-MM-dd HH:mm:ss"), in local
+// time. Taken apart here: the general parser costs more than the rest of a
+// catalogue; what it alone can settle (a malformed text, a time that local
+// time skips) goes to it.
+QDateTime DateTime(const QString& text) {
+    static const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const auto number = [&text](qsizetype at, qsizetype digits) {
+        int value = 0;
+        for (qsizetype i = at; i < at + digits; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() == format.size() && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' '
+        && text.at(13) == u':' && text.at(16) == u':') {
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        if (date.isValid() && time.isValid()) {
+            const QDateTime dateTime(date, time);
+            if (dateTime.date() == date && dateTime.time() == time)
+                return dateTime;
+        }
+    }
+    return QDateTime::fromString(text, format);
 }
 
 bool IsBoolTrue(const JetProperties& properties, const QString& name) {
@@ -185,27 +163,27 @@ struct ObjectRow {
     qint32 flags = 0;
     QDateTime created, updated;
     QString database, connect, foreignName;
+    const JetCatalogRecords::Object* record = nullptr;
 };
 
 class Reader {
 public:
-    Reader(MdbHandle* mdb, JetDatabase::Catalogue& db, const QString& path) : m_mdb(mdb), m_db(db), m_path(path) {}
+    Reader(const JetCatalogRecords& records, JetDatabase::Catalogue& db, const QString& path)
+        : m_records(records), m_db(db), m_path(path) {}
 
     void ReadObjects() {
-        mdb_set_date_fmt(m_mdb, "%Y-%m-%d %H:%M:%S");
-        const auto rows = ReadRows(m_mdb, "MSysObjects",
-                                   {"Id", "Name", "Type", "Flags", "DateCreate", "DateUpdate", "Database",
-                                    "Connect", "ForeignName"},
-                                   m_path, true);
-        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-        for (const auto& row : rows) {
+        for (const auto& record : m_records.objects) {
+            const QStringList row = Texts(record.row);
+            if (row.size() != 9)
+                Damaged(m_path);
             ObjectRow object;
+            object.record = &record;
             object.id = row[0].toInt();
             object.name = row[1];
             object.type = row[2].toInt();
             object.flags = row[3].toInt();
-            object.created = QDateTime::fromString(row[4], format);
-            object.updated = QDateTime::fromString(row[5], format);
+            object.created = DateTime(row[4]);
+            object.updated = DateTime(row[5]);
             object.database = row[6];
             object.connect = row[7];
             object.foreignName = row[8];
@@ -215,7 +193,7 @@ public:
 
     void ReadDatabaseProperties(const QString& path) {
         static const char* const kVersions[] = {"3.0", "4.0", "12.0", "14.0", "15.0", "16.0", "17.0"};
-        const guint32 format = m_mdb->f->jet_version;
+        const quint32 format = m_records.jetVersion;
         m_db.version = format < std::size(kVersions) ? QString::fromLatin1(kVersions[format]) : QString();
         JetProperties& p = m_db.properties;
         p.Set(QStringLiteral("Name"), path);
@@ -225,14 +203,11 @@ public:
         p.Set(QStringLiteral("QueryTimeout"), 60);
         p.Set(QStringLiteral("Version"), m_db.version);
         p.Set(QStringLiteral("RecordsAffected"), 0);
-        AddStored(p, StoredSet(m_mdb, QStringLiteral("MSysDb"), {}));
+        AddStored(p, StoredSet(&m_records.databaseSets, {}));
     }
 
     void ReadRelations() {
-        const auto rows = ReadRows(m_mdb, "MSysRelationships",
-                                   {"szRelationship", "grbit", "icolumn", "szObject", "szColumn",
-                                    "szReferencedObject", "szReferencedColumn"},
-                                   m_path);
+        const auto rows = Rows(m_records.relationships, 7, m_path);
         std::vector<JetRelation> relations;
         std::vector<std::vector<std::pair<int, JetField>>> fields;
         for (const auto& row : rows) {
@@ -280,7 +255,7 @@ public:
             table.Name = object.name;
             table.Attributes = object.flags;
             if (object.type == kTypeTable) {
-                ReadTableBody(table);
+                ReadTableBody(table, object);
             } else {
                 table.Attributes |= object.type == kTypeLinkedJet ? kAttachedTable : kAttachedOdbc;
                 table.SourceTableName = object.foreignName;
@@ -300,7 +275,7 @@ public:
             p.Set(QStringLiteral("ValidationText"), QString());
             if (object.type == kTypeTable)
                 p.Set(QStringLiteral("RecordCount"), m_rowCount);
-            AddStored(p, StoredSet(m_mdb, table.Name, {}));
+            AddStored(p, StoredSet(&object.record->propertySets, {}));
             table.Properties = std::move(p);
             tables.push_back(std::move(table));
         }
@@ -310,8 +285,7 @@ public:
     }
 
     void ReadQueries() {
-        const auto rows = ReadRows(m_mdb, "MSysQueries", {"ObjectId", "Attribute", "Name1", "Name2", "Expression", "Flag"},
-                                   m_path);
+        const auto rows = Rows(m_records.queries, 6, m_path);
         QHash<qint32, std::vector<JetQueryRow>> byObject;
         for (const auto& row : rows)
             byObject[row[0].toInt()].push_back({row[1].toInt(), row[2], row[3], row[4], row[5].toInt()});
@@ -351,7 +325,7 @@ public:
             p.Set(QStringLiteral("Updatable"), false);
             p.Set(QStringLiteral("Connect"), QString());
             p.Set(QStringLiteral("ReturnsRecords"), query.Fields.Count() > 0);
-            AddStored(p, StoredSet(m_mdb, query.Name, {}));
+            AddStored(p, StoredSet(&pending.object.record->propertySets, {}));
             query.Properties = std::move(p);
             queries.push_back(std::move(query));
         }
@@ -368,23 +342,23 @@ private:
         int state = 0; // 0 not resolved, 1 resolving, 2 resolved
     };
 
-    void ReadTableBody(JetTableDef& table) {
+    void ReadTableBody(JetTableDef& table, const ObjectRow& object) {
         m_rowCount = 0;
-        TablePtr mdbTable = OpenTable(m_mdb, table.Name, m_path);
-        if (!mdbTable)
-            Damaged(m_path); // listed in the object table, yet not in the catalogue
-        m_rowCount = static_cast<qint32>(mdbTable->num_rows);
-        const bool jet3 = m_mdb->f->jet_version == MDB_VER_JET3;
-        for (guint i = 0; i < mdbTable->columns->len; ++i) {
-            const auto* col = static_cast<const MdbColumn*>(g_ptr_array_index(mdbTable->columns, i));
+        if (!object.record->hasTable)
+            Damaged(m_path); // listed in the object table, yet its pages were not read
+        const JetCatalogRecords::Table& records = object.record->table;
+        m_rowCount = records.rows;
+        const bool jet3 = m_records.jetVersion == kJet3;
+        for (size_t i = 0; i < records.columns.size(); ++i) {
+            const auto& col = records.columns[i];
             JetField field;
-            field.Name = QString::fromUtf8(col->name);
-            field.Type = JetTypes::DaoType(col->col_type);
+            field.Name = Utf8(col.name);
+            field.Type = JetTypes::DaoType(col.type);
             // Jet 4 stores text in two bytes a character; Size counts characters.
-            const qint32 declared = (col->col_type == MDB_TEXT && !jet3) ? col->col_size / 2 : col->col_size;
+            const qint32 declared = (col.type == kJetText && !jet3) ? col.size / 2 : col.size;
             field.Size = JetTypes::DaoSize(field.Type, declared);
-            field.Attributes = (col->is_fixed ? kFixedField : kVariableField) | kUpdatableField;
-            if (col->is_long_auto)
+            field.Attributes = (col.fixed ? kFixedField : kVariableField) | kUpdatableField;
+            if (col.autoNumber)
                 field.Attributes |= kAutoIncrField;
             field.OrdinalPosition = static_cast<qint16>(i);
             field.SourceTable = table.Name;
@@ -396,21 +370,17 @@ private:
             p.Set(QStringLiteral("ValidationText"), QString());
             p.Set(QStringLiteral("Required"), false);
             p.Set(QStringLiteral("AllowZeroLength"), false);
-            AddStored(p, col->props);
+            AddStored(p, &col.properties);
             field.Required = IsBoolTrue(p, QStringLiteral("Required"));
             field.AllowZeroLength = IsBoolTrue(p, QStringLiteral("AllowZeroLength"));
             field.Properties = std::move(p);
             table.Fields.Append(std::move(field));
         }
 
-        mdb_read_indices(mdbTable.get());
-        if (!mdbTable->indices && mdbTable->num_idxs > 0)
-            Damaged(m_path);
-        for (guint i = 0; mdbTable->indices && i < mdbTable->indices->len; ++i) {
-            const auto* idx = static_cast<const MdbIndex*>(g_ptr_array_index(mdbTable->indices, i));
+        for (const auto& idx : records.indexes) {
             JetIndex index;
-            index.Name = QString::fromUtf8(idx->name);
-            if (idx->index_type == kIndexForeign) {
+            index.Name = Utf8(idx.name);
+            if (idx.type == kIndexForeign) {
                 // The referenced side's entries (".rA" …) are the engine's own
                 // bookkeeping; the referencing side's index is named after its
                 // relation and built on the relation's foreign fields.
@@ -425,21 +395,20 @@ private:
                     index.Fields.Append(std::move(field));
                 }
             } else {
-                index.Primary = idx->index_type == kIndexPrimary;
-                for (unsigned k = 0; k < idx->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
-                    const int column = idx->key_col_num[k] - 1;
-                    if (column < 0 || column >= static_cast<int>(mdbTable->columns->len))
+                index.Primary = idx.type == kIndexPrimary;
+                for (const qint32 key : idx.keys) {
+                    const qint64 column = static_cast<qint64>(key) - 1;
+                    if (column < 0 || column >= static_cast<qint64>(records.columns.size()))
                         continue;
-                    const auto* col = static_cast<const MdbColumn*>(g_ptr_array_index(mdbTable->columns, column));
                     JetField field;
-                    field.Name = QString::fromUtf8(col->name);
+                    field.Name = Utf8(records.columns[static_cast<size_t>(column)].name);
                     field.Properties.Set(QStringLiteral("Name"), field.Name);
                     index.Fields.Append(std::move(field));
                 }
             }
-            index.Unique = index.Primary || (idx->flags & MDB_IDX_UNIQUE) != 0;
-            index.IgnoreNulls = (idx->flags & MDB_IDX_IGNORENULLS) != 0;
-            index.Required = index.Primary || (idx->flags & MDB_IDX_REQUIRED) != 0;
+            index.Unique = index.Primary || (idx.flags & kIndexUnique) != 0;
+            index.IgnoreNulls = (idx.flags & kIndexIgnoreNulls) != 0;
+            index.Required = index.Primary || (idx.flags & kIndexRequired) != 0;
             JetProperties& p = index.Properties;
             p.Set(QStringLiteral("Name"), index.Name);
             p.Set(QStringLiteral("Primary"), index.Primary);
@@ -482,13 +451,14 @@ private:
         field.SourceField = source.SourceField;
     }
 
-    void AddQueryField(JetQueryDef& query, JetField field, const QString& storedName) {
+    void AddQueryField(Pending& pending, JetField field, const QString& storedName) {
+        JetQueryDef& query = pending.query;
         field.OrdinalPosition = static_cast<qint16>(query.Fields.Count());
         JetProperties p;
         SetEngineFieldProperties(p, field);
         p.Set(QStringLiteral("Required"), field.Required);
         p.Set(QStringLiteral("AllowZeroLength"), field.AllowZeroLength);
-        AddStored(p, StoredSet(m_mdb, query.Name, storedName));
+        AddStored(p, StoredSet(&pending.object.record->propertySets, storedName));
         field.Properties = std::move(p);
         query.Fields.Append(std::move(field));
     }
@@ -502,7 +472,7 @@ private:
         if (query.Type == 0) {
             const auto sources = pending.sql->Sources();
             if (pending.sql->SelectFlags() & JetQuerySql::SelectStar)
-                AddStarFields(query, sources);
+                AddStarFields(pending, sources);
             int unnamed = 0;
             for (const auto& column : pending.sql->Columns()) {
                 JetField field;
@@ -520,7 +490,7 @@ private:
                 // Stored column properties are filed under the alias, or
                 // under the expression of a column without one.
                 const QString storedName = column.Alias.isEmpty() ? column.Expression : column.Alias;
-                AddQueryField(query, std::move(field), storedName);
+                AddQueryField(pending, std::move(field), storedName);
             }
         }
         pending.state = 2;
@@ -542,7 +512,7 @@ private:
         }
     }
 
-    void AddStarFields(JetQueryDef& query, const std::vector<JetQuerySql::Source>& sources) {
+    void AddStarFields(Pending& pending, const std::vector<JetQuerySql::Source>& sources) {
         // A name that two sources share is qualified with its source, as Jet does.
         QHash<QString, int> seen;
         std::vector<std::pair<QString, const JetField*>> all;
@@ -561,11 +531,11 @@ private:
                                                                      : source->Name;
             CopyFrom(field, *source);
             const QString storedName = field.Name;
-            AddQueryField(query, std::move(field), storedName);
+            AddQueryField(pending, std::move(field), storedName);
         }
     }
 
-    MdbHandle* m_mdb;
+    const JetCatalogRecords& m_records;
     JetDatabase::Catalogue& m_db;
     QString m_path;
     std::vector<ObjectRow> m_objects;
@@ -576,14 +546,21 @@ private:
 } // namespace
 
 void JetCatalogReader::Read(const QString& path, JetDatabase::Catalogue& catalogue) {
-    const QByteArray file = path.toLocal8Bit();
-    const MdbQuiet quiet;
-    MdbPtr mdb(mdb_open(file.constData(), MDB_NOFLAGS));
-    if (!mdb)
+    JetCatalogRecords records;
+    switch (JetCatalogDump::Read(path.toLocal8Bit().constData(), records)) {
+    case JetCatalogDump::Result::Read:
+        break;
+    case JetCatalogDump::Result::NotADatabase:
         Unreadable(path);
-    if (!mdb_read_catalog(mdb.get(), MDB_ANY) || !mdb->catalog)
+    case JetCatalogDump::Result::Damaged:
         Damaged(path);
-    Reader reader(mdb.get(), catalogue, path);
+    }
+    Build(records, path, catalogue);
+}
+
+void JetCatalogReader::Build(const JetCatalogRecords& records, const QString& path,
+                             JetDatabase::Catalogue& catalogue) {
+    Reader reader(records, catalogue, path);
     reader.ReadObjects();
     reader.ReadDatabaseProperties(path);
     reader.ReadRelations();

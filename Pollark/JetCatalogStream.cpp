@@ -1,127 +1,165 @@
 #include "JetCatalogStream.h"
 
-#include <QDataStream>
-#include <QIODevice>
-
 namespace {
 
-constexpr quint32 kMagic = 0x4a455443; // "JETC"
-constexpr QDataStream::Version kVersion = QDataStream::Qt_6_4;
+constexpr uint32_t kMagic = 0x5254454a; // "JETR" as it lies in the bytes
 
-// The collections' own, declared first: the objects hold collections of each other.
-template <typename T>
-QDataStream& operator<<(QDataStream& s, const JetCollection<T>& items);
-template <typename T>
-QDataStream& operator>>(QDataStream& s, JetCollection<T>& items);
-
-QDataStream& operator<<(QDataStream& s, const JetProperties& p) {
-    s << p.Count();
-    for (const auto& property : p)
-        s << property.Name << property.Value;
-    return s;
-}
-
-QDataStream& operator>>(QDataStream& s, JetProperties& p) {
-    qint32 count = 0;
-    s >> count;
-    for (qint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
-        QString name;
-        QVariant value;
-        s >> name >> value;
-        p.Set(name, value);
+// Writer and Reader take each value by reference, so that one description
+// of the records (Records below) serves both directions.
+class Writer {
+public:
+    void Value(const uint32_t& v) {
+        const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+        m_bytes.append(b, sizeof b);
     }
-    return s;
-}
-
-QDataStream& operator<<(QDataStream& s, const JetField& f) {
-    return s << f.Name << f.Type << f.Size << f.Attributes << f.OrdinalPosition << f.SourceTable << f.SourceField
-             << f.ForeignName << f.Required << f.AllowZeroLength << f.Properties;
-}
-
-QDataStream& operator>>(QDataStream& s, JetField& f) {
-    return s >> f.Name >> f.Type >> f.Size >> f.Attributes >> f.OrdinalPosition >> f.SourceTable >> f.SourceField
-        >> f.ForeignName >> f.Required >> f.AllowZeroLength >> f.Properties;
-}
-
-QDataStream& operator<<(QDataStream& s, const JetIndex& x) {
-    return s << x.Name << x.Primary << x.Unique << x.IgnoreNulls << x.Required << x.Foreign << x.Fields
-             << x.Properties;
-}
-
-QDataStream& operator>>(QDataStream& s, JetIndex& x) {
-    return s >> x.Name >> x.Primary >> x.Unique >> x.IgnoreNulls >> x.Required >> x.Foreign >> x.Fields
-        >> x.Properties;
-}
-
-QDataStream& operator<<(QDataStream& s, const JetParameter& x) {
-    return s << x.Name << x.Type << x.Direction << x.Properties;
-}
-
-QDataStream& operator>>(QDataStream& s, JetParameter& x) {
-    return s >> x.Name >> x.Type >> x.Direction >> x.Properties;
-}
-
-QDataStream& operator<<(QDataStream& s, const JetTableDef& t) {
-    return s << t.Name << t.SourceTableName << t.Connect << t.Attributes << t.Fields << t.Indexes << t.Properties;
-}
-
-QDataStream& operator>>(QDataStream& s, JetTableDef& t) {
-    return s >> t.Name >> t.SourceTableName >> t.Connect >> t.Attributes >> t.Fields >> t.Indexes >> t.Properties;
-}
-
-QDataStream& operator<<(QDataStream& s, const JetQueryDef& q) {
-    return s << q.Name << q.Type << q.SQL << q.Fields << q.Parameters << q.Properties;
-}
-
-QDataStream& operator>>(QDataStream& s, JetQueryDef& q) {
-    return s >> q.Name >> q.Type >> q.SQL >> q.Fields >> q.Parameters >> q.Properties;
-}
-
-QDataStream& operator<<(QDataStream& s, const JetRelation& r) {
-    return s << r.Name << r.Table << r.ForeignTable << r.Attributes << r.Fields << r.Properties;
-}
-
-QDataStream& operator>>(QDataStream& s, JetRelation& r) {
-    return s >> r.Name >> r.Table >> r.ForeignTable >> r.Attributes >> r.Fields >> r.Properties;
-}
-
-template <typename T>
-QDataStream& operator<<(QDataStream& s, const JetCollection<T>& items) {
-    s << items.Count();
-    for (const auto& item : items)
-        s << item;
-    return s;
-}
-
-template <typename T>
-QDataStream& operator>>(QDataStream& s, JetCollection<T>& items) {
-    qint32 count = 0;
-    s >> count;
-    for (qint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
-        T item;
-        s >> item;
-        items.Append(std::move(item));
+    void Value(const int32_t& v) { Value(static_cast<uint32_t>(v)); }
+    void Value(const bool& v) { m_bytes.push_back(v ? '\1' : '\0'); }
+    void Value(const std::string& s) {
+        Value(static_cast<uint32_t>(s.size()));
+        m_bytes += s;
     }
-    return s;
+    template <typename T, typename Each> void List(std::vector<T>& items, Each each) {
+        Value(static_cast<uint32_t>(items.size()));
+        for (auto& item : items)
+            each(*this, item);
+    }
+    std::string Take() { return std::move(m_bytes); }
+
+private:
+    std::string m_bytes;
+};
+
+// Every read checks what is left, so damaged bytes end in false, never past the end.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : m_rest(bytes) {}
+    bool Ok() const { return m_ok; }
+    bool AtEnd() const { return m_rest.empty(); }
+
+    void Value(uint32_t& v) {
+        v = 0;
+        if (!Need(4))
+            return;
+        const auto* b = reinterpret_cast<const unsigned char*>(m_rest.data());
+        v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+        m_rest.remove_prefix(4);
+    }
+    void Value(int32_t& v) {
+        uint32_t u = 0;
+        Value(u);
+        v = static_cast<int32_t>(u);
+    }
+    void Value(bool& v) {
+        v = false;
+        if (!Need(1))
+            return;
+        const char c = m_rest.front();
+        m_rest.remove_prefix(1);
+        if (c != '\0' && c != '\1')
+            m_ok = false;
+        v = c == '\1';
+    }
+    void Value(std::string& s) {
+        uint32_t size = 0;
+        Value(size);
+        s.clear();
+        if (!Need(size))
+            return;
+        s.assign(m_rest.substr(0, size));
+        m_rest.remove_prefix(size);
+    }
+    // Each item takes at least a byte, so a count beyond what is left is damage.
+    template <typename T, typename Each> void List(std::vector<T>& items, Each each) {
+        uint32_t count = 0;
+        Value(count);
+        if (!Need(count))
+            return;
+        items.resize(count);
+        for (auto& item : items) {
+            if (!m_ok)
+                return;
+            each(*this, item);
+        }
+    }
+
+private:
+    bool Need(size_t size) {
+        if (m_ok && m_rest.size() >= size)
+            return true;
+        m_ok = false;
+        return false;
+    }
+
+    std::string_view m_rest;
+    bool m_ok = true;
+};
+
+template <typename S> void Row(S& s, JetCatalogRecords::Row& row) {
+    s.List(row, [](S& s, std::string& cell) { s.Value(cell); });
+}
+template <typename S> void Stored(S& s, JetCatalogRecords::Stored& stored) {
+    s.List(stored, [](S& s, std::pair<std::string, std::string>& item) {
+        s.Value(item.first);
+        s.Value(item.second);
+    });
+}
+template <typename S> void Sets(S& s, std::vector<JetCatalogRecords::PropertySet>& sets) {
+    s.List(sets, [](S& s, JetCatalogRecords::PropertySet& set) {
+        s.Value(set.named);
+        s.Value(set.name);
+        Stored(s, set.items);
+    });
+}
+template <typename S> void Table(S& s, JetCatalogRecords::Table& t) {
+    s.Value(t.rows);
+    s.List(t.columns, [](S& s, JetCatalogRecords::Column& c) {
+        s.Value(c.name);
+        s.Value(c.type);
+        s.Value(c.size);
+        s.Value(c.fixed);
+        s.Value(c.autoNumber);
+        Stored(s, c.properties);
+    });
+    s.List(t.indexes, [](S& s, JetCatalogRecords::Index& x) {
+        s.Value(x.name);
+        s.Value(x.type);
+        s.Value(x.flags);
+        s.List(x.keys, [](S& s, int32_t& key) { s.Value(key); });
+    });
+}
+template <typename S> void Records(S& s, JetCatalogRecords& r) {
+    s.Value(r.jetVersion);
+    Sets(s, r.databaseSets);
+    s.List(r.objects, [](S& s, JetCatalogRecords::Object& o) {
+        Row(s, o.row);
+        Sets(s, o.propertySets);
+        s.Value(o.hasTable);
+        if (o.hasTable)
+            Table(s, o.table);
+    });
+    s.List(r.relationships, Row<S>);
+    s.List(r.queries, Row<S>);
 }
 
 } // namespace
 
-QByteArray JetCatalogStream::Write(const JetDatabase::Catalogue& c) {
-    QByteArray bytes;
-    QDataStream s(&bytes, QIODevice::WriteOnly);
-    s.setVersion(kVersion);
-    s << kMagic << c.version << c.tableDefs << c.queryDefs << c.relations << c.properties << kMagic;
-    return bytes;
+std::string JetCatalogStream::Write(const JetCatalogRecords& records) {
+    Writer w;
+    w.Value(kMagic);
+    // The shared description takes its records by reference; writing only reads them.
+    Records(w, const_cast<JetCatalogRecords&>(records));
+    w.Value(kMagic);
+    return w.Take();
 }
 
-bool JetCatalogStream::Read(const QByteArray& bytes, JetDatabase::Catalogue& c) {
-    QDataStream s(bytes);
-    s.setVersion(kVersion);
-    quint32 head = 0, tail = 0;
-    s >> head;
+bool JetCatalogStream::Read(std::string_view bytes, JetCatalogRecords& records) {
+    Reader r(bytes);
+    uint32_t head = 0, tail = 0;
+    r.Value(head);
     if (head != kMagic)
         return false;
-    s >> c.version >> c.tableDefs >> c.queryDefs >> c.relations >> c.properties >> tail;
-    return s.status() == QDataStream::Ok && tail == kMagic && s.atEnd();
+    Records(r, records);
+    r.Value(tail);
+    return tail == kMagic && r.Ok() && r.AtEnd();
 }

@@ -1,15 +1,21 @@
 #pragma once
-// A catalogue as bytes, for the way from the child process that reads it
-// (PollarkCatalogReader) to the program: every object with its fields,
-// indexes, parameters and properties, in order.
+// Catalogue records as bytes, for the way from the child process that reads
+// them (PollarkCatalogReader) to the program. Plain C++: the child loads no Qt.
+//
+// The bytes: "JETR", then the records' members in the order JetCatalogRecords
+// declares them (an object's table only where hasTable is set), then "JETR"
+// again. Numbers are four bytes, little-endian; a Boolean is one byte, 0 or
+// 1; a text is its length as a number and its UTF-8 bytes; a list is its
+// count as a number and its items.
 
-#include "JetDatabase.h"
+#include "JetCatalogRecords.h"
 
-#include <QByteArray>
+#include <string>
+#include <string_view>
 
 class JetCatalogStream {
 public:
-    static QByteArray Write(const JetDatabase::Catalogue& catalogue);
-    // False when the bytes are not a whole catalogue.
-    static bool Read(const QByteArray& bytes, JetDatabase::Catalogue& catalogue);
+    static std::string Write(const JetCatalogRecords& records);
+    // False when the bytes are not whole records.
+    static bool Read(std::string_view bytes, JetCatalogRecords& records);
 };

@@ -5,9 +5,17 @@
 
 #include <QDateTime>
 
+namespace {
+// Letters fold one for one, so names of other lengths never match; the
+// length is looked at first since a catalogue sets thousands of properties.
+bool SameName(const QString& a, const QString& b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 void JetProperties::Set(const QString& name, const QVariant& value) {
     for (auto& property : m_items) {
-        if (property.Name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (SameName(property.Name, name)) {
             property.Value = value;
             return;
         }
@@ -17,7 +25,7 @@ void JetProperties::Set(const QString& name, const QVariant& value) {
 
 const JetProperty* JetProperties::Find(const QString& name) const {
     for (const auto& property : m_items)
-        if (property.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (SameName(property.Name, name))
             return &property;
     return nullptr;
 }

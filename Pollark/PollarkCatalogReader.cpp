@@ -1,26 +1,26 @@
-// PollarkCatalogReader: reads database files' catalogues, as the Access reader
-// shows them (tables with their columns and indexes, relations, queries with
-// their SQL, fields and parameters, properties), one file after another for
-// the program that runs it (JetCatalogProcess).
+// PollarkCatalogReader: reads database files' catalogue records, as the
+// Access reader shows them (tables with their columns and indexes,
+// relations, queries, properties), one file after another for the program
+// that runs it (JetCatalogProcess). Plain C++ over libmdb: it loads no Qt,
+// which would cost each start more than the whole read.
 //
 // Each request on standard input is a file's name: its length as four bytes
 // (little-endian) and its bytes. Each answer on standard output is the
-// catalogue as JetCatalogStream bytes: their length as eight bytes and the
-// bytes. A file whose catalogue cannot be read gets no answer: the reader
-// ends with exit code 1, and the program starts a new one for the next file.
-// At the end of its input it ends with 0. A hang or crash in libmdb ends
-// here and not in the program.
+// records as JetCatalogStream bytes: their length as eight bytes
+// (little-endian) and the bytes. A file whose catalogue cannot be read gets
+// no answer: the reader ends with exit code 1, and the program starts a new
+// one for the next file. At the end of its input it ends with 0. A hang or
+// crash in libmdb ends here and not in the program.
 
-#include "JetCatalogReader.h"
+#include "JetCatalogDump.h"
 #include "JetCatalogStream.h"
 
-#include <QFile>
-#include <QString>
-#include <QtEndian>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -90,24 +90,28 @@ int main() {
     ::fcntl(answers, F_SETPIPE_SZ, 1 << 20);
 
     for (;;) {
-        char length[4];
-        if (!ReadAll(STDIN_FILENO, length, sizeof length))
+        unsigned char length[4];
+        if (!ReadAll(STDIN_FILENO, reinterpret_cast<char*>(length), sizeof length))
             std::_Exit(0); // the program is done with the reader
-        QByteArray name(qFromLittleEndian<quint32>(length), Qt::Uninitialized);
-        if (!ReadAll(STDIN_FILENO, name.data(), static_cast<size_t>(name.size())))
+        const uint32_t nameSize = length[0] | (length[1] << 8) | (length[2] << 16)
+            | (static_cast<uint32_t>(length[3]) << 24);
+        std::string name(nameSize, '\0');
+        if (!ReadAll(STDIN_FILENO, name.data(), name.size()))
             std::_Exit(2);
-        QByteArray bytes;
+        std::string bytes;
         try {
-            JetDatabase::Catalogue catalogue;
-            JetCatalogReader::Read(QFile::decodeName(name), catalogue);
-            bytes = JetCatalogStream::Write(catalogue);
+            JetCatalogRecords records;
+            if (JetCatalogDump::Read(name.c_str(), records) != JetCatalogDump::Result::Read)
+                std::_Exit(1);
+            bytes = JetCatalogStream::Write(records);
         } catch (...) {
             // Straight out: what libmdb leaves allocated is no leak worth reporting.
             std::_Exit(1);
         }
         char size[8];
-        qToLittleEndian<quint64>(static_cast<quint64>(bytes.size()), size);
-        if (!WriteAll(answers, size, sizeof size) || !WriteAll(answers, bytes.constData(), bytes.size()))
+        for (int i = 0; i < 8; ++i)
+            size[i] = static_cast<char>(static_cast<uint64_t>(bytes.size()) >> (8 * i));
+        if (!WriteAll(answers, size, sizeof size) || !WriteAll(answers, bytes.data(), bytes.size()))
             std::_Exit(1);
 #ifndef QM_ASAN
         if (AddressSpaceInUse() > kRetireAbove)

@@ -2,12 +2,14 @@
 // mdbtools' own tools print for the same file, and the failures of Open.
 
 #include "Err.h"
+#include "JetCatalogDump.h"
 #include "JetCatalogProcess.h"
 #include "JetCatalogReader.h"
 #include "JetCatalogStream.h"
 #include "JetDatabase.h"
 #include "JetErrors.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -430,19 +432,117 @@ TEST(JetDatabase, DamagedFilesRaiseInsteadOfReadingAsLittleOrNothing) {
     }
 }
 
+namespace {
+// Every object of a catalogue with each of its properties, as lines of text.
+void Describe(QStringList& lines, const QString& path, const JetProperties& properties) {
+    for (const auto& p : properties)
+        lines << path + QLatin1Char('.') + p.Name + QLatin1Char('=') + QString::fromLatin1(p.Value.typeName())
+                + QLatin1Char(':') + JetProperties::ValueText(p.Value);
+}
+template <typename T>
+void DescribeAll(QStringList& lines, const QString& path, const JetCollection<T>& items) {
+    for (const auto& item : items) {
+        const QString at = path + QLatin1Char('/') + item.Name;
+        Describe(lines, at, item.Properties);
+        if constexpr (requires { item.Fields; })
+            DescribeAll(lines, at, item.Fields);
+        if constexpr (requires { item.Indexes; })
+            DescribeAll(lines, at, item.Indexes);
+        if constexpr (requires { item.Parameters; })
+            DescribeAll(lines, at, item.Parameters);
+    }
+}
+QStringList Describe(const JetDatabase::Catalogue& c) {
+    QStringList lines{c.version};
+    Describe(lines, QString(), c.properties);
+    DescribeAll(lines, QStringLiteral("tables"), c.tableDefs);
+    DescribeAll(lines, QStringLiteral("queries"), c.queryDefs);
+    DescribeAll(lines, QStringLiteral("relations"), c.relations);
+    return lines;
+}
+} // namespace
+
 TEST(JetDatabase, CatalogueComesOverFromTheChildWhole) {
     JetDatabase::Catalogue here, there;
     JetCatalogReader::Read(kFruit, here);
     JetCatalogProcess::Read(kFruit, there);
-    const QByteArray bytes = JetCatalogStream::Write(here);
-    EXPECT_EQ(JetCatalogStream::Write(there), bytes);
-    EXPECT_EQ(there.tableDefs.Item("Fruit").Properties.Item("DateCreated").Value,
-              here.tableDefs.Item("Fruit").Properties.Item("DateCreated").Value);
-    // Bytes cut short or run on are no catalogue.
-    JetDatabase::Catalogue cut;
-    EXPECT_FALSE(JetCatalogStream::Read(bytes.left(bytes.size() - 1), cut));
-    EXPECT_FALSE(JetCatalogStream::Read(bytes + '\0', cut));
-    EXPECT_FALSE(JetCatalogStream::Read({}, cut));
+    const QStringList lines = Describe(here);
+    EXPECT_GT(lines.size(), 500);
+    EXPECT_EQ(Describe(there), lines);
+
+    // The child's answer is the records read here, byte for byte.
+    JetCatalogRecords records;
+    ASSERT_EQ(JetCatalogDump::Read(QFile::encodeName(kFruit).constData(), records), JetCatalogDump::Result::Read);
+    const std::string bytes = JetCatalogStream::Write(records);
+    const QByteArray name = QFile::encodeName(kFruit);
+    char length[4];
+    qToLittleEndian<quint32>(static_cast<quint32>(name.size()), length);
+    QProcess child;
+    child.start(JetCatalogProcess::ReaderPath(), {});
+    ASSERT_TRUE(child.waitForStarted());
+    child.write(length, sizeof length);
+    child.write(name);
+    child.closeWriteChannel();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0);
+    const QByteArray answer = child.readAllStandardOutput();
+    ASSERT_GE(answer.size(), 8);
+    EXPECT_EQ(qFromLittleEndian<quint64>(answer.constData()), bytes.size());
+    EXPECT_TRUE(answer.sliced(8).toStdString() == bytes);
+
+    // Bytes cut short, run on or changed in a count are no records; read
+    // whole they give the same catalogue.
+    JetCatalogRecords again;
+    EXPECT_TRUE(JetCatalogStream::Read(bytes, again));
+    JetDatabase::Catalogue rebuilt;
+    JetCatalogReader::Build(again, kFruit, rebuilt);
+    EXPECT_EQ(Describe(rebuilt), lines);
+    std::string grown = bytes;
+    grown[8] = '\xff'; // the count of the database's property sets
+    for (const std::string& damaged : {bytes.substr(0, bytes.size() - 1), bytes + '\0', std::string(), grown}) {
+        JetCatalogRecords cut;
+        EXPECT_FALSE(JetCatalogStream::Read(damaged, cut));
+    }
+}
+
+TEST(JetDatabase, CatalogueIsMadeOfRecordsThatHoldTogether) {
+    // A linked table for each date text: its dates read as the general parser reads them.
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const char* const dates[] = {"2021-06-30 23:59:58", "1999-01-01 00:00:00", "", "2021-13-01 10:00:00",
+                                 "2021-02-29 10:00:00", "2021-06-30 24:00:00", "2021-06-30T10:00:00",
+                                 " 2021-06-30 10:00:00", "2021-6-30 10:00:00", "yyyy-MM-dd HH:mm:ss"};
+    JetCatalogRecords records;
+    int id = 0;
+    for (const char* date : dates) {
+        JetCatalogRecords::Object object;
+        object.row = {std::to_string(++id), "Linked" + std::to_string(id), "6", "0", date, date, "other.mdb", "", "T"};
+        records.objects.push_back(object);
+    }
+    JetDatabase::Catalogue catalogue;
+    JetCatalogReader::Build(records, "made.mdb", catalogue);
+    ASSERT_EQ(catalogue.tableDefs.Count(), static_cast<qint32>(std::size(dates)));
+    for (int i = 0; i < static_cast<int>(std::size(dates)); ++i) {
+        SCOPED_TRACE(dates[i]);
+        const JetTableDef& table = catalogue.tableDefs.Item(QStringLiteral("Linked%1").arg(i + 1));
+        const QDateTime expected = QDateTime::fromString(QString::fromLatin1(dates[i]), format);
+        EXPECT_EQ(table.Properties.Item("DateCreated").Value.toDateTime(), expected);
+        EXPECT_EQ(table.Properties.Item("LastUpdated").Value.toDateTime().isValid(), expected.isValid());
+        EXPECT_EQ(table.Connect, ";DATABASE=other.mdb");
+    }
+
+    // A local table whose pages were not read, or a row short of its
+    // columns, is a damaged catalogue.
+    JetCatalogRecords local = records;
+    local.objects[0].row[2] = "1";
+    JetCatalogRecords shortRow = records;
+    shortRow.objects[1].row.pop_back();
+    JetCatalogRecords shortQuery = records;
+    shortQuery.queries.push_back({"1", "1"});
+    for (const JetCatalogRecords* damaged : {&local, &shortRow, &shortQuery}) {
+        JetDatabase::Catalogue none;
+        EXPECT_EQ(ErrorOf([&] { JetCatalogReader::Build(*damaged, "made.mdb", none); }),
+                  ErrNo::JetUnrecognizedFormat);
+    }
 }
 
 namespace {
@@ -519,12 +619,12 @@ QString StuckReader(const QTemporaryDir& dir) {
 }
 } // namespace
 
-TEST(JetDatabase, ReaderChildLinksNoGuiLibrary) {
-    // What it loads at start is what each start of it costs.
+TEST(JetDatabase, ReaderChildLinksLibmdbAlone) {
+    // What it loads at start is what each start of it costs: loading Qt Core
+    // alone costs more than libmdb's whole read.
     const QString libraries = Tool("ldd", {JetCatalogProcess::ReaderPath()});
-    EXPECT_TRUE(libraries.contains("libQt6Core")) << libraries.toStdString();
     EXPECT_TRUE(libraries.contains("libmdb")) << libraries.toStdString();
-    for (const char* gui : {"libQt6Gui", "libQt6Widgets", "libcommon.so", "libX11", "libxcb", "libGL", "libEGL",
+    for (const char* gui : {"libQt6", "libicu", "libcommon", "libPollarkJet", "libX11", "libxcb", "libGL", "libEGL",
                             "libfontconfig", "libfreetype"})
         EXPECT_FALSE(libraries.contains(gui)) << gui << " in\n" << libraries.toStdString();
 }
