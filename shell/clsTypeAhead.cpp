@@ -158,12 +158,29 @@ void clsTypeAhead::HandedOn(bool press, quint32 code, quint64 time) {
 
 void clsTypeAhead::FocusMoved() {
     if (!m_holding) {
-        if (DialogHasFocus()) {
-            m_opening = false;
-            m_dropped.clear();
+        if (!DialogHasFocus())
+            return;
+        if (m_opening && (!m_pending.empty() || !m_dropped.empty())) {
+            // The dialog has the focus before X told of it (the window manager's
+            // word can come first): keys given to Qt so far may still be on
+            // their way to it. From now on keys wait; once Qt has worked
+            // through the ones before, those not handed on were dropped.
+            m_holding = true;
+            m_giveUp.start();
+            QTimer::singleShot(0, this, [this] {
+                if (m_holding)
+                    Release();
+            });
+            return;
         }
+        m_opening = false;
+        m_dropped.clear();
         return;
     }
+    Release();
+}
+
+void clsTypeAhead::Release() {
     // Every key given to Qt before the focus moved has been dealt with by now:
     // the ones not handed on were dropped.
     m_dropped.insert(m_dropped.end(), m_pending.begin(), m_pending.end());

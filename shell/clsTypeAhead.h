@@ -35,6 +35,8 @@ private:
     void DialogOpens();
     // The focus has moved: to a modal dialog, the dropped keys and the held ones go to it.
     void FocusMoved();
+    // The dialog has the focus: the dropped keys go to it, then the held ones.
+    void Release();
     // Sends the key to the window of this program that has the focus now;
     // false when none has it.
     bool Send(const KeyEvent& key);
