@@ -296,36 +296,49 @@ public:
     void Put(clsPassSink& sink) { PutItem(sink); }
     // The same, written in place where items are many.
     [[gnu::always_inline]] void PutItem(clsPassSink& sink) {
+        clsTranslationCache::FieldValue* const* vals = m_vals.data();
         qsizetype total = m_litTotal;
         for (size_t i = 0; i < m_slots.size(); ++i)
-            total += m_vals[i]->n * m_uses[i];
+            total += vals[i]->n * m_uses[i];
         sink.Room(total);
+        // The place written and whether the text since the last token ends token names are kept
+        // here while plain pieces go in, and handed back where the sink works out a token.
+        QChar* w = sink.Cursor();
+        bool broken = sink.GapBroken();
         for (const Op& op : m_ops) {
             switch (op.type) {
             case Op::oText:
-                sink.PutRaw(op.p, op.n);
-                if (op.breaks)
-                    sink.Broke();
+                clsPassSink::CopyChars(w, op.p, op.n);
+                w += op.n;
+                broken = broken || op.breaks;
                 break;
             case Op::oSlot: {
-                clsTranslationCache::FieldValue& v = *m_vals[size_t(op.slot)];
-                sink.PutRaw(v.p, v.n);
+                clsTranslationCache::FieldValue& v = *vals[size_t(op.slot)];
+                clsPassSink::CopyChars(w, v.p, v.n);
+                w += v.n;
                 // Whether a value ends token names matters only while the text since the last token has nothing that does.
-                if (!sink.GapBroken()) {
+                if (!broken) {
                     if (v.breaks == 0)
                         v.breaks = sink.Breaks(v.Text()) ? 2 : 1;
-                    if (v.breaks == 2)
-                        sink.Broke();
+                    broken = v.breaks == 2;
                 }
                 break;
             }
-            case Op::oRemove: sink.Remove(); break;
+            case Op::oRemove:
+                sink.SetCursor(w, broken);
+                sink.Remove();
+                broken = sink.GapBroken();
+                break;
             case Op::oCase:
+                sink.SetCursor(w, broken);
                 sink.Case(op.tok);
                 sink.Room(total);   // the word may have grown
+                w = sink.Cursor();
+                broken = sink.GapBroken();
                 break;
             }
         }
+        sink.SetCursor(w, broken);
     }
 
     // The first item's rule reads the words before a value's token at `p`: no value may stand among them.

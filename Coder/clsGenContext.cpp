@@ -1,5 +1,6 @@
 #include "clsGenContext.h"
 
+#include "KeptText.h"
 #include "clsVexa.h"
 #include "clsVexaFld.h"
 
@@ -105,8 +106,7 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
                 touch(i);
             const clsVexaFld* f = Flds[i];
             const QString& table = f->TableNameRef();
-            if (!name || table.size() != name->size() ||
-                std::memcmp(table.constData(), name->constData(), size_t(table.size()) * sizeof(QChar)) != 0) {
+            if (!name || !SameChars(table, *name)) {
                 name = &table;
                 const QString key = LowerKey(table);
                 if (const size_t* known = ListOfKey(key)) {
