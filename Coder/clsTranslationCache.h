@@ -80,6 +80,8 @@ public:
     int NoteKind(size_t index, const QString& dataType, const QString& length) {
         return m_kindOf[index] = KindOf(dataType, length);
     }
+    // The same, the kind found by a generation before (while KnownEpoch stays the same).
+    void SetKind(size_t index, int kind) { m_kindOf[index] = kind; }
     // The translation of custom smart field `k` of the generation for field
     // `index` (its place in the generation's field list).
     std::optional<QString> ForField(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
