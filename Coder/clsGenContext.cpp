@@ -71,7 +71,19 @@ struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
                     bool needKinds) const {
         if (!valid || flds.size() != seen.size() || knownEpoch != epoch || nameChars != chars || (needKinds && !kinds))
             return false;
+        // The fields lie apart in memory: those a few places ahead are asked for while one is read.
+        constexpr size_t kAhead = 12;
+        auto ask = [&](size_t i) {
+            const clsVexaFld* f = flds[i];
+            for (const void* at : {static_cast<const void*>(&f->TableNameRef()), static_cast<const void*>(&f->FieldNameRef()),
+                                   static_cast<const void*>(&f->DataLengthRef()), static_cast<const void*>(&f->OwnerRef())})
+                __builtin_prefetch(at);
+        };
+        for (size_t i = 0; i < std::min(kAhead, flds.size()); ++i)
+            ask(i);
         for (size_t i = 0; i < flds.size(); ++i) {
+            if (i + kAhead < flds.size())
+                ask(i + kAhead);
             const FieldSeen& s = seen[i];
             const clsVexaFld& f = *flds[i];
             if (s.fld != &f || !Held(s.table, f.TableNameRef()) || !Held(s.name, f.FieldNameRef()) ||
