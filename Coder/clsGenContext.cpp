@@ -48,10 +48,10 @@ struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
     // the same characters (the same storage, the same size), what was found from them holds,
     // and the next generation need not read the texts again.
     struct FieldSeen {
-        const clsVexaFld* fld;
+        const clsVexaFld* fld = nullptr;
         QString table, name, type, length, owner;
-        unsigned char flags;   // identity, primary key, foreign key
-        int kind;              // clsTranslationCache's, when `kinds`
+        unsigned char flags = 0;   // identity, primary key, foreign key
+        int kind = -1;             // clsTranslationCache's, when `kinds`
     };
     std::vector<FieldSeen> seen;
     std::vector<clsTranslationCache::FieldValue> names;   // into nameChars, in field order
@@ -150,12 +150,12 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
     } else {
         Flds.clear();
         ForgetFields();
+        m_room->seen.clear();
     }
 }
 
 void clsGenContext::ForgetFields() {
     m_room->valid = false;
-    m_room->seen.clear();
     m_room->names.clear();
     FldMarks.clear();
     Tables.clear();
@@ -171,7 +171,8 @@ void clsGenContext::ReadFields(quint64 epoch, quint64 chars, bool kinds) {
     auto& room = *m_room;
     ForgetFields();
     const size_t count = Flds.size();
-    room.seen.reserve(count);
+    // What was seen of a field is copied anew only where it changed: a copy is not free.
+    room.seen.resize(count);
     room.names.resize(count);
     // The names lie side by side, in field order: items read them one after the other.
     size_t total = 0;
@@ -248,8 +249,15 @@ void clsGenContext::ReadFields(quint64 epoch, quint64 chars, bool kinds) {
         v.n = fieldName.size();
         nameAt += fieldName.size();
         clsTranslationCache::Look(v);
-        room.seen.push_back({f, table, fieldName, dataType, f->DataLengthRef(), f->OwnerRef(),
-                             clsGenContextRoom::Flags(*f), kind});
+        clsGenContextRoom::FieldSeen& seen = room.seen[i];
+        seen.fld = f;
+        seen.flags = clsGenContextRoom::Flags(*f);
+        seen.kind = kind;
+        for (auto [kept, now] : {std::pair{&seen.table, &table}, std::pair{&seen.name, &fieldName},
+                                 std::pair{&seen.type, &dataType}, std::pair{&seen.length, &f->DataLengthRef()},
+                                 std::pair{&seen.owner, &f->OwnerRef()}})
+            if (!clsGenContextRoom::Held(*kept, *now))
+                *kept = *now;
     }
     // Each table's fields, in field order, one table after the other.
     m_listStart.assign(lists + 1, 0);
