@@ -228,6 +228,32 @@ public:
                    const std::vector<const clsSF*>& customs, clsTranslationCache& cache, Other&& other) {
         if (m_opsFor != sink.Id())
             CompileOps(sink);
+        if (m_opsOk && m_allRows) {
+            // Every value kept for the generation: each item's are found by its place alone.
+            using FV = clsTranslationCache::FieldValue;
+            m_gathered = -1;
+            FV* const* rows = m_rows.data();
+            FV** vals = m_vals.data();
+            const size_t count = m_slots.size();
+            for (size_t j = from; j < to && sink.ok(); ++j) {
+                const Member& m = members[j];
+                const size_t index = size_t(m.index);
+                bool plain = index < m_fields && !sink.Pending();
+                for (size_t i = 0; plain && i < count; ++i) {
+                    FV* v = rows[i] + index;
+                    if (v->state != FV::sPlain) {
+                        FieldValues values(m, query, customs, cache);
+                        plain = FillKept(*v, values, i);
+                    }
+                    vals[i] = v;
+                }
+                if (plain)
+                    PutItem(sink);
+                else
+                    other(j);
+            }
+            return;
+        }
         for (size_t j = from; j < to && sink.ok(); ++j) {
             const Member& m = members[j];
             FieldValues values(m, query, customs, cache);
@@ -296,36 +322,49 @@ public:
     void Put(clsPassSink& sink) { PutItem(sink); }
     // The same, written in place where items are many.
     [[gnu::always_inline]] void PutItem(clsPassSink& sink) {
+        clsTranslationCache::FieldValue* const* vals = m_vals.data();
         qsizetype total = m_litTotal;
         for (size_t i = 0; i < m_slots.size(); ++i)
-            total += m_vals[i]->n * m_uses[i];
+            total += vals[i]->n * m_uses[i];
         sink.Room(total);
-        for (const Op& op : m_ops) {
-            switch (op.type) {
-            case Op::oText:
-                sink.PutRaw(op.p, op.n);
-                if (op.breaks)
-                    sink.Broke();
-                break;
-            case Op::oSlot: {
-                clsTranslationCache::FieldValue& v = *m_vals[size_t(op.slot)];
-                sink.PutRaw(v.p, v.n);
+        // The place written and whether the text since the last token ends token names are kept
+        // here while plain pieces go in, and handed back where the sink works out a token.
+        QChar* w = sink.Cursor();
+        bool broken = sink.GapBroken();
+        for (const Step& st : m_steps) {
+            switch (st.type) {
+            case Op::oText: {
+                clsPassSink::CopyChars(w, st.p, st.n);
+                w += st.n;
+                broken = broken || st.breaks;
+                if (st.slot < 0)
+                    break;
+                clsTranslationCache::FieldValue& v = *vals[size_t(st.slot)];
+                clsPassSink::CopyChars(w, v.p, v.n);
+                w += v.n;
                 // Whether a value ends token names matters only while the text since the last token has nothing that does.
-                if (!sink.GapBroken()) {
+                if (!broken) {
                     if (v.breaks == 0)
                         v.breaks = sink.Breaks(v.Text()) ? 2 : 1;
-                    if (v.breaks == 2)
-                        sink.Broke();
+                    broken = v.breaks == 2;
                 }
                 break;
             }
-            case Op::oRemove: sink.Remove(); break;
-            case Op::oCase:
-                sink.Case(op.tok);
+            case Op::oRemove:
+                sink.SetCursor(w, broken);
+                sink.Remove();
+                broken = sink.GapBroken();
+                break;
+            default:
+                sink.SetCursor(w, broken);
+                sink.Case(*st.tok);
                 sink.Room(total);   // the word may have grown
+                w = sink.Cursor();
+                broken = sink.GapBroken();
                 break;
             }
         }
+        sink.SetCursor(w, broken);
     }
 
     // The first item's rule reads the words before a value's token at `p`: no value may stand among them.
@@ -551,6 +590,16 @@ private:
         m_hasToken = false;
         for (const Op& op : m_ops)
             m_hasToken = m_hasToken || op.type == Op::oRemove || op.type == Op::oCase;
+        // For writing, a value joins the literal piece before it: one step where there were two.
+        m_steps.clear();
+        for (const Op& op : m_ops) {
+            if (op.type == Op::oSlot && !m_steps.empty() && m_steps.back().type == Op::oText && m_steps.back().slot < 0)
+                m_steps.back().slot = op.slot;
+            else if (op.type == Op::oSlot)
+                m_steps.push_back({Op::oText, false, op.slot, nullptr, 0, nullptr});
+            else
+                m_steps.push_back({op.type == Op::oSlot ? Op::oText : op.type, op.breaks, -1, op.p, op.n, &op.tok});
+        }
         m_opsOk = true;
     }
 
@@ -603,6 +652,16 @@ private:
     std::vector<clsTranslationCache::FieldValue*> m_rows;
     size_t m_fields = 0;
     std::vector<Op> m_ops;
+    // The same ops as written: a literal piece and the value after it (slot -1: none), or a token.
+    struct Step {
+        Op::Type type;
+        bool breaks;
+        int slot;
+        const QChar* p;
+        qsizetype n;
+        const QString* tok;   // into m_ops
+    };
+    std::vector<Step> m_steps;
     std::vector<qsizetype> m_uses;   // how often each slot's value is written
     std::vector<clsTranslationCache::FieldValue*> m_vals;   // per slot: the value of the item in hand
     std::vector<clsTranslationCache::FieldValue> m_own;     // values not kept for the generation

@@ -1,11 +1,13 @@
 #include "clsGenContext.h"
 
+#include "KeptText.h"
 #include "clsVexa.h"
 #include "clsVexaFld.h"
 
+#include "colSFs.h"
+
 #include <algorithm>
 #include <cstring>
-#include "colSFs.h"
 
 namespace {
 // A table's name lower-cased, as QString::toLower does; names in ASCII without a call into the library.
@@ -27,18 +29,70 @@ QString LowerKey(const QString& s) {
 }
 } // namespace
 
-// The storage of a generation, left for the next one.
+// The storage of a generation, left for the next one, and what it read of the fields.
 struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
     std::vector<const clsVexaFld*> flds;
     std::vector<unsigned char> marks;
     std::vector<const clsSF*> customs;
     std::vector<std::pair<QString, QString>> tables;
     std::vector<std::pair<QString, size_t>> tableKeys;
+    QHash<QString, size_t> byTable;
     std::vector<clsFldLoopWriter::Member> members;
     std::vector<int> fields;
     std::vector<size_t> listStart, tableList, at;
     std::vector<unsigned> listOf;
     clsTranslationCache::Room translations;
+
+    // The texts of each field as the walk over the fields read them. A kept copy holds on to the
+    // field's characters, which therefore cannot change in place: while every field still has
+    // the same characters (the same storage, the same size), what was found from them holds,
+    // and the next generation need not read the texts again.
+    struct FieldSeen {
+        const clsVexaFld* fld = nullptr;
+        QString table, name, type, length, owner;
+        unsigned char flags = 0;   // identity, primary key, foreign key
+        int kind = -1;             // clsTranslationCache's, when `kinds`
+    };
+    std::vector<FieldSeen> seen;
+    std::vector<clsTranslationCache::FieldValue> names;   // into nameChars, in field order
+    std::unique_ptr<char16_t[]> nameChars;
+    size_t nameRoom = 0;
+    quint64 epoch = 0, chars = 0;   // the translations found (KnownEpoch) and the catalogue's characters (NameChars::id)
+    bool kinds = false;
+    bool valid = false;
+
+    static unsigned char Flags(const clsVexaFld& f) {
+        return static_cast<unsigned char>((f.Identity() ? 1 : 0) | (f.PrimaryKey() ? 2 : 0) | (f.ForeignKey() ? 4 : 0));
+    }
+    static bool Held(const QString& kept, const QString& now) {
+        return kept.constData() == now.constData() && kept.size() == now.size();
+    }
+    bool SameFields(const std::vector<const clsVexaFld*>& flds, quint64 knownEpoch, quint64 nameChars,
+                    bool needKinds) const {
+        if (!valid || flds.size() != seen.size() || knownEpoch != epoch || nameChars != chars || (needKinds && !kinds))
+            return false;
+        // The fields lie apart in memory: those a few places ahead are asked for while one is read.
+        constexpr size_t kAhead = 12;
+        auto ask = [&](size_t i) {
+            const clsVexaFld* f = flds[i];
+            for (const void* at : {static_cast<const void*>(&f->TableNameRef()), static_cast<const void*>(&f->FieldNameRef()),
+                                   static_cast<const void*>(&f->DataLengthRef()), static_cast<const void*>(&f->OwnerRef())})
+                __builtin_prefetch(at);
+        };
+        for (size_t i = 0; i < std::min(kAhead, flds.size()); ++i)
+            ask(i);
+        for (size_t i = 0; i < flds.size(); ++i) {
+            if (i + kAhead < flds.size())
+                ask(i + kAhead);
+            const FieldSeen& s = seen[i];
+            const clsVexaFld& f = *flds[i];
+            if (s.fld != &f || !Held(s.table, f.TableNameRef()) || !Held(s.name, f.FieldNameRef()) ||
+                !Held(s.type, f.DataTypeRef()) || !Held(s.length, f.DataLengthRef()) || !Held(s.owner, f.OwnerRef()) ||
+                s.flags != Flags(f))
+                return false;
+        }
+        return true;
+    }
 };
 
 clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans,
@@ -46,13 +100,18 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
     : SFs(sfs), Vexa(vexa), UsePlans(usePlans), Plans(std::move(plans)) {
     if (!Plans)
         Plans = std::make_unique<clsFldLoopWriter::PlanCache>();
-    if (auto& kept = Plans->Room()) {
-        auto& room = static_cast<clsGenContextRoom&>(*kept);
+    auto& kept = Plans->Room();
+    if (!kept)
+        kept = std::make_unique<clsGenContextRoom>();
+    m_room = static_cast<clsGenContextRoom*>(kept.get());
+    {
+        auto& room = *m_room;
         Flds = std::move(room.flds);
         FldMarks = std::move(room.marks);
         Customs = std::move(room.customs);
         Tables = std::move(room.tables);
         m_tableKeys = std::move(room.tableKeys);
+        m_byTable = std::move(room.byTable);
         Members = std::move(room.members);
         m_fields = std::move(room.fields);
         m_listStart = std::move(room.listStart);
@@ -70,86 +129,151 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
     const size_t count = flds ? size_t(flds->Count()) : 0;
     Translations.SetShape(count, Customs.size());
     if (flds) {
+        Flds.clear();
         Flds.reserve(count);
-        FldMarks.reserve(count);
         for (const auto& f : *flds)
             Flds.push_back(f.get());
-        // The names are kept in the generation's store, in field order: items read them one after the other.
-        clsTranslationCache::FieldValue* names = count ? Translations.Row(clsFldLoopWriter::NameKey()) : nullptr;
-        // Each field and its texts lie apart in memory. Before a stretch of fields is read, a walk
-        // only touches them, one after the other with nothing waiting on what it reads, so that
-        // many are fetched at once; the walk that reads them then finds them near.
-        constexpr size_t kStretch = 256;
-        auto touch = [&](size_t from) {
-            char16_t touched = 0;
-            for (size_t i = from; i < std::min(count, from + kStretch); ++i) {
-                const clsVexaFld* f = Flds[i];
-                const QChar* texts[] = {f->TableNameRef().constData(), f->FieldNameRef().constData(),
-                                        f->DataTypeRef().constData(), f->DataLengthRef().constData()};
-                for (const QChar* t : texts)
-                    touched ^= t ? t->unicode() : 0;
-                // The marks lie further into the field, apart from its texts.
-                touched ^= char16_t(f->Identity());
-            }
-            asm volatile("" : : "r"(touched));
-        };
-        // Fields come table by table: a name like the one before needs no new look-up.
-        const QString* name = nullptr;
-        size_t list = 0, lists = 0;
-        std::vector<unsigned>& listOf = m_listOf;
-        listOf.resize(count);
-        std::vector<signed char> identityOfKind;
-        identityOfKind.reserve(16);
-        for (size_t i = 0; i < count; ++i) {
-            if (i % kStretch == 0)
-                touch(i);
+        auto& room = *m_room;
+        const bool kinds = !Customs.empty();
+        const quint64 epoch = Translations.KnownEpoch();
+        const quint64 chars = usePlans ? Plans->Chars().id : 0;
+        if (!room.SameFields(Flds, epoch, chars, kinds))
+            ReadFields(epoch, chars, kinds);
+        // This generation's values of what was read.
+        if (count) {
+            m_nameRow = Translations.Row(clsFldLoopWriter::NameKey());
+            std::copy(room.names.begin(), room.names.end(), m_nameRow);
+        }
+        if (kinds)
+            for (size_t i = 0; i < count; ++i)
+                Translations.SetKind(i, room.seen[i].kind);
+    } else {
+        Flds.clear();
+        ForgetFields();
+        m_room->seen.clear();
+    }
+}
+
+void clsGenContext::ForgetFields() {
+    m_room->valid = false;
+    m_room->names.clear();
+    FldMarks.clear();
+    Tables.clear();
+    m_tableKeys.clear();
+    m_byTable.clear();
+    m_tableList.clear();
+    m_listOf.clear();
+    m_fields.clear();
+    m_listStart.assign(1, 0);
+}
+
+void clsGenContext::ReadFields(quint64 epoch, quint64 chars, bool kinds) {
+    auto& room = *m_room;
+    ForgetFields();
+    const size_t count = Flds.size();
+    // What was seen of a field is copied anew only where it changed: a copy is not free.
+    room.seen.resize(count);
+    room.names.resize(count);
+    // The names lie side by side, in field order: items read them one after the other.
+    size_t total = 0;
+    for (const clsVexaFld* f : Flds)
+        total += size_t(f->FieldNameRef().size());
+    if (total > room.nameRoom || !room.nameChars) {
+        room.nameRoom = std::max<size_t>(total, 1);
+        room.nameChars = std::make_unique_for_overwrite<char16_t[]>(room.nameRoom);
+    }
+    char16_t* nameAt = room.nameChars.get();
+    // Each field and its texts lie apart in memory. Before a stretch of fields is read, a walk
+    // only touches them, one after the other with nothing waiting on what it reads, so that
+    // many are fetched at once; the walk that reads them then finds them near.
+    constexpr size_t kStretch = 256;
+    auto touch = [&](size_t from) {
+        char16_t touched = 0;
+        for (size_t i = from; i < std::min(count, from + kStretch); ++i) {
             const clsVexaFld* f = Flds[i];
-            const QString& table = f->TableNameRef();
-            if (!name || table.size() != name->size() ||
-                std::memcmp(table.constData(), name->constData(), size_t(table.size()) * sizeof(QChar)) != 0) {
-                name = &table;
-                const QString key = LowerKey(table);
-                if (const size_t* known = ListOfKey(key)) {
-                    list = *known;
-                } else {
-                    list = lists++;
-                    AddKey(key, list);
-                    if (!table.isEmpty()) {
-                        Tables.emplace_back(table, f->Owner());
-                        m_tableList.push_back(list);
-                    }
+            const QChar* texts[] = {f->TableNameRef().constData(), f->FieldNameRef().constData(),
+                                    f->DataTypeRef().constData(), f->DataLengthRef().constData()};
+            for (const QChar* t : texts)
+                touched ^= t ? t->unicode() : 0;
+            // The marks lie further into the field, apart from its texts.
+            touched ^= char16_t(f->Identity());
+        }
+        asm volatile("" : : "r"(touched));
+    };
+    // Fields come table by table: a name like the one before needs no new look-up.
+    const QString* name = nullptr;
+    size_t list = 0, lists = 0;
+    std::vector<unsigned>& listOf = m_listOf;
+    listOf.resize(count);
+    std::vector<signed char> identityOfKind;
+    identityOfKind.reserve(16);
+    for (size_t i = 0; i < count; ++i) {
+        if (i % kStretch == 0)
+            touch(i);
+        const clsVexaFld* f = Flds[i];
+        const QString& table = f->TableNameRef();
+        if (!name || !SameChars(table, *name)) {
+            name = &table;
+            const QString key = LowerKey(table);
+            if (const size_t* known = ListOfKey(key)) {
+                list = *known;
+            } else {
+                list = lists++;
+                AddKey(key, list);
+                if (!table.isEmpty()) {
+                    Tables.emplace_back(table, f->Owner());
+                    m_tableList.push_back(list);
                 }
             }
-            listOf[i] = unsigned(list);
-            const QString& dataType = f->DataTypeRef();
-            if (!Customs.empty()) {
-                // Fields of one kind share their data type: whether it reads "IDENTITY" is found once.
-                const size_t kind = size_t(Translations.NoteKind(i, dataType, f->DataLengthRef()));
-                if (kind >= identityOfKind.size())
-                    identityOfKind.resize(kind + 1, -1);
-                if (identityOfKind[kind] < 0)
-                    identityOfKind[kind] = clsFldLoopWriter::IdentityType(dataType) ? 1 : 0;
-                FldMarks.push_back(clsFldLoopWriter::MarksKnowing(*f, identityOfKind[kind] == 1));
-            } else {
-                FldMarks.push_back(clsFldLoopWriter::Marks(*f, dataType));
-            }
-            const QString& fieldName = f->FieldNameRef();
-            names[i].p = Translations.Keep(fieldName);
-            names[i].n = fieldName.size();
-            Translations.Look(names[i]);
         }
-        // Each table's fields, in field order, one table after the other.
-        m_listStart.assign(lists + 1, 0);
-        for (unsigned k : listOf)
-            ++m_listStart[k + 1];
-        for (size_t k = 1; k <= lists; ++k)
-            m_listStart[k] += m_listStart[k - 1];
-        std::vector<size_t>& at = m_at;
-        at.assign(m_listStart.begin(), m_listStart.end() - 1);
-        m_fields.resize(count);
-        for (size_t i = 0; i < count; ++i)
-            m_fields[at[listOf[i]]++] = int(i);
+        listOf[i] = unsigned(list);
+        const QString& dataType = f->DataTypeRef();
+        int kind = -1;
+        if (kinds) {
+            // Fields of one kind share their data type: whether it reads "IDENTITY" is found once.
+            kind = Translations.NoteKind(i, dataType, f->DataLengthRef());
+            if (size_t(kind) >= identityOfKind.size())
+                identityOfKind.resize(size_t(kind) + 1, -1);
+            if (identityOfKind[size_t(kind)] < 0)
+                identityOfKind[size_t(kind)] = clsFldLoopWriter::IdentityType(dataType) ? 1 : 0;
+            FldMarks.push_back(clsFldLoopWriter::MarksKnowing(*f, identityOfKind[size_t(kind)] == 1));
+        } else {
+            FldMarks.push_back(clsFldLoopWriter::Marks(*f, dataType));
+        }
+        const QString& fieldName = f->FieldNameRef();
+        clsTranslationCache::FieldValue& v = room.names[i];
+        if (!fieldName.isEmpty())
+            std::memcpy(nameAt, fieldName.constData(), size_t(fieldName.size()) * sizeof(QChar));
+        v = {};
+        v.p = fieldName.isEmpty() ? nullptr : reinterpret_cast<const QChar*>(nameAt);
+        v.n = fieldName.size();
+        nameAt += fieldName.size();
+        clsTranslationCache::Look(v);
+        clsGenContextRoom::FieldSeen& seen = room.seen[i];
+        seen.fld = f;
+        seen.flags = clsGenContextRoom::Flags(*f);
+        seen.kind = kind;
+        for (auto [kept, now] : {std::pair{&seen.table, &table}, std::pair{&seen.name, &fieldName},
+                                 std::pair{&seen.type, &dataType}, std::pair{&seen.length, &f->DataLengthRef()},
+                                 std::pair{&seen.owner, &f->OwnerRef()}})
+            if (!clsGenContextRoom::Held(*kept, *now))
+                *kept = *now;
     }
+    // Each table's fields, in field order, one table after the other.
+    m_listStart.assign(lists + 1, 0);
+    for (unsigned k : listOf)
+        ++m_listStart[k + 1];
+    for (size_t k = 1; k <= lists; ++k)
+        m_listStart[k] += m_listStart[k - 1];
+    std::vector<size_t>& at = m_at;
+    at.assign(m_listStart.begin(), m_listStart.end() - 1);
+    m_fields.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_fields[at[listOf[i]]++] = int(i);
+    room.epoch = epoch;
+    room.chars = chars;
+    room.kinds = kinds;
+    room.valid = true;
 }
 
 void clsGenContext::GiveBackRoom() {
@@ -159,19 +283,20 @@ void clsGenContext::GiveBackRoom() {
     if (!kept)
         kept = std::make_unique<clsGenContextRoom>();
     auto& room = static_cast<clsGenContextRoom&>(*kept);
-    // Nothing of this generation stays in it but room.
+    // What was worked out from the fields stays with what was read of them (whether a name ends
+    // token names, once asked, too); the rest stays as room.
+    if (m_nameRow && &room == m_room && room.valid)
+        for (size_t i = 0; i < room.names.size(); ++i)
+            room.names[i].breaks = m_nameRow[i].breaks;
     Flds.clear();
-    FldMarks.clear();
     Customs.clear();
-    Tables.clear();
-    m_tableKeys.clear();
     Members.clear();
-    m_tableList.clear();
     room.flds = std::move(Flds);
     room.marks = std::move(FldMarks);
     room.customs = std::move(Customs);
     room.tables = std::move(Tables);
     room.tableKeys = std::move(m_tableKeys);
+    room.byTable = std::move(m_byTable);
     room.members = std::move(Members);
     room.fields = std::move(m_fields);
     room.listStart = std::move(m_listStart);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class clsSF;
+struct clsGenContextRoom;
 class clsVexa;
 class clsVexaFld;
 class colSFs;
@@ -48,6 +49,11 @@ public:
     std::span<const int> FieldsOfTableAt(size_t j) const { return FieldList(m_tableList[j]); }
 
 private:
+    // Reads the fields (what a generation before read of them no longer holds).
+    void ReadFields(quint64 epoch, quint64 chars, bool kinds);
+    void ForgetFields();
+    clsGenContextRoom* m_room = nullptr;   // kept by Plans
+    clsTranslationCache::FieldValue* m_nameRow = nullptr;
     // The fields of every table one after the other, table by table: list k is
     // m_fields[m_listStart[k]] up to m_fields[m_listStart[k + 1]].
     std::span<const int> FieldList(size_t k) const {

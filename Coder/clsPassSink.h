@@ -85,6 +85,13 @@ public:
         m_w += n;
     }
     void Broke() { m_gapBroken = true; }
+    // Where the next character goes (after Room), and the place reached after raw writes from
+    // there, with whether the text since the last token now ends token names.
+    QChar* Cursor() const { return m_buf + m_w; }
+    void SetCursor(QChar* at, bool gapBroken) {
+        m_w = at - m_buf;
+        m_gapBroken = gapBroken;
+    }
     bool GapBroken() const { return m_gapBroken; }
     void Remove() {   // a marker or value format
         if (m_tokenSeen && !m_gapBroken && m_w != m_gapStart && !GapOk()) {

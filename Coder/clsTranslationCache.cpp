@@ -34,6 +34,7 @@ void clsTranslationCache::Known::Check(const std::vector<const clsSF*>& customs)
     m_entries = 0;
     m_forSF.clear();
     m_kinds.clear();
+    m_kindHint.fill(0);
     m_kindText.clear();
     m_kindValue.clear();
     m_sfs = customs;
@@ -115,20 +116,21 @@ std::optional<QString> clsTranslationCache::ForField(const clsSF& sf, size_t k, 
     return *text;
 }
 
-namespace {
-// Types and lengths are short: sizes first, then the characters, without a call into the library.
-bool Same(const QString& a, const QString& b) {
-    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
-}
-} // namespace
-
 int clsTranslationCache::KindOf(const clsVexaFld& fld) { return KindOf(fld.DataType(), fld.DataLength()); }
 
 int clsTranslationCache::KindOf(const QString& dt, const QString& len) {
     auto& kinds = m_known->m_kinds;
+    auto end = [](const QString& s, qsizetype from) { return s.size() > from ? size_t(s[s.size() - 1 - from].unicode()) : 0; };
+    int& hint = m_known->m_kindHint[(size_t(dt.size()) * 7 + end(dt, 0) * 3 + end(dt, 1) + size_t(len.size()) * 11 +
+                                     end(len, 0) * 5) & 63];
+    if (hint > 0 && SameChars(kinds[size_t(hint - 1)].first, dt) && SameChars(kinds[size_t(hint - 1)].second, len))
+        return hint - 1;
     for (size_t i = 0; i < kinds.size(); ++i)
-        if (Same(kinds[i].first, dt) && Same(kinds[i].second, len))
+        if (SameChars(kinds[i].first, dt) && SameChars(kinds[i].second, len)) {
+            hint = int(i) + 1;
             return int(i);
+        }
+    hint = int(kinds.size()) + 1;
     kinds.emplace_back(dt, len);
     m_known->m_kindText.resize(kinds.size() * m_customs);
     m_known->m_kindValue.resize(kinds.size() * m_customs);

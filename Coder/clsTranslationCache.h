@@ -2,6 +2,7 @@
 #include "clsPassSink.h"
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,6 +59,9 @@ public:
         // Fields sort into kinds, one per data type and length: each kind's translations are
         // found once, and kept as values (their look at the characters of m_charsId's catalogue).
         std::vector<std::pair<QString, QString>> m_kinds;                // data type, length
+        // A kind likely to be the one, by a hash of the data type and length (its place + 1; 0: none):
+        // the fields of a data object cycle over a few kinds, and a look at one beats a walk over all.
+        std::array<int, 64> m_kindHint{};
         std::vector<std::optional<std::optional<QString>>> m_kindText;   // kind by kind, then custom by custom
         std::vector<FieldValue> m_kindValue;                             // the same, kept as values
         quint64 m_charsId = 0;
@@ -76,24 +80,24 @@ public:
     int NoteKind(size_t index, const QString& dataType, const QString& length) {
         return m_kindOf[index] = KindOf(dataType, length);
     }
+    // The same, the kind found by a generation before (while KnownEpoch stays the same).
+    void SetKind(size_t index, int kind) { m_kindOf[index] = kind; }
     // The translation of custom smart field `k` of the generation for field
     // `index` (its place in the generation's field list).
     std::optional<QString> ForField(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
 
     // Copies a text into the generation's store; it stays where it is for the generation.
     const QChar* Keep(QStringView s);
-    // The state of a kept value (whether it holds a "%"), and whether it holds a character no token name
-    // has, when the catalogue's characters are known.
+    // The state of a kept value: whether it holds a "%". Whether it holds a character no token
+    // name has is left to its first use (most often never asked: names are read by the thousand).
     void SetNameChars(const clsPassSink::NameChars* chars) { m_chars = chars; }
-    void Look(FieldValue& v) const {
-        bool percent = false, breaks = false;
-        for (QChar c : v.Text()) {
-            const char16_t u = c.unicode();
-            percent = percent || u == u'%';
-            breaks = breaks || (m_chars && (u >= 128 || !m_chars->tokenChar[u]));
-        }
+    static void Look(FieldValue& v) {
+        const char16_t* p = reinterpret_cast<const char16_t*>(v.p);
+        unsigned percent = 0;
+        for (qsizetype i = 0; i < v.n; ++i)
+            percent |= unsigned(p[i] == u'%');
         v.state = percent ? FieldValue::sHoldsPercent : FieldValue::sPlain;
-        v.breaks = m_chars ? (breaks ? 2 : 1) : 0;
+        v.breaks = 0;
     }
     // KindValue, from what is already known when it can be.
     const FieldValue* KindValueFast(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index) {

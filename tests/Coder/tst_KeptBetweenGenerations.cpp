@@ -30,14 +30,15 @@ std::shared_ptr<clsVexa> Orders() {
 const QString kTemplate =
     "public class %DATA_OBJ_NAME%\r\n{\r\n%FOR_EACH_FLD%    public %CS_TYPE% %FLD_NAME% { get; set; }\r\n%END_FOR%}\r\n"
     "SELECT%FOR_EACH_FLD% %FLD_NAME%,%REMOVE_LAST_COMMA%%END_FOR% FROM %TABLE_NAME%\r\n"
-    "%FOR_EACH_TABLE%INSERT INTO %TABLE_NAME% (%FOR_EACH_FLD_THIS_TABLE%%EXCLUDE_IDENTITY%%FLD_NAME%%SEP,%"
+    "%FOR_EACH_TABLE%INSERT INTO %TABLE_OWNER%.%TABLE_NAME% (%FOR_EACH_FLD_THIS_TABLE%%EXCLUDE_IDENTITY%%FLD_NAME%%SEP,%"
     "%REMOVE_LAST_COMMA%%END_FOR_THIS_TABLE%) VALUES (%FOR_EACH_FLD_THIS_TABLE%%EXCLUDE_IDENTITY%@%FLD_NAME%"
     "%SEP,%%REMOVE_LAST_COMMA%%END_FOR_THIS_TABLE%)\r\n%END_FOR%\r\n"
     "WHERE%FOR_EACH_PK_FLD% AND %PK_FLD_NAME% = @%PK_FLD_NAME%%END_FOR%\r\n"
+    "-- references:%FOR_EACH_FK_FLD% %FK_FLD_NAME%%END_FOR%\r\n"
     "%FOR_EACH_TABLE%// Table: %TABLE_NAME%%UCASE%\r\n%END_FOR%";
 
 struct World {
-    std::shared_ptr<colSFs> sfs = SeparatorCatalogue();
+    std::shared_ptr<colSFs> sfs = SeparatorCatalogue("string[#]");   // the length shows
     std::shared_ptr<clsVexa> vexa = Orders();
     QString tmpl = kTemplate;
 };
@@ -78,6 +79,38 @@ TEST(KeptBetweenGenerations, WhatChangesShowsInTheNextGeneration) {
          }},
         {"a field moved to another table", [](World& w) { Field(w, 2).setTableName("OrderLine"); }},
         {"a field that becomes a key", [](World& w) { Field(w, 3).setPrimaryKey(true); }},
+        {"a field that becomes a foreign key", [](World& w) { Field(w, 9).setForeignKey(true); }},
+        {"a field that becomes the identity", [](World& w) { Field(w, 8).setIdentity(true); }},
+        {"a field's data type that reads IDENTITY", [](World& w) { Field(w, 9).setDataType("Identity"); }},
+        {"a field's name given the same text again",
+         [](World& w) { Field(w, 4).setFieldName(QString(Field(w, 4).FieldName()).append(u'x').chopped(1)); }},
+        {"a field's name holding a \"%\"", [](World& w) { Field(w, 10).setFieldName("Odd%Name"); }},
+        {"a field's table name taken away", [](World& w) { Field(w, 18).setTableName(QString()); }},
+        {"a field added",
+         [](World& w) {
+             auto f = w.vexa->VexaFlds()->Add("Extra");
+             f->setFieldName("Extra");
+             f->setTableName("OrderLine");
+             f->setDataType("int");
+             f->setPosition(19);
+         }},
+        {"a field taken out", [](World& w) { w.vexa->VexaFlds()->Remove(7); }},
+        {"a field put in another's place",
+         [](World& w) {
+             auto& flds = *w.vexa->VexaFlds();
+             const auto old = flds.Item(2);
+             flds.Remove(2);
+             auto f = flds.Add("Replacement");
+             f->setFieldName(old->FieldName());
+             f->setTableName(old->TableName());
+             f->setDataType("varchar");
+             f->setDataLength("10");
+         }},
+        {"the fields all gone",
+         [](World& w) {
+             while (w.vexa->VexaFlds()->Count() > 0)
+                 w.vexa->VexaFlds()->Remove(1);
+         }},
         {"the template", [](World& w) { w.tmpl.replace("// Table: ", "-- table "); }},
     };
     for (const auto& [why, change] : changes) {
