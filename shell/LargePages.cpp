@@ -1,6 +1,5 @@
 #include "LargePages.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
