@@ -148,11 +148,15 @@ public:
     // Values that depend on the field alone are worked out once per generation, in `memo`.
     // Bind() first: it finds the rows of the generation's values the slots read.
     void Bind(clsTranslationCache& memo, bool query) {
-        if (m_boundTo == memo.Id())
+        if (m_boundFor == memo.Id())
             return;   // bound already, by another block of the generation
-        m_boundTo = memo.Id();
+        m_boundFor = memo.Id();
         m_gathered = -1;
         m_memo = &memo;
+        if (m_boundTo == memo.Layout() && m_boundQuery == query)
+            return;   // the rows found by a generation before are where they were
+        m_boundTo = memo.Layout();
+        m_boundQuery = query;
         m_rows.assign(m_slots.size(), nullptr);
         m_allRows = true;
         m_fields = memo.Fields();
@@ -278,17 +282,17 @@ public:
                 m_vals[i] = v;
             }
             m_gathered = index;
-            m_gatheredIn = m_boundTo;
+            m_gatheredIn = m_boundFor;
             return true;
         }
         if (!GatherSlowly(real, index))
             return false;
         m_gathered = index;
-        m_gatheredIn = m_boundTo;
+        m_gatheredIn = m_boundFor;
         return true;
     }
     // Whether the values in hand are those of field `index` of this generation (Gather found them last).
-    bool Gathered(qint32 index) const { return index >= 0 && m_gathered == index && m_boundTo == m_gatheredIn; }
+    bool Gathered(qint32 index) const { return index >= 0 && m_gathered == index && m_boundFor == m_gatheredIn; }
     bool FillKept(clsTranslationCache::FieldValue& v, Values& real, size_t i) {
         using FV = clsTranslationCache::FieldValue;
         if (v.state != FV::sUnknown)
@@ -606,13 +610,14 @@ private:
     static constexpr ushort kFirst = 0xE000, kLast = 0xF8FF;   // private-use characters
     // What a slot's value is remembered under for the generation; -1 for the
     // positions, which depend on the loop and not on the field alone.
+    static constexpr int kObjectKey = 5, kQueryObjectKey = 9;
     static int MemoKey(int slot, int fmt, bool query) {
         switch (slot) {
         case sName: return fmt;
         case sType: return 4;
         case sPos0:
         case sPos1: return -1;
-        case sObject: return 5 + fmt + (query ? 4 : 0);
+        case sObject: return (query ? kQueryObjectKey : kObjectKey) + fmt;
         case sOwner: return 13;
         default: return 14 + (slot - sCustom0);
         }
@@ -667,7 +672,9 @@ private:
     std::vector<clsTranslationCache::FieldValue> m_own;     // values not kept for the generation
     qsizetype m_litTotal = 0;
     quint64 m_opsFor = 0;
-    quint64 m_boundTo = 0;
+    quint64 m_boundFor = 0;   // the generation's (clsTranslationCache::Id)
+    quint64 m_boundTo = 0;    // the rows' (clsTranslationCache::Layout)
+    bool m_boundQuery = false;
     qint32 m_gathered = -1;   // the field whose values Gather found last
     quint64 m_gatheredIn = 0;
     bool m_opsOk = false;
@@ -679,6 +686,12 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+
+std::span<const size_t> clsFldLoopWriter::QueryNameKeys() {
+    static const size_t keys[] = {Plan::kQueryObjectKey, Plan::kQueryObjectKey + 1, Plan::kQueryObjectKey + 2,
+                                  Plan::kQueryObjectKey + 3};
+    return keys;
+}
 
 clsFldLoopWriter::clsFldLoopWriter(const Tokens& tokens, const std::vector<const clsSF*>& customs,
                                    clsTranslationCache& cache, bool usePlans, PlanCache* plans)

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -144,6 +145,8 @@ public:
     enum Slot { sName = 0, sType, sPos0, sPos1, sObject, sOwner, sCustom0 };
     // Where a generation keeps the members' names as they stand (a key of clsTranslationCache).
     static size_t NameKey() { return 0; }
+    // Where it keeps the values read from the members' query names.
+    static std::span<const size_t> QueryNameKeys();
     struct Values {
         virtual ~Values() = default;
         virtual QString Value(int slot, clsNameFormat::ValueFormat fmt) = 0;

@@ -137,12 +137,17 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
         const bool kinds = !Customs.empty();
         const quint64 epoch = Translations.KnownEpoch();
         const quint64 chars = usePlans ? Plans->Chars().id : 0;
+        // Fields that read as they did keep the values worked out from them.
+        bool kept = false;
         if (!room.SameFields(Flds, epoch, chars, kinds))
             ReadFields(epoch, chars, kinds);
+        else
+            kept = Translations.KeepValues(clsFldLoopWriter::QueryNameKeys());
         // This generation's values of what was read.
         if (count) {
             m_nameRow = Translations.Row(clsFldLoopWriter::NameKey());
-            std::copy(room.names.begin(), room.names.end(), m_nameRow);
+            if (!kept)
+                std::copy(room.names.begin(), room.names.end(), m_nameRow);
         }
         if (kinds)
             for (size_t i = 0; i < count; ++i)

@@ -9,10 +9,14 @@
 #include <atomic>
 #include <cstring>
 
-clsTranslationCache::clsTranslationCache() {
+namespace {
+quint64 NextId() {
     static std::atomic<quint64> next{0};
-    m_id = ++next;
+    return ++next;
 }
+} // namespace
+
+clsTranslationCache::clsTranslationCache() : m_id(NextId()), m_layout(NextId()) {}
 
 void clsTranslationCache::Known::Check(const std::vector<const clsSF*>& customs) {
     bool same = customs == m_sfs;
@@ -157,15 +161,42 @@ void clsTranslationCache::TakeRoom(Room& room) {
     m_values = std::move(room.values);
     m_store = std::move(room.store);
     m_kindOf = std::move(room.kindOf);
+    m_left.rowMade = std::move(room.rowMade);
+    m_left.storeAt = room.storeAt;
+    m_left.storeUsed = room.storeUsed;
+    m_left.fields = room.fields;
+    m_left.layout = room.layout;
     m_rowMade.assign(m_values.size(), false);
     m_storeAt = 0;
     m_storeUsed = 0;
+    m_layout = NextId();
+}
+
+bool clsTranslationCache::KeepValues(std::span<const size_t> redo) {
+    if (m_left.layout == 0 || m_left.fields != m_fields || m_left.rowMade.size() > m_values.size())
+        return false;
+    m_rowMade = std::move(m_left.rowMade);
+    m_rowMade.resize(m_values.size(), false);
+    m_storeAt = m_left.storeAt;
+    m_storeUsed = m_left.storeUsed;
+    m_layout = m_left.layout;
+    m_left.layout = 0;
+    // Rows keep their places: a plan that found them before still reads them.
+    for (size_t key : redo)
+        if (key < m_values.size() && m_rowMade[key])
+            std::fill(m_values[key].begin(), m_values[key].end(), FieldValue{});
+    return true;
 }
 
 void clsTranslationCache::GiveRoom(Room& room) {
     room.values = std::move(m_values);
     room.store = std::move(m_store);
     room.kindOf = std::move(m_kindOf);
+    room.rowMade = std::move(m_rowMade);
+    room.storeAt = m_storeAt;
+    room.storeUsed = m_storeUsed;
+    room.fields = m_fields;
+    room.layout = m_layout;
     m_rowMade.clear();
 }
 

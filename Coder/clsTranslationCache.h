@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <span>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -123,16 +124,32 @@ public:
         std::vector<std::vector<FieldValue>> values;
         std::vector<std::pair<std::unique_ptr<char16_t[]>, qsizetype>> store;
         std::vector<int> kindOf;
+        // What the values in it were worked out for: the rows made, the store used, the fields.
+        std::vector<bool> rowMade;
+        size_t storeAt = 0;
+        qsizetype storeUsed = 0;
+        size_t fields = 0;
+        quint64 layout = 0;
     };
-    // Before SetShape: takes the room a generation before left.
+    // Before SetShape: takes the room a generation before left; its values are made anew.
     void TakeRoom(Room& room);
     void GiveRoom(Room& room);
+    // After SetShape, when every field reads as it did for the generation that left the room (the
+    // same texts, marks and translations): the values it worked out hold for this one too, but
+    // for the rows under `redo` (worked out from texts the fields were not compared by). False
+    // where the room holds nothing to keep: the values are made anew.
+    bool KeepValues(std::span<const size_t> redo);
+    // The rows and their places stay the same while this does (different for every cache made, and
+    // after every TakeRoom whose values are not kept).
+    quint64 Layout() const { return m_layout; }
     size_t Fields() const { return m_fields; }
     // Different for every cache made.
     quint64 Id() const { return m_id; }
 
 private:
     quint64 m_id;
+    quint64 m_layout;
+    Room m_left;   // what TakeRoom found of the values' making, for KeepValues
     Known m_ownKnown;
     Known* m_known = &m_ownKnown;
     size_t m_customs = 0;

@@ -124,7 +124,10 @@ TEST(KeptBetweenGenerations, WhatChangesShowsInTheNextGeneration) {
         const QString next = Generate(kept, w);
         clsGenCode fresh;
         fresh.setUsePlans(false);
-        EXPECT_EQ(next, Generate(fresh, w)) << why;
+        const QString expected = Generate(fresh, w);
+        EXPECT_EQ(next, expected) << why;
+        // Once more with nothing changed: what the writer kept from the changed data object holds.
+        EXPECT_EQ(Generate(kept, w), expected) << why << ", the generation after";
     }
 }
 
@@ -139,7 +142,7 @@ TEST(KeptBetweenGenerations, WritersServeOneDataObjectAfterAnother) {
     kept.setUsePlans(true);
     fresh.setUsePlans(false);
     for (int round = 0; round < 3; ++round)
-        for (const World* w : {&a, &b}) {
+        for (const World* w : {&a, &a, &b, &b, &a}) {
             const QString text = Generate(kept, *w);
             EXPECT_EQ(text, Generate(fresh, *w)) << "round " << round;
         }
