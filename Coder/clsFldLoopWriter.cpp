@@ -447,6 +447,22 @@ public:
         }
         return token ? sink.SafeEdge(tail, names) : sink.TrimmedBreaks(tail);
     }
+    // HeadOk (TailOk with `tail`) of the item whose values Gather found, field `index`. While the
+    // values kept for the generation stay (the fields read as they did), the answer stays too.
+    bool EdgeOk(const clsPassSink& sink, clsPassSink::Names names, bool tail, qint32 index) {
+        if (!m_allRows || m_boundQuery || !Gathered(index) || size_t(index) >= m_fields)
+            return tail ? TailOk(sink, names) : HeadOk(sink, names);
+        EdgeAnswers& a = m_edgeAnswers[tail][size_t(names)];
+        if (a.layout != m_boundTo || a.opsFor != m_opsFor) {
+            a.layout = m_boundTo;
+            a.opsFor = m_opsFor;
+            a.ok.assign(m_fields, 0);
+        }
+        unsigned char& k = a.ok[size_t(index)];
+        if (!k)
+            k = (tail ? TailOk(sink, names) : HeadOk(sink, names)) ? 2 : 1;
+        return k == 2;
+    }
     // What the edge checks see of the text before an item's first token (after its last):
     // something trimming keeps, something of that which ends every token name, something of
     // that beyond the characters of the names looked for.
@@ -675,6 +691,11 @@ private:
     quint64 m_boundFor = 0;   // the generation's (clsTranslationCache::Id)
     quint64 m_boundTo = 0;    // the rows' (clsTranslationCache::Layout)
     bool m_boundQuery = false;
+    struct EdgeAnswers {
+        quint64 layout = 0, opsFor = 0;   // what they hold for
+        std::vector<unsigned char> ok;    // by field: 0 not asked, 1 no, 2 yes
+    };
+    EdgeAnswers m_edgeAnswers[2][clsPassSink::nEvery + 1];   // EdgeOk's, by edge and the names looked for
     qint32 m_gathered = -1;   // the field whose values Gather found last
     quint64 m_gatheredIn = 0;
     bool m_opsOk = false;
@@ -957,8 +978,8 @@ bool clsFldLoopWriter::CanWriteEdge(clsPassSink& sink, const QString& body, cons
     if (!plan || sink.Pending() || !plan->Compiled(sink))
         return false;
     FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
-    return plan->Gather(values, m.index) && (!first || plan->HeadOk(sink, names)) &&
-           (!last || plan->TailOk(sink, names));
+    return plan->Gather(values, m.index) && (!first || plan->EdgeOk(sink, names, false, m.index)) &&
+           (!last || plan->EdgeOk(sink, names, true, m.index));
 }
 
 void clsFldLoopWriter::WriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last) {

@@ -37,7 +37,6 @@ struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
     std::vector<std::pair<QString, QString>> tables;
     std::vector<std::pair<QString, size_t>> tableKeys;
     QHash<QString, size_t> byTable;
-    std::vector<clsFldLoopWriter::Member> members;
     std::vector<int> fields;
     std::vector<size_t> listStart, tableList, at;
     std::vector<unsigned> listOf;
@@ -112,7 +111,6 @@ clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePla
         Tables = std::move(room.tables);
         m_tableKeys = std::move(room.tableKeys);
         m_byTable = std::move(room.byTable);
-        Members = std::move(room.members);
         m_fields = std::move(room.fields);
         m_listStart = std::move(room.listStart);
         m_tableList = std::move(room.tableList);
@@ -295,14 +293,12 @@ void clsGenContext::GiveBackRoom() {
             room.names[i].breaks = m_nameRow[i].breaks;
     Flds.clear();
     Customs.clear();
-    Members.clear();
     room.flds = std::move(Flds);
     room.marks = std::move(FldMarks);
     room.customs = std::move(Customs);
     room.tables = std::move(Tables);
     room.tableKeys = std::move(m_tableKeys);
     room.byTable = std::move(m_byTable);
-    room.members = std::move(Members);
     room.fields = std::move(m_fields);
     room.listStart = std::move(m_listStart);
     room.tableList = std::move(m_tableList);

@@ -37,8 +37,6 @@ public:
     // (name, owner) of each table, in the order of the fields; names that differ
     // only in letter case are one table, under the first spelling.
     std::vector<std::pair<QString, QString>> Tables;
-    // Room for the members of one loop block at a time.
-    std::vector<clsFldLoopWriter::Member> Members;
 
     // Hands the generation's storage on to the next one, through Plans (before Plans goes).
     void GiveBackRoom();

@@ -447,8 +447,18 @@ public:
                 if (!ofTable)
                     ofTable = &(fields = ctx.FieldsOfTableAt(j));
                 Writers::Block& wb = w.At(size_t(p.block), m_blocks);
-                auto& members = p.members;
-                clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw, members);
+                // A table's members stay what they were while the fields read as they did.
+                const quint64 layout = ctx.Translations.Layout();
+                if (p.membersFor != layout) {
+                    p.membersFor = layout;
+                    p.membersMade.assign(ctx.Tables.size(), false);
+                    p.members.resize(ctx.Tables.size());
+                }
+                auto& members = p.members[j];
+                if (!p.membersMade[j]) {
+                    clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw, members);
+                    p.membersMade[j] = true;
+                }
                 auto& writer = wb.writer;
                 if (!writer) {
                     writer.emplace(clsFieldLoops::FldTokens(p.kind), ctx.Customs, ctx.Translations, ctx.UsePlans,
@@ -494,7 +504,9 @@ private:
         bool ownLines = false;
         clsFldLoopWriter::PlanSlots found;   // a block's plans, once found
         int block = 0;                                   // a block's place among the blocks
-        std::vector<clsFldLoopWriter::Member> members;   // room for a block's members
+        std::vector<std::vector<clsFldLoopWriter::Member>> members;   // a block's members, by table
+        std::vector<bool> membersMade;
+        quint64 membersFor = 0;   // the fields' values they were found for (clsTranslationCache::Layout)
         LiteralOps ops;                      // a literal's, once known
     };
     // Literal text with the stand-ins in it cut out.
@@ -543,6 +555,8 @@ public:
         bool ownLines = false;
         QString body;
         clsFldLoopWriter::PlanSlots found;   // a field block's plans, once found
+        std::vector<clsFldLoopWriter::Member> members;   // a field block's members
+        quint64 membersFor = 0;   // the fields' values they were found for (clsTranslationCache::Layout)
         TablePlan* tablePlans[2][2] = {};    // a table block's plans, once found
         QString beforeText;                  // that text
         LiteralOps ops;
@@ -664,8 +678,12 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
         order.Before(sink, family, ownLines, 0);
         Items items;
         if (family < 3) {
-            auto& members = ctx.Members;
-            clsFieldLoops::FldMembers(ctx, nullptr, family, b.sw, members);
+            // The members stay what they were while the fields read as they did.
+            auto& members = b.members;
+            if (b.membersFor != ctx.Translations.Layout()) {
+                clsFieldLoops::FldMembers(ctx, nullptr, family, b.sw, members);
+                b.membersFor = ctx.Translations.Layout();
+            }
             clsFldLoopWriter writer(clsFieldLoops::FldTokens(family), ctx.Customs, ctx.Translations, ctx.UsePlans,
                                     ctx.Plans.get());
             writer.UseSlots(&b.found);
