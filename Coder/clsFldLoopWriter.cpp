@@ -11,6 +11,7 @@
 #include "clsSF.h"
 #include "clsTokenScan.h"
 #include "clsVexaFld.h"
+#include "ModelRevision.h"
 #include "colSFs.h"
 
 #include <QHash>
@@ -724,6 +725,15 @@ clsFldLoopWriter::PlanCache::~PlanCache() = default;
 
 void clsFldLoopWriter::PlanCache::Prepare(const colSFs& sfs, std::vector<const clsSF*>& customs) {
     constexpr size_t kMostPlans = 256;
+    // Nothing of any catalogue changed since the same one was looked at: its names and
+    // translations are still those the plans were made for.
+    const quint64 revision = ModelRevision::Now();
+    if (m_prepared && revision == m_revision && &sfs == m_sfs && m_plans.size() <= kMostPlans &&
+        m_kept.size() <= kMostPlans) {
+        customs = m_customSFs;
+        m_known.Check(customs, true);
+        return;
+    }
     // One walk over the catalogue: its custom smart fields, and whether its names are those the
     // plans were made for.
     customs.clear();
@@ -740,6 +750,9 @@ void clsFldLoopWriter::PlanCache::Prepare(const colSFs& sfs, std::vector<const c
     for (size_t k = 0; same && k < customs.size(); ++k)
         same = SameKeptText(m_customs[k], customs[k]->NameRef());
     m_known.Check(customs);
+    m_revision = revision;
+    m_sfs = &sfs;
+    m_customSFs = customs;
     if (same)
         return;
     m_plans.clear();

@@ -78,6 +78,10 @@ public:
         std::map<std::pair<QString, int>, std::unique_ptr<Kept>> m_kept;
         std::unique_ptr<Kept> m_room;
         std::vector<QString> m_names;   // the catalogue's names
+        // The catalogue looked at last, at which ModelRevision, and its custom smart fields.
+        const colSFs* m_sfs = nullptr;
+        quint64 m_revision = 0;
+        std::vector<const clsSF*> m_customSFs;
         clsPassSink::NameChars m_chars;
         clsTranslationCache::Known m_known;
         bool m_prepared = false;

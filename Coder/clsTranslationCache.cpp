@@ -18,7 +18,9 @@ quint64 NextId() {
 
 clsTranslationCache::clsTranslationCache() : m_id(NextId()), m_layout(NextId()) {}
 
-void clsTranslationCache::Known::Check(const std::vector<const clsSF*>& customs) {
+void clsTranslationCache::Known::Check(const std::vector<const clsSF*>& customs, bool unchanged) {
+    if (unchanged && customs == m_sfs && m_entries <= 4096)
+        return;
     bool same = customs == m_sfs;
     size_t t = 0;
     for (size_t k = 0; same && k < customs.size(); ++k) {

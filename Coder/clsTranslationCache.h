@@ -47,7 +47,8 @@ public:
     class Known {
     public:
         // Before a generation: what was found for other translations goes.
-        void Check(const std::vector<const clsSF*>& customs);
+        // `unchanged`: nothing of them changed since the last look (ModelRevision).
+        void Check(const std::vector<const clsSF*>& customs, bool unchanged = false);
 
     private:
         friend class clsTranslationCache;

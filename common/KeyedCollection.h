@@ -5,6 +5,7 @@
 // not there raises 5 (a key) or 9 (a position).
 
 #include "Err.h"
+#include "ModelRevision.h"
 
 #include <QHash>
 #include <QString>
@@ -16,6 +17,23 @@ template <typename T>
 class KeyedCollection {
 public:
     using Ptr = std::shared_ptr<T>;
+
+    KeyedCollection() = default;
+    KeyedCollection(const KeyedCollection&) = default;
+    KeyedCollection(KeyedCollection&&) = default;
+    KeyedCollection& operator=(const KeyedCollection& o) {
+        m_items = o.m_items;
+        m_keys = o.m_keys;
+        ModelRevision::Step();
+        return *this;
+    }
+    KeyedCollection& operator=(KeyedCollection&& o) {
+        m_items = std::move(o.m_items);
+        m_keys = std::move(o.m_keys);
+        ModelRevision::Step();
+        return *this;
+    }
+    ~KeyedCollection() { ModelRevision::Step(); }
 
     qint32 Count() const { return static_cast<qint32>(m_items.size()); }
 
@@ -58,6 +76,7 @@ public:
 protected:
     // Files `member` under `key` (no key when empty); 457 when the key is taken.
     void File(const Ptr& member, const QString& key) {
+        Stepped step;
         if (!key.isEmpty()) {
             const QString folded = Fold(key);
             // One look into the index, which makes the place when it is new.
@@ -96,9 +115,15 @@ private:
         bool operator==(const Iter& o) const { return it == o.it; }
     };
 
+    // Steps the count once the change is made.
+    struct Stepped {
+        ~Stepped() { ModelRevision::Step(); }
+    };
+
     static QString Fold(const QString& key) { return key.toCaseFolded(); }
 
     void RemoveAt(size_t i) {
+        Stepped step;
         if (!m_items[i].key.isEmpty())
             m_keys.remove(m_items[i].key);
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));

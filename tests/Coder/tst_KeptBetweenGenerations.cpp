@@ -66,6 +66,8 @@ TEST(KeptBetweenGenerations, WhatChangesShowsInTheNextGeneration) {
              w.sfs->Name("%CS_TYPE%")->setDataTrans(trans);
          }},
         {"another catalogue with the same names", [](World& w) { w.sfs = SeparatorCatalogue("String"); }},
+        {"a translation taken out", [](World& w) { w.sfs->Name("%CS_TYPE%")->DataTrans()->Remove(1); }},
+        {"a custom smart field taken out of the catalogue", [](World& w) { w.sfs->Remove("%SEP,%"); }},
         {"a smart field no longer custom", [](World& w) { w.sfs->Name("%SEP%")->setCustom(false); }},
         {"a smart field renamed", [](World& w) { w.sfs->Name("%SEP,%")->setName("%SEP;%"); }},
         {"the first key field's name", [](World& w) { Field(w, 1).setFieldName("CustomerKey"); }},
