@@ -121,6 +121,8 @@ const QString& clsNameFormat::FormatToken(ValueFormat f) {
 
 clsNameFormat::ValueFormat clsNameFormat::FormatAt(QStringView text, qsizetype at) {
     const QStringView rest = text.mid(std::min(at, text.size()));
+    if (rest.isEmpty() || rest.front() != u'%')
+        return fmtNone;   // every format is a token
     for (ValueFormat f : {fmtCompress, fmtBracket, fmtClean})
         if (rest.startsWith(FormatToken(f)))
             return f;

@@ -81,8 +81,19 @@ private:
     R (*m_call)(void*, A...) = nullptr;
 };
 
+// Whether a block's first and last items could go straight into the sink, as found for members
+// that read the same since (`stamp`: clsTranslationCache::Layout, the values they were found with).
+struct EdgeMemo {
+    quint64 stamp = 0, sinkId = 0;
+    size_t n = 0;
+    clsPassSink::Names names = clsPassSink::nEvery;
+    bool first = false, last = false;
+};
+
 struct Items {
     size_t n = 0;
+    EdgeMemo* memo = nullptr;   // where the answers of canDirect are kept, if anywhere
+    quint64 stamp = 0;          // what they hold for (0: nothing kept)
     FnRef<QString(size_t j, bool first, bool last)> text;   // an item as text
     FnRef<void(size_t from, size_t to)> middles;            // the items between the first and the last, into the sink
     // The first or the last item straight into the sink, when its edge is
@@ -129,13 +140,31 @@ void WriteWhole(clsPassSink& sink, const Items& items, bool ownLines, bool break
     sink.Feed(QStringView(all).mid(lead, tail - lead));
 }
 
+// Whether the first item (the last one) can go straight into the sink: canDirect, or what it
+// answered for the same members before.
+void EdgesDirect(clsPassSink& sink, const Items& items, clsPassSink::Names names, bool& first, bool& last) {
+    const size_t n = items.n;
+    EdgeMemo* memo = items.stamp && !sink.Pending() ? items.memo : nullptr;
+    if (memo && memo->stamp == items.stamp && memo->sinkId == sink.Id() && memo->n == n && memo->names == names) {
+        first = memo->first;
+        last = memo->last;
+        return;
+    }
+    first = items.canDirect && items.canDirect(0, true, n == 1, names);
+    last = n == 1 ? first : items.canDirect && items.canDirect(n - 1, false, true, names);
+    if (memo)
+        *memo = {items.stamp, sink.Id(), n, names, first, last};
+}
+
 void WriteExpansion(clsPassSink& sink, const Items& items, bool ownLines, qsizetype limit, clsPassSink::Names names) {
     const size_t n = items.n;
     if (n == 0 || !sink.ok())
         return;
     const bool breakBefore = sink.EndsWithCRLF(limit);
+    bool firstDirect = false, lastDirect = false;
+    EdgesDirect(sink, items, names, firstDirect, lastDirect);
     if (n == 1) {
-        if (items.canDirect && items.canDirect(0, true, true, names)) {
+        if (firstDirect) {
             const qsizetype start = sink.Pos();
             items.direct(0, true, true);
             sink.TrimCRLFs(start);
@@ -146,8 +175,6 @@ void WriteExpansion(clsPassSink& sink, const Items& items, bool ownLines, qsizet
     }
     // Each edge item must settle its edge of the block alone: with no "%" in
     // it, only something in it that ends every token name does.
-    const bool firstDirect = items.canDirect && items.canDirect(0, true, false, names);
-    const bool lastDirect = items.canDirect && items.canDirect(n - 1, false, true, names);
     QString first, last;
     qsizetype lead = 0;
     if (!firstDirect) {
@@ -242,7 +269,7 @@ private:
 // token text follows; with anything else the run goes through Feed.
 struct LiteralOps {
     struct Op {
-        enum Kind : unsigned char { oText, oRemove, oCase, oValue } kind;
+        enum Kind : unsigned char { oText, oRemove, oCase, oValue, oCatalogueValue } kind;
         bool breaks = false;   // a text's: it holds a character no token name has
         QString text;          // the text, or the token
     };
@@ -278,7 +305,8 @@ bool WriteLiteral(clsPassSink& sink, const QString& text, LiteralOps& l) {
                 // A value is put in with the text right after it: some text of the run must follow.
                 if (b + 1 >= t.size() || t[b + 1] == u'%')
                     return false;
-                l.ops.push_back({LiteralOps::Op::oValue, false, tok});
+                l.ops.push_back({sink.InCatalogue(tok) ? LiteralOps::Op::oCatalogueValue : LiteralOps::Op::oValue,
+                                 false, tok});
                 break;
             }
             i = b + 1;
@@ -295,6 +323,7 @@ bool WriteLiteral(clsPassSink& sink, const QString& text, LiteralOps& l) {
         case LiteralOps::Op::oRemove: sink.Remove(); break;
         case LiteralOps::Op::oCase: sink.Case(op.text); break;
         case LiteralOps::Op::oValue: sink.ValueToken(op.text); break;
+        case LiteralOps::Op::oCatalogueValue: sink.CatalogueValueToken(op.text); break;
         }
     }
     return true;
@@ -453,6 +482,7 @@ public:
                     p.membersFor = layout;
                     p.membersMade.assign(ctx.Tables.size(), false);
                     p.members.resize(ctx.Tables.size());
+                    p.edges.assign(ctx.Tables.size(), {});
                 }
                 auto& members = p.members[j];
                 if (!p.membersMade[j]) {
@@ -471,6 +501,8 @@ public:
                 }
                 Items items;
                 items.n = members.size();
+                items.memo = &p.edges[j];
+                items.stamp = layout;
                 auto textFn = [&](size_t j, bool first, bool last) {
                     return first || last ? writer->ItemText(p.text, members[j], first, last)
                                          : writer->MiddleText(p.text, members[j]);
@@ -506,6 +538,7 @@ private:
         int block = 0;                                   // a block's place among the blocks
         std::vector<std::vector<clsFldLoopWriter::Member>> members;   // a block's members, by table
         std::vector<bool> membersMade;
+        std::vector<EdgeMemo> edges;   // by table
         quint64 membersFor = 0;   // the fields' values they were found for (clsTranslationCache::Layout)
         LiteralOps ops;                      // a literal's, once known
     };
@@ -557,6 +590,7 @@ public:
         clsFldLoopWriter::PlanSlots found;   // a field block's plans, once found
         std::vector<clsFldLoopWriter::Member> members;   // a field block's members
         quint64 membersFor = 0;   // the fields' values they were found for (clsTranslationCache::Layout)
+        EdgeMemo edges;
         TablePlan* tablePlans[2][2] = {};    // a table block's plans, once found
         QString beforeText;                  // that text
         LiteralOps ops;
@@ -677,6 +711,8 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
             sink.Feed(b.beforeText);
         order.Before(sink, family, ownLines, 0);
         Items items;
+        items.memo = &b.edges;
+        items.stamp = ctx.Translations.Layout();
         if (family < 3) {
             // The members stay what they were while the fields read as they did.
             auto& members = b.members;

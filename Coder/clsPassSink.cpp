@@ -348,14 +348,32 @@ void clsPassSink::ValueToken(const QString& tok) {
 }
 
 bool clsPassSink::TakeValue(const QString& tok) {
-    const std::optional<FirstValue>* v = InCatalogue(tok) ? &Value(tok) : nullptr;
-    if (!v || !*v) {
+    if (!InCatalogue(tok)) {
+        m_ok = false;
+        return false;
+    }
+    return TakeCatalogueValue(tok);
+}
+
+bool clsPassSink::TakeCatalogueValue(const QString& tok) {
+    const std::optional<FirstValue>& v = Value(tok);
+    if (!v) {
         m_ok = false;
         return false;
     }
     TokenDone();
-    m_pending = **v;
+    m_pending = *v;
     return true;
+}
+
+void clsPassSink::CatalogueValueToken(const QString& tok) {
+    if (!m_ok)
+        return;
+    if (!GapOk()) {
+        m_ok = false;
+        return;
+    }
+    TakeCatalogueValue(tok);
 }
 
 void clsPassSink::Plain(QStringView text) { Plain(text, !m_gapBroken && Breaks(text)); }

@@ -66,6 +66,11 @@ public:
     // A single-value token met in text (as Feed meets it): its value goes in
     // before the text that comes next, which must follow at once.
     void ValueToken(const QString& token);
+    // The same for a token known to be in the catalogue (InCatalogue).
+    void CatalogueValueToken(const QString& token);
+    // Whether the catalogue has a smart field of that name.
+    bool InCatalogue(const QString& tok);
+
 
     // What a token found in a loop item's plan does here.
     enum TokenKind { tkOther, tkRemove, tkCase };
@@ -171,8 +176,8 @@ private:
     }
     void Resolve(QStringView next);   // puts in a name value held back for what follows it
     bool TakeValue(const QString& tok);   // a single-value token's value waits for what follows it
+    bool TakeCatalogueValue(const QString& tok);   // the same, the token known to be in the catalogue
     void RegapAfterTrim();
-    bool InCatalogue(const QString& tok);
     const std::optional<FirstValue>& Value(const QString& tok);
 
     const FirstValues& m_first;

@@ -70,5 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     if (kept->GenCode(*Catalogue(), *v, t) != slow)
         std::abort();
+    // Once more with nothing changed: what it keeps for the same fields is used.
+    if (kept->GenCode(*Catalogue(), *v, t) != slow)
+        std::abort();
     return 0;
 }

@@ -185,6 +185,8 @@ TEST(OnePass, RandomTemplatesAgreeWithTheSteps) {
         clsTmpl t;
         t.setText(tmpl);
         ASSERT_EQ(kept.GenCode(sfs, *v, t), r.steps) << "template: " << tmpl.toStdString();
+        // Again with nothing changed: what the writer keeps for the same fields is used.
+        ASSERT_EQ(kept.GenCode(sfs, *v, t), r.steps) << "template, once more: " << tmpl.toStdString();
         taken += r.took;
     }
     // Most of these are taken on, so that the comparison means something.
