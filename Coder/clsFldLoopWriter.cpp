@@ -240,10 +240,12 @@ public:
             FV* const* rows = m_rows.data();
             FV** vals = m_vals.data();
             const size_t count = m_slots.size();
+            const qsizetype* uses = m_uses.data();
             for (size_t j = from; j < to && sink.ok(); ++j) {
                 const Member& m = members[j];
                 const size_t index = size_t(m.index);
                 bool plain = index < m_fields && !sink.Pending();
+                qsizetype total = m_litTotal;
                 for (size_t i = 0; plain && i < count; ++i) {
                     FV* v = rows[i] + index;
                     if (v->state != FV::sPlain) {
@@ -251,9 +253,10 @@ public:
                         plain = FillKept(*v, values, i);
                     }
                     vals[i] = v;
+                    total += v->n * uses[i];
                 }
                 if (plain)
-                    PutItem(sink);
+                    PutItem(sink, total);
                 else
                     other(j);
             }
@@ -266,7 +269,7 @@ public:
                 other(j);
                 continue;
             }
-            PutItem(sink);
+            Put(sink);
         }
     }
 
@@ -324,13 +327,16 @@ public:
     }
 
     // The item whose values Gather found, its tokens worked out as they come.
-    void Put(clsPassSink& sink) { PutItem(sink); }
-    // The same, written in place where items are many.
-    [[gnu::always_inline]] void PutItem(clsPassSink& sink) {
-        clsTranslationCache::FieldValue* const* vals = m_vals.data();
+    void Put(clsPassSink& sink) {
         qsizetype total = m_litTotal;
         for (size_t i = 0; i < m_slots.size(); ++i)
-            total += vals[i]->n * m_uses[i];
+            total += m_vals[i]->n * m_uses[i];
+        PutItem(sink, total);
+    }
+    // The same, written in place where items are many (`total`: the item's length, its tokens
+    // not worked out).
+    [[gnu::always_inline]] void PutItem(clsPassSink& sink, qsizetype total) {
+        clsTranslationCache::FieldValue* const* vals = m_vals.data();
         sink.Room(total);
         // The place written and whether the text since the last token ends token names are kept
         // here while plain pieces go in, and handed back where the sink works out a token.

@@ -36,10 +36,13 @@ QString FirstFld(const FirstPassValues& v, QString (clsVexaFld::*get)() const) {
     return v.first ? (v.first->*get)() : QString();
 }
 
+// The value of "%DATE%": the date, worked out where the token is met.
+QString DateValue(const FirstPassValues& v) { return v.date; }
+
 const QHash<QString, FirstPassToken>& FirstPassTokens() {
     static const QHash<QString, FirstPassToken> t = {
         {"%DATA_OBJ_NAME%", {faNameValue, [](const FirstPassValues& v) { return v.vexa.Name(); }}},
-        {"%DATE%", {faValue, [](const FirstPassValues& v) { return v.date; }}},
+        {"%DATE%", {faValue, DateValue}},
         {"%USER_NAME%", {faValue, [](const FirstPassValues& v) { return v.gen.UserName(); }}},
         {"%DB_NAME%", {faNameValue, [](const FirstPassValues& v) { return FirstFld(v, &clsVexaFld::DBName); }}},
         {"%QUERY_NAME%", {faNameValue, [](const FirstPassValues& v) { return FirstFld(v, &clsVexaFld::QueryName); }}},
@@ -175,11 +178,12 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
     if (m_usePlans && oVexa.VexaType() == eTable) {
         const auto& flds = oVexa.VexaFlds();
         FirstPassValues values{oVexa, flds && flds->Count() > 0 ? flds->Item(1).get() : nullptr, *this, QString()};
+        const auto& tokens = FirstPassTokens();
         const auto first = [&](const QString& token) -> std::optional<clsOnePass::FirstValue> {
-            auto it = FirstPassTokens().constFind(token);
-            if (it == FirstPassTokens().constEnd() || !it->value)
+            auto it = tokens.constFind(token);
+            if (it == tokens.constEnd() || !it->value)
                 return std::nullopt;
-            if (token == u"%DATE%" && values.date.isEmpty())
+            if (it->value == DateValue && values.date.isEmpty())
                 values.date = m_locale.toString(m_today(), QLocale::ShortFormat);
             return clsOnePass::FirstValue{it->value(values), it->action == faNameValue};
         };

@@ -743,7 +743,14 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
         } else {
             // Plans for the first, the middle and the last table (by their first and last rules), kept
             // from one generation to the next; the writers of their per-table loops are this generation's.
-            TablePlan::Writers writers[2][2];
+            // Made on first use: most blocks write a few tables, with one or two of these.
+            std::optional<TablePlan::Writers> writers[2][2];
+            auto writersFor = [&](bool first, bool last) -> TablePlan::Writers& {
+                auto& w = writers[first][last];
+                if (!w)
+                    w.emplace();
+                return *w;
+            };
             auto planFor = [&](bool first, bool last) -> TablePlan& {
                 TablePlan*& p = b.tablePlans[first][last];
                 if (!p) {
@@ -766,14 +773,14 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
                 return plan.ok() && (!first || plan.HeadOk(sink, names)) && (!last || plan.TailOk(sink, names));
             };
             auto directFn = [&](size_t j, bool first, bool last) {
-                planFor(first, last).Write(sink, ctx, writers[first][last], j);
+                planFor(first, last).Write(sink, ctx, writersFor(first, last), j);
             };
             auto middlesFn = [&](size_t from, size_t to) {
                 for (size_t j = from; j < to && sink.ok(); ++j) {
                     const auto& [name, owner] = (*tables)[j];
                     TablePlan& plan = planFor(false, false);
                     if (plan.ok() && !HasPercent(name) && !HasPercent(owner))
-                        plan.Write(sink, ctx, writers[0][0], j);
+                        plan.Write(sink, ctx, writersFor(false, false), j);
                     else
                         sink.Feed(clsTableLoops::TableItem(body, ctx, name, owner, false, false));
                 }
