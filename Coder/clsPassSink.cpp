@@ -200,6 +200,24 @@ const bool* clsPassSink::NameCharTable(Names names) {
 bool clsPassSink::SafePiece(QStringView piece, Names names) const {
     if (piece.isEmpty() || Breaks(piece))
         return true;
+    // Against every name: a short text is most often one looked at before.
+    using Known = NameChars::SafeText;
+    if (names != nEvery || piece.size() > qsizetype(std::size(Known{}.text)))
+        return SafePieceNow(piece, names);
+    quint32 h = 2166136261u;
+    for (QChar c : piece)
+        h = (h ^ c.unicode()) * 16777619u;
+    Known& k = m_chars.safeTexts[(h ^ (h >> 16)) % m_chars.safeTexts.size()];
+    const size_t bytes = size_t(piece.size()) * sizeof(char16_t);
+    if (k.size == piece.size() && std::memcmp(k.text, piece.data(), bytes) == 0)
+        return k.ok;
+    k.ok = SafePieceNow(piece, names);
+    k.size = piece.size();
+    std::memcpy(k.text, piece.data(), bytes);
+    return k.ok;
+}
+
+bool clsPassSink::SafePieceNow(QStringView piece, Names names) const {
     // Too long, or a character beyond those of the names: no part of one.
     const Substrings* looked = names == nLoops        ? &Substrings::Loops()
                                : names == nTableLoops ? &Substrings::TableLoops()

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -40,6 +41,14 @@ public:
         // Values of single-value tokens looked at (SafePiece against every name), and what was found:
         // most often the data object's and its first table's names again.
         mutable std::vector<std::pair<QString, bool>> safeValues;
+        // Short texts looked at against every name (most often the same names in every
+        // generation), and what was found, by a hash of their characters.
+        struct SafeText {
+            qsizetype size = -1;
+            char16_t text[32];
+            bool ok = false;
+        };
+        mutable std::array<SafeText, 64> safeTexts;
         // Whether a text holds a character that no token name has.
         bool Breaks(QStringView s) const {
             for (QChar c : s)
@@ -168,6 +177,7 @@ private:
         Put(gap);
     }
     bool GapOk() const;
+    bool SafePieceNow(QStringView piece, Names names) const;   // SafePiece, worked out
     void TokenDone() {
         m_tokenSeen = true;
         m_gapStart = m_w;
