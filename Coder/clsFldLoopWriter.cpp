@@ -109,7 +109,7 @@ public:
         for (QChar c : body)
             if (c.unicode() >= kFirst && c.unicode() <= kLast)
                 return;   // the body already holds such characters
-        for (const clsSF* sf : w.m_customs) {
+        for (const clsSF* sf : (*w.m_customs)) {
             const QString n = sf->Name();
             if (n.size() < 2 || !n.startsWith(u'%') || !n.endsWith(u'%') || n.mid(1, n.size() - 2).contains(u'%'))
                 return;   // a custom name could then be found inside a value
@@ -723,7 +723,7 @@ std::span<const size_t> clsFldLoopWriter::QueryNameKeys() {
 
 clsFldLoopWriter::clsFldLoopWriter(const Tokens& tokens, const std::vector<const clsSF*>& customs,
                                    clsTranslationCache& cache, bool usePlans, PlanCache* plans)
-    : m_tokens(tokens), m_customs(customs), m_cache(cache), m_usePlans(usePlans), m_plans(plans) {}
+    : m_tokens(tokens), m_customs(&customs), m_cache(&cache), m_usePlans(usePlans), m_plans(plans) {}
 
 clsFldLoopWriter::~clsFldLoopWriter() = default;
 clsFldLoopWriter::PlanCache::PlanCache() = default;
@@ -851,8 +851,8 @@ void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool las
         }
     }
     // Custom smart fields, in catalogue order, each where it occurs.
-    for (size_t k = 0; k < m_customs.size(); ++k) {
-        const QString name = m_customs[k]->Name();
+    for (size_t k = 0; k < m_customs->size(); ++k) {
+        const QString name = (*m_customs)[k]->Name();
         qsizetype p = it.Find(name, 0);
         if (p < 0)
             continue;
@@ -883,12 +883,12 @@ void clsFldLoopWriter::ExpandInto(QString& out, const QString& body, const std::
     const size_t n = included.size();
     for (size_t j = 0; j < n; ++j) {
         const bool first = j == 0, last = j + 1 == n;
-        FieldValues values(included[j], m_tokens.companionIsQuery, m_customs, m_cache);
+        FieldValues values(included[j], m_tokens.companionIsQuery, *m_customs, *m_cache);
         if (!first && !last && m_usePlans) {
             if (!plan) {
                 plan = &PlanFor(body, own);
                 if (plan->ok())
-                    plan->Bind(m_cache, m_tokens.companionIsQuery);
+                    plan->Bind(*m_cache, m_tokens.companionIsQuery);
             }
             if (plan->ok() && plan->Emit(out, values, included[j].index))
                 continue;
@@ -911,14 +911,14 @@ void clsFldLoopWriter::BeginBlock(const QString& body) {
             m_found->block = m_block;
     }
     if (m_block->ok())
-        m_block->Bind(m_cache, m_tokens.companionIsQuery);
+        m_block->Bind(*m_cache, m_tokens.companionIsQuery);
 }
 
 QString clsFldLoopWriter::ItemText(const QString& body, const Member& m, bool first, bool last) {
     // An item is made of its body, the loop's tokens, the custom smart fields' names (all the
     // same for a block's slots), the translations, and these texts of its field.
     PlanSlots::EdgeText* kept = m_found && (first || last) ? &m_found->edgeText[first][last] : nullptr;
-    const quint64 epoch = m_cache.KnownEpoch();
+    const quint64 epoch = m_cache->KnownEpoch();
     const clsVexaFld& f = *m.fld;
     auto same = SameKeptText;
     if (kept && epoch && kept->epoch == epoch && kept->position == m.position && same(kept->fieldName, f.FieldNameRef()) &&
@@ -926,7 +926,7 @@ QString clsFldLoopWriter::ItemText(const QString& body, const Member& m, bool fi
         same(kept->tableName, f.TableNameRef()) && same(kept->queryName, f.QueryNameRef()) &&
         same(kept->owner, f.OwnerRef()))
         return kept->text;
-    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    FieldValues values(m, m_tokens.companionIsQuery, *m_customs, *m_cache);
     clsItemText it(body);
     FillItem(it, values, first, last);
     QString text = it.TakeText();
@@ -937,7 +937,7 @@ QString clsFldLoopWriter::ItemText(const QString& body, const Member& m, bool fi
 }
 
 void clsFldLoopWriter::WriteMiddle(clsPassSink& sink, const QString& body, const Member& m) {
-    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    FieldValues values(m, m_tokens.companionIsQuery, *m_customs, *m_cache);
     if (m_block && m_block->ok()) {
         if (m_block->EmitPassed(sink, values, m.index))
             return;
@@ -953,7 +953,7 @@ void clsFldLoopWriter::WriteMiddle(clsPassSink& sink, const QString& body, const
 }
 
 QString clsFldLoopWriter::MiddleText(const QString& body, const Member& m) {
-    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    FieldValues values(m, m_tokens.companionIsQuery, *m_customs, *m_cache);
     QString t;
     if (m_block && m_block->ok() && m_block->Emit(t, values, m.index))
         return t;
@@ -969,7 +969,7 @@ void clsFldLoopWriter::WriteMiddles(clsPassSink& sink, const QString& body, cons
             WriteMiddle(sink, body, members[j]);
         return;
     }
-    m_block->EmitRange(sink, members, from, to, m_tokens.companionIsQuery, m_customs, m_cache,
+    m_block->EmitRange(sink, members, from, to, m_tokens.companionIsQuery, *m_customs, *m_cache,
                        [&](size_t j) { sink.Feed(MiddleText(body, members[j])); });
 }
 
@@ -985,10 +985,11 @@ clsFldLoopWriter::Plan* clsFldLoopWriter::EdgePlan(const QString& body, bool fir
             if (m_found)
                 m_found->edge[first][last] = p;
         }
-        if (p->ok())
-            p->Bind(m_cache, m_tokens.companionIsQuery);
     }
-    return p->ok() ? p : nullptr;
+    if (!p->ok())
+        return nullptr;
+    p->Bind(*m_cache, m_tokens.companionIsQuery);   // once a generation
+    return p;
 }
 
 bool clsFldLoopWriter::CanWriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last,
@@ -996,7 +997,7 @@ bool clsFldLoopWriter::CanWriteEdge(clsPassSink& sink, const QString& body, cons
     Plan* plan = EdgePlan(body, first, last);
     if (!plan || sink.Pending() || !plan->Compiled(sink))
         return false;
-    FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+    FieldValues values(m, m_tokens.companionIsQuery, *m_customs, *m_cache);
     return plan->Gather(values, m.index) && (!first || plan->EdgeOk(sink, names, false, m.index)) &&
            (!last || plan->EdgeOk(sink, names, true, m.index));
 }
@@ -1010,7 +1011,7 @@ void clsFldLoopWriter::WriteEdge(clsPassSink& sink, const QString& body, const M
             plan->Put(sink);
             return;
         }
-        FieldValues values(m, m_tokens.companionIsQuery, m_customs, m_cache);
+        FieldValues values(m, m_tokens.companionIsQuery, *m_customs, *m_cache);
         if (plan->Gather(values, m.index)) {
             plan->Put(sink);
             return;

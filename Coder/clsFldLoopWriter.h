@@ -123,6 +123,12 @@ public:
     ~clsFldLoopWriter();
     // With a PlanCache: the block's plans are found in (and noted in) `found`.
     void UseSlots(PlanSlots* found) { m_found = m_plans ? found : nullptr; }
+    // A writer kept with its block for the next generation (with the same PlanCache): that
+    // generation's custom smart fields and translations.
+    void Use(const std::vector<const clsSF*>& customs, clsTranslationCache& cache) {
+        m_customs = &customs;
+        m_cache = &cache;
+    }
 
     static bool Excluded(const clsVexaFld& f, const Switches& sw);
     // What the switches look at in a field, worked out once: bits of Mark.
@@ -191,8 +197,8 @@ private:
     Plan* m_block = nullptr;
     std::unique_ptr<Plan> m_ownBlock;
     const Tokens& m_tokens;
-    const std::vector<const clsSF*>& m_customs;
-    clsTranslationCache& m_cache;
+    const std::vector<const clsSF*>* m_customs;
+    clsTranslationCache* m_cache;
     bool m_usePlans;
     PlanCache* m_plans;
     PlanSlots* m_found = nullptr;

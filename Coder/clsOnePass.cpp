@@ -331,25 +331,6 @@ bool WriteLiteral(clsPassSink& sink, const QString& text, LiteralOps& l) {
 
 class TablePlan : public clsFldLoopWriter::PlanCache::Kept {
 public:
-    // The per-table loops' writers of one generation, piece by piece.
-    struct Writers {
-        struct Block {
-            std::optional<clsFldLoopWriter> writer;
-            bool begun = false;
-        };
-        // By per-table loop: a table body holds a few, most often.
-        static constexpr size_t kInline = 4;
-        Block inlineBlocks[kInline];
-        std::unique_ptr<Block[]> more;
-        Block& At(size_t k, size_t count) {
-            if (count <= kInline)
-                return inlineBlocks[k];
-            if (!more)
-                more = std::make_unique<Block[]>(count);
-            return more[k];
-        }
-    };
-
     TablePlan(const QString& body, clsPassSink& sink, bool first, bool last) {
         for (QChar c : body)
             if (IsStandIn(c))
@@ -423,7 +404,6 @@ public:
                     return;   // the body would differ from table to table
             block.ownLines = raw.startsWith(kCRLF);
             block.text = clsLoopBlocks::CutBody(raw);
-            block.block = int(m_blocks++);
             m_pieces.push_back(std::move(block));
             copied = (*toks)[e].first + (*toks)[e].second;
             k = e;
@@ -452,7 +432,7 @@ public:
     }
 
     // The item of table `j` of the generation.
-    void Write(clsPassSink& sink, clsGenContext& ctx, Writers& w, size_t j) {
+    void Write(clsPassSink& sink, clsGenContext& ctx, size_t j) {
         const auto& [name, owner] = ctx.Tables[j];
         const qsizetype itemStart = sink.Pos();
         std::span<const int> fields;
@@ -475,7 +455,6 @@ public:
                 order.Before(sink, p.kind, p.ownLines, itemStart);
                 if (!ofTable)
                     ofTable = &(fields = ctx.FieldsOfTableAt(j));
-                Writers::Block& wb = w.At(size_t(p.block), m_blocks);
                 // A table's members stay what they were while the fields read as they did.
                 const quint64 layout = ctx.Translations.Layout();
                 if (p.membersFor != layout) {
@@ -489,15 +468,18 @@ public:
                     clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw, members);
                     p.membersMade[j] = true;
                 }
-                auto& writer = wb.writer;
+                // The block's writer is kept with it; it begins the block once a generation.
+                auto& writer = p.writer;
                 if (!writer) {
-                    writer.emplace(clsFieldLoops::FldTokens(p.kind), ctx.Customs, ctx.Translations, ctx.UsePlans,
-                                   ctx.Plans.get());
+                    writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(p.kind), ctx.Customs,
+                                                                ctx.Translations, ctx.UsePlans, ctx.Plans.get());
                     writer->UseSlots(&p.found);
+                } else {
+                    writer->Use(ctx.Customs, ctx.Translations);
                 }
-                if (members.size() >= 3 && !wb.begun) {
+                if (members.size() >= 3 && p.begunIn != ctx.Translations.Id()) {
                     writer->BeginBlock(p.text);
-                    wb.begun = true;
+                    p.begunIn = ctx.Translations.Id();
                 }
                 Items items;
                 items.n = members.size();
@@ -535,7 +517,8 @@ private:
         clsFldLoopWriter::Switches sw;
         bool ownLines = false;
         clsFldLoopWriter::PlanSlots found;   // a block's plans, once found
-        int block = 0;                                   // a block's place among the blocks
+        std::unique_ptr<clsFldLoopWriter> writer;   // a block's writer, once made
+        quint64 begunIn = 0;                      // the generation it began the block in (clsTranslationCache::Id)
         std::vector<std::vector<clsFldLoopWriter::Member>> members;   // a block's members, by table
         std::vector<bool> membersMade;
         std::vector<EdgeMemo> edges;   // by table
@@ -568,7 +551,6 @@ private:
     }
 
     std::vector<Piece> m_pieces;
-    size_t m_blocks = 0;
     bool m_ok = false;
 };
 
@@ -588,6 +570,7 @@ public:
         bool ownLines = false;
         QString body;
         clsFldLoopWriter::PlanSlots found;   // a field block's plans, once found
+        std::unique_ptr<clsFldLoopWriter> writer;        // a field block's writer, once made
         std::vector<clsFldLoopWriter::Member> members;   // a field block's members
         quint64 membersFor = 0;   // the fields' values they were found for (clsTranslationCache::Layout)
         EdgeMemo edges;
@@ -720,9 +703,15 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
                 clsFieldLoops::FldMembers(ctx, nullptr, family, b.sw, members);
                 b.membersFor = ctx.Translations.Layout();
             }
-            clsFldLoopWriter writer(clsFieldLoops::FldTokens(family), ctx.Customs, ctx.Translations, ctx.UsePlans,
-                                    ctx.Plans.get());
-            writer.UseSlots(&b.found);
+            // The block's writer is kept with it.
+            if (!b.writer) {
+                b.writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(family), ctx.Customs,
+                                                              ctx.Translations, ctx.UsePlans, ctx.Plans.get());
+                b.writer->UseSlots(&b.found);
+            } else {
+                b.writer->Use(ctx.Customs, ctx.Translations);
+            }
+            clsFldLoopWriter& writer = *b.writer;
             if (members.size() >= 3)
                 writer.BeginBlock(body);
             items.n = members.size();
@@ -743,14 +732,6 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
         } else {
             // Plans for the first, the middle and the last table (by their first and last rules), kept
             // from one generation to the next; the writers of their per-table loops are this generation's.
-            // Made on first use: most blocks write a few tables, with one or two of these.
-            std::optional<TablePlan::Writers> writers[2][2];
-            auto writersFor = [&](bool first, bool last) -> TablePlan::Writers& {
-                auto& w = writers[first][last];
-                if (!w)
-                    w.emplace();
-                return *w;
-            };
             auto planFor = [&](bool first, bool last) -> TablePlan& {
                 TablePlan*& p = b.tablePlans[first][last];
                 if (!p) {
@@ -773,14 +754,14 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
                 return plan.ok() && (!first || plan.HeadOk(sink, names)) && (!last || plan.TailOk(sink, names));
             };
             auto directFn = [&](size_t j, bool first, bool last) {
-                planFor(first, last).Write(sink, ctx, writersFor(first, last), j);
+                planFor(first, last).Write(sink, ctx, j);
             };
             auto middlesFn = [&](size_t from, size_t to) {
                 for (size_t j = from; j < to && sink.ok(); ++j) {
                     const auto& [name, owner] = (*tables)[j];
                     TablePlan& plan = planFor(false, false);
                     if (plan.ok() && !HasPercent(name) && !HasPercent(owner))
-                        plan.Write(sink, ctx, writersFor(false, false), j);
+                        plan.Write(sink, ctx, j);
                     else
                         sink.Feed(clsTableLoops::TableItem(body, ctx, name, owner, false, false));
                 }
