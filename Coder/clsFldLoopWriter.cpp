@@ -763,6 +763,7 @@ void clsFldLoopWriter::PlanCache::Prepare(const colSFs& sfs, std::vector<const c
         return;
     m_plans.clear();
     m_kept.clear();
+    m_lastKept = {};
     m_customs.clear();
     m_names.clear();
     for (const clsSF* sf : customs)
@@ -771,6 +772,15 @@ void clsFldLoopWriter::PlanCache::Prepare(const colSFs& sfs, std::vector<const c
         m_names.push_back(sf->Name());
     m_chars = clsPassSink::CatalogueChars(sfs);
     m_prepared = true;
+}
+
+std::unique_ptr<clsFldLoopWriter::PlanCache::Kept>& clsFldLoopWriter::PlanCache::KeptFor(const QString& body,
+                                                                                      int kind) {
+    if (m_lastKept.kept && m_lastKept.kind == kind && SameKeptText(m_lastKept.body, body))
+        return *m_lastKept.kept;
+    auto& kept = m_kept[{body, kind}];
+    m_lastKept = {body, kind, &kept};
+    return kept;
 }
 
 clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own, bool first,

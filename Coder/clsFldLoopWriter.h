@@ -67,7 +67,7 @@ public:
         };
         // The storage a generation leaves for the next one (kept whatever the catalogue).
         std::unique_ptr<Kept>& Room() { return m_room; }
-        std::unique_ptr<Kept>& KeptFor(const QString& body, int kind) { return m_kept[{body, kind}]; }
+        std::unique_ptr<Kept>& KeptFor(const QString& body, int kind);
         // CatalogueChars of the catalogue Prepare was given.
         const clsPassSink::NameChars& Chars() const { return m_chars; }
         // The translations found for the custom smart fields Prepare was given.
@@ -76,6 +76,12 @@ public:
     private:
         friend class clsFldLoopWriter;
         std::map<std::pair<QString, int>, std::unique_ptr<Kept>> m_kept;
+        // The one KeptFor found last (most often the template's, once a generation).
+        struct LastKept {
+            QString body;
+            int kind = -1;
+            std::unique_ptr<Kept>* kept = nullptr;
+        } m_lastKept;
         std::unique_ptr<Kept> m_room;
         std::vector<QString> m_names;   // the catalogue's names
         // The catalogue looked at last, at which ModelRevision, and its custom smart fields.

@@ -152,6 +152,7 @@ clsPassSink::NameChars clsPassSink::CatalogueChars(const colSFs& sfs) {
     c.id = NextId();
     for (const auto& sf : sfs)
         c.names.insert(sf->Name());
+    c.removeLastComma = c.names.contains(kMarker);
     for (char16_t u = 0; u < 128; ++u)
         c.tokenChar[u] = IsBaseTokenChar(u);
     static const QSet<QString> known = [] {
@@ -181,7 +182,7 @@ clsPassSink::clsPassSink(const NameChars& chars, const FirstValues& first, qsize
       m_chars(chars) {
     m_buf = m_out.data();
     m_ok = chars.ok;
-    m_removeLastComma = InCatalogue(kMarker);
+    m_removeLastComma = chars.removeLastComma;
 }
 
 void clsPassSink::Grow(qsizetype need) {
@@ -321,9 +322,9 @@ void clsPassSink::Case(const QString& token) {
         m_ok = false;
         return;
     }
-    if (token == kCaseFormats[0] || token == kCaseFormats[1]) {
+    const bool upper = SameChars(token, kCaseFormats[0]);
+    if (upper || SameChars(token, kCaseFormats[1])) {
         // A name alone, all ASCII: upper or lower case in place.
-        const bool upper = token == kCaseFormats[0];
         for (qsizetype i = ws; i < m_w; ++i) {
             const char16_t c = m_buf[i].unicode();
             if (upper && c >= u'a' && c <= u'z')

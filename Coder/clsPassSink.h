@@ -37,6 +37,7 @@ public:
         bool tokenChar[128] = {};
         std::vector<QString> extraNames;   // upper-cased
         QSet<QString> names;               // every name of the catalogue
+        bool removeLastComma = false;      // "%REMOVE_LAST_COMMA%" among them
         quint64 id = 0;                    // different for every catalogue looked at
         // Values of single-value tokens looked at (SafePiece against every name), and what was found:
         // most often the data object's and its first table's names again.

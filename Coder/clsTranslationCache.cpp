@@ -147,59 +147,52 @@ int clsTranslationCache::KindOf(const QString& dt, const QString& len) {
 clsTranslationCache::FieldValue* clsTranslationCache::Row(size_t key) {
     if (m_fields == 0)
         return nullptr;
-    if (m_values.size() <= key)
+    if (m_values.size() <= key) {
         m_values.resize(key + 1);
-    if (m_rowMade.size() <= key)
-        m_rowMade.resize(key + 1);
+        m_madeIn.resize(key + 1, 0);
+    }
     auto& row = m_values[key];
-    if (!m_rowMade[key]) {
+    if (m_madeIn[key] != m_layout) {
         row.assign(m_fields, FieldValue{});   // a row a generation before left keeps its room
-        m_rowMade[key] = true;
+        m_madeIn[key] = m_layout;
     }
     return row.data();
 }
 
 void clsTranslationCache::TakeRoom(Room& room) {
     m_values = std::move(room.values);
+    m_madeIn = std::move(room.madeIn);
     m_store = std::move(room.store);
     m_kindOf = std::move(room.kindOf);
-    m_left.rowMade = std::move(room.rowMade);
-    m_left.storeAt = room.storeAt;
-    m_left.storeUsed = room.storeUsed;
-    m_left.fields = room.fields;
-    m_left.layout = room.layout;
-    m_rowMade.assign(m_values.size(), false);
+    m_left = {room.storeAt, room.storeUsed, room.fields, room.layout};
     m_storeAt = 0;
     m_storeUsed = 0;
-    m_layout = NextId();
+    m_layout = NextId();   // no row made yet
 }
 
 bool clsTranslationCache::KeepValues(std::span<const size_t> redo) {
-    if (m_left.layout == 0 || m_left.fields != m_fields || m_left.rowMade.size() > m_values.size())
+    if (m_left.layout == 0 || m_left.fields != m_fields)
         return false;
-    m_rowMade = std::move(m_left.rowMade);
-    m_rowMade.resize(m_values.size(), false);
     m_storeAt = m_left.storeAt;
     m_storeUsed = m_left.storeUsed;
-    m_layout = m_left.layout;
+    m_layout = m_left.layout;   // the rows made for it are made
     m_left.layout = 0;
     // Rows keep their places: a plan that found them before still reads them.
     for (size_t key : redo)
-        if (key < m_values.size() && m_rowMade[key])
+        if (key < m_values.size() && m_madeIn[key] == m_layout)
             std::fill(m_values[key].begin(), m_values[key].end(), FieldValue{});
     return true;
 }
 
 void clsTranslationCache::GiveRoom(Room& room) {
     room.values = std::move(m_values);
+    room.madeIn = std::move(m_madeIn);
     room.store = std::move(m_store);
     room.kindOf = std::move(m_kindOf);
-    room.rowMade = std::move(m_rowMade);
     room.storeAt = m_storeAt;
     room.storeUsed = m_storeUsed;
     room.fields = m_fields;
     room.layout = m_layout;
-    m_rowMade.clear();
 }
 
 const QChar* clsTranslationCache::Keep(QStringView s) {

@@ -125,8 +125,8 @@ public:
         std::vector<std::vector<FieldValue>> values;
         std::vector<std::pair<std::unique_ptr<char16_t[]>, qsizetype>> store;
         std::vector<int> kindOf;
-        // What the values in it were worked out for: the rows made, the store used, the fields.
-        std::vector<bool> rowMade;
+        std::vector<quint64> madeIn;   // by key: the Layout its row was made for
+        // What the values in it were worked out for: the store used, the fields.
         size_t storeAt = 0;
         qsizetype storeUsed = 0;
         size_t fields = 0;
@@ -150,13 +150,19 @@ public:
 private:
     quint64 m_id;
     quint64 m_layout;
-    Room m_left;   // what TakeRoom found of the values' making, for KeepValues
+    // What TakeRoom found of the values' making, for KeepValues.
+    struct Left {
+        size_t storeAt = 0;
+        qsizetype storeUsed = 0;
+        size_t fields = 0;
+        quint64 layout = 0;
+    } m_left;
     Known m_ownKnown;
     Known* m_known = &m_ownKnown;
     size_t m_customs = 0;
     size_t m_fields = 0;
     std::vector<std::vector<FieldValue>> m_values;   // by key, then by field; a key's row made on first use
-    std::vector<bool> m_rowMade;                        // by key: its row made for this generation
+    std::vector<quint64> m_madeIn;                      // by key: the Layout its row was made for
     std::vector<std::pair<std::unique_ptr<char16_t[]>, qsizetype>> m_store;   // blocks of kept text, and their sizes
     size_t m_storeAt = 0;                               // the block in use
     const clsPassSink::NameChars* m_chars = nullptr;
