@@ -68,6 +68,9 @@ public:
         // The storage a generation leaves for the next one (kept whatever the catalogue).
         std::unique_ptr<Kept>& Room() { return m_room; }
         std::unique_ptr<Kept>& KeptFor(const QString& body, int kind);
+        // What the code writer found for each first-pass token it was asked for, by the token's
+        // kept text (the template's tokens are the same texts from one generation to the next).
+        std::vector<std::pair<QString, const void*>>& FirstTokens() { return m_firstTokens; }
         // CatalogueChars of the catalogue Prepare was given.
         const clsPassSink::NameChars& Chars() const { return m_chars; }
         // The translations found for the custom smart fields Prepare was given.
@@ -84,6 +87,7 @@ public:
         } m_lastKept;
         std::unique_ptr<Kept> m_room;
         std::vector<QString> m_names;   // the catalogue's names
+        std::vector<std::pair<QString, const void*>> m_firstTokens;
         // The catalogue looked at last, at which ModelRevision, and its custom smart fields.
         const colSFs* m_sfs = nullptr;
         quint64 m_revision = 0;

@@ -178,14 +178,27 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
     if (m_usePlans && oVexa.VexaType() == eTable) {
         const auto& flds = oVexa.VexaFlds();
         FirstPassValues values{oVexa, flds && flds->Count() > 0 ? flds->Item(1).get() : nullptr, *this, QString()};
-        const auto& tokens = FirstPassTokens();
+        // The template's tokens are the same texts in every generation: what each is, found once.
+        auto& seen = ctx.Plans->FirstTokens();
+        const auto find = [&](const QString& token) -> const FirstPassToken* {
+            for (const auto& [kept, t] : seen)
+                if (kept.constData() == token.constData() && kept.size() == token.size())
+                    return static_cast<const FirstPassToken*>(t);
+            const auto& tokens = FirstPassTokens();
+            const auto it = tokens.constFind(token);
+            const FirstPassToken* t = it == tokens.constEnd() ? nullptr : &*it;
+            if (seen.size() >= 32)
+                seen.clear();
+            seen.emplace_back(token, t);
+            return t;
+        };
         const auto first = [&](const QString& token) -> std::optional<clsOnePass::FirstValue> {
-            auto it = tokens.constFind(token);
-            if (it == tokens.constEnd() || !it->value)
+            const FirstPassToken* t = find(token);
+            if (!t || !t->value)
                 return std::nullopt;
-            if (it->value == DateValue && values.date.isEmpty())
+            if (t->value == DateValue && values.date.isEmpty())
                 values.date = m_locale.toString(m_today(), QLocale::ShortFormat);
-            return clsOnePass::FirstValue{it->value(values), it->action == faNameValue};
+            return clsOnePass::FirstValue{t->value(values), t->action == faNameValue};
         };
         if (auto out = clsOnePass::Write(text, ctx, first)) {
             m_tookOnePass = true;

@@ -288,9 +288,12 @@ clsPassSink::TokenKind clsPassSink::KindOf(const QString& token) {
 void clsPassSink::Resolve(QStringView next) {
     FirstValue v = *std::move(m_pending);
     m_pending.reset();
-    QString value = v.value;
-    if (v.isName)
-        value = clsNameFormat::Formatted(value, clsNameFormat::FormatAt(next, 0));
+    QString value = std::move(v.value);
+    if (v.isName) {
+        const auto fmt = clsNameFormat::FormatAt(next, 0);
+        if (fmt != clsNameFormat::fmtNone)
+            value = clsNameFormat::Formatted(value, fmt);
+    }
     auto safe = [&] {
         for (const auto& [v, ok] : m_chars.safeValues)
             if (SameKeptText(v, value))

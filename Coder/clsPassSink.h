@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -205,5 +206,5 @@ private:
 
     bool m_removeLastComma = false;
     const NameChars& m_chars;
-    std::vector<std::pair<QString, std::optional<FirstValue>>> m_values;
+    QVarLengthArray<std::pair<QString, std::optional<FirstValue>>, 4> m_values;   // a few tokens in a template
 };
