@@ -179,26 +179,31 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
         const auto& flds = oVexa.VexaFlds();
         FirstPassValues values{oVexa, flds && flds->Count() > 0 ? flds->Item(1).get() : nullptr, *this, QString()};
         // The template's tokens are the same texts in every generation: what each is, found once.
-        auto& seen = ctx.Plans->FirstTokens();
-        const auto find = [&](const QString& token) -> const FirstPassToken* {
-            for (const auto& [kept, t] : seen)
-                if (kept.constData() == token.constData() && kept.size() == token.size())
-                    return static_cast<const FirstPassToken*>(t);
-            const auto& tokens = FirstPassTokens();
-            const auto it = tokens.constFind(token);
-            const FirstPassToken* t = it == tokens.constEnd() ? nullptr : &*it;
-            if (seen.size() >= 32)
-                seen.clear();
-            seen.emplace_back(token, t);
-            return t;
-        };
-        const auto first = [&](const QString& token) -> std::optional<clsOnePass::FirstValue> {
-            const FirstPassToken* t = find(token);
+        struct Lookup {
+            std::vector<std::pair<QString, const void*>>& seen;
+            FirstPassValues& values;
+            const clsGenCode& gen;
+            const FirstPassToken* Find(const QString& token) {
+                for (const auto& [kept, t] : seen)
+                    if (kept.constData() == token.constData() && kept.size() == token.size())
+                        return static_cast<const FirstPassToken*>(t);
+                const auto& tokens = FirstPassTokens();
+                const auto it = tokens.constFind(token);
+                const FirstPassToken* t = it == tokens.constEnd() ? nullptr : &*it;
+                if (seen.size() >= 32)
+                    seen.clear();
+                seen.emplace_back(token, t);
+                return t;
+            }
+        } lookup{ctx.Plans->FirstTokens(), values, *this};
+        // One pointer held: the call needs no storage of its own.
+        const auto first = [l = &lookup](const QString& token) -> std::optional<clsOnePass::FirstValue> {
+            const FirstPassToken* t = l->Find(token);
             if (!t || !t->value)
                 return std::nullopt;
-            if (t->value == DateValue && values.date.isEmpty())
-                values.date = m_locale.toString(m_today(), QLocale::ShortFormat);
-            return clsOnePass::FirstValue{t->value(values), t->action == faNameValue};
+            if (t->value == DateValue && l->values.date.isEmpty())
+                l->values.date = l->gen.m_locale.toString(l->gen.m_today(), QLocale::ShortFormat);
+            return clsOnePass::FirstValue{t->value(l->values), t->action == faNameValue};
         };
         if (auto out = clsOnePass::Write(text, ctx, first)) {
             m_tookOnePass = true;

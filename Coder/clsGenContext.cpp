@@ -70,8 +70,22 @@ struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
                     bool needKinds) const {
         if (!valid || flds.size() != seen.size() || knownEpoch != epoch || nameChars != chars || (needKinds && !kinds))
             return false;
-        // The fields lie apart in memory: those a few places ahead are asked for while one is read.
+        auto same = [&](size_t i) {
+            const FieldSeen& s = seen[i];
+            const clsVexaFld& f = *flds[i];
+            return s.fld == &f && Held(s.table, f.TableNameRef()) && Held(s.name, f.FieldNameRef()) &&
+                   Held(s.type, f.DataTypeRef()) && Held(s.length, f.DataLengthRef()) && Held(s.owner, f.OwnerRef()) &&
+                   s.flags == Flags(f);
+        };
+        // The fields lie apart in memory: where they are many, those a few places ahead are asked
+        // for while one is read.
         constexpr size_t kAhead = 12;
+        if (flds.size() <= 4 * kAhead) {
+            for (size_t i = 0; i < flds.size(); ++i)
+                if (!same(i))
+                    return false;
+            return true;
+        }
         auto ask = [&](size_t i) {
             const clsVexaFld* f = flds[i];
             for (const void* at : {static_cast<const void*>(&f->TableNameRef()), static_cast<const void*>(&f->FieldNameRef()),
@@ -83,11 +97,7 @@ struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
         for (size_t i = 0; i < flds.size(); ++i) {
             if (i + kAhead < flds.size())
                 ask(i + kAhead);
-            const FieldSeen& s = seen[i];
-            const clsVexaFld& f = *flds[i];
-            if (s.fld != &f || !Held(s.table, f.TableNameRef()) || !Held(s.name, f.FieldNameRef()) ||
-                !Held(s.type, f.DataTypeRef()) || !Held(s.length, f.DataLengthRef()) || !Held(s.owner, f.OwnerRef()) ||
-                s.flags != Flags(f))
+            if (!same(i))
                 return false;
         }
         return true;

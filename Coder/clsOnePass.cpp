@@ -409,6 +409,8 @@ public:
             k = e;
         }
         Literal(QStringView(t).mid(copied));
+        for (Piece& p : m_pieces)
+            p.breaks = p.type == pLiteral && !p.kind && sink.Breaks(p.text);
         m_ok = true;
     }
 
@@ -445,7 +447,7 @@ public:
             switch (p.type) {
             case pLiteral:
                 if (!p.kind)
-                    sink.Plain(p.text);   // nothing in it to work out
+                    sink.Plain(p.text, p.breaks);   // nothing in it to work out
                 else if (!WriteLiteral(sink, p.text, p.ops))
                     sink.Feed(p.text);
                 break;
@@ -516,6 +518,7 @@ private:
         int kind = 0;      // a name's value format, a block's loop kind, or whether a literal holds a "%"
         clsFldLoopWriter::Switches sw;
         bool ownLines = false;
+        bool breaks = false;   // a literal with no "%": it holds a character no token name has
         clsFldLoopWriter::PlanSlots found;   // a block's plans, once found
         std::unique_ptr<clsFldLoopWriter> writer;   // a block's writer, once made
         quint64 begunIn = 0;                      // the generation it began the block in (clsTranslationCache::Id)
