@@ -326,6 +326,26 @@ public:
         return true;
     }
 
+    // The item of field `index` straight from the values kept for the generation, when every one
+    // of them is worked out and plain; else false, and nothing written. Compiled first.
+    bool PutKept(clsPassSink& sink, qint32 index) {
+        using FV = clsTranslationCache::FieldValue;
+        if (!m_allRows || index < 0 || size_t(index) >= m_fields)
+            return false;
+        qsizetype total = m_litTotal;
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            FV* v = m_rows[i] + index;
+            if (v->state != FV::sPlain)
+                return false;
+            m_vals[i] = v;
+            total += v->n * m_uses[i];
+        }
+        m_gathered = index;
+        m_gatheredIn = m_boundFor;
+        PutItem(sink, total);
+        return true;
+    }
+
     // The item whose values Gather found, its tokens worked out as they come.
     void Put(clsPassSink& sink) {
         qsizetype total = m_litTotal;
@@ -1021,6 +1041,8 @@ void clsFldLoopWriter::WriteEdge(clsPassSink& sink, const QString& body, const M
             plan->Put(sink);
             return;
         }
+        if (plan->PutKept(sink, m.index))
+            return;
         FieldValues values(m, m_tokens.companionIsQuery, *m_customs, *m_cache);
         if (plan->Gather(values, m.index)) {
             plan->Put(sink);

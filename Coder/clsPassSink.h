@@ -145,7 +145,7 @@ public:
 
     // Copies `n` characters. Pieces of items are short: fixed-size moves beat a
     // call into the library, which starts up slowly for a few bytes.
-    static void CopyChars(QChar* to, const QChar* from, qsizetype n) {
+    [[gnu::always_inline]] static void CopyChars(QChar* to, const QChar* from, qsizetype n) {
         if (n > 16) {
             std::memcpy(static_cast<void*>(to), from, size_t(n) * sizeof(QChar));
             return;
