@@ -360,13 +360,9 @@ void clsPassSink::Plain(QStringView text, bool breaks) {
 }
 
 void clsPassSink::ValueToken(const QString& tok) {
-    if (!m_ok)
-        return;
-    if (!GapOk()) {
+    if (m_ok && !InCatalogue(tok))
         m_ok = false;
-        return;
-    }
-    TakeValue(tok);
+    CatalogueValueToken(tok);
 }
 
 bool clsPassSink::TakeValue(const QString& tok) {
