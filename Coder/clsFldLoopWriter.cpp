@@ -363,36 +363,31 @@ public:
         QChar* w = sink.Cursor();
         bool broken = sink.GapBroken();
         for (const Step& st : m_steps) {
-            switch (st.type) {
-            case Op::oText: {
-                clsPassSink::CopyChars(w, st.p, st.n);
-                w += st.n;
-                broken = broken || st.breaks;
-                if (st.slot < 0)
-                    break;
-                clsTranslationCache::FieldValue& v = *vals[size_t(st.slot)];
-                clsPassSink::CopyChars(w, v.p, v.n);
-                w += v.n;
-                // Whether a value ends token names matters only while the text since the last token has nothing that does.
-                if (!broken) {
-                    if (v.breaks == 0)
-                        v.breaks = sink.Breaks(v.Text()) ? 2 : 1;
-                    broken = v.breaks == 2;
+            if (st.type != Op::oText) [[unlikely]] {
+                sink.SetCursor(w, broken);
+                if (st.type == Op::oRemove) {
+                    sink.Remove();
+                } else {
+                    sink.Case(*st.tok);
+                    sink.Room(total);   // the word may have grown
                 }
-                break;
-            }
-            case Op::oRemove:
-                sink.SetCursor(w, broken);
-                sink.Remove();
-                broken = sink.GapBroken();
-                break;
-            default:
-                sink.SetCursor(w, broken);
-                sink.Case(*st.tok);
-                sink.Room(total);   // the word may have grown
                 w = sink.Cursor();
                 broken = sink.GapBroken();
-                break;
+                continue;
+            }
+            clsPassSink::CopyChars(w, st.p, st.n);
+            w += st.n;
+            broken = broken || st.breaks;
+            if (st.slot < 0)
+                continue;
+            clsTranslationCache::FieldValue& v = *vals[size_t(st.slot)];
+            clsPassSink::CopyChars(w, v.p, v.n);
+            w += v.n;
+            // Whether a value ends token names matters only while the text since the last token has nothing that does.
+            if (!broken) {
+                if (v.breaks == 0)
+                    v.breaks = sink.Breaks(v.Text()) ? 2 : 1;
+                broken = v.breaks == 2;
             }
         }
         sink.SetCursor(w, broken);
