@@ -294,16 +294,17 @@ void clsPassSink::Resolve(QStringView next) {
         if (fmt != clsNameFormat::fmtNone)
             value = clsNameFormat::Formatted(value, fmt);
     }
+    // A value holding a "%", or one that could be part of a token's name, declines.
     auto safe = [&] {
         for (const auto& [v, ok] : m_chars.safeValues)
             if (SameKeptText(v, value))
                 return ok;
-        const bool ok = SafePiece(value, nEvery);
+        const bool ok = !value.contains(u'%') && SafePiece(value, nEvery);
         if (m_chars.safeValues.size() < 32)
             m_chars.safeValues.emplace_back(value, ok);
         return ok;
     };
-    if (value.contains(u'%') || !safe()) {
+    if (!safe()) {
         m_ok = false;
         return;
     }

@@ -40,7 +40,7 @@ public:
         QSet<QString> names;               // every name of the catalogue
         bool removeLastComma = false;      // "%REMOVE_LAST_COMMA%" among them
         quint64 id = 0;                    // different for every catalogue looked at
-        // Values of single-value tokens looked at (SafePiece against every name), and what was found:
+        // Values of single-value tokens looked at (no "%", SafePiece against every name), and what was found:
         // most often the data object's and its first table's names again.
         mutable std::vector<std::pair<QString, bool>> safeValues;
         // Short texts looked at against every name (most often the same names in every
