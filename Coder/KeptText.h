@@ -6,9 +6,12 @@
 #include <QString>
 #include <cstring>
 
-inline bool SameKeptText(const QString& kept, const QString& now) {
-    return (kept.constData() == now.constData() && kept.size() == now.size()) || kept == now;
+// Whether a text still shares the kept copy's characters (the same storage, the same size).
+inline bool SameStorage(const QString& kept, const QString& now) {
+    return kept.constData() == now.constData() && kept.size() == now.size();
 }
+
+inline bool SameKeptText(const QString& kept, const QString& now) { return SameStorage(kept, now) || kept == now; }
 
 // Whether two texts hold the same characters. Names, data types and lengths are
 // short: two loads of a fixed size that overlap cover them without a call into the library.

@@ -235,26 +235,16 @@ public:
             CompileOps(sink);
         if (m_opsOk && m_allRows) {
             // Every value kept for the generation: each item's are found by its place alone.
-            using FV = clsTranslationCache::FieldValue;
             m_gathered = -1;
-            FV* const* rows = m_rows.data();
-            FV** vals = m_vals.data();
-            const size_t count = m_slots.size();
-            const qsizetype* uses = m_uses.data();
             for (size_t j = from; j < to && sink.ok(); ++j) {
                 const Member& m = members[j];
                 const size_t index = size_t(m.index);
-                bool plain = index < m_fields && !sink.Pending();
-                qsizetype total = m_litTotal;
-                for (size_t i = 0; plain && i < count; ++i) {
-                    FV* v = rows[i] + index;
-                    if (v->state != FV::sPlain) {
-                        FieldValues values(m, query, customs, cache);
-                        plain = FillKept(*v, values, i);
-                    }
-                    vals[i] = v;
-                    total += v->n * uses[i];
-                }
+                qsizetype total = 0;
+                const bool plain = index < m_fields && !sink.Pending() &&
+                                   KeptValues(index, total, [&](clsTranslationCache::FieldValue& v, size_t i) {
+                                       FieldValues values(m, query, customs, cache);
+                                       return FillKept(v, values, i);
+                                   });
                 if (plain)
                     PutItem(sink, total);
                 else
@@ -279,12 +269,9 @@ public:
         m_gathered = -1;
         if (m_allRows && index >= 0 && size_t(index) < m_fields) {
             // Every value kept for the generation: most often all of them worked out already.
-            for (size_t i = 0; i < m_slots.size(); ++i) {
-                FV* v = m_rows[i] + index;
-                if (v->state != FV::sPlain && !FillKept(*v, real, i))
-                    return false;
-                m_vals[i] = v;
-            }
+            qsizetype total = 0;
+            if (!KeptValues(size_t(index), total, [&](FV& v, size_t i) { return FillKept(v, real, i); }))
+                return false;
             m_gathered = index;
             m_gatheredIn = m_boundFor;
             return true;
@@ -293,6 +280,22 @@ public:
             return false;
         m_gathered = index;
         m_gatheredIn = m_boundFor;
+        return true;
+    }
+    // The values of field `index` from the rows kept for the generation, into m_vals, and the
+    // item's length with them; `fill` works out a value not worked out yet (false: the item
+    // needs the steps).
+    template <typename Fill>
+    [[gnu::always_inline]] bool KeptValues(size_t index, qsizetype& total, Fill&& fill) {
+        using FV = clsTranslationCache::FieldValue;
+        total = m_litTotal;
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            FV* v = m_rows[i] + index;
+            if (v->state != FV::sPlain && !fill(*v, i))
+                return false;
+            m_vals[i] = v;
+            total += v->n * m_uses[i];
+        }
         return true;
     }
     // Whether the values in hand are those of field `index` of this generation (Gather found them last).
@@ -329,17 +332,10 @@ public:
     // The item of field `index` straight from the values kept for the generation, when every one
     // of them is worked out and plain; else false, and nothing written. Compiled first.
     bool PutKept(clsPassSink& sink, qint32 index) {
-        using FV = clsTranslationCache::FieldValue;
-        if (!m_allRows || index < 0 || size_t(index) >= m_fields)
+        qsizetype total = 0;
+        if (!m_allRows || index < 0 || size_t(index) >= m_fields ||
+            !KeptValues(size_t(index), total, [](clsTranslationCache::FieldValue&, size_t) { return false; }))
             return false;
-        qsizetype total = m_litTotal;
-        for (size_t i = 0; i < m_slots.size(); ++i) {
-            FV* v = m_rows[i] + index;
-            if (v->state != FV::sPlain)
-                return false;
-            m_vals[i] = v;
-            total += v->n * m_uses[i];
-        }
         m_gathered = index;
         m_gatheredIn = m_boundFor;
         PutItem(sink, total);
@@ -640,7 +636,7 @@ private:
             else if (op.type == Op::oSlot)
                 m_steps.push_back({Op::oText, false, op.slot, nullptr, 0, nullptr});
             else
-                m_steps.push_back({op.type == Op::oSlot ? Op::oText : op.type, op.breaks, -1, op.p, op.n, &op.tok});
+                m_steps.push_back({op.type, op.breaks, -1, op.p, op.n, &op.tok});
         }
         m_opsOk = true;
     }

@@ -1,5 +1,6 @@
 #include "clsGenCode.h"
 
+#include "KeptText.h"
 #include "RuntimeText.h"
 #include "clsFieldLoops.h"
 #include "clsGenContext.h"
@@ -185,7 +186,7 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
             const clsGenCode& gen;
             const FirstPassToken* Find(const QString& token) {
                 for (const auto& [kept, t] : seen)
-                    if (kept.constData() == token.constData() && kept.size() == token.size())
+                    if (SameStorage(kept, token))
                         return static_cast<const FirstPassToken*>(t);
                 const auto& tokens = FirstPassTokens();
                 const auto it = tokens.constFind(token);

@@ -63,9 +63,6 @@ struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
     static unsigned char Flags(const clsVexaFld& f) {
         return static_cast<unsigned char>((f.Identity() ? 1 : 0) | (f.PrimaryKey() ? 2 : 0) | (f.ForeignKey() ? 4 : 0));
     }
-    static bool Held(const QString& kept, const QString& now) {
-        return kept.constData() == now.constData() && kept.size() == now.size();
-    }
     bool SameFields(const std::vector<const clsVexaFld*>& flds, quint64 knownEpoch, quint64 nameChars,
                     bool needKinds) const {
         if (!valid || flds.size() != seen.size() || knownEpoch != epoch || nameChars != chars || (needKinds && !kinds))
@@ -73,9 +70,9 @@ struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
         auto same = [&](size_t i) {
             const FieldSeen& s = seen[i];
             const clsVexaFld& f = *flds[i];
-            return s.fld == &f && Held(s.table, f.TableNameRef()) && Held(s.name, f.FieldNameRef()) &&
-                   Held(s.type, f.DataTypeRef()) && Held(s.length, f.DataLengthRef()) && Held(s.owner, f.OwnerRef()) &&
-                   s.flags == Flags(f);
+            return s.fld == &f && SameStorage(s.table, f.TableNameRef()) && SameStorage(s.name, f.FieldNameRef()) &&
+                   SameStorage(s.type, f.DataTypeRef()) && SameStorage(s.length, f.DataLengthRef()) &&
+                   SameStorage(s.owner, f.OwnerRef()) && s.flags == Flags(f);
         };
         // The fields lie apart in memory: where they are many, those a few places ahead are asked
         // for while one is read.
@@ -269,7 +266,7 @@ void clsGenContext::ReadFields(quint64 epoch, quint64 chars, bool kinds) {
         for (auto [kept, now] : {std::pair{&seen.table, &table}, std::pair{&seen.name, &fieldName},
                                  std::pair{&seen.type, &dataType}, std::pair{&seen.length, &f->DataLengthRef()},
                                  std::pair{&seen.owner, &f->OwnerRef()}})
-            if (!clsGenContextRoom::Held(*kept, *now))
+            if (!SameStorage(*kept, *now))
                 *kept = *now;
     }
     // Each table's fields, in field order, one table after the other.

@@ -329,6 +329,21 @@ bool WriteLiteral(clsPassSink& sink, const QString& text, LiteralOps& l) {
     return true;
 }
 
+// The writer of a field block of loop family `kind`, kept with the block from one generation to
+// the next (the block is kept with the plans it found, in `found`): made the first time, else
+// given this generation's custom smart fields and translations.
+clsFldLoopWriter& KeptWriter(std::unique_ptr<clsFldLoopWriter>& writer, int kind, clsGenContext& ctx,
+                             clsFldLoopWriter::PlanSlots& found) {
+    if (!writer) {
+        writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(kind), ctx.Customs, ctx.Translations,
+                                                    ctx.UsePlans, ctx.Plans.get());
+        writer->UseSlots(&found);
+    } else {
+        writer->Use(ctx.Customs, ctx.Translations);
+    }
+    return *writer;
+}
+
 class TablePlan : public clsFldLoopWriter::PlanCache::Kept {
 public:
     TablePlan(const QString& body, clsPassSink& sink, bool first, bool last) {
@@ -471,16 +486,9 @@ public:
                     p.membersMade[j] = true;
                 }
                 // The block's writer is kept with it; it begins the block once a generation.
-                auto& writer = p.writer;
-                if (!writer) {
-                    writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(p.kind), ctx.Customs,
-                                                                ctx.Translations, ctx.UsePlans, ctx.Plans.get());
-                    writer->UseSlots(&p.found);
-                } else {
-                    writer->Use(ctx.Customs, ctx.Translations);
-                }
+                clsFldLoopWriter& writer = KeptWriter(p.writer, p.kind, ctx, p.found);
                 if (members.size() >= 3 && p.begunIn != ctx.Translations.Id()) {
-                    writer->BeginBlock(p.text);
+                    writer.BeginBlock(p.text);
                     p.begunIn = ctx.Translations.Id();
                 }
                 Items items;
@@ -488,15 +496,15 @@ public:
                 items.memo = &p.edges[j];
                 items.stamp = layout;
                 auto textFn = [&](size_t j, bool first, bool last) {
-                    return first || last ? writer->ItemText(p.text, members[j], first, last)
-                                         : writer->MiddleText(p.text, members[j]);
+                    return first || last ? writer.ItemText(p.text, members[j], first, last)
+                                         : writer.MiddleText(p.text, members[j]);
                 };
-                auto middlesFn = [&](size_t from, size_t to) { writer->WriteMiddles(sink, p.text, members, from, to); };
+                auto middlesFn = [&](size_t from, size_t to) { writer.WriteMiddles(sink, p.text, members, from, to); };
                 auto canDirectFn = [&](size_t j, bool first, bool last, clsPassSink::Names names) {
-                    return writer->CanWriteEdge(sink, p.text, members[j], first, last, names);
+                    return writer.CanWriteEdge(sink, p.text, members[j], first, last, names);
                 };
                 auto directFn = [&](size_t j, bool first, bool last) {
-                    writer->WriteEdge(sink, p.text, members[j], first, last);
+                    writer.WriteEdge(sink, p.text, members[j], first, last);
                 };
                 items.text = textFn;
                 items.middles = middlesFn;
@@ -706,15 +714,7 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
                 clsFieldLoops::FldMembers(ctx, nullptr, family, b.sw, members);
                 b.membersFor = ctx.Translations.Layout();
             }
-            // The block's writer is kept with it.
-            if (!b.writer) {
-                b.writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(family), ctx.Customs,
-                                                              ctx.Translations, ctx.UsePlans, ctx.Plans.get());
-                b.writer->UseSlots(&b.found);
-            } else {
-                b.writer->Use(ctx.Customs, ctx.Translations);
-            }
-            clsFldLoopWriter& writer = *b.writer;
+            clsFldLoopWriter& writer = KeptWriter(b.writer, family, ctx, b.found);
             if (members.size() >= 3)
                 writer.BeginBlock(body);
             items.n = members.size();
@@ -734,7 +734,7 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
             WriteExpansion(sink, items, ownLines, 0, clsPassSink::nLoops);
         } else {
             // Plans for the first, the middle and the last table (by their first and last rules), kept
-            // from one generation to the next; the writers of their per-table loops are this generation's.
+            // from one generation to the next with the writers of their per-table loops.
             auto planFor = [&](bool first, bool last) -> TablePlan& {
                 TablePlan*& p = b.tablePlans[first][last];
                 if (!p) {

@@ -82,7 +82,6 @@ public:
     // Whether the catalogue has a smart field of that name.
     bool InCatalogue(const QString& tok);
 
-
     // What a token found in a loop item's plan does here.
     enum TokenKind { tkOther, tkRemove, tkCase };
     TokenKind KindOf(const QString& token);
