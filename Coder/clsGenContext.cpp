@@ -29,7 +29,8 @@ QString LowerKey(const QString& s) {
 }
 } // namespace
 
-// The storage of a generation, left for the next one, and what it read of the fields.
+// The storage of every generation, kept by the plans from one generation to the next, and what
+// the walk over the fields read of them.
 struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
     std::vector<const clsVexaFld*> flds;
     std::vector<unsigned char> marks;
@@ -101,30 +102,25 @@ struct clsGenContextRoom : clsFldLoopWriter::PlanCache::Kept {
     }
 };
 
-clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans,
-                             std::unique_ptr<clsFldLoopWriter::PlanCache> plans)
-    : SFs(sfs), Vexa(vexa), UsePlans(usePlans), Plans(std::move(plans)) {
-    if (!Plans)
-        Plans = std::make_unique<clsFldLoopWriter::PlanCache>();
-    auto& kept = Plans->Room();
+namespace {
+std::unique_ptr<clsFldLoopWriter::PlanCache> PlansOrNew(std::unique_ptr<clsFldLoopWriter::PlanCache> plans) {
+    return plans ? std::move(plans) : std::make_unique<clsFldLoopWriter::PlanCache>();
+}
+clsGenContextRoom* RoomIn(clsFldLoopWriter::PlanCache& plans) {
+    auto& kept = plans.Room();
     if (!kept)
         kept = std::make_unique<clsGenContextRoom>();
-    m_room = static_cast<clsGenContextRoom*>(kept.get());
-    {
-        auto& room = *m_room;
-        Flds = std::move(room.flds);
-        FldMarks = std::move(room.marks);
-        Customs = std::move(room.customs);
-        Tables = std::move(room.tables);
-        m_tableKeys = std::move(room.tableKeys);
-        m_byTable = std::move(room.byTable);
-        m_fields = std::move(room.fields);
-        m_listStart = std::move(room.listStart);
-        m_tableList = std::move(room.tableList);
-        m_at = std::move(room.at);
-        m_listOf = std::move(room.listOf);
-        Translations.TakeRoom(room.translations);
-    }
+    return static_cast<clsGenContextRoom*>(kept.get());
+}
+} // namespace
+
+clsGenContext::clsGenContext(const colSFs& sfs, const clsVexa& vexa, bool usePlans,
+                             std::unique_ptr<clsFldLoopWriter::PlanCache> plans)
+    : SFs(sfs), Vexa(vexa), UsePlans(usePlans), Plans(PlansOrNew(std::move(plans))), m_room(RoomIn(*Plans)),
+      Flds(m_room->flds), FldMarks(m_room->marks), Customs(m_room->customs), Tables(m_room->tables),
+      m_tableKeys(m_room->tableKeys), m_byTable(m_room->byTable), m_fields(m_room->fields),
+      m_listStart(m_room->listStart), m_tableList(m_room->tableList), m_listOf(m_room->listOf), m_at(m_room->at) {
+    Translations.TakeRoom(m_room->translations);
     // The plans kept from the generation before are for this catalogue, or go.
     Plans->Prepare(sfs, Customs);
     Translations.SetKnown(&Plans->KnownTranslations());
@@ -287,31 +283,12 @@ void clsGenContext::ReadFields(quint64 epoch, quint64 chars, bool kinds) {
 }
 
 void clsGenContext::GiveBackRoom() {
-    if (!Plans)
-        return;
-    auto& kept = Plans->Room();
-    if (!kept)
-        kept = std::make_unique<clsGenContextRoom>();
-    auto& room = static_cast<clsGenContextRoom&>(*kept);
     // What was worked out from the fields stays with what was read of them (whether a name ends
-    // token names, once asked, too); the rest stays as room.
-    if (m_nameRow && &room == m_room && room.valid)
-        for (size_t i = 0; i < room.names.size(); ++i)
-            room.names[i].breaks = m_nameRow[i].breaks;
-    Flds.clear();
-    Customs.clear();
-    room.flds = std::move(Flds);
-    room.marks = std::move(FldMarks);
-    room.customs = std::move(Customs);
-    room.tables = std::move(Tables);
-    room.tableKeys = std::move(m_tableKeys);
-    room.byTable = std::move(m_byTable);
-    room.fields = std::move(m_fields);
-    room.listStart = std::move(m_listStart);
-    room.tableList = std::move(m_tableList);
-    room.at = std::move(m_at);
-    room.listOf = std::move(m_listOf);
-    Translations.GiveRoom(room.translations);
+    // token names, once asked, too).
+    if (m_nameRow && m_room->valid)
+        for (size_t i = 0; i < m_room->names.size(); ++i)
+            m_room->names[i].breaks = m_nameRow[i].breaks;
+    Translations.GiveRoom(m_room->translations);
 }
 
 std::span<const int> clsGenContext::FieldsOfTable(const QString& table) const {

@@ -348,18 +348,6 @@ void clsPassSink::Case(const QString& token) {
     TokenDone();
 }
 
-void clsPassSink::Plain(QStringView text, bool breaks) {
-    if (text.isEmpty() || !m_ok)
-        return;
-    if (m_pending) {
-        Resolve(text);
-        if (!m_ok)
-            return;
-    }
-    m_gapBroken = m_gapBroken || breaks;
-    Put(text);
-}
-
 void clsPassSink::ValueToken(const QString& tok) {
     if (m_ok && !InCatalogue(tok))
         m_ok = false;

@@ -73,7 +73,17 @@ public:
     // Text with no "%" (a name or a literal run of an item).
     void Plain(QStringView text);
     // The same, whether it holds a character no token name has known.
-    void Plain(QStringView text, bool breaks);
+    void Plain(QStringView text, bool breaks) {
+        if (text.isEmpty() || !m_ok)
+            return;
+        if (m_pending) {
+            Resolve(text);
+            if (!m_ok)
+                return;
+        }
+        m_gapBroken = m_gapBroken || breaks;
+        Put(text);
+    }
     // A single-value token met in text (as Feed meets it): its value goes in
     // before the text that comes next, which must follow at once.
     void ValueToken(const QString& token);
