@@ -5,6 +5,7 @@
 #include "MsgBox.h"
 #include "RegularFile.h"
 #include "RuntimeText.h"
+#include "SettingsIni.h"
 
 #include <QSettings>
 #include <QFileInfo>
@@ -132,7 +133,7 @@ std::unique_ptr<QSettings> clsRegSettings::Open() const {
     if (m_refused)
         return nullptr;
     const qsizetype slash = m_appName.indexOf(u'\\');
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+    return std::make_unique<QSettings>(SettingsIni::Format(), QSettings::UserScope,
                                        slash < 0 ? m_appName : m_appName.left(slash),
                                        slash < 0 ? QString() : m_appName.mid(slash + 1));
 }

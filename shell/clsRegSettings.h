@@ -1,6 +1,7 @@
 #pragma once
 // The program's settings: text values in sections, kept per user in an INI
-// file through QSettings. AppName "Trevonic.Quillmaker\Version1" names the
+// file through QSettings, in the INI text of SettingsIni (texts only: nothing
+// in the file is decoded as a value of another type). AppName "Trevonic.Quillmaker\Version1" names the
 // organisation before the "\" and the application after it. A failure of the
 // store is no error: GetSetting gives the default, SaveSetting false.
 //

@@ -155,3 +155,29 @@ TEST_F(RegSettings, ASettingsFileThatCannotBeWrittenIsSaidOnce) {
     EXPECT_TRUE(box.shown[0].prompt.contains("\"" + env.SettingsFile() + "\" cannot be written"))
         << box.shown[0].prompt.toStdString();
 }
+
+TEST_F(RegSettings, ValuesOfOtherTypesInTheFileReadAsTheirDefaultsAndGoAtTheNextSave) {
+    // A string of 4 GB asked for, a string and a time kept as other types,
+    // beside the texts the program wrote.
+    QDir().mkpath(QFileInfo(env.SettingsFile()).absolutePath());
+    QFile file(env.SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[MRU]\n"
+               "File1=/home/u/one.qmw\n"
+               "File2=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n"
+               "Connect1=@Variant(\\0\\0\\0\\n\\0\\0\\0\\b\\0t\\0e\\0x\\0t)\n"
+               "Type1=@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0%\\x84\\xe3\\0\\xa8\\x88\\x88\\0)\n"
+               "Type2=@@at\n");
+    file.close();
+    EXPECT_EQ(reg.GetSetting("MRU", "File1"), "/home/u/one.qmw");
+    EXPECT_EQ(reg.GetSetting("MRU", "File2", "default"), "default");
+    EXPECT_EQ(reg.GetSetting("MRU", "Connect1", "default"), "default");
+    EXPECT_EQ(reg.GetSetting("MRU", "Type1", "default"), "default");
+    EXPECT_EQ(reg.GetSetting("MRU", "Type2"), "@at");
+    EXPECT_TRUE(reg.SaveSetting("MRU", "File3", "three"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_FALSE(saved.contains("@Variant") || saved.contains("@DateTime")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("File1=/home/u/one.qmw\n") && saved.contains("Type2=@@at\n") && saved.contains("File3=three\n"))
+        << saved.toStdString();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The settings file's INI text, read and written as texts only.
+//
+// The file is the one QSettings' own INI format reads and writes, and it
+// reads and writes the same way for every text: sections, "%XX" and "%UXXXX"
+// in names, "\" escapes, quotes, a comma's list (read back joined by ", "),
+// "@@" for a leading "@", "@String(...)" for a text holding a null.
+//
+// What the INI format reads as a value of another type is not decoded: the
+// program writes texts only, and "@Variant(...)" takes lengths and types from
+// the file that can ask for gigabytes. Such a value, "@Invalid()", and a
+// list holding one read as absent; a settings reading gives its default, and
+// the next save leaves them out. Lines that are neither a section, a key nor
+// a comment are passed over, so that a save keeps the rest of the file.
+
+#include <QSettings>
+
+namespace SettingsIni {
+
+// The INI format registered with these two; QSettings finds its files where
+// it finds those of QSettings::IniFormat.
+QSettings::Format Format();
+
+bool Read(QIODevice& device, QSettings::SettingsMap& map);
+bool Write(QIODevice& device, const QSettings::SettingsMap& map);
+
+// One value's text as the INI format unescapes it; a list is joined by ", ".
+// False when the value is absent or of another type.
+bool ValueText(QByteArrayView raw, QString& text);
+
+} // namespace SettingsIni
