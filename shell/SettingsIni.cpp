@@ -11,9 +11,8 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-bool IsHexDigit(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-int HexValue(char c) {
+// A hexadecimal digit's value; -1 for any other character.
+int HexValue(char16_t c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -35,7 +34,8 @@ bool NextLine(QByteArrayView data, qsizetype& pos, qsizetype& start, qsizetype& 
     while (start < size && IsSpace(data[start]))
         ++start;
     qsizetype i = start;
-    while (i < size) {
+    bool ended = false;
+    while (i < size && !ended) {
         const char ch = data[i++];
         switch (ch) {
         case '=':
@@ -48,7 +48,7 @@ bool NextLine(QByteArrayView data, qsizetype& pos, qsizetype& start, qsizetype& 
                 ++start;
             } else if (!inQuotes) {
                 --i;
-                goto done;
+                ended = true;
             }
             break;
         case '\\':
@@ -73,13 +73,12 @@ bool NextLine(QByteArrayView data, qsizetype& pos, qsizetype& start, qsizetype& 
                 start = i;
             } else if (!inQuotes) {
                 --i;
-                goto done;
+                ended = true;
             }
             break;
         default: break;
         }
     }
-done:
     pos = i;
     length = i - start;
     return length > 0;
@@ -170,10 +169,10 @@ bool Unescape(QByteArrayView raw, QString& text, QStringList& list) {
                     break;
                 }
             if (!simple) {
-                if (code == 'x' && i < size && HexValue(raw[i]) >= 0) {
+                if (code == 'x' && i < size && HexValue(uchar(raw[i])) >= 0) {
                     char16_t value = 0;
-                    while (i < size && HexValue(raw[i]) >= 0)
-                        value = char16_t((value << 4) + HexValue(raw[i++]));
+                    while (i < size && HexValue(uchar(raw[i])) >= 0)
+                        value = char16_t((value << 4) + HexValue(uchar(raw[i++])));
                     text += QChar(value);
                 } else if (code >= '0' && code <= '7') {
                     char16_t value = char16_t(code - '0');
@@ -234,7 +233,9 @@ bool ItemText(const QString& item, QString& text) {
             text = QString::fromUtf8(QStringView(item).sliced(11).chopped(1).toLatin1());
             return true;
         }
-        static const char* const kTyped[] = {"@Variant(", "@DateTime(", "@Invalid(", "@Rect(", "@Size(", "@Point("};
+        if (item == QLatin1String("@Invalid()"))
+            return false;
+        static const char* const kTyped[] = {"@Variant(", "@DateTime(", "@Rect(", "@Size(", "@Point("};
         for (const char* typed : kTyped)
             if (item.startsWith(QLatin1String(typed)))
                 return false;
@@ -284,7 +285,7 @@ void AppendEscapedText(const QString& text, QByteArray& out) {
         const char16_t ch = qc.unicode();
         if (ch == ';' || ch == ',' || ch == '=')
             needsQuotes = true;
-        if (escapeNextIfDigit && IsHexDigit(ch)) {
+        if (escapeNextIfDigit && HexValue(ch) >= 0) {
             out += "\\x" + QByteArray::number(uint(ch), 16);
             continue;
         }

@@ -170,11 +170,8 @@ QString clsRegSettings::GetSetting(const QString& section, const QString& key, c
         const QSettings* settings = Store(single);
         if (!settings)
             return defaultValue;
-        const QVariant v = settings->value(KeyPath(section, key));
-        if (!v.isValid())
-            return defaultValue;
-        // A value that the file holds as a list (an unquoted comma) reads back joined.
-        const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();
+        // A value that the file holds as a list (an unquoted comma) is read joined.
+        const QString text = settings->value(KeyPath(section, key)).toString();
         return text.isEmpty() ? defaultValue : text;
     } catch (...) {
         LogError(QStringLiteral("GetSetting"));

@@ -186,6 +186,7 @@ TEST(SettingsIni, ValuesOfOtherTypesAreNotDecoded) {
         {"@String(a\\0b)", true, QString("a") + QChar(0) + "b"},
         {"@ByteArray(bytes)", true, "bytes"},
         {"@Variant(no end", true, "@Variant(no end"},
+        {"@Invalid(x)", true, "@Invalid(x)"},
         {"a, @@b", true, "a, @b"},
     };
     for (const auto& c : cases) {
