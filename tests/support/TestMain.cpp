@@ -32,6 +32,10 @@ QTemporaryDir PrivateFolder(const QString& parent, const QString& prefix) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The fonts the tests draw with are the suite's own (tests/fonts.conf.in),
+    // not whichever the machine prefers: page counts and line heights of a
+    // printout depend on them.
+    qputenv("FONTCONFIG_FILE", QM_TEST_FONTCONFIG);
 
     // Under the data folder ctest names, else under the system's temporary folder;
     // never the user's own data folder.
