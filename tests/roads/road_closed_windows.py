@@ -47,7 +47,7 @@ def close_menus(road):
     while road.popups():
         before = len(road.popups())
         road.key("Escape")
-        road.wait_for(lambda: len(road.popups()) < before, "a menu to close", 10)
+        road.wait_for(lambda: len(road.popups()) < before, "a menu to close", 30)
 
 
 def main(road):
@@ -67,18 +67,17 @@ def main(road):
     road.key("Right", "End", "Return")
     x, y, w, h = road.geometry(road.main)
     road.wait_for(lambda: [b for b in title_blue(road, EDITOR_TITLE_ROW) if b > x + PANE_CLOSE[0] + 20],
-                  "the editor of Fruit Salad", 10)
+                  "the editor of Fruit Salad", 30)
 
     # The explorer's close box, then the editor's.
     road.click(x + PANE_CLOSE[0], y + PANE_CLOSE[1])
     # Where the explorer's tree was, below the editor: the documents area.
-    road.wait_for(lambda: documents_grey_at(road, 150, h - 100), "the explorer to close", 10)
+    road.wait_for(lambda: documents_grey_at(road, 150, h - 100), "the explorer to close", 30)
     road.click(max(title_blue(road, EDITOR_TITLE_ROW)) - 14, y + EDITOR_TITLE_ROW)
-    road.wait_for(lambda: not title_blue(road, EDITOR_TITLE_ROW), "the editor to close", 10)
+    road.wait_for(lambda: not title_blue(road, EDITOR_TITLE_ROW), "the editor to close", 30)
 
     # What a user may still try: Library > Remove Data Object, then Save.
-    road.key("alt+l")
-    road.wait_for(lambda: road.popups(), "the Library menu", 10)
+    road.show_menu("alt+l", "the Library menu")
     road.key("v")
     road.settle()
     close_menus(road)

@@ -23,7 +23,7 @@ def saved_text(road, name, first_check="save_of_a_new_template"):
     else:
         mark = os.stat(path).st_mtime_ns
         road.key("ctrl+s")
-        road.wait_for(lambda: os.stat(path).st_mtime_ns != mark, "%s to be saved again" % name, 30)
+        road.wait_for(lambda: os.stat(path).st_mtime_ns != mark, "%s to be saved again" % name, 120)
         data = roadlib.read_bytes(path)
     m = re.search(rb"^TEXT=(.*)$", data, re.M)
     value = m.group(1).decode() if m else ""

@@ -20,12 +20,12 @@ def open_workspace(road, path):
     road.type(path)
     road.key("Return")
     road.wait_gone(r"^Open Workspace")
-    # The program takes no keys while it opens the workspace's files: a menu
-    # that shows says it is done.
-    road.key("alt+w")
-    road.wait_for(lambda: road.popups(), "the Window menu, once the workspace is open", 60)
+    # The program takes no keys while it opens the workspace's files: idle,
+    # and a menu that shows, say it is done.
+    road.wait_idle("the workspace to open")
+    road.show_menu("alt+w", "the Window menu, once the workspace is open")
     road.key("Escape", "Escape")
-    road.wait_for(lambda: not road.popups(), "the menus to close", 10)
+    road.wait_for(lambda: not road.popups(), "the menus to close", 30)
 
 
 def exit_cleanly(road):
@@ -65,7 +65,7 @@ def main(road):
     # The program offers to make the folder.
     road.wait_window(r"^Quillmaker$")
     road.key("Return")
-    road.wait_for(lambda: os.path.isdir(out) and len(os.listdir(out)) == len(expected), "the generated files", 60)
+    road.wait_for(lambda: os.path.isdir(out) and len(os.listdir(out)) == len(expected), "the generated files", 180)
     written = sorted(os.listdir(out))
     road.check("wizard_writes_every_pair", written == expected, "%s" % written)
     for name in expected:

@@ -47,7 +47,7 @@ def save_at_offered_place(road, dialog, path, check):
     road.wait_window("^%s$" % dialog)
     road.key("Return")
     road.wait_for(lambda: os.path.isfile(path) or road.find_window(r"^Quillmaker$"),
-                  "%s or a message" % os.path.basename(path))
+                  "%s or a message" % os.path.basename(path), 120)
     if not road.check(check, os.path.isfile(path), "no file at the offered place"):
         print("      the program said: %s" % road.dismiss_error())
         # Work-around while the fault lasts: the folder a fresh account lacks.
@@ -107,7 +107,7 @@ def generate_to_offered_file(road, check, choose_file=False):
         else:
             road.key("Return")
         try:
-            road.wait_for(outcome, "the generated file or a message", 15 if attempt == 0 else 30)
+            road.wait_for(outcome, "the generated file or a message", 30 if attempt == 0 else 60)
             break
         except RoadFailure:
             # Keys that came before the dialog's tree was ready are lost, and

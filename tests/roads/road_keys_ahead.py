@@ -8,7 +8,6 @@ opens and the About box closes again."""
 import os
 import shutil
 import signal
-import time
 
 import roadlib
 from road_first_use import dismiss_start
@@ -27,22 +26,12 @@ def typed_while_busy(road, keys, text=None):
         road.proc.send_signal(signal.SIGCONT)
 
 
-def dialogs_done(road, title, quiet=2.0, timeout=20):
+def dialogs_done(road, title):
     """Whether the dialog the keys were typed for has come and gone without a
-    message: neither it nor a message box shows for `quiet` seconds."""
-    deadline = time.monotonic() + timeout * road.slow
-    since = None
-    while time.monotonic() < deadline:
-        if road.find_window(r"^Quillmaker$"):
-            return False
-        if road.find_window(title):
-            since = None
-        elif since is None:
-            since = time.monotonic()
-        elif time.monotonic() - since >= quiet * road.slow:
-            return True
-        time.sleep(0.05)
-    return False
+    message: once the program has handled every key typed, neither it nor a
+    message box shows."""
+    road.wait_idle("the program to handle the keys typed ahead of /%s/" % title)
+    return not road.find_window(r"^Quillmaker$") and not road.find_window(title)
 
 
 def main(road):
@@ -69,15 +58,9 @@ def main(road):
     # Alt+H, A and Enter: the About box opens and closes again.
     road.activate(road.main)
     typed_while_busy(road, ["alt+h", "a", "Return"])
-    time.sleep(1.0 * road.slow)   # the box, had it stayed, shows by then
-
-    def about_gone():
-        return road.find_window(r"^About ") is None
-    try:
-        road.wait_for(about_gone, "the About box to close", 10)
-        closed = True
-    except roadlib.RoadFailure:
-        closed = False
+    # The box, had it stayed, shows once the program has handled the keys.
+    road.wait_idle("the program to handle Alt+H, A and Enter")
+    closed = road.find_window(r"^About ") is None
     road.check("enter_typed_ahead_of_the_about_box_closes_it", closed, "windows: %s" % road.windows())
     if not closed:
         road.wait_window(r"^About ")

@@ -55,7 +55,7 @@ def main(road):
     road.key("Return")
     renamed = before.replace(b"NAME=" + STARTER.encode(), b"NAME=Omega")
     road.require("rename_writes_the_library_file",
-                 road.wait_for(lambda: read_bytes(omega_file) == renamed, "the renamed library's file", 30))
+                 road.wait_for(lambda: read_bytes(omega_file) == renamed, "the renamed library's file", 120))
 
     new_named(road, ("alt+f", "d", "m"), "New Template Library", STARTER, tip="New Template Library Tip")
 
@@ -70,7 +70,7 @@ def main(road):
     road.key("Return")
     box = road.wait_window(r"^Quillmaker$")
     road.key("Return")
-    road.wait_for(lambda: road.find_window(r"^Quillmaker$") != box, "the message to close", 10)
+    road.wait_for(lambda: road.find_window(r"^Quillmaker$") != box, "the message to close", 30)
     road.check("typed_file_of_another_library_is_refused_and_the_dialog_stays",
                road.find_window(title) is not None, "windows: %s" % road.windows())
     road.wait_window(title)

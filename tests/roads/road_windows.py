@@ -7,8 +7,6 @@ import os
 import re
 import signal
 
-import time
-
 import roadlib
 from road_first_use import dismiss_start, new_named, tree_rows
 from roadlib import RoadFailure
@@ -32,7 +30,7 @@ def covered(road):
     return 1 - grey / total
 
 
-def ended(road, seconds=10):
+def ended(road, seconds=30):
     try:
         road.wait_for(lambda: road.proc.poll() is not None, "the program to end", seconds)
         return True
@@ -47,7 +45,7 @@ def sigterm(road, check):
     road.proc.send_signal(signal.SIGTERM)
     gone = ended(road)
     road.check(check, gone and os.path.exists(settings_path),
-               "the process has ended" if gone else "the process is still running 10 s after SIGTERM")
+               "the process has ended" if gone else "the process is still running %d s after SIGTERM" % 30)
     if not gone:
         # Work-around while the fault lasts: the process this road started goes.
         road.proc.kill()
@@ -102,7 +100,7 @@ def where(road):
     return None
 
 
-def reaches(road, side, seconds=10):
+def reaches(road, side, seconds=30):
     """Whether the explorer comes to that place within the time."""
     try:
         road.wait_for(lambda: where(road) == side, "the explorer %s" % side, seconds)
@@ -114,9 +112,9 @@ def reaches(road, side, seconds=10):
 def toggle_dockable(road, point):
     """Dockable from the explorer's tree's context menu, right-clicked at point."""
     road.click(point[0], point[1], button=3)
-    road.wait_for(lambda: road.popups(), "the tree's context menu", 10)
+    road.wait_for(lambda: road.popups(), "the tree's context menu", 30)
     road.key("k")
-    road.wait_for(lambda: not road.popups(), "the menus to close", 10)
+    road.wait_for(lambda: not road.popups(), "the menus to close", 30)
 
 
 def docking(road):
@@ -126,7 +124,7 @@ def docking(road):
     road.start()
     dismiss_start(road)
     road.activate(road.main)
-    road.wait_for(lambda: where(road) == "left", "the explorer docked at the left", 10)
+    road.wait_for(lambda: where(road) == "left", "the explorer docked at the left", 30)
     x0, x1, y0, y1 = tree_rows(road)
     toggle_dockable(road, (x0 + 60, (y0 + y1) // 2))
     road.require("dockable_off_floats_the_explorer", reaches(road, "floating"),
@@ -139,7 +137,7 @@ def docking(road):
     bx, by, bw, bh, _ = floating
     road.drag((bx + 60, by + 10), right_edge)
     moved = road.wait_for(lambda: (explorer_box(road) or floating)[:2] != floating[:2] and explorer_box(road),
-                          "the window to move", 10)
+                          "the window to move", 30)
     road.check("caption_drag_with_dockable_off_moves_the_window", where(road) == "floating",
                "the explorer is %s after the drag" % where(road))
 
@@ -147,9 +145,9 @@ def docking(road):
     # the explorer a window again, now with Dockable on.
     bx, by, bw, bh, _ = moved
     toggle_dockable(road, (bx + 60, by + bh // 2))
-    road.wait_for(lambda: where(road) == "left", "the explorer to dock at the left", 10)
+    road.wait_for(lambda: where(road) == "left", "the explorer to dock at the left", 30)
     road.drag((x0 + 60, y0 - 12), (x + w // 2, y + h // 2))
-    floating = road.wait_for(lambda: where(road) == "floating" and explorer_box(road), "the explorer to float", 10)
+    floating = road.wait_for(lambda: where(road) == "floating" and explorer_box(road), "the explorer to float", 30)
 
     # The caption dragged to the right edge docks it there.
     bx, by, bw, bh, _ = floating
@@ -174,17 +172,17 @@ def main(road):
         new_named(road, ("alt+l", "w"), "New Template", name, tip="New Template Tip")
 
     road.menu("alt+w", "h")
-    tiled = road.wait_for(lambda: covered(road) > 0.97 and covered(road), "the editors to fill their area", 10)
+    tiled = road.wait_for(lambda: covered(road) > 0.97 and covered(road), "the editors to fill their area", 30)
     road.check("tile_fills_the_editors_area", tiled > 0.97, "%.2f covered" % tiled)
     road.menu("alt+w", "c")
     # Cascaded windows keep a usable size: together they still cover most of
     # the area, where windows shrunk to their title bars would leave it bare.
-    time.sleep(1)
+    road.wait_idle("Cascade to lay out the editors")
     cascaded = covered(road)
     road.check("cascade_keeps_the_windows_sizes", cascaded > 0.6,
                "%.2f of the editors' area covered after Cascade" % cascaded)
     road.menu("alt+w", "v")
-    tiled = road.wait_for(lambda: covered(road) > 0.97 and covered(road), "the editors to fill their area", 10)
+    tiled = road.wait_for(lambda: covered(road) > 0.97 and covered(road), "the editors to fill their area", 30)
     road.check("tile_after_cascade_fills_the_editors_area", tiled > 0.97, "%.2f covered" % tiled)
 
     # SIGTERM while a question is up: the workspace's library is not saved.

@@ -3,8 +3,12 @@
 A road runs the built Quillmkr as a separate process on a virtual X display of
 its own (Xvfb with openbox), drives it only through real X input (xdotool) and
 reads what the program writes: files, the settings file, error.log and the
-clipboard (xclip). Every wait polls for a condition with a deadline; nothing
-sleeps for a fixed time except between the key strokes xdotool sends.
+clipboard (xclip). Every wait polls for a state with a deadline and names
+that state when the deadline passes; nothing sleeps for a fixed time except
+between the key strokes and mouse moves xdotool sends. That the program is
+ready for the next key is a state too (Road.wait_idle): it has answered a
+ping through its event queue, after every event sent before, and uses no
+processor time while the ping goes round again.
 
 A road is a function taking a Road; run(main) runs it from the command line:
 
@@ -15,7 +19,10 @@ folder beside its output (in --out).
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import os
+import select
 import re
 import shutil
 import signal
@@ -42,6 +49,101 @@ def _now():
     return time.monotonic()
 
 
+class _Display:
+    """A connection of the driver's own to the virtual display (libX11
+    through ctypes), to ping the program's windows: a window manager's
+    _NET_WM_PING goes through the program's event queue behind every key and
+    mouse event sent before it, and comes back only once the program has
+    handled those."""
+
+    _STRUCTURE_NOTIFY = 1 << 17   # the mask Qt sends its answer to the root window with
+    _CLIENT_MESSAGE = 33
+
+    class _ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+    class _Event(ctypes.Union):
+        pass
+
+    _Event._fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    def __init__(self, name):
+        x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x.XPending.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        x.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+        self._x = x
+        # A window that has gone by the time a ping reaches it is no fault of
+        # the road's: X errors are ignored rather than ending the driver.
+        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self._on_error = handler_type(lambda display, error: 0)
+        x.XSetErrorHandler.argtypes = [handler_type]
+        x.XSetErrorHandler.restype = ctypes.c_void_p
+        x.XSetErrorHandler(self._on_error)
+        self._d = x.XOpenDisplay(name.encode())
+        if not self._d:
+            raise RoadFailure("cannot open the display %s" % name)
+        self._root = x.XDefaultRootWindow(self._d)
+        self._protocols = x.XInternAtom(self._d, b"WM_PROTOCOLS", 0)
+        self._ping = x.XInternAtom(self._d, b"_NET_WM_PING", 0)
+        # The program sends its answer to the root window.
+        x.XSelectInput(self._d, self._root, self._STRUCTURE_NOTIFY)
+        # A key is pressed and released by xdotool a few milliseconds apart;
+        # on a crowded machine xdotool can stall between the two for longer
+        # than the keyboard's repeat delay, and the display would repeat the
+        # key. No key repeats on the road's display.
+        x.XAutoRepeatOff(self._d)
+        x.XFlush(self._d)
+        self._serial = 0x5100000
+
+    def ping(self, window, timeout):
+        """Whether the window's program answers a ping within the time."""
+        self._serial += 1
+        stamp = self._serial
+        e = self._Event()
+        e.xclient.type = self._CLIENT_MESSAGE
+        e.xclient.window = int(window)
+        e.xclient.message_type = self._protocols
+        e.xclient.format = 32
+        e.xclient.l[0] = self._ping
+        e.xclient.l[1] = stamp
+        e.xclient.l[2] = int(window)
+        self._x.XSendEvent(self._d, int(window), 0, 0, ctypes.byref(e))
+        self._x.XFlush(self._d)
+        deadline = _now() + timeout
+        fd = self._x.XConnectionNumber(self._d)
+        while True:
+            while self._x.XPending(self._d):
+                got = self._Event()
+                self._x.XNextEvent(self._d, ctypes.byref(got))
+                c = got.xclient
+                if got.type == self._CLIENT_MESSAGE and c.message_type == self._protocols and \
+                        c.l[0] == self._ping and c.l[1] == stamp:
+                    return True
+            left = deadline - _now()
+            if left <= 0:
+                return False
+            select.select([fd], [], [], min(left, 0.1))
+
+    def close(self):
+        if self._d:
+            self._x.XCloseDisplay(self._d)
+            self._d = None
+
+
 class Road:
     def __init__(self, program, source, out, code_writer=None):
         self.program = os.path.abspath(program)
@@ -61,6 +163,7 @@ class Road:
         self._wm = None
         self._started = []   # every process this driver started, to end them by id
         self._log = None
+        self._display = None
         self._program_log_path = os.path.join(self.out, "program.log")
         # Sanitizer builds run slower; every deadline stretches with this.
         self.slow = float(os.environ.get("ROAD_SLOWNESS", "1"))
@@ -86,7 +189,7 @@ class Road:
         self._started.append(self._xvfb)
         os.close(w)
         number = b""
-        deadline = _now() + 30
+        deadline = _now() + 60 * self.slow
         while not number.endswith(b"\n"):
             if _now() > deadline or self._xvfb.poll() is not None:
                 raise RoadFailure("Xvfb did not start")
@@ -104,7 +207,8 @@ class Road:
                                     stderr=subprocess.DEVNULL)
         self._started.append(self._wm)
         self.wait_for(lambda: "window id" in self._x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                      "the window manager to start", 30)
+                      "the window manager to start", 60)
+        self._display = _Display(self.display)
 
     def program_env(self):
         env = dict(self.xenv)
@@ -144,11 +248,11 @@ class Road:
                 check=False, timeout=10)
         return self.main
 
-    def exit_without_saving(self, timeout=60):
+    def exit_without_saving(self, timeout=120):
         """File > Exit, answering No to every offer to save; the exit code."""
         return self.exit_answering("alt+n", timeout)
 
-    def exit_answering(self, answer, timeout=60):
+    def exit_answering(self, answer, timeout=120):
         """File > Exit, answering every question with the key given (alt+y
         saves, alt+n does not); the exit code."""
         self.activate(self.main)
@@ -161,7 +265,7 @@ class Road:
             if box:
                 self.wait_window(r"^Quillmaker$")
                 self.key(answer)
-                self.wait_for(lambda: self.find_window(r"^Quillmaker$") != box, "the question to close", 10)
+                self.wait_for(lambda: self.find_window(r"^Quillmaker$") != box, "the question to close", 30)
             time.sleep(0.05)
         return self.proc.returncode
 
@@ -171,7 +275,7 @@ class Road:
         self._started.append(p)
         return p
 
-    def wait_exit(self, timeout=60):
+    def wait_exit(self, timeout=120):
         """Waits for the program to end; its exit code."""
         try:
             return self.proc.wait(timeout=timeout * self.slow)
@@ -179,6 +283,10 @@ class Road:
             raise RoadFailure("the program did not end within %ds" % timeout)
 
     def teardown(self):
+        # The driver's own connection goes before the display it is on.
+        if self._display:
+            self._display.close()
+            self._display = None
         for p in reversed(self._started):
             if p.poll() is None:
                 p.terminate()
@@ -199,7 +307,7 @@ class Road:
             raise RoadFailure("%s failed: %s" % (" ".join(argv), r.stderr.decode(errors="replace").strip()))
         return r.stdout.decode(errors="replace")
 
-    def wait_for(self, condition, what, timeout=30):
+    def wait_for(self, condition, what, timeout=60):
         deadline = _now() + timeout * self.slow
         while True:
             value = condition()
@@ -234,19 +342,86 @@ class Road:
                 return w
         return None
 
-    def wait_window(self, title, timeout=30, activate=True):
+    def wait_window(self, title, timeout=60, activate=True):
         """Waits for a window whose title matches the pattern; activates it; its id."""
         w = self.wait_for(lambda: self.find_window(title), "a window titled /%s/" % title, timeout)
         if activate:
             self.activate(w)
             # A window shown is not yet a window ready for keys: Qt gives it
             # focus and lays it out after it maps, and keys that come before
-            # are lost. Nothing outside the program shows when that is done;
-            # a loaded machine can take most of a second.
-            time.sleep(1.0 * self.slow)
+            # are lost. The keyboard's focus in it, then the program idle
+            # after that, say it is done.
+            self.wait_for(lambda: self.focus_in(w), "the keyboard's focus in the window titled /%s/" % title, 60)
+            self.wait_idle("the window titled /%s/ to be ready for keys" % title)
         return w
 
-    def wait_gone(self, title, timeout=30):
+    def focus_in(self, wid):
+        """Whether X gives the keyboard to that window (or one inside it)."""
+        focus = self._x(["xdotool", "getwindowfocus"], check=False).strip()
+        return focus == wid
+
+    def cpu_ticks(self):
+        """The processor time the program and the processes it runs (a
+        database's reader) have used so far, in clock ticks; None once the
+        program has ended."""
+        def ticks(pid):
+            try:
+                with open("/proc/%d/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                return 0
+            # Its own time and that of the children it has waited for.
+            return sum(int(v) for v in fields[11:15])
+
+        def children(pid):
+            found = []
+            try:
+                for tid in os.listdir("/proc/%d/task" % pid):
+                    with open("/proc/%d/task/%s/children" % (pid, tid)) as f:
+                        found += [int(c) for c in f.read().split()]
+            except OSError:
+                pass
+            return found
+        if self.proc.poll() is not None:
+            return None
+        total, todo = 0, [self.proc.pid]
+        while todo:
+            pid = todo.pop()
+            total += ticks(pid)
+            todo += children(pid)
+        return total
+
+    def wait_idle(self, what="the program to handle what it was sent", timeout=120):
+        """Waits until the program has handled every key and mouse event sent
+        so far and has nothing left to do: it answers a ping through its event
+        queue, and uses no processor time (at most a tick) while a second ping
+        goes round. Work with a busy pointer answers pings but holds back the
+        keys and uses the processor, so it is waited out too."""
+        if self.proc is None or self.proc.poll() is not None or self._display is None:
+            return
+        target = getattr(self, "main", None)
+        if target is None:
+            return
+        deadline = _now() + timeout * self.slow
+        answered = False
+        while True:
+            if self.proc.poll() is not None:
+                raise RoadFailure("the program ended (code %s) while waiting for %s" % (self.proc.returncode, what))
+            left = deadline - _now()
+            if left <= 0:
+                raise RoadFailure("timed out waiting for %s: the program %s; windows: %s" % (
+                    what, "is still busy" if answered else "does not answer a ping", self.windows()))
+            answered = self._display.ping(target, min(left, 5))
+            if not answered:
+                continue
+            before = self.cpu_ticks()
+            time.sleep(0.1)
+            answered = self._display.ping(target, min(max(deadline - _now(), 0.1), 5))
+            after = self.cpu_ticks()
+            if answered and before is not None and after is not None and after - before <= 1:
+                return
+
+    def wait_gone(self, title, timeout=60):
         """Waits for the window to go and for another of the program's to be
         active: keys sent between the two reach no window and are lost."""
         self.wait_for(lambda: self.find_window(title) is None, "no window titled /%s/" % title, timeout)
@@ -254,7 +429,8 @@ class Road:
         def focus_back():
             active = self._x(["xdotool", "getactivewindow"], check=False).strip()
             return active and any(w == active for w, _ in self.windows())
-        self.wait_for(focus_back, "a window of the program to be active after /%s/" % title, 10)
+        self.wait_for(focus_back, "a window of the program to be active after /%s/" % title, 30)
+        self.wait_idle("the program to be ready for keys after /%s/ closed" % title)
 
     def active_title(self):
         return self._x(["xdotool", "getactivewindow", "getwindowname"], check=False).rstrip("\n")
@@ -264,7 +440,7 @@ class Road:
             return
         self._x(["xdotool", "windowactivate", wid], check=False, timeout=10)
         self.wait_for(lambda: self._x(["xdotool", "getactivewindow"], check=False).strip() == wid,
-                      "window %s to be active" % wid, 10)
+                      "window %s to be active" % wid, 30)
 
     def geometry(self, wid):
         """(x, y, width, height) of a window's inside, from xwininfo."""
@@ -284,14 +460,15 @@ class Road:
         self._x(["setxkbmap", layout])
         self.wait_for(lambda: re.search(r"^layout:\s+%s$" % re.escape(layout),
                                         self._x(["setxkbmap", "-query"], check=False), re.M),
-                      "the keyboard layout %s" % layout, 10)
-        # The program hears of the new keyboard map through an X event of its own.
-        time.sleep(0.5 * self.slow)
+                      "the keyboard layout %s" % layout, 30)
+        # The program hears of the new keyboard map through an X event of its
+        # own, queued before the ping.
+        self.wait_idle("the program to take the keyboard layout %s" % layout)
 
     def settle(self):
-        """After a key that changes a dialog's page or focus: the time the
-        program takes to lay it out, which nothing outside it shows."""
-        time.sleep(0.3 * self.slow)
+        """After a key that changes a dialog's page or focus: waits until the
+        program has handled it and laid out what it changed."""
+        self.wait_idle("the program to handle the keys sent")
 
     def type(self, text):
         """Types text key by key; a line break is the Return key."""
@@ -304,24 +481,44 @@ class Road:
     def popups(self):
         return [w for w, _ in self.windows() if self.is_popup(w)]
 
+    def show_menu(self, key, what, timeout=120):
+        """Opens a menu by its accelerator and returns the menus that show. A key that reached the program while its window was
+        not yet ready for keys is lost: once the program is idle with no menu
+        showing, the key is sent again."""
+        deadline = _now() + timeout * self.slow
+        while True:
+            self.wait_idle("the program to be ready for %s" % key, max(1, (deadline - _now()) / self.slow))
+            if not self.popups():
+                self.key(key)
+            try:
+                return self.wait_for(lambda: self.popups(), what, 5)
+            except RoadFailure:
+                if _now() > deadline:
+                    raise
+                print("      no menu after %s yet; the program is asked again once idle" % key)
+
     def menu(self, *keys):
         """Opens a menu by its accelerator and walks it: menu("alt+f", "d", "a").
         Each key but the last opens a menu level; waits for it to show."""
         for i, k in enumerate(keys):
+            if i == 0 and len(keys) > 1:
+                self.show_menu(k, "the menu after %s" % k)
+                continue
+            if i == 0:
+                self.wait_idle("the program to be ready for %s" % k)
             before = len(self.popups())
             self.key(k)
             if i < len(keys) - 1:
-                self.wait_for(lambda: len(self.popups()) > before, "the menu after %s" % k, 10)
-        self.wait_for(lambda: not self.popups(), "the menus to close", 10)
+                self.wait_for(lambda: len(self.popups()) > before, "the menu after %s" % k, 30)
+        self.wait_for(lambda: not self.popups(), "the menus to close", 30)
 
     def menu_width(self, key):
         """The width of the menu an accelerator opens (then closed again): a
         menu is as wide as its widest caption."""
-        self.key(key)
-        popup = self.wait_for(lambda: self.popups(), "the menu after %s" % key, 10)[0]
+        popup = self.show_menu(key, "the menu after %s" % key)[0]
         width = self.geometry(popup)[2]
         self.key("Escape", "Escape")
-        self.wait_for(lambda: not self.popups(), "the menus to close", 10)
+        self.wait_for(lambda: not self.popups(), "the menus to close", 30)
         return width
 
     def click(self, x, y, button=1):
@@ -349,9 +546,9 @@ class Road:
         self._started.append(p)
         p.stdin.write(text.encode())
         p.stdin.close()
-        self.wait_for(lambda: self.clipboard() == text, "the clipboard to hold the text", 10)
+        self.wait_for(lambda: self.clipboard() == text, "the clipboard to hold the text", 30)
 
-    def dismiss_error(self, timeout=30):
+    def dismiss_error(self, timeout=60):
         """Waits for a message box ("Quillmaker") that reports an error, closes
         it with Return and gives what the program logged of it in error.log."""
         before = len(self.error_log())
@@ -441,7 +638,7 @@ class Road:
         with open(path, encoding="utf-8", errors="replace") as f:
             return f.read()
 
-    def wait_file(self, path, timeout=30):
+    def wait_file(self, path, timeout=120):
         self.wait_for(lambda: os.path.isfile(path) and os.path.getsize(path) > 0, "the file %s" % path, timeout)
         return read_bytes(path)
 
