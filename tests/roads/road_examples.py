@@ -65,7 +65,11 @@ def main(road):
     # The program offers to make the folder.
     road.wait_window(r"^Quillmaker$")
     road.key("Return")
-    road.wait_for(lambda: os.path.isdir(out) and len(os.listdir(out)) == len(expected), "the generated files", 180)
+    # Each file is written beside its place under a temporary name and renamed
+    # there: a file under its own name is whole. Counting the folder's entries
+    # would count a temporary file too.
+    road.wait_for(lambda: os.path.isdir(out) and set(expected) <= set(os.listdir(out)),
+                  "every generated file under its name in %s" % out, 180)
     written = sorted(os.listdir(out))
     road.check("wizard_writes_every_pair", written == expected, "%s" % written)
     for name in expected:
