@@ -520,3 +520,33 @@ TEST_F(WindowToolStates, CtrlWIsNewTemplateInEveryWindow) {
     EXPECT_TRUE(tmpl.isNull());
     EXPECT_FALSE(vexa.isNull());
 }
+
+// Hide, docked or floating, with another data object selected in the tree:
+// the editor left becomes the active window; with none left, no command stays
+// on for the hidden explorer's selection.
+TEST_P(WindowLeftAfterClosing, HideLeavesTheEditorActiveOrNoCommandForTheHiddenTree) {
+    const bool docked = GetParam();
+    StartWithExamples();
+    if (!docked) {
+        Tool("ID_Dockable")->Action()->trigger();
+        ASSERT_FALSE(app.WorkspaceDocked);
+    }
+    QPointer<QWidget> fruit = Open("Fruit Shop|Fruit");
+    ASSERT_TRUE(fruit);
+    Select("Fruit Shop|Fruit Salad");
+    Click("ID_Hide");
+    QApplication::processEvents();
+    EXPECT_EQ(clsFocus::Current().Document, fruit.data());
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_Save"), "&Save Fruit");
+
+    fruit->parentWidget()->close();
+    QApplication::processEvents();
+    Flush();
+    Click("ID_WorkSpaceExplorer");
+    Select("Fruit Shop|Fruit Salad");
+    ASSERT_TRUE(On("ID_Save"));
+    Click("ID_Hide");
+    QApplication::processEvents();
+    for (const char* id : {"ID_Save", "ID_SaveAs", "ID_Rename", "ID_RemoveDataObject"})
+        EXPECT_FALSE(On(id)) << id;
+}
