@@ -28,10 +28,9 @@ QString FormatLogStamp(const QDateTime& when) {
 }
 
 QString FormatLogRecord(const QDateTime& when, const QString& procName, const QString& message) {
-    // Quotes inside are doubled so that the record stays one well-formed field.
-    QString body = FormatLogStamp(when) + u' ' + procName + QStringLiteral(" - ") + message;
-    body.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + body + QStringLiteral("\"\r\n");
+    // A quote inside the name or the message is written as it is: the record
+    // is the failure's own words between two quotes, never escaped.
+    return u'"' + FormatLogStamp(when) + u' ' + procName + QStringLiteral(" - ") + message + QStringLiteral("\"\r\n");
 }
 
 void LogError(const QString& procName) {

@@ -12,6 +12,9 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -224,12 +227,27 @@ QIcon Swatch(const QColor& color) {
     return QIcon(pm);
 }
 
+} // namespace
+
+QString clsCommonDialog::DrawnFamily(const QFont& font, const QString& text) {
+    QTextLayout layout(text.trimmed().isEmpty() ? QStringLiteral("Aa") : text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    for (const QGlyphRun& run : runs)
+        if (!run.glyphIndexes().isEmpty())
+            return run.rawFont().familyName();
+    return QFontInfo(font).family();
+}
+
+namespace {
 // The font as the platform shows it: the family it is drawn in and the style of
 // that family with the font's slant and the weight nearest its own. A family
 // whose regular style has a name of its own ("Book") would otherwise open on
 // whichever style comes first, and OK would take that one.
 QFont AsShown(QFont font) {
-    const QString family = QFontInfo(font).family();
+    const QString family = clsCommonDialog::DrawnFamily(font, font.family());
     font.setFamily(family);
     QString best;
     int distance = 0;

@@ -59,6 +59,9 @@ public:
     QWidget* Parent() const { return m_parent; }
     // "Data Object (*.qmd)|*.qmd|All Files (*.*)|*.*" in the form QFileDialog takes.
     static QStringList QtNameFilters(const QString& filter);
+    // The family a text in the font is really drawn in: for a font that is not
+    // installed, the one the platform puts in its place for those characters.
+    static QString DrawnFamily(const QFont& font, const QString& text);
 
 protected:
     // Ask the user; false when cancelled.

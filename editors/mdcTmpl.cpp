@@ -179,6 +179,7 @@ mdcTmpl::mdcTmpl(QWidget* parent) : QWidget(parent) {
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         m_window->setAcceptDrops(false);
         m_window->installEventFilter(this);
+        General::PrepareDocumentWindow(m_window);
         m_window->hide();
         m_activation = connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
             if (w && w == m_window)

@@ -169,6 +169,7 @@ mdcVexa* mdcVexa::NewWindow() {
         }
     });
     sub->installEventFilter(editor);
+    General::PrepareDocumentWindow(sub);
     // Loading places the window: 383 pixels wide, 4770 twips high, inside the frame.
     sub->resize(383, Global::TwipsToPixelsY(4770));
     const QSize client = frame->mdiArea->viewport()->size();

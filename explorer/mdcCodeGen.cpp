@@ -148,6 +148,7 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     m_window->setWindowIcon(TreeImage("IMG_PROJ"));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     m_window->installEventFilter(this);
+    General::PrepareDocumentWindow(m_window);
     // Activated among the document windows, by a click or the Window menu.
     connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w && w == m_window) {
@@ -378,6 +379,10 @@ void mdcCodeGen::QueryUnload() {
         CaptionPressed = false;
         m_window->hide();
         ExplorerServices::UnlistWindow(this);
+        // A document window left becomes the active one: no command stays with
+        // the selection of the explorer the user closed.
+        if (General::ActivateWindowLeft(m_window))
+            return;
         if (m_frame->mdiArea->subWindowList().size() <= 1 && HasMember(m_frame, "ToolBarStatus"))
             CallByName(m_frame, "ToolBarStatus");
     } catch (...) {

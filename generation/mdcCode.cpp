@@ -117,6 +117,7 @@ mdcCode::mdcCode(QWidget* parent) : QWidget(parent) {
         m_window = frame->mdiArea->addSubWindow(this);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         m_window->setAcceptDrops(false);
+        General::PrepareDocumentWindow(m_window);
         m_window->hide();
         m_activation = connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
             if (w && w == m_window)
@@ -140,6 +141,9 @@ mdcCode* mdcCode::OpenNew(const QString& text, const QString& caption) {
     if (w->m_window) {
         w->m_window->resize(w->m_window->sizeHint());
         w->m_window->show();
+        // Placed by the documents area as it shows, it is then kept inside it,
+        // its title bar and close box in view.
+        General::FitInArea(w->m_window, w->m_window->mdiArea()->viewport()->size());
         w->m_window->mdiArea()->setActiveSubWindow(w->m_window);
     } else {
         w->show();

@@ -6,6 +6,7 @@
 #include "LogError.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
+#include "CallByName.h"
 #include "mdfMain.h"
 
 #include <QMdiArea>
@@ -18,6 +19,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QKeySequence>
+#include <QAction>
 #include <algorithm>
 
 namespace General {
@@ -155,16 +161,113 @@ bool ExplorerShown() {
     return app.WorkspaceDocked ? !frame->picDock->isHidden() : !explorer->Window()->isHidden();
 }
 
+QMdiSubWindow* WindowLeft(const QWidget* leaving) {
+    const mdfMain* frame = App().MainForm;
+    if (!frame || !frame->mdiArea)
+        return nullptr;
+    auto usable = [leaving](const QMdiSubWindow* s) {
+        return s && s != leaving && s->widget() && s->widget() != leaving && !s->isHidden();
+    };
+    QMdiSubWindow* active = frame->mdiArea->activeSubWindow();
+    if (usable(active))
+        return active;
+    const QList<QMdiSubWindow*> used = frame->mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = used.rbegin(); it != used.rend(); ++it)
+        if (usable(*it))
+            return *it;
+    return nullptr;
+}
+
+bool ActivateWindowLeft(const QWidget* leaving) { return ActivateDocumentWindow(WindowLeft(leaving)); }
+
+bool ActivateDocumentWindow(QMdiSubWindow* left) {
+    mdfMain* frame = App().MainForm;
+    if (!left || !frame || !frame->isVisible())
+        return false;
+    QWidget* document = left->widget();
+    const bool changed = frame->mdiArea->activeSubWindow() != left;
+    if (changed)
+        frame->mdiArea->setActiveSubWindow(left);
+    // A minimised window keeps the focus on itself, as its content is out of view.
+    QWidget* focus = left->isMinimized() ? nullptr : document->focusWidget();
+    if (left->isMinimized())
+        left->setFocus();
+    else if (focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus();
+    else
+        document->setFocus();
+    // Already the area's active window, it is not told again: its tools are set here.
+    if (!changed && HasMember(document, "ToolBarStatus"))
+        CallByName(document, "ToolBarStatus");
+    return true;
+}
+
+void ActivateWindowLeftLater() {
+    mdfMain* frame = App().MainForm;
+    if (!frame)
+        return;
+    QTimer::singleShot(0, frame, [] {
+        try {
+            ActivateWindowLeft(nullptr);
+        } catch (...) {
+            LogError(QStringLiteral("ActivateWindowLeft"));
+        }
+    });
+}
+
+namespace {
+// The title bar learns where the pointer is from the moves it is sent, and
+// takes the first move after a click on its title as the end of that click's
+// move: a press on a title button that comes with one move only would count
+// for the title. Two moves without a button at the press's place, sent just
+// before it, bring it up to date; they move nothing.
+class TitleBarPresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto* window = qobject_cast<QMdiSubWindow*>(watched);
+        const auto* press = static_cast<const QMouseEvent*>(event);
+        if (!window || press->button() != Qt::LeftButton || press->buttons() != Qt::LeftButton)
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            QMouseEvent move(QEvent::MouseMove, press->position(), press->scenePosition(), press->globalPosition(),
+                             Qt::NoButton, Qt::NoButton, press->modifiers());
+            QCoreApplication::sendEvent(window, &move);
+        }
+        return false;
+    }
+};
+} // namespace
+
+void PrepareDocumentWindow(QMdiSubWindow* window) {
+    if (!window)
+        return;
+    const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    if (QMenu* menu = window->systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            const QList<QKeySequence> keys = action->shortcuts();
+            if (std::any_of(keys.begin(), keys.end(), [&](const QKeySequence& k) { return closeKeys.contains(k); }))
+                action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+        }
+    }
+    window->installEventFilter(new TitleBarPresses(window));
+}
+
 void ToolsAfterDocument(const QWidget* leaving) {
     mdfMain* frame = App().MainForm;
     if (!frame || !frame->mdiArea)
         return;
-    ExplorerPane* explorer = App().ExplorerWindow();
-    for (const QMdiSubWindow* s : frame->mdiArea->subWindowList()) {
-        const QWidget* w = s->widget();
-        if (s != leaving && w && w != leaving && !(explorer && s == explorer->Window()))
-            return;   // the window left active sets its own tools
+    if (WindowLeft(leaving)) {
+        // The window left becomes the active one and sets its own tools, once
+        // this one has gone.
+        ActivateWindowLeftLater();
+        return;
     }
+    ExplorerPane* explorer = App().ExplorerWindow();
     if (explorer && ExplorerShown()) {
         explorer->ToolBarStatus();
         // The window that goes still counts among the documents while it closes:

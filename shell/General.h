@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <functional>
 
+class QMdiSubWindow;
 class QSize;
 class QWidget;
 
@@ -55,6 +56,22 @@ bool ExplorerShown();
 // while the explorer is on view, else the frame's own, so that no command is
 // left on for the window that went.
 void ToolsAfterDocument(const QWidget* leaving);
+// The document window left on view when another closes or goes out of view
+// (the one given, which is passed over): the active one, else the one used
+// last, minimised or not; none when no document window is left.
+QMdiSubWindow* WindowLeft(const QWidget* leaving);
+// Makes that window the active one with the focus in it, and its own tools
+// and captions apply; false when none is left.
+bool ActivateWindowLeft(const QWidget* leaving);
+// Makes the window given the active one in that way.
+bool ActivateDocumentWindow(QMdiSubWindow* window);
+// The same once the events in hand are done: for a window that is closing.
+void ActivateWindowLeftLater();
+// What every document window gets as it is made: its own close keeps the key
+// Ctrl+F4 alone (Ctrl+W is the frame's New Template), and a click on its close
+// box or its other title buttons counts at once, also right after a click on
+// its title.
+void PrepareDocumentWindow(QMdiSubWindow* window);
 
 } // namespace General
 

@@ -57,6 +57,9 @@ namespace Global {
 
 namespace {
 
+constexpr double kLeastFontSize = 1.0;
+constexpr double kGreatestFontSize = 2160.0;
+
 QFont ReadFont(clsSettings& settings, const FontKeys& keys) {
     QFont font(settings.Text(keys.Name));
     font.setStyleHint(QFont::TypeWriter);
@@ -64,8 +67,8 @@ QFont ReadFont(clsSettings& settings, const FontKeys& keys) {
     font.setItalic(settings.Flag(keys.Italic));
     font.setStrikeOut(settings.Flag(keys.StrikeThrough));
     font.setUnderline(settings.Flag(keys.Underline));
-    const double size = settings.Decimal(keys.Size);
-    font.setPointSizeF(size > 0 ? size : 10.0);
+    // The sizes a font takes, in points; one outside them draws nothing readable.
+    font.setPointSizeF(settings.Decimal(keys.Size, kLeastFontSize, kGreatestFontSize));
     return font;
 }
 

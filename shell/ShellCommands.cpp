@@ -68,6 +68,10 @@ void Hide(const CommandContext&) {
     }
     if (app.WindowMenu)
         app.WindowMenu->RemoveWindow(explorer->Widget());
+    // The window left takes over, as after the explorer's close box; with none,
+    // no command stays with the hidden explorer's selection.
+    if (!General::ActivateWindowLeft(explorer->Window()))
+        frame.ToolBarStatus();
 }
 
 // ID_PrintSetup: the shared printer's set-up; Cancel is no error.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QMdiSubWindow>
 #include <QTreeWidget>
 
 namespace {
@@ -14,6 +15,9 @@ eFocusWindow WindowOf(QWidget* control, QWidget*& document) {
     ExplorerPane* explorer = App().ExplorerWindow();
     if (frame && control == frame->picDock)
         return eFocusWindow::Explorer;
+    // A minimised document window holds the focus itself: it is the window of its content.
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(control); sub && sub->widget())
+        control = sub->widget();
     for (QWidget* w = control; w; w = w->parentWidget()) {
         if (explorer && (w == explorer->Widget() || w == explorer->Holder()))
             return eFocusWindow::Explorer;

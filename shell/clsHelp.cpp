@@ -161,6 +161,7 @@ frmHelp* WindowFor(QWidget* owner, const QString& name) {
     if (!window) {
         window = new frmHelp(name, owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        window->FitScreen();
     }
     window->show();
     window->raise();

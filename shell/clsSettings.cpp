@@ -71,6 +71,20 @@ double clsSettings::Decimal(const SettingKey& row) {
     return Reading(row, key, Val(row.Default()), [&] { return store->GetDecimal(row.Section(), key, row.Default()); });
 }
 
+double clsSettings::Decimal(const SettingKey& row, double low, double high) {
+    Expect(row, eSettingKind::Decimal);
+    const QString key = row.Key();
+    const auto store = Store();
+    return Reading(row, key, Val(row.Default()), [&] {
+        const double d = store->GetDecimal(row.Section(), key, row.Default());
+        if (!(d >= low && d <= high))
+            Raise(380, QStringLiteral("Invalid property value in setting \"%1\"/\"%2\": %3")
+                           .arg(row.Section(), key)
+                           .arg(d));
+        return d;
+    });
+}
+
 double clsSettings::Value(const SettingKey& row) {
     Expect(row, eSettingKind::Value);
     return Store()->GetValue(row.Section(), row.Key(), row.Default());

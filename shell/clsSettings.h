@@ -26,6 +26,8 @@ public:
     qint32 Number(const SettingKey& row, int n = 0);
     qint32 Number(const SettingKey& row, const QString& defaultText);
     double Decimal(const SettingKey& row);
+    // A decimal from low to high, both included; anything else counts as malformed.
+    double Decimal(const SettingKey& row, double low, double high);
     double Value(const SettingKey& row);
     // A whole number (or value) in 1..last; anything else counts as malformed.
     qint32 Choice(const SettingKey& row, qint32 last);

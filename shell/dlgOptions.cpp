@@ -269,8 +269,8 @@ void dlgOptions::SelectFont(int index) {
         const QFont current = lblFont[index]->font();
         cd.Color = Global::ColorOf(m_color[index]);
         // A font that is not installed shows in the one the platform puts in
-        // its place: the dialog opens on that one, as the sample shows it.
-        cd.FontName = QFontInfo(current).family();
+        // its place: the dialog opens on that one, as the sample draws it.
+        cd.FontName = clsCommonDialog::DrawnFamily(current, lblFont[index]->text());
         cd.FontBold = current.bold();
         cd.FontItalic = current.italic();
         cd.FontSize = current.pointSizeF();

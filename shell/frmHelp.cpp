@@ -3,24 +3,31 @@
 #include "clsHelp.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QScreen>
+#include <QShortcut>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
-QString Caption(const QString& windowName) {
-    return windowName.isEmpty() ? QStringLiteral("Quillmaker Help")
-                                : QStringLiteral("Quillmaker Help - %1").arg(windowName);
-}
+// Room kept for what the window manager puts around a window: its title and borders.
+constexpr int kFrameTop = 32;
+constexpr int kFrameSide = 8;
 } // namespace
 
 frmHelp::frmHelp(const QString& windowName, QWidget* owner)
     : QWidget(owner, Qt::Window), m_windowName(windowName) {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(Caption(windowName));
+    // The window's name is the help file's own word for it, no title for a reader.
+    setWindowTitle(QStringLiteral("Quillmaker Help"));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     tabHelp = new QTabWidget;
     lstContents = new QListWidget;
@@ -71,6 +78,21 @@ frmHelp::frmHelp(const QString& windowName, QWidget* owner)
     connect(lstIndex, &QListWidget::itemClicked, this, open);
     connect(txtKeyword, &QLineEdit::textChanged, this, &frmHelp::FillIndex);
     FillIndex(QString());
+}
+
+void frmHelp::FitScreen() {
+    const QWidget* owner = parentWidget();
+    QScreen* screen = owner ? owner->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry().adjusted(kFrameSide, kFrameTop, -kFrameSide, -kFrameSide);
+    resize(size().boundedTo(room.size()));
+    // Over the middle of its owner's window, where that leaves it on the screen.
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(owner ? owner->window()->frameGeometry().center() : room.center());
+    r.moveLeft(std::max(room.left(), std::min(r.left(), room.right() + 1 - r.width())));
+    r.moveTop(std::max(room.top(), std::min(r.top(), room.bottom() + 1 - r.height())));
+    move(r.topLeft());
 }
 
 bool frmHelp::ShowPage(qint32 context) {

@@ -28,6 +28,8 @@ public:
     bool ShowPage(qint32 context);
     void ShowContentsTab();
     void ShowIndexTab();
+    // Keeps the window on its owner's screen, no larger than it, over the owner's middle.
+    void FitScreen();
 
 private:
     void FillIndex(const QString& keyword);

@@ -258,8 +258,8 @@ void mdfMain::cmdClose_Click() {
         for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
             if ((explorer && sub == explorer->Window()) || sub->isHidden() || !sub->widget())
                 continue;
-            mdiArea->setActiveSubWindow(sub);
-            sub->widget()->setFocus();
+            // Minimised or not, it becomes the active window with its own tools.
+            General::ActivateDocumentWindow(sub);
             return;
         }
         ToolBarStatus();

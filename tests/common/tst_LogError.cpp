@@ -53,10 +53,13 @@ TEST(LogError, StampUsesTheTwelveHourClock) {
         EXPECT_EQ(FormatLogStamp(c.when), c.stamp);
 }
 
-TEST(LogError, RecordIsOneQuotedFieldWithQuotesDoubled) {
+// A quote inside the description is written unchanged: the record's quotes
+// no longer pair, and nothing is doubled or escaped.
+TEST(LogError, RecordKeepsQuotesInsideUnchanged) {
     const QDateTime when(QDate(2026, 3, 1), QTime(13, 2, 3));
     EXPECT_EQ(FormatLogRecord(when, "SaveLib", "5-Bad \"thing\"\r\n"),
-              "\"03/01/2026 01:02:03p SaveLib - 5-Bad \"\"thing\"\"\r\n\"\r\n");
+              "\"03/01/2026 01:02:03p SaveLib - 5-Bad \"thing\"\r\n\"\r\n");
+    EXPECT_EQ(FormatLogRecord(when, "a\"b", "1-\"\r\n"), "\"03/01/2026 01:02:03p a\"b - 1-\"\r\n\"\r\n");
 }
 
 TEST(LogError, ShowsTheFailureAndAppendsToTheLog) {

@@ -1,8 +1,11 @@
 #include "clsHelp.h"
 #include "frmHelp.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -64,6 +67,27 @@ TEST_F(Help, ContentsAndIndex) {
     QListWidget* index = help->lstIndex;
     QTest::mouseClick(index->viewport(), Qt::LeftButton, {}, index->visualItemRect(index->item(0)).center());
     EXPECT_EQ(help->Context(), 40020);
+}
+
+// Every help window reads "Quillmaker Help", whatever window name opened it;
+// Escape closes it; it lies on its owner's screen, even when the owner stands
+// at the screen's bottom right corner.
+TEST_F(Help, TheWindowHasItsTitleClosesOnEscapeAndStaysOnTheScreen) {
+    const QRect screen = owner.screen()->availableGeometry();
+    owner.setGeometry(screen.right() - 100, screen.bottom() - 100, 200, 200);
+    for (const char* name : {"", "newbig", "newsmall", "proc"}) {
+        SCOPED_TRACE(name);
+        QPointer<frmHelp> help = clsHelp::ShowContext(&owner, 30020, QString::fromLatin1(name));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->windowTitle(), QStringLiteral("Quillmaker Help"));
+        EXPECT_TRUE(screen.contains(help->frameGeometry()))
+            << help->frameGeometry().x() << "," << help->frameGeometry().y() << " " << help->frameGeometry().width()
+            << "x" << help->frameGeometry().height();
+        QApplication::setActiveWindow(help);
+        QTest::keyClick(help->lstContents, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(help.isNull() || !help->isVisible());
+    }
 }
 
 TEST_F(Help, ControlsCarryTheirContextAsWhatsThis) {

@@ -2,6 +2,7 @@
 // explorer docked at the left): each lies inside the documents area, its title
 // bar and close box in view, however small the area is.
 #include "ExplorerFixture.h"
+#include "mdcCode.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -55,5 +56,16 @@ TEST_F(NewWindows, EachOfThreeTemplateEditorsFits) {
     for (const char* name : {"One", "Two", "Three"}) {
         Named("ID_NewTemplate", name);
         ExpectInside(name);
+    }
+}
+
+TEST_F(NewWindows, ACodeWindowWithLongLinesFits) {
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QString("line %1 ").arg(i).repeated(20) + "\r\n";
+    for (const char* caption : {"Fruit - Qt Record Class", "Dried - Insert Function"}) {
+        mdcCode::OpenNew(text, caption);
+        QApplication::processEvents();
+        ExpectInside(caption);
     }
 }

@@ -22,8 +22,21 @@
 #include <QFontInfo>
 #include <QListView>
 #include <QTextEdit>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 namespace {
+
+// The family the glyphs of a text in the font come from, as it is drawn.
+QString Drawn(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return runs.isEmpty() ? QString() : runs.first().rawFont().familyName();
+}
 
 // A template editor as the Options dialog sees it: the members it calls by name.
 class FakeTmplWindow : public QWidget {
@@ -373,7 +386,7 @@ TEST_F(Options, OpenTemplateEditorsShowTheNewFontsAtOnce) {
 TEST_F(Options, TheFontDialogOpensOnTheFontTheSampleShows) {
     app.NormalTextFont = QFont("Quillmaker Missing Face", 10);
     app.NormalTextFont.setStyleHint(QFont::TypeWriter);
-    const QString shown = QFontInfo(app.NormalTextFont).family();
+    const QString shown = Drawn(app.NormalTextFont, "Quillmaker Missing Face");
     ASSERT_NE(shown, "Quillmaker Missing Face");
     for (const char* chosen : {"", "DejaVu Serif"}) {
         SCOPED_TRACE(chosen);
@@ -392,6 +405,31 @@ TEST_F(Options, TheFontDialogOpensOnTheFontTheSampleShows) {
         EXPECT_EQ(dialogs->FontCalls[0].font.pointSizeF(), 10.0);
         EXPECT_EQ(Stored("NormalFont/Name"), *chosen ? QString(chosen) : shown);
         EXPECT_EQ(app.NormalTextFont.family(), *chosen ? QString(chosen) : shown);
+    }
+}
+
+// The default font as start-up makes it, "Courier New" for typewriter text,
+// which is not installed: the dialog opens on the family the sample is drawn
+// in, and OK without a change keeps that family.
+TEST_F(Options, TheFontDialogPresetsTheFamilyTheSampleIsDrawnIn) {
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        QFont font("Courier New", 10);
+        font.setStyleHint(QFont::TypeWriter);
+        (index ? app.SFTextFont : app.NormalTextFont) = font;
+        const QString drawn = Drawn(font, "Courier New");
+        ASSERT_FALSE(drawn.isEmpty());
+        ASSERT_NE(drawn, "Courier New");
+        dialogs->FontCalls.clear();
+        dialogs->FontAnswers.push_back({QFont(drawn, 10), QColor(0, 0, 0)});
+        OnModal<dlgOptions>([index](dlgOptions* d) {
+            QTest::mouseClick(d->cmdSelectFont[index], Qt::LeftButton);
+            PressOK(d);
+        });
+        Command("ID_Options");
+        ASSERT_EQ(dialogs->FontCalls.size(), 1);
+        EXPECT_EQ(dialogs->FontCalls[0].font.family(), drawn);
+        EXPECT_EQ((index ? app.SFTextFont : app.NormalTextFont).family(), drawn);
     }
 }
 
@@ -482,7 +520,7 @@ TEST_F(Options, TheFontDialogOpensOnTheSamplesRegularStyleAndAnswersEnterAndEsca
         for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
             SCOPED_TRACE(std::string(family) + " " + QTest::toString(key));
             app.NormalTextFont = QFont(family, 10);
-            const QString shown = QFontInfo(app.NormalTextFont).family();
+            const QString shown = Drawn(app.NormalTextFont, family);
             QFont preset;
             bool closed = false;
             OnModal<dlgOptions>([&](dlgOptions* d) {
@@ -507,7 +545,8 @@ TEST_F(Options, TheFontDialogOpensOnTheSamplesRegularStyleAndAnswersEnterAndEsca
             });
             Command("ID_Options");
             EXPECT_TRUE(closed);
-            EXPECT_EQ(QFontInfo(preset).family(), shown);
+            // The dialog may name the family with its foundry: "Nimbus Mono PS [urw]".
+            EXPECT_EQ(Drawn(preset, family).section(" [", 0, 0).toStdString(), shown.toStdString());
             EXPECT_FALSE(preset.italic());
             EXPECT_FALSE(preset.bold());
             EXPECT_FALSE(app.NormalTextFont.italic());

@@ -243,6 +243,20 @@ TEST_F(StartUp, MalformedSettingsAreReportedOnceAndTheirDefaultsUsed) {
     EXPECT_EQ(Stored("Position/Docked"), "True");
 }
 
+// A font size no font is drawn at is a damaged value too: reported, and the
+// default size used.
+TEST_F(StartUp, AFontSizeOutOfRangeIsReportedAndTheDefaultUsed) {
+    Store("SFFont/Size", "99999");
+    Store("NormalFont/Size", "0");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    const QStringList prompts = Prompts();
+    ASSERT_EQ(prompts.size(), 2) << prompts.join('|').toStdString();
+    EXPECT_EQ(prompts.filter("\"SFFont\"/\"Size\"").size(), 1);
+    EXPECT_EQ(prompts.filter("\"NormalFont\"/\"Size\"").size(), 1);
+    EXPECT_EQ(app.SFTextFont.pointSizeF(), 10.0);
+    EXPECT_EQ(app.NormalTextFont.pointSizeF(), 10.0);
+}
+
 TEST_F(StartUp, NumbersAndFlagsWrittenByEitherWriterReadBack) {
     Store("Position/Docked", "0");
     Store("Code/Clipboard", "True");

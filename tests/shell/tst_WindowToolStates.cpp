@@ -2,9 +2,13 @@
 // find tool, and a template that gets the focus back from a modal box has its
 // own tools again, with the explorer docked or floating. A command left on for
 // a window that has gone would act on whatever the explorer has selected.
+#include "CallByName.h"
 #include "ExplorerFixture.h"
 #include "FindDialogs.h"
 #include "ShowModal.h"
+#include "TREntry.h"
+#include "TRMenu.h"
+#include "clsFocus.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsVexaLib.h"
@@ -13,7 +17,9 @@
 #include "colVexaLibs.h"
 #include "colVexas.h"
 #include "dlgAbout.h"
+#include "mdcCode.h"
 #include "mdcTmpl.h"
+#include "mdcVexa.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,7 +27,12 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTreeWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -276,4 +287,266 @@ TEST_F(WindowToolStates, RemovingTheTemplateOfTheOnlyEditorTakesCloseAllAway) {
     ASSERT_TRUE(editor.isNull());
     EXPECT_EQ(Items("Starter Templates"), 2);
     EXPECT_FALSE(On("ID_CloseAll"));
+}
+
+// A data object's editor minimised, a second opened, another data object
+// selected in the explorer's tree, the explorer closed by its close box
+// (docked or floating), then the second editor by its own: the minimised
+// editor is left, and it becomes the active window. Its captions show, Save
+// saves what it holds, Remove takes out its data object; nothing acts on the
+// selection of the explorer that was closed.
+class WindowLeftAfterClosing : public WindowToolStates, public ::testing::WithParamInterface<bool> {
+protected:
+    QString Caption(const char* menu, const char* id) const {
+        return Frame()->tlbCodeGen->Menu(menu)->Item(id)->Caption();
+    }
+    QByteArray Bytes(const QString& name) const {
+        QFile f(P(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void CloseExplorer(bool docked) {
+        if (docked)
+            QTest::mouseClick(Frame()->cmdClose, Qt::LeftButton);
+        else
+            Explorer()->Window()->close();
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(WindowLeftAfterClosing, TheMinimisedEditorLeftBecomesActive) {
+    const bool docked = GetParam();
+    StartWithExamples();
+    if (!docked) {
+        Tool("ID_Dockable")->Action()->trigger();
+        ASSERT_FALSE(app.WorkspaceDocked);
+    }
+    QPointer<QWidget> fruit = Open("Fruit Shop|Fruit");
+    ASSERT_TRUE(fruit && fruit->inherits("mdcVexa"));
+    auto* fruitWindow = qobject_cast<QMdiSubWindow*>(fruit->parentWidget());
+    // Changed, so that Save has something to write.
+    fruit->findChild<QTextEdit*>()->setPlainText("Price > 1");
+    QApplication::processEvents();
+    ASSERT_TRUE(CallByNameFor<bool>(fruit, "Dirty"));
+    fruitWindow->showMinimized();
+    QApplication::processEvents();
+    QPointer<QWidget> dried = Open("Fruit Shop|Dried");
+    ASSERT_TRUE(dried && dried->inherits("mdcVexa"));
+    Select("Fruit Shop|Fruit Salad");
+    CloseExplorer(docked);
+    // The close box's press makes the editor active first.
+    auto* driedWindow = qobject_cast<QMdiSubWindow*>(dried->parentWidget());
+    Frame()->mdiArea->setActiveSubWindow(driedWindow);
+    driedWindow->close();
+    QApplication::processEvents();
+    Flush();
+    QApplication::processEvents();
+    ASSERT_TRUE(dried.isNull());
+    ASSERT_FALSE(fruit.isNull());
+
+    EXPECT_EQ(Frame()->mdiArea->activeSubWindow(), fruitWindow);
+    const clsFocus focus = clsFocus::Current();
+    EXPECT_EQ(focus.Document, fruit.data());
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_Save"), "&Save Fruit");
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_Rename"), "&Rename Fruit");
+
+    const QByteArray salad = Bytes("Fruit Salad.qmd"), before = Bytes("Fruit.qmd");
+    Tool("ID_Save")->Action()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Bytes("Fruit Salad.qmd"), salad);
+    EXPECT_NE(Bytes("Fruit.qmd"), before);
+    EXPECT_TRUE(Bytes("Fruit.qmd").contains("Price > 1"));
+
+    // Remove acts on the window's data object, as its own command does: no
+    // question, as it has nothing unsaved.
+    Tool("ID_RemoveDataObject")->Action()->trigger();
+    QApplication::processEvents();
+    Flush();
+    EXPECT_TRUE(fruit.isNull());
+    const auto lib = app.VexaLibs->Item("Fruit Shop");
+    ASSERT_TRUE(lib);
+    EXPECT_FALSE(lib->Vexas()->Item("Fruit"));
+    EXPECT_TRUE(lib->Vexas()->Item("Fruit Salad"));
+    EXPECT_TRUE(lib->Vexas()->Item("Dried"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, WindowLeftAfterClosing, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Docked" : "Floating"); });
+
+// The explorer floating, a template typed into, the explorer brought forward
+// from the Window menu and another template selected there, the explorer
+// closed by its close box: the editor left is the active window, and Save
+// saves it, not the template selected in the explorer.
+TEST_F(WindowToolStates, ClosingTheFloatingExplorerLeavesTheEditorActive) {
+    StartWithExamples();
+    Tool("ID_Dockable")->Action()->trigger();
+    ASSERT_FALSE(app.WorkspaceDocked);
+    QPointer<QWidget> script = Open("Starter Templates|Create Table Script");
+    ASSERT_TRUE(script && script->inherits("mdcTmpl"));
+    auto* scriptWindow = qobject_cast<QMdiSubWindow*>(script->parentWidget());
+    QTextEdit* text = script->findChild<QTextEdit*>();
+    text->setFocus();
+    QTest::keyClicks(text, "-- typed");
+    QTest::keyClick(text, Qt::Key_Return);
+    QApplication::processEvents();
+
+    // Window > the explorer's entry.
+    Frame()->mdiArea->setActiveSubWindow(Explorer()->Window());
+    Select("Starter Templates|Insert Function");
+    ASSERT_EQ(Frame()->mdiArea->activeSubWindow(), Explorer()->Window());
+    Explorer()->Window()->close();
+    QApplication::processEvents();
+
+    EXPECT_EQ(Frame()->mdiArea->activeSubWindow(), scriptWindow);
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    EXPECT_EQ(Frame()->tlbCodeGen->Menu("ID_mnuFile")->Item("ID_Save")->Caption(), "&Save Create Table Script");
+    QFile insert(P("Insert Function.qmt")), created(P("Create Table Script.qmt"));
+    ASSERT_TRUE(insert.open(QIODevice::ReadOnly) && created.open(QIODevice::ReadOnly));
+    const QByteArray insertBefore = insert.readAll(), createdBefore = created.readAll();
+    insert.close();
+    created.close();
+    Tool("ID_Save")->Action()->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(insert.open(QIODevice::ReadOnly) && created.open(QIODevice::ReadOnly));
+    EXPECT_EQ(insert.readAll(), insertBefore);
+    EXPECT_NE(created.readAll(), createdBefore);
+    EXPECT_FALSE(CallByNameFor<bool>(script, "Dirty"));
+}
+
+namespace {
+// A click on a window's title, then one move onto its close box and a click
+// there, as a quick hand gives them.
+void ClickTitleThenClose(QMdiSubWindow* w) {
+    QStyleOptionTitleBar option;
+    option.initFrom(w);
+    option.titleBarFlags = w->windowFlags();
+    option.titleBarState = w->windowState();
+    option.subControls = QStyle::SC_All;
+    option.text = w->windowTitle();
+    option.icon = w->windowIcon();
+    const int height = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, w);
+    option.rect = QRect(0, 0, w->width(), height);
+    const QPoint title = w->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, w).center();
+    const QPoint close =
+        w->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, w).center();
+    ASSERT_EQ(w->style()->hitTestComplexControl(QStyle::CC_TitleBar, &option, close, w),
+              QStyle::SC_TitleBarCloseButton);
+    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseMove, title, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseMove, title + QPoint(1, 0), Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, title, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, title, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, close, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, close, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, close, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+}
+} // namespace
+
+TEST_F(WindowToolStates, TheFirstClickOnTheCloseBoxAfterOneOnTheTitleCloses) {
+    StartWithExamples();
+    QPointer<QWidget> tmpl = Open("Starter Templates|Insert Function");
+    ASSERT_TRUE(tmpl);
+    ClickTitleThenClose(qobject_cast<QMdiSubWindow*>(tmpl->parentWidget()));
+    Flush();
+    EXPECT_TRUE(tmpl.isNull());
+
+    Tool("ID_Dockable")->Action()->trigger();
+    ASSERT_FALSE(app.WorkspaceDocked);
+    ASSERT_TRUE(Explorer()->Window()->isVisible());
+    ClickTitleThenClose(Explorer()->Window());
+    EXPECT_FALSE(Explorer()->Window()->isVisible());
+}
+
+// Ctrl+W is New Template wherever the focus is: a template's text, a data
+// object's field list, a code window, the floating explorer's tree. It types
+// nothing. An editor's own close is Ctrl+F4.
+TEST_F(WindowToolStates, CtrlWIsNewTemplateInEveryWindow) {
+    StartWithExamples();
+    QPointer<QWidget> tmpl = Open("Starter Templates|Insert Function");
+    QPointer<QWidget> vexa = Open("Fruit Shop|Fruit");
+    ASSERT_TRUE(tmpl && vexa);
+    mdcCode* code = mdcCode::OpenNew("generated", "Fruit - Insert Function");
+    QApplication::processEvents();
+    Tool("ID_Dockable")->Action()->trigger();
+    ASSERT_FALSE(app.WorkspaceDocked);
+
+    auto focusOn = [this](QWidget* window, QWidget* control) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        QApplication::setActiveWindow(Frame());
+        Frame()->mdiArea->setActiveSubWindow(sub);
+        control->setFocus();
+        QApplication::processEvents();
+        return QApplication::focusWidget() == control;
+    };
+    QTextEdit* text = tmpl->findChild<QTextEdit*>();
+    const QString textBefore = text->toPlainText();
+    struct Place {
+        const char* name;
+        QWidget* window;
+        QWidget* control;
+    };
+    const Place places[] = {
+        {"template text", tmpl, text},
+        {"data object fields", vexa, qobject_cast<mdcVexa*>(vexa)->lvwVexa},
+        {"code window", code, code->txtCode},
+        {"floating explorer", Explorer(), Explorer()->tvwTmpl},
+    };
+    for (const Place& p : places) {
+        ASSERT_TRUE(focusOn(p.window, p.control))
+            << p.name << " "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            QWidget* d = QApplication::activeModalWidget();
+            asked = d && d->findChild<QLineEdit*>("txtName");
+            if (d)
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::keyClick(p.control, Qt::Key_W, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(asked) << p.name;
+        EXPECT_TRUE(tmpl && vexa) << p.name;
+    }
+    EXPECT_EQ(text->toPlainText(), textBefore);
+
+    // Ctrl+F4 closes the editor with the focus, and only that one.
+    ASSERT_TRUE(focusOn(tmpl, text));
+    QTest::keyClick(text, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    Flush();
+    EXPECT_TRUE(tmpl.isNull());
+    EXPECT_FALSE(vexa.isNull());
+}
+
+// Hide, docked or floating, with another data object selected in the tree:
+// the editor left becomes the active window; with none left, no command stays
+// on for the hidden explorer's selection.
+TEST_P(WindowLeftAfterClosing, HideLeavesTheEditorActiveOrNoCommandForTheHiddenTree) {
+    const bool docked = GetParam();
+    StartWithExamples();
+    if (!docked) {
+        Tool("ID_Dockable")->Action()->trigger();
+        ASSERT_FALSE(app.WorkspaceDocked);
+    }
+    QPointer<QWidget> fruit = Open("Fruit Shop|Fruit");
+    ASSERT_TRUE(fruit);
+    Select("Fruit Shop|Fruit Salad");
+    Click("ID_Hide");
+    QApplication::processEvents();
+    EXPECT_EQ(clsFocus::Current().Document, fruit.data());
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_Save"), "&Save Fruit");
+
+    fruit->parentWidget()->close();
+    QApplication::processEvents();
+    Flush();
+    Click("ID_WorkSpaceExplorer");
+    Select("Fruit Shop|Fruit Salad");
+    ASSERT_TRUE(On("ID_Save"));
+    Click("ID_Hide");
+    QApplication::processEvents();
+    for (const char* id : {"ID_Save", "ID_SaveAs", "ID_Rename", "ID_RemoveDataObject"})
+        EXPECT_FALSE(On(id)) << id;
 }
