@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "Err.h"
+#include "RegularFile.h"
 #include "RuntimeText.h"
 #include "clsSF.h"
 
@@ -126,6 +127,11 @@ void clsSFDatabase::CreateDelivered(const QString& path) {
 clsSFDatabase::clsSFDatabase() : m_path(FilePath()), m_connection(NewConnectionName()) {
     if (!QFileInfo::exists(m_path))
         CreateDelivered(m_path);
+    // The program's own file: a link to another file, or a second name of
+    // one, is not written through.
+    if (!RegularFile::IsOwnFileOrAbsent(m_path))
+        Raise(ErrNo::SFNotADatabase, QStringLiteral("The smart-field database '%1' is not used: %2")
+                                         .arg(Shown(m_path), RegularFile::NotOwnFileMessage(m_path)));
     if (!QFileInfo(m_path).isFile())
         Raise(ErrNo::SFNotADatabase,
               QStringLiteral("The smart-field database '%1' cannot be read: it is not a file.")

@@ -45,7 +45,8 @@ void LogError(const QString& procName) {
         record = FormatLogRecord(QDateTime::currentDateTime(), procName, message).toUtf8();
         // Opened without blocking and only as a regular file: a FIFO in the
         // log's place would hold the program at its first error.
-        const int fd = RegularFile::Open(AppPaths::ErrorLogPath(), O_WRONLY | O_APPEND | O_CREAT);
+        // Never through a link either: the record would land in another file.
+        const int fd = RegularFile::OpenOwn(AppPaths::ErrorLogPath(), O_WRONLY | O_APPEND | O_CREAT);
         if (fd >= 0) {
             struct stat before {};
             const bool sized = ::fstat(fd, &before) == 0;

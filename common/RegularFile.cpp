@@ -44,6 +44,33 @@ int Open(const QString& path, int flags, int mode) {
     return fd;
 }
 
+bool IsOwnFileOrAbsent(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+QString NotOwnFileMessage(const QString& path) {
+    return QStringLiteral("The file %1 is a link or not a regular file.").arg(Native(path));
+}
+
+int OpenOwn(const QString& path, int flags, int mode) {
+    const int fd = Open(path, flags | O_NOFOLLOW, mode);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            errno = EINVAL;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_nlink != 1) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 Reader::Reader(const QString& path, qint64 maxBytes) : m_path(path), m_max(maxBytes) {
     m_fd = Open(path, O_RDONLY);
     if (m_fd < 0) {

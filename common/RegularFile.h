@@ -14,6 +14,17 @@ QString NotRegularMessage(const QString& path);
 // True when nothing is at the path, or a regular file (through links). Never blocks.
 bool IsRegularOrAbsent(const QString& path);
 
+// A file the program itself keeps (its error log, its toolbar layout) is
+// written only when it is a regular file of its own: not a symbolic link, not
+// one of several names of a file (a hard link), not a FIFO, device or folder.
+// True when nothing is at the path or such a file is. Never blocks.
+bool IsOwnFileOrAbsent(const QString& path);
+// The description of a refusal: "The file <path> is a link or not a regular file."
+QString NotOwnFileMessage(const QString& path);
+// Opens such a file as Open does, without following a link; -1 with errno
+// EINVAL for anything else at the path.
+int OpenOwn(const QString& path, int flags, int mode = 0666);
+
 // Opens a regular file with the open(2) flags given (O_NONBLOCK and O_CLOEXEC
 // are added for the open itself, then O_NONBLOCK is taken off again). Returns
 // the descriptor, or -1 with errno set (EINVAL for a file that is not regular).

@@ -67,4 +67,7 @@ private:
     qint32 m_fileType = 0;
     bool m_dirty = false;
     std::shared_ptr<Items> m_items = std::make_shared<Items>();
+    // Listed files that are there but could not be loaded (a folder, a FIFO,
+    // a device, a link that leads nowhere): the library file keeps listing them.
+    QStringList m_unloaded;
 };

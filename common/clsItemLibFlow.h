@@ -23,7 +23,10 @@
 
 #include <QChar>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 #include <vector>
 
 // How many files the add dialog lets the user choose.
@@ -45,7 +48,15 @@ namespace ItemLibFlow {
 // The libraries' messages, in the information box with the product name as
 // title. %1 is a file or an item's name; {kind} the kind's name; {library} the
 // library's name as the rules put it. Rows in the order of eLibraryMsg.
-enum class eLibraryMsg { NotValid, AlreadyInLibrary, NotValidContinue, NotFoundContinue, AlreadyExists };
+enum class eLibraryMsg {
+    NotValid,
+    AlreadyInLibrary,
+    NotValidContinue,
+    NotFoundContinue,
+    AlreadyExists,
+    NotRegularContinue,
+    SkipTheRest
+};
 struct LibraryMessageRow {
     eLibraryMsg id;
     const char* text;
@@ -59,6 +70,12 @@ inline constexpr LibraryMessageRow kLibraryMessages[] = {
     {eLibraryMsg::NotFoundContinue,
      "File '%1' is not found. Do you want to continue loading library {library}?", vbYesNo},
     {eLibraryMsg::AlreadyExists, "{kind} '%1' already exists. Please select another name.", vbOKOnly},
+    {eLibraryMsg::NotRegularContinue,
+     "File '%1' is {file}, not a regular file. Do you want to continue loading library {library}?", vbYesNo},
+    {eLibraryMsg::SkipTheRest,
+     "Library {library} lists more files that are not found or are not regular files, starting with '%1'. "
+     "Do you want to skip all of them without asking?",
+     vbYesNo},
 };
 static_assert([] {
     int n = 0;
@@ -70,13 +87,37 @@ static_assert([] {
 
 // Shows a library's message; the answer is MsgBox's.
 template <class Policy>
-int ShowLibraryMessage(eLibraryMsg id, const QString& what, const QString& library = {}) {
+int ShowLibraryMessage(eLibraryMsg id, const QString& what, const QString& library = {},
+                       const QString& file = {}) {
     const auto& row = kLibraryMessages[static_cast<int>(id)];
     const QString text =
         QString::fromUtf8(row.text)
             .replace(QLatin1String("{kind}"), Policy::kFormat.itemType)
+            .replace(QLatin1String("{file}"), file)
             .replace(QLatin1String("{library}"), QLatin1String(Policy::kRules.libraryInQuestions));
     return ShowLibraryMessage(text, row.buttons, what, library);
+}
+
+// What is at a path that is no regular file, as the load questions name it
+// ("a folder"); empty when nothing is there at all.
+inline QString NotRegularKind(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat link {};
+    if (::lstat(native.constData(), &link) != 0)
+        return {};
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return errno == ELOOP ? QStringLiteral("a symbolic link in a loop")
+                              : QStringLiteral("a symbolic link to a file that is not there");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("something else");
 }
 
 // The filter of a library's dialogs for the files of one type.
@@ -283,6 +324,8 @@ template <class Item, class Items, class Policy> void clsItemLib<Item, Items, Po
     qint32 n = 0;
     for (const auto& item : *m_items)
         st.WriteValue(kLibrarySection, FileKey(++n), clsStore::RelativePath(m_fileName, item->FileName()));
+    for (const QString& path : m_unloaded)
+        st.WriteValue(kLibrarySection, FileKey(++n), clsStore::RelativePath(m_fileName, path));
     // Replaces the old file whole: entries of removed items go with it.
     st.SaveStore();
 }
@@ -290,9 +333,11 @@ template <class Item, class Items, class Policy> void clsItemLib<Item, Items, Po
 template <class Item, class Items, class Policy>
 bool clsItemLib<Item, Items, Policy>::SaveLib(clsCommonDialog& C) {
     using namespace ItemLibFlow;
+    bool asked = false;
     try {
         bool result = true;
         if (IsBlank(m_fileName)) {
+            asked = true;
             SetUpLibrarySaveDialog(C, SaveLibDialog(Policy::kFormat), m_initDir, m_name);
             QString path;
             if (!ShowLibrarySaveDialog(C, QStringLiteral("SaveLib"), path))
@@ -320,6 +365,9 @@ bool clsItemLib<Item, Items, Policy>::SaveLib(clsCommonDialog& C) {
         }
         return result;
     } catch (...) {
+        // A file asked for but not written is not the library's: the next save asks again.
+        if (asked)
+            m_fileName.clear();
         LogError(QStringLiteral("SaveLib"));
         return false;
     }
@@ -334,6 +382,10 @@ bool clsItemLib<Item, Items, Policy>::LoadItems(const clsStore* oLibStore) {
     if (!oLibStore)
         return false;
     clsStore itemStore; // one store for every item file; each load replaces its values
+    // After a file that could not be loaded was passed over, the next one
+    // offers to pass over all the rest without a question each.
+    int passedOver = 0;
+    bool skipTheRest = false;
     for (qint32 n = 1;; ++n) {
         clsPulse::Beat();
         const QString entry = oLibStore->ReadValue(kLibrarySection, FileKey(n));
@@ -346,9 +398,23 @@ bool clsItemLib<Item, Items, Policy>::LoadItems(const clsStore* oLibStore) {
         }
         const QString path = clsStore::FullPath(m_fileName, entry);
         if (!QFileInfo(path).isFile()) {
-            if (ShowLibraryMessage<Policy>(eLibraryMsg::NotFoundContinue, path, m_name) != vbYes)
-                return false;
-            m_dirty = true;
+            // What is there but is no regular file stays listed; what is not there goes.
+            const QString kind = NotRegularKind(path);
+            if (!skipTheRest && passedOver > 0 && passedOver < 2)
+                skipTheRest = ShowLibraryMessage<Policy>(eLibraryMsg::SkipTheRest, path, m_name) == vbYes;
+            if (!skipTheRest) {
+                const int answer =
+                    kind.isEmpty()
+                        ? ShowLibraryMessage<Policy>(eLibraryMsg::NotFoundContinue, path, m_name)
+                        : ShowLibraryMessage<Policy>(eLibraryMsg::NotRegularContinue, path, m_name, kind);
+                if (answer != vbYes)
+                    return false;
+            }
+            ++passedOver;
+            if (kind.isEmpty())
+                m_dirty = true;
+            else
+                m_unloaded << path;
             continue;
         }
         itemStore.StoreFile(path);

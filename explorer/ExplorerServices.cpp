@@ -2,7 +2,11 @@
 
 #include "FileOwners.h"
 #include "LogError.h"
+#include "General.h"
 #include "clsApp.h"
+#include "clsDB.h"
+#include "clsWorkspaceFile.h"
+#include "colDBs.h"
 #include "clsMRU.h"
 #include "clsTip.h"
 #include "clsTmpl.h"
@@ -92,13 +96,25 @@ QString OwnerIn(const Libs* libs, const QString& path, const char* libWord, cons
 }
 } // namespace
 
+QString InvalidCharactersMessage() {
+    return QStringLiteral("Names cannot contain any of the characters < > ? | * \" \\ /. "
+                          "Please remove them from the entered name.");
+}
+
 QString OpenFileOwner(const QString& path) {
     const clsApp& app = App();
+    // The open workspace's file (none while Save Workspace As asks for a new one).
+    if (SameFile(app.WorkspaceFile, path))
+        return QStringLiteral("Workspace '%1'").arg(General::TrimDir(app.WorkspaceFile));
     QString owner = OwnerIn(app.VexaLibs.get(), path, "Data Object Library", "Data Object",
                             [](const clsVexaLib& lib) { return lib.Vexas(); });
     if (owner.isEmpty())
         owner = OwnerIn(app.TmplLibs.get(), path, "Template Library", "Template",
                         [](const clsTmplLib& lib) { return lib.Tmpls(); });
+    if (owner.isEmpty() && app.DBs)
+        for (const auto& db : *app.DBs)
+            if (db->FileType() == ftAccessDB && SameFile(db->Name(), path))
+                return QStringLiteral("Access Database '%1'").arg(db->Name());
     return owner;
 }
 

@@ -23,6 +23,8 @@ void ShowTip(qint32 n);
 bool HasVexas();
 // Some open template library holds a template with text.
 bool HasTemplates();
+// Why a name holding a character that names cannot hold is refused.
+QString InvalidCharactersMessage();
 // The open library or item whose file the path names, as messages name it
 // ("Template 'Orders' of Template Library 'Main'"); empty for none.
 QString OpenFileOwner(const QString& path);

@@ -48,6 +48,8 @@ dlgNew::dlgNew(QWidget* parent) : QDialog(parent) {
     connect(txtName, &QLineEdit::textChanged, this, [this] { txtName_Change(); });
     // Pasted text loses the characters a name cannot hold; typed ones are filtered as keys.
     connect(txtName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!FilterNames)
+            return;
         const QString clean = General::StripInvalidCharacters(text);
         if (clean != text) {
             const int pos = txtName->cursorPosition() - static_cast<int>(text.size() - clean.size());
@@ -82,7 +84,7 @@ bool dlgNew::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            if (text.size() == 1 && text.at(0).isPrint()) {
+            if (FilterNames && text.size() == 1 && text.at(0).isPrint()) {
                 qint32 code = text.at(0).unicode();
                 General::FilterInvalidKey(code);
                 if (code == 0)

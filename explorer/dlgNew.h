@@ -21,6 +21,10 @@ public:
     QPushButton* cmdAct[2] = {};
 
     bool DlgCancel = true;
+    // Whether the box drops the characters a name cannot hold as they are
+    // typed or pasted. A caller that checks the name itself, and says what
+    // is wrong with it, turns this off.
+    bool FilterNames = true;
     // The text of the box, blanks trimmed.
     QString Name() const;
 

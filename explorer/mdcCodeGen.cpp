@@ -550,8 +550,7 @@ bool mdcCodeGen::AfterLabelEdit(clsKeyedTree* tree, const QString& NewString) {
                        : QStringLiteral("Names cannot be blank. Please use at least a 1 character name.");
     // A name holds none of the characters the name boxes refuse; "|" would split the node's key.
     else if (General::StripInvalidCharacters(NewString) != NewString)
-        message = QStringLiteral("Names cannot contain any of the characters < > ? | * \" \\ /. "
-                                 "Please remove them from the entered name.");
+        message = ExplorerServices::InvalidCharactersMessage();
     else if (!General::CheckName(NewString))
         message = QStringLiteral("Names cannot consist only of numbers. Please add a letter to the entered name.");
     if (!message.isEmpty()) {

@@ -200,8 +200,9 @@ private:
     // The open workspace's entries that did not open or were not understood:
     // a save writes them back as they were.
     std::vector<clsWorkspaceFile::Entry> m_unopened;
-    // The name someone gave the open workspace's file and the values of
-    // others it held: a save writes them back too.
-    QString m_workspaceName;
+    // The name someone gave the open workspace's file, the file it was read
+    // from, and the values of others it held: a save writes them back too,
+    // the name only to the file that had it.
+    QString m_workspaceName, m_workspaceNameFile;
     std::vector<clsWorkspaceFile::Value> m_kept;
 };

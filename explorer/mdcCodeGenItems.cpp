@@ -126,6 +126,7 @@ public:
         m_dlg.setWindowTitle(caption);
         m_dlg.lblNew->setText(label);
         clsHelp::SetHelpContext(m_dlg.txtName, helpContext);
+        m_dlg.FilterNames = false;   // the name is checked when confirmed, and what is wrong said
         txtName = m_dlg.txtName;
     }
     // Shows the prompt modally; true when it was confirmed.
@@ -311,6 +312,11 @@ void NewItem(clsKeyedTree* tree, const NewItemKind& kind, FindLib findLib, Make 
             if (!lib)
                 break;
             const QString name = dlg.txtName->text().trimmed();
+            // As a label edit says it: the prompt comes back holding the name.
+            if (General::StripInvalidCharacters(name) != name) {
+                MsgBox(ExplorerServices::InvalidCharactersMessage(), vbInformation);
+                continue;
+            }
             if (!make(*lib, name))
                 continue;
             Trees::AddItem(tree, owner, name, kind.image);

@@ -463,7 +463,11 @@ bool mdcCodeGen::SaveWorkSpace() {
                 entries.push_back({db->Name(), ftAccessDB, {}});
         }
         entries.insert(entries.end(), m_unopened.begin(), m_unopened.end());
-        clsWorkspaceFile::Write(target, entries, m_workspaceName, m_kept);
+        // Another file gets its own name; the one that had a name given keeps it.
+        const bool named = SameFile(target, m_workspaceNameFile);
+        clsWorkspaceFile::Write(target, entries, named ? m_workspaceName : QString(), m_kept);
+        if (!named)
+            m_workspaceName.clear();
 
         ExplorerServices::RecordRecentFile(target, ftWorkspace, QString());
         app.WorkspaceFile = target;
@@ -535,6 +539,10 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
         try {
             st.LoadStore();
         } catch (...) {
+            // A close asked for meanwhile ends the open: the file is not
+            // damaged, and stays the workspace to open next time.
+            if (CurrentError().Number == ErrNo::UserInterrupt)
+                throw;
             // A damaged or unreadable file is reported by the log; nothing of it opens.
             LogError(QStringLiteral("mdcCodeGen_OpenWorkSpace"));
             loaded = false;
@@ -551,6 +559,7 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
             m_unopened = contents.unread;
             QStringList why = contents.unreadWhy;
             m_workspaceName = contents.name;
+            m_workspaceNameFile = file;
             m_kept = contents.kept;
             // A connect string sends only what a connection needs; what else
             // the file put in it is said once, for the whole file. One whose
@@ -678,6 +687,7 @@ void mdcCodeGen::ClearWorkspace() {
         app.WorkspaceDirty = false;
         m_unopened.clear();
         m_workspaceName.clear();
+        m_workspaceNameFile.clear();
         m_kept.clear();
         SetCaption(QStringLiteral("Workspace - New"));
         ExplorerServices::ListWindow(windowTitle(), this);

@@ -1,6 +1,7 @@
 #include "CodeOutput.h"
 
 #include "Err.h"
+#include "FileOwners.h"
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
@@ -106,6 +107,14 @@ QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sC
 bool SaveCode(QString& sFile, const QString& sCode, bool bAsk) {
     bool start = true;
     for (;;) {
+        // An open workspace's, library's, item's or database's file is never replaced.
+        const QString inUse = sFile.trimmed().isEmpty() ? QString() : FileInUse(sFile);
+        if (!inUse.isEmpty()) {
+            MsgBox(inUse, vbInformation);
+            sFile = SelectFile(QString());
+            start = false;
+            continue;
+        }
         if (start && !sFile.trimmed().isEmpty() && bAsk && QFileInfo::exists(sFile)) {
             if (!AskYesNo(u'\'' + sFile + QStringLiteral("' already exists. Do you want to overwrite it?")))
                 sFile = SelectFile(sFile);
@@ -174,7 +183,7 @@ QString SelectFile(const QString& sFile) {
         dlg.Flags = cdlOFNOverwritePrompt | cdlOFNHideReadOnly | cdlOFNPathMustExist;
         dlg.CancelError = true;
         try {
-            dlg.ShowSave();
+            dlg.ShowSave(FileInUse);
         } catch (...) {
             return {};   // cancelled, or the dialog failed while shown
         }

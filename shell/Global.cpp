@@ -5,6 +5,7 @@
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "RegularFile.h"
 #include "RuntimeText.h"
 #include "SettingKeys.h"
 #include "TRDunmere.h"
@@ -122,6 +123,16 @@ void CheckDataFolder() {
     } catch (...) {
         LogError(QStringLiteral("SubMain"));
     }
+}
+
+// The files the program writes in its data folder are its own: one that is
+// a link (symbolic or hard) or no regular file is named and left as it is.
+bool OwnFileRefused(const QString& path, const QString& consequence) {
+    if (RegularFile::IsOwnFileOrAbsent(path))
+        return false;
+    MsgBox(RegularFile::NotOwnFileMessage(path) + QStringLiteral(" It is left as it is, and ") + consequence + u'.',
+           vbInformation);
+    return true;
 }
 
 // The data, template and code folders the settings offer by default are
@@ -254,8 +265,8 @@ QString AlreadyRunningMessage(const QString& lockFile) {
 }
 
 QString LockRefusedMessage(const QString& lockFile) {
-    return QStringLiteral("The lock file \"%1\" is not a regular file; it is left as it is, and this copy of %2 runs "
-                          "without the check for another running copy.")
+    return QStringLiteral("The lock file \"%1\" is a link or not a regular file; it is left as it is, and this "
+                          "copy of %2 runs without the check for another running copy.")
         .arg(lockFile, kProductName);
 }
 
@@ -318,6 +329,18 @@ eStartUp SubMain() {
     // A file-size limit makes a write too long fail, as a full disk does,
     // instead of ending the program with the user's work unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A close signal before the frame is there (while a message of the
+    // start-up is up) ends that message; the frame, once made, then closes as
+    // closing its window does, so that the settings are written.
+    bool signalledEarly = false;
+    auto earlySignals = std::make_unique<clsCloseSignals>(
+        [&signalledEarly] {
+            signalledEarly = true;
+            clsInterrupt::Clear();   // the start-up itself runs on to the frame
+            if (QWidget* modal = QApplication::activeModalWidget())
+                EndModal(modal);
+        },
+        nullptr);
 
     auto lock = std::make_unique<clsInstanceLock>(InstanceLockPath());
     switch (lock->TryLock()) {
@@ -336,6 +359,7 @@ eStartUp SubMain() {
     app.WorkspaceFile.clear();
     app.WorkspaceDirty = false;
     app.DataFolderReported = false;
+    app.ToolbarLayoutRefused = false;
     struct StartingUp {
         clsApp& app;
         explicit StartingUp(clsApp& a) : app(a) { app.StartingUp = true; }
@@ -348,8 +372,10 @@ eStartUp SubMain() {
         // Start-up reads the settings file once, however large it is.
         clsRegSettings::Batch reading(app.RegSettings);
         CheckDataFolder();
-        if (!app.DataFolderReported)
+        if (!app.DataFolderReported) {
             MakeDefaultFolders();
+            OwnFileRefused(AppPaths::ErrorLogPath(), QStringLiteral("failures are not recorded in it"));
+        }
         // A setting that cannot be taken is reported once, and its default used.
         clsSettings settings(app.RegSettings, QStringLiteral("SubMain"));
         LoadSettings(settings);
@@ -360,6 +386,9 @@ eStartUp SubMain() {
         // Logging out or a terminal's hang-up closes as closing the window
         // does, from the first message box of the start-up on.
         new clsCloseSignals([frame = QPointer<mdfMain>(frame)] { CloseWhenFree(frame); }, frame);
+        earlySignals.reset();
+        if (signalledEarly)
+            QTimer::singleShot(0, frame, [frame = QPointer<mdfMain>(frame)] { CloseWhenFree(frame); });
         frame->Form_Load();
         clsMousePointer framePointer;
         framePointer.SetMouse(vbHourglass);
@@ -386,7 +415,11 @@ eStartUp SubMain() {
         frame->SetSize();
 
         app.ToolbarLayoutFile = AppPaths::DataFolder() + QStringLiteral("/Quillmkr.tbc");
-        if (QFileInfo::exists(app.ToolbarLayoutFile)) {
+        app.ToolbarLayoutRefused =
+            !app.DataFolderReported &&
+            OwnFileRefused(app.ToolbarLayoutFile,
+                           QStringLiteral("the toolbar layout is neither read from it nor saved in it"));
+        if (!app.ToolbarLayoutRefused && QFileInfo::exists(app.ToolbarLayoutFile)) {
             try {
                 frame->tlbCodeGen->LoadLayout(app.ToolbarLayoutFile);
             } catch (...) {
@@ -482,8 +515,12 @@ void CloseUp() {
     });
     step([&] { settings.SaveNumber(Position::MainWindowState, frame->WindowState()); });
     step([&] {
-        if (!app.DataFolderReported)   // an unwritable data folder was said at start-up
-            frame->tlbCodeGen->SaveLayout(app.ToolbarLayoutFile);
+        // An unwritable data folder, or a layout file that is a link, was said at start-up.
+        if (app.DataFolderReported || app.ToolbarLayoutRefused)
+            return;
+        if (!RegularFile::IsOwnFileOrAbsent(app.ToolbarLayoutFile))
+            Raise(75, RegularFile::NotOwnFileMessage(app.ToolbarLayoutFile));
+        frame->tlbCodeGen->SaveLayout(app.ToolbarLayoutFile);
     });
     step([&] {
         const TRDunmere* bars = frame->tlbCodeGen;

@@ -93,6 +93,7 @@ public:
     qint32 MaxCodeWindows = 50;
     QString ToolbarLayoutFile;
     bool DataFolderReported = false;   // the data folder was found unwritable and said so
+    bool ToolbarLayoutRefused = false; // the layout file is a link or no regular file, and was said so
     bool StartingUp = false;   // start-up runs: a close asked by a signal waits for its end
     QString HelpFile;
 

@@ -30,7 +30,9 @@ clsInstanceLock::eResult clsInstanceLock::TryLock() {
         return eResult::Taken;
     const QByteArray path = QFile::encodeName(m_path);
     struct stat st {};
-    if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    // A second name of another file (a hard link) is refused like a symbolic
+    // link: writing the process id would change that other file.
+    if (::lstat(path.constData(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
         return eResult::NotRegular;
     // O_NOFOLLOW: a link put in place after the look above is refused as well.
     bool writable = true;
@@ -51,7 +53,7 @@ clsInstanceLock::eResult clsInstanceLock::TryLock() {
     }
     if (fd < 0)
         return errno == ELOOP ? eResult::NotRegular : eResult::Unusable;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
         ::close(fd);
         return eResult::NotRegular;
     }

@@ -8,7 +8,8 @@
 //
 // The lock is a regular file reached without following a link: the process
 // id written into it would otherwise overwrite whatever file a link names.
-// A link, a folder or anything else at its place is left as it is.
+// A link (symbolic, or a second name of a file: a hard link), a folder or
+// anything else at its place is left as it is.
 
 #include <QString>
 

@@ -48,8 +48,13 @@ QString clsPrinter::ProposePdfFile(const QString& docName) {
     // Set up without a document: a new name beside the file that exists.
     if (name.isEmpty())
         name = before.isEmpty() ? QStringLiteral("Printout") : QFileInfo(before).completeBaseName();
-    // A name with a folder sign in it stays one file name.
-    name.replace(u'/', u' ');
+    // A name with a folder sign or another character file names cannot
+    // hold everywhere ("Code: Orders - Insert") stays one plain file name.
+    for (const QChar c : QStringLiteral("<>\\/:?|*\""))
+        name.replace(c, u' ');
+    name = name.simplified();
+    if (name.isEmpty())
+        name = QStringLiteral("Printout");
     const QDir folder = before.isEmpty() ? QDir::home() : QFileInfo(before).absoluteDir();
     m_printer->setOutputFileName(FreePdfFile(folder, name));
     return before;

@@ -31,7 +31,17 @@ T clsSettings::Reading(const SettingKey& row, const QString& key, T fallback, Re
         const QString id = row.Section() + u'/' + key;
         if (!m_reportAs.isEmpty() && !m_reported.contains(id)) {
             m_reported.insert(id);
-            LogError(m_reportAs);
+            // The file that holds the setting, for the user to mend it there.
+            const CurrentErr e = CurrentError();
+            const auto store = m_store.lock();
+            const QString file = store ? store->FileName() : QString();
+            try {
+                if (file.isEmpty() || e.Description.contains(file))
+                    throw;
+                Raise(e.Number, e.Description + QStringLiteral(" (settings file \"%1\")").arg(file));
+            } catch (...) {
+                LogError(m_reportAs);
+            }
         }
         return fallback;
     }

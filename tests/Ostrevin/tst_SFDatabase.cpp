@@ -92,6 +92,31 @@ TEST_F(SFDatabase, AnExistingDatabaseIsNeverReplaced) {
     EXPECT_EQ(lib.SFs()->Item("%DATE%"), nullptr);
 }
 
+// The database is the program's own file: a link in its place, to another
+// database, is named and not used, and the database it names is left alone.
+TEST_F(SFDatabase, ALinkInPlaceOfTheDatabaseIsNamedAndNotUsed) {
+    const QString other = DbPath() + ".elsewhere";
+    clsSFDatabase::CreateDelivered(other);
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    ASSERT_TRUE(QFile::link(other, DbPath()));
+    clsTmplLib lib;
+    QString said;
+    try {
+        lib.InitLib();
+    } catch (const Err& e) {
+        said = e.Description();
+    }
+    EXPECT_EQ(said.toStdString(), ("The smart-field database '" + DbPath() + "' is not used: The file " + DbPath() +
+                                   " is a link or not a regular file.")
+                                      .toStdString());
+    EXPECT_TRUE(QFileInfo(DbPath()).isSymLink());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
 // Names that must reach the database as they stand, quotes and all.
 TEST_F(SFDatabase, CustomSmartFieldIsCreatedSavedAndDeleted) {
     const QStringList names = {"%VB_TYPE%", "%O'Brien's%", "%x'); DELETE FROM tb_data_types; --%"};

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -438,6 +439,67 @@ TEST_F(VexaLib, InitLibReadingRules) {
     }
     clsVexaLib lib;
     EXPECT_FALSE(lib.InitLib(nullptr));
+}
+
+// Listed files that are there but are no regular files are said for what
+// they are, and stay listed when the library is saved again.
+TEST_F(VexaLib, ListedFilesThatAreNoRegularFilesAreNamedAndKept) {
+    WriteItem(P("lib/A.qmd"), "A");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("lib/Folder.qmd")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("lib/Pipe.qmd")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("lib/Loop.qmd"), dir.filePath("lib/Loop.qmd")));
+    WriteStore(P("lib/Sales.qol"), {{"VERSION", "TYPE", "Data Object Library"},
+                                    {"LIBRARY", "NAME", "Sales"},
+                                    {"LIBRARY", "FILE1", "Folder.qmd"},
+                                    {"LIBRARY", "FILE2", "Pipe.qmd"},
+                                    {"LIBRARY", "FILE3", "Loop.qmd"},
+                                    {"LIBRARY", "FILE4", "A.qmd"}});
+    box.answers = {vbYes, vbNo, vbYes, vbYes};   // the offer to skip the rest declined
+    bool loaded = false;
+    const auto lib = OpenLib(P("lib/Sales.qol"), &loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Names(*lib), QStringList{"A"});
+    EXPECT_FALSE(lib->Dirty());
+    const QString question = "File '" + dir.filePath("lib/%1") +
+                             "' is %2, not a regular file. Do you want to continue loading library Sales?";
+    QStringList shown;
+    for (const auto& s : box.shown)
+        shown << s.prompt;
+    EXPECT_EQ(shown, QStringList({question.arg("Folder.qmd", "a folder"),
+                                  "Library Sales lists more files that are not found or are not regular files, "
+                                  "starting with '" + dir.filePath("lib/Pipe.qmd") +
+                                      "'. Do you want to skip all of them without asking?",
+                                  question.arg("Pipe.qmd", "a FIFO"),
+                                  question.arg("Loop.qmd", "a symbolic link in a loop")}));
+
+    lib->setDirty(true);
+    ASSERT_TRUE(lib->SaveLib(dlg));
+    const clsStore st = LoadStore(P("lib/Sales.qol"));
+    QStringList listed;
+    for (int n = 1; !st.ReadValue("LIBRARY", QString("FILE%1").arg(n)).isEmpty(); ++n)
+        listed << st.ReadValue("LIBRARY", QString("FILE%1").arg(n));
+    EXPECT_EQ(listed, QStringList({"A.qmd", "Folder.qmd", "Pipe.qmd", "Loop.qmd"}));
+}
+
+// A library listing many files that are not there asks once more, and then
+// passes over all the rest without a question each.
+TEST_F(VexaLib, ManyMissingFilesArePassedOverAtOnce) {
+    WriteItem(P("lib/A.qmd"), "A");
+    QList<Value> values = {{"VERSION", "TYPE", "Data Object Library"}, {"LIBRARY", "NAME", "Sales"}};
+    for (int n = 1; n <= 500; ++n)
+        values.append({"LIBRARY", QString("FILE%1").arg(n), QString("Gone%1.qmd").arg(n)});
+    values.append({"LIBRARY", "FILE501", "A.qmd"});
+    WriteStore(P("lib/Sales.qol"), values);
+    box.answers = {vbYes, vbYes};
+    bool loaded = false;
+    const auto lib = OpenLib(P("lib/Sales.qol"), &loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Names(*lib), QStringList{"A"});
+    EXPECT_TRUE(lib->Dirty());   // the missing files leave the list
+    ASSERT_EQ(box.shown.size(), 2);
+    EXPECT_EQ(box.shown[0].prompt, "File '" + dir.filePath("lib/Gone1.qmd") +
+                                       "' is not found. Do you want to continue loading library Sales?");
+    EXPECT_TRUE(box.shown[1].prompt.contains("Do you want to skip all of them without asking?"));
 }
 
 TEST_F(VexaLib, InitLibKeepsWhatLoadedBeforeAFailure) {

@@ -3,6 +3,7 @@
 // each item has exactly one node, filed under its key, with its text, image
 // and sorted place, and no other node is left in the tree.
 
+#include "CodeOutput.h"
 #include "ExplorerFixture.h"
 #include "TreeImages.h"
 #include "clsTmpl.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTreeWidgetItemIterator>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -401,6 +404,147 @@ TEST_F(TreesInStep, NoSaveTakesAFileAnotherOpenLibraryOrItemUses) {
     ASSERT_EQ(dlg->Calls.size(), 1);
     EXPECT_EQ(dlg->Calls[0].FileName, P("Insert Function (2).qmt"));
     EXPECT_EQ(Log(), "");
+}
+
+// The open workspace's file and an open Access database are used as a
+// library's or item's file is: no library save takes them, and no generated
+// code is written over them; each is named and left as it was.
+TEST_F(TreesInStep, NoSaveTakesTheOpenWorkspaceOrAnOpenDatabase) {
+    for (const char* f : {"Fruit Shop.qmw", "fruit.mdb"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QM_EXAMPLES "/") + f, P(f))) << f;
+    dlg->Answers.push_back({P("Fruit Shop.qmw")});
+    Click("ID_OpenWorkSpace");
+    ASSERT_EQ(app.DBs->Count(), 1);
+    dlg->Answers.push_back({P("ws2.qmw")});
+    Click("ID_SaveWorkSpaceAs");
+    ASSERT_EQ(app.WorkspaceFile, P("ws2.qmw"));
+    const QString workspace = "Workspace 'ws2'", database = "Access Database '" + P("fruit.mdb") + "'";
+    // Nor does the workspace itself go over the database.
+    box.shown.clear();
+    dlg->Answers = {{P("fruit.mdb")}};
+    Click("ID_SaveWorkSpaceAs");
+    EXPECT_EQ(Prompts(), QStringList{InUse(P("fruit.mdb"), database)});
+    EXPECT_EQ(app.WorkspaceFile, P("ws2.qmw"));
+    app.TmplDir = Dir();
+    Named("ID_NewTemplateLibrary", "Fresh");
+    const struct {
+        bool tmpl;
+        QString node;
+        const char* command;
+        QString chosen;
+        QString owner;
+    } cases[] = {
+        {true, kStarter, "ID_SaveAs", P("ws2.qmw"), workspace},
+        {true, kStarter, "ID_SaveAs", P("fruit.mdb"), database},
+        {false, "Fruit Shop|Dried", "ID_SaveAs", P("ws2.qmw"), workspace},
+        {true, "Fresh", "ID_Save", P("fruit.mdb"), database},
+        {true, "Fresh", "ID_Save", P("ws2.qmw"), workspace},
+    };
+    const QByteArray ws = Bytes(P("ws2.qmw")), mdb = Bytes(P("fruit.mdb"));
+    ASSERT_GT(mdb.size(), 100000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString() + " " + c.node.toStdString());
+        Select(c.tmpl ? Tmpl() : Vexa(), c.node);
+        box.shown.clear();
+        dlg->Calls.clear();
+        dlg->Answers = {{c.chosen}};   // then the dialog is cancelled
+        Click(c.command);
+        EXPECT_EQ(dlg->Calls.size(), 2);
+        EXPECT_EQ(Prompts(), QStringList{InUse(c.chosen, c.owner)});
+        EXPECT_EQ(Bytes(P("ws2.qmw")), ws);
+        EXPECT_EQ(Bytes(P("fruit.mdb")), mdb);
+    }
+    EXPECT_EQ(app.TmplLibs->Item(kStarter)->FileName(), P("Starter Templates.qtl"));
+    EXPECT_EQ(app.TmplLibs->Item("Fresh")->FileName(), "");
+
+    // Generated code asks for another file, and never takes theirs there either.
+    box.shown.clear();
+    dlg->Calls.clear();
+    dlg->Answers = {{P("fruit.mdb")}, {P("code.txt")}};
+    QString file = P("ws2.qmw");
+    EXPECT_TRUE(CodeGen::SaveCode(file, "int x;", true));
+    EXPECT_EQ(file, P("code.txt"));
+    EXPECT_EQ(Bytes(P("code.txt")), "int x;");
+    EXPECT_EQ(Prompts(), QStringList({InUse(P("ws2.qmw"), workspace), InUse(P("fruit.mdb"), database)}));
+    EXPECT_EQ(dlg->Calls.size(), 2);
+    file = P("fruit.mdb");
+    dlg->Answers = {};
+    EXPECT_FALSE(CodeGen::SaveCode(file, "int x;", false));
+    EXPECT_EQ(Bytes(P("ws2.qmw")), ws);
+    EXPECT_EQ(Bytes(P("fruit.mdb")), mdb);
+
+    // The workspace itself is saved to its own file, and lists each file once.
+    Select(Tmpl(), "Fresh");
+    box.answers = {vbNo};   // Fresh is closed unsaved
+    Click("ID_RemoveLibrary");
+    Click("ID_SaveWorkSpace");
+    EXPECT_EQ(Bytes(P("ws2.qmw")).count("fruit.mdb"), 2);   // FILE3= and its section
+    EXPECT_EQ(Log(), "");
+}
+
+// A new library whose first save failed has no file: the next save asks
+// for one again instead of failing on the same name.
+TEST_F(TreesInStep, AFailedFirstSaveOfANewLibraryAsksForAFileAgain) {
+    app.TmplDir = Dir();
+    Named("ID_NewTemplateLibrary", "Fresh");
+    Select(Tmpl(), "Fresh");
+    const QString tooLong = P(QString(300, 'x') + ".qtl");
+    dlg->Answers = {{tooLong}};
+    Click("ID_Save");
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(Prompts()[0].contains("too long")) << Prompts()[0].toStdString();
+    EXPECT_EQ(app.TmplLibs->Item("Fresh")->FileName(), "");
+    EXPECT_TRUE(app.TmplLibs->Item("Fresh")->Dirty());
+
+    box.shown.clear();
+    dlg->Calls.clear();
+    dlg->Answers = {{P("Fresh.qtl")}};
+    Click("ID_Save");
+    EXPECT_EQ(dlg->Calls.size(), 1u);
+    EXPECT_EQ(Prompts(), QStringList());
+    EXPECT_EQ(app.TmplLibs->Item("Fresh")->FileName(), P("Fresh.qtl"));
+    EXPECT_TRUE(QFileInfo(P("Fresh.qtl")).isFile());
+}
+
+// A new item's name holding a character that names cannot hold is refused
+// as a label edit refuses it, and the prompt comes back holding it.
+TEST_F(TreesInStep, ANewItemsNameWithACharacterNamesCannotHoldIsSaid) {
+    OpenVexaLib(P("Fruit Shop.qol"));
+    Select(Vexa(), "Fruit Shop");
+    const qint32 before = app.VexaLibs->Item("Fruit Shop")->Vexas()->Count();
+    auto alive = std::make_shared<bool>(true);
+    auto answer = std::make_shared<std::function<void()>>();
+    auto step = std::make_shared<int>(0);
+    auto again = std::make_shared<QString>();
+    ScriptedMsgBox* said = &box;
+    *answer = [alive, answer, step, again, said] {
+        if (!*alive)
+            return;
+        auto* d = qobject_cast<dlgNew*>(QApplication::activeModalWidget());
+        const bool ready = d && d->isVisible() && (*step == 0 || !said->shown.isEmpty());
+        if (!ready) {
+            QTimer::singleShot(10, *answer);
+            return;
+        }
+        if ((*step)++ == 0) {
+            d->txtName->selectAll();
+            QTest::keyClicks(d->txtName, "X|Y");
+            QTimer::singleShot(10, *answer);
+            QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
+            return;
+        }
+        *again = d->txtName->text();
+        QTest::keyClick(d->txtName, Qt::Key_Escape);
+    };
+    QTimer::singleShot(0, *answer);
+    Run("ID_NewDataObject");
+    *alive = false;
+    EXPECT_EQ(Prompts(), QStringList{"Names cannot contain any of the characters < > ? | * \" \\ /. "
+                                     "Please remove them from the entered name."});
+    EXPECT_EQ(*again, "X|Y");
+    EXPECT_EQ(app.VexaLibs->Item("Fruit Shop")->Vexas()->Count(), before);
+    EXPECT_EQ(VexaDifference(), "");
+    EXPECT_EQ(Editors(), 0);
 }
 
 // A library renamed while its folder is gone: the failed save is said, and the

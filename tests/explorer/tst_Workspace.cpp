@@ -589,3 +589,34 @@ TEST_F(Workspace, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
 }
 
 } // namespace
+
+namespace {
+QString StoredName(const QString& file) {
+    clsStore st;
+    st.StoreFile(file);
+    st.LoadStore();
+    return st.ReadValue("WORKSPACE", "NAME");
+}
+} // namespace
+
+// The name a workspace file was given stays with that file: saved back to it,
+// the file keeps it; saved as another file, the new file names itself.
+TEST_F(Workspace, SaveWorkspaceAsWritesTheNewFilesOwnName) {
+    Start();
+    WriteVexaLib(P("Sales.qol"), "Sales");
+    WriteStore(P("Shop.qmw"), {{"WORKSPACE", "NAME", "Fruit Shop.qmw"}, {"VERSION", "TYPE", "Workspace"},
+                               {"FILES", "FILE1", "Sales.qol"}, {"Sales.qol", "TYPE", "1"}});
+    Explorer()->OpenWorkSpace(P("Shop.qmw"));
+    ASSERT_EQ(app.WorkspaceFile, P("Shop.qmw"));
+    EXPECT_TRUE(CallByNameFor<bool>(Explorer(), "SaveWorkSpace"));
+    EXPECT_EQ(StoredName(P("Shop.qmw")), "Fruit Shop.qmw");
+
+    dlg->Answers = {{P("ws2.qmw")}};
+    app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool("ID_SaveWorkSpaceAs"));
+    ASSERT_EQ(app.WorkspaceFile, P("ws2.qmw"));
+    EXPECT_EQ(StoredName(P("ws2.qmw")), P("ws2.qmw"));
+    EXPECT_TRUE(CallByNameFor<bool>(Explorer(), "SaveWorkSpace"));
+    EXPECT_EQ(StoredName(P("ws2.qmw")), P("ws2.qmw"));
+    EXPECT_EQ(StoredName(P("Shop.qmw")), "Fruit Shop.qmw");
+    EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+}

@@ -340,3 +340,17 @@ TEST_F(SelPrint, ABatchNeverWritesOverTheLastPrintoutUnasked) {
     EXPECT_TRUE(printer.shown.size() == 1); // the batch shows no print dialog
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
+
+// A document's name becomes a plain file name: no colon or other character
+// that file names cannot hold everywhere.
+TEST_F(SelPrint, TheProposedFileNameHoldsNoColon) {
+    PrintTo(PdfPath(QStringLiteral("first.pdf")));
+    QFile taken(PdfPath(QStringLiteral("first.pdf")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    // Each Print Setup is cancelled: the next one proposes from the same file.
+    printer.PrintSetup(QStringLiteral("Code: Huge - Long Lines"));
+    printer.PrintSetup(QStringLiteral("a<b>c?d|e*f\"g\\h"));
+    EXPECT_EQ(printer.setupFiles, QStringList({PdfPath(QStringLiteral("Code Huge - Long Lines.pdf")),
+                                              PdfPath(QStringLiteral("a b c d e f g h.pdf"))}));
+}

@@ -136,6 +136,19 @@ TEST(Signals, TheProgramClosesNormallyAndExitsWhateverStartUpShows) {
     }
 }
 
+// A message shown before the main window is there (a lock file that is a
+// link): the signal ends it, and the program closes as closing its window
+// does, with the settings written.
+TEST(Signals, AMessageBeforeTheWindowEndsAndTheSettingsAreStillWritten) {
+    Program program;
+    ASSERT_TRUE(QFile::link(program.Data() + "/elsewhere", program.Runtime() + "/Quillmaker.lock"));
+    program.Start();
+    if (HasFatalFailure())
+        return;
+    program.EndsOn(SIGTERM);
+    EXPECT_FALSE(QFile::exists(program.Data() + "/elsewhere"));
+}
+
 // On an X server of its own, the File menu opened from the keyboard.
 TEST(Signals, TheProgramClosesNormallyAndExitsWithAMenuOpen) {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb"), xdotool = QStandardPaths::findExecutable("xdotool");

@@ -1,6 +1,8 @@
 #include "FileSizeLimit.h"
 #include "ExplorerPane.h"
 #include "FindDialogs.h"
+#include "LogError.h"
+#include "Err.h"
 #include "General.h"
 #include "Global.h"
 #include "MsgBox.h"
@@ -12,6 +14,7 @@
 #include "TRTool.h"
 #include "clsApp.h"
 #include "clsGenCode.h"
+#include "clsPulse.h"
 #include "clsRegSettings.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
@@ -255,6 +258,20 @@ TEST_F(StartUp, AFontSizeOutOfRangeIsReportedAndTheDefaultUsed) {
     EXPECT_EQ(prompts.filter("\"NormalFont\"/\"Size\"").size(), 1);
     EXPECT_EQ(app.SFTextFont.pointSizeF(), 10.0);
     EXPECT_EQ(app.NormalTextFont.pointSizeF(), 10.0);
+}
+
+// A setting that cannot be taken (a NUL in it) names the settings file that
+// holds it, so that it can be mended there.
+TEST_F(StartUp, ASettingThatCannotBeTakenNamesTheSettingsFile) {
+    Store("Options/Tab", QString(QChar(0)));
+    Store("Position/Docked", QString("-1") + QChar(0));
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    const QStringList prompts = Prompts();
+    ASSERT_EQ(prompts.size(), 2) << prompts.join('|').toStdString();
+    EXPECT_EQ(prompts.filter("380-Invalid property value in setting \"Options\"/\"Tab\"").size(), 1);
+    EXPECT_EQ(prompts.filter("(settings file \"" + env.SettingsFile() + "\")").size(), 2)
+        << prompts.join('|').toStdString();
+    EXPECT_EQ(app.Explorer->SelectedTab(), 2);
 }
 
 TEST_F(StartUp, NumbersAndFlagsWrittenByEitherWriterReadBack) {
@@ -626,6 +643,7 @@ TEST_F(StartUp, TheLockIsNeverReachedThroughALinkAndWhatIsNoFileIsRefusedByName)
         [&] { QFile::link(elsewhere.filePath("none/Quillmaker.lock"), path); }, // a dangling link
         [&] { QDir().mkpath(path + "/inside"); },                               // a folder, not even empty
         [&] { ::mkfifo(QFile::encodeName(path).constData(), 0600); },           // a FIFO
+        [&] { ::link(QFile::encodeName(notes).constData(), QFile::encodeName(path).constData()); }, // a hard link
     };
     for (size_t i = 0; i < std::size(places); ++i) {
         SCOPED_TRACE(i);
@@ -637,7 +655,7 @@ TEST_F(StartUp, TheLockIsNeverReachedThroughALinkAndWhatIsNoFileIsRefusedByName)
         ASSERT_EQ(Global::SubMain(), eStartUp::Running);
         ASSERT_TRUE(Close());
         EXPECT_EQ(Prompts().join('|').toStdString(),
-                  ("The lock file \"" + path + "\" is not a regular file; it is left as it is, and this copy of "
+                  ("The lock file \"" + path + "\" is a link or not a regular file; it is left as it is, and this copy of "
                    "Quillmaker runs without the check for another running copy.").toStdString());
         EXPECT_EQ(box.shown.value(0).buttons, vbInformation);
         const QFileInfo after(path);
@@ -645,6 +663,60 @@ TEST_F(StartUp, TheLockIsNeverReachedThroughALinkAndWhatIsNoFileIsRefusedByName)
         EXPECT_EQ(after.isDir(), before.isDir());
         EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("none")));
         EXPECT_EQ(notesText().toStdString(), "my notes\n");
+    }
+}
+
+// The toolbar layout and the error log are the program's own files: a link in
+// their place, to another file or as a second name of one, is named at
+// start-up and never written through; the files it names stay as they were.
+TEST_F(StartUp, TheDataFolderFilesAreNeverWrittenThroughALink) {
+    QTemporaryDir elsewhere;
+    const QString data = env.DataFolder();
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString tbc = data + "/Quillmkr.tbc", log = data + "/error.log";
+    const QString notes = elsewhere.filePath("notes.txt"), diary = data + "/diary.txt";
+    for (const QString& f : {notes, diary}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine\n");
+    }
+    auto text = [](const QString& f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(none)");
+    };
+    const std::function<void(const QString&)> links[] = {
+        [&](const QString& at) { ASSERT_TRUE(QFile::link(notes, at)); },
+        [&](const QString& at) {
+            ASSERT_EQ(::link(QFile::encodeName(diary).constData(), QFile::encodeName(at).constData()), 0);
+        },
+    };
+    for (size_t i = 0; i < std::size(links); ++i) {
+        SCOPED_TRACE(i);
+        QFile::remove(tbc);
+        QFile::remove(log);
+        links[i](tbc);
+        links[i](log);
+        box.shown.clear();
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+        try {
+            Raise(5, "Invalid procedure call or argument");
+        } catch (...) {
+            LogError("Probe");
+        }
+        ASSERT_TRUE(Close());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Prompts().join('|').toStdString(),
+                  ("The file " + log + " is a link or not a regular file. It is left as it is, and failures are not "
+                   "recorded in it.|The file " + tbc + " is a link or not a regular file. It is left as it is, and "
+                   "the toolbar layout is neither read from it nor saved in it.|5-Invalid procedure call or "
+                   "argument\r\n").toStdString());
+        EXPECT_NE(err.find(" Probe - 5-"), std::string::npos) << err;   // the record is not lost
+        EXPECT_EQ(text(notes), "mine\n");
+        EXPECT_EQ(text(diary), "mine\n");
+        EXPECT_EQ(QFileInfo(tbc).isSymLink(), i == 0);
+        EXPECT_EQ(QFileInfo(log).isSymLink(), i == 0);
+        EXPECT_EQ(Stored("Position/MainWindowState"), "0");   // the settings were written
     }
 }
 
@@ -851,6 +923,29 @@ TEST_F(StartUp, AFileSizeLimitMakesAWriteFailInsteadOfEndingTheProgram) {
     EXPECT_EQ(now.sa_handler, SIG_IGN);
     ASSERT_TRUE(Close());
     std::signal(SIGXFSZ, before);
+}
+
+// A signal while the workspace is being read: the open ends, the program
+// closes, and the workspace stays the one to reopen at the next start.
+TEST_F(StartUp, ASignalDuringTheWorkspaceOpenKeepsItForTheNextStart) {
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    const QString file = env.DataFolder() + "/Big.qmw";
+    {
+        QFile qmw(file);
+        ASSERT_TRUE(qmw.open(QIODevice::WriteOnly));
+        qmw.write("#Quillmaker store 1\n[VERSION]\nTYPE=Workspace\n");
+        for (int n = 1; n <= 2000; ++n)
+            qmw.write(QString("[FILES]\nFILE%1=lib%1.qol\n[lib%1.qol]\nTYPE=1\n").arg(n).toUtf8());
+        qmw.write("#end\n");
+    }
+    // As start-up reopens the stored workspace.
+    app.WorkspaceFile = file;
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    clsPulse::Restart();   // the first beat of the open serves the signal
+    app.ExplorerWindow()->OpenWorkSpace(file);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 10000));
+    EXPECT_EQ(Stored("Workspace/Group"), file);
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join('|').toStdString();
 }
 
 // A signal while a menu is open: the menu closes, then the frame as closing
