@@ -14,6 +14,7 @@
 
 #include "FrameTools.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -62,6 +63,22 @@ qsizetype PieceEnd(const QString& text, qsizetype from) {
     return end;
 }
 
+// The code box never wraps its lines, so a new width changes no line's
+// layout. The plain view would lay out every line of the text again at each
+// change of its width (the first one as the window shows): seconds for
+// millions of lines. Here only the scroll bars follow the new size.
+class CodeBox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractScrollArea::resizeEvent(event);
+        if (QAbstractTextDocumentLayout* layout = document()->documentLayout())
+            emit layout->documentSizeChanged(layout->documentSize());
+    }
+};
+
 // What setPlainText makes of the text, put in a piece at a time: a big text
 // would keep the window from being served for as long as it takes. As there,
 // the pieces go in without undo and in the format of the box's cursor. The
@@ -93,7 +110,7 @@ mdcCode::mdcCode(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Generated Code"));
     setAcceptDrops(false);   // nothing can be dropped on a code window
 
-    txtCode = new QPlainTextEdit(this);
+    txtCode = new CodeBox(this);
     txtCode->setObjectName(QStringLiteral("txtCode"));
     txtCode->setReadOnly(true);
     txtCode->setAcceptDrops(false);
