@@ -6,11 +6,13 @@
 // key a user presses first; the memory the window holds is the growth of the
 // heap in use while it is open.
 //
-// A window that answers the key later than kKeyLimitMs is an error of the
+// A window that answers the key later than kKeyLimitMs, or that goes
+// unserved for longer than kUnservedLimitS while it opens, is an error of the
 // benchmark. The memory is reported beside the peer's: the window's document
 // is of the peer's kind, only its text goes in a piece at a time.
 #include "ShellFixture.h"
 #include "clsApp.h"
+#include "clsMousePointer.h"
 #include "mdcCode.h"
 #include "mdfMain.h"
 
@@ -20,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,6 +31,7 @@
 namespace {
 
 constexpr double kKeyLimitMs = 100.0;
+constexpr double kUnservedLimitS = 0.5;
 
 QString CodeText(int fields, int loops) {
     QString block;
@@ -98,14 +102,29 @@ void Report(benchmark::State& state, const char* name, const QString& text, doub
 
 void BM_CodeWindow(benchmark::State& state) {
     const QString text = CodeText(int(state.range(0)), int(state.range(1)));
-    double taken = 0, keyMs = 0;
+    double taken = 0, keyMs = 0, longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const double before = InUseMB();
         state.ResumeTiming();
+        // As Generate Code opens it: under the busy pointer, the window served
+        // between the pieces of the text; the longest time between two turns
+        // of a timer is the longest the window went unserved.
+        clsMousePointer busy;
+        busy.SetMouse();
+        QElapsedTimer gap;
+        gap.start();
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = qMax(longest, double(gap.restart()) / 1e3);
+        });
+        tick.start(0);
         mdcCode* w = mdcCode::OpenNew(text, QStringLiteral("Code: Big - Forty Loops"));
+        busy.RestoreMouse();
         Settle(w->txtCode);
+        tick.stop();
+        longest = qMax(longest, double(gap.elapsed()) / 1e3);
         state.PauseTiming();
         keyMs = KeyMs(w->txtCode);
         taken = InUseMB() - before;
@@ -113,7 +132,11 @@ void BM_CodeWindow(benchmark::State& state) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
+    state.counters["longest_unserved_s"] = longest;
+    std::fprintf(stderr, "window/%lld: longest unserved %.2f s\n", static_cast<long long>(state.range(0)), longest);
     Report(state, "window", text, taken, keyMs, true);
+    if (longest > kUnservedLimitS)
+        state.SkipWithError("the window goes unserved too long while it opens");
 }
 
 void BM_CodeWindowPeer(benchmark::State& state) {
