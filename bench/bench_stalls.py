@@ -13,12 +13,17 @@ holds a template library, it times:
     workspace" is on), from the start of the process;
   - opening the data object's editor (Enter on it in the explorer);
   - Generate Code to a window with each template of the library (Ctrl+G, the
-    template chosen in the dialog's tree, Enter), from Ctrl+G.
+    template chosen in the dialog's tree, Enter), from Ctrl+G; up to 50,000
+    fields also with a template of 40 field loops, whose window holds two
+    million lines at that size;
+  - then the key a user presses next: Alt+H, until the Help menu shows;
+  - at the end, SIGTERM, until the process has ended (by its normal close).
 
 Each action runs until the program has gone quiet (less than a tenth of a
 core for half a second, as the process's own CPU time shows): "busy" is that
-time, "longest stall" the longest ping the window left unanswered meanwhile.
-The figures are the medians of the runs, each run a fresh start.
+time, "longest stall" the longest ping the window left unanswered meanwhile,
+"Alt+H" the time the menu took after it. The figures are the medians of the
+runs, each run a fresh start.
 
     bench_stalls [--fields N ...] [--runs K] [--out DIR]
 """
@@ -26,6 +31,7 @@ The figures are the medians of the runs, each run a fresh start.
 import argparse
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -35,8 +41,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "roads"))
 import roadlib  # noqa: E402
+from bigwork import cpu_seconds, reopen_at_start, unescape, wait_quiet, write_workspace  # noqa: E402
 
-FIELDS_PER_TABLE = 50
 TEMPLATES = (
     # The starter template of the examples: two field loops, short lines.
     ("Qt Record Class", os.path.join(HERE, "..", "examples", "Qt Record Class.qmt")),
@@ -44,37 +50,21 @@ TEMPLATES = (
     # built-in ones: the SELECT lists every field on one line.
     ("Workload", os.path.join(HERE, "workload", "dataobject.template.txt")),
 )
-QUIET_SHARE = 0.1       # of one core
-QUIET_SECONDS = 0.5
+# 40 field loops, one line a field each: two million lines at 50,000 fields.
+FORTY_LOOPS = ("Two Million Lines", "\r\n".join(["%FOR_EACH_FLD% int %FLD_NAME%; // %TABLE_NAME%\r\n%END_FOR%"] * 40))
+FORTY_LOOPS_UP_TO = 50000
+
+
+def templates(fields):
+    """(name, text) of the templates for that size, in the order the
+    dialog's tree shows them."""
+    chosen = [(name, template_text(source)) for name, source in TEMPLATES]
+    if fields <= FORTY_LOOPS_UP_TO:
+        chosen.append(FORTY_LOOPS)
+    return sorted(chosen)
 
 
 # ---- the workspace --------------------------------------------------------
-
-def escape(text):
-    return (text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n").replace("\t", "\\t"))
-
-
-def unescape(text):
-    out, i = [], 0
-    while i < len(text):
-        if text[i] == "\\" and i + 1 < len(text):
-            out.append({"r": "\r", "n": "\n", "t": "\t", "0": "\0"}.get(text[i + 1], text[i + 1]))
-            i += 2
-        else:
-            out.append(text[i])
-            i += 1
-    return "".join(out)
-
-
-def write_store(path, sections):
-    lines = ["#Quillmaker store 1"]
-    for name, entries in sections:
-        lines.append("[%s]" % name)
-        lines.extend("%s=%s" % (key, escape(value)) for key, value in entries)
-    lines.append("#end")
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
-
 
 def template_text(path):
     with open(path, encoding="utf-8") as f:
@@ -85,52 +75,6 @@ def template_text(path):
                 return unescape(line[5:])
         raise SystemExit("no template text in %s" % path)
     return text.replace("%CS_TYPE%", "%FLD_TYPE%").replace("%SEP,%", ", ").replace("\n", "\r\n")
-
-
-def write_workspace(folder, fields):
-    """A workspace of one data-object library holding one data object of that
-    many fields (tables of FIELDS_PER_TABLE), and one template library."""
-    os.makedirs(folder)
-    sections = [("VERSION", [("TYPE", "Data Object"), ("NUMBER", "1.00")]),
-                ("DATAOBJECT", [("NAME", "Big"), ("TYPE", "0")]),
-                ("WHERE", [("TEXT", "")])]
-    for i in range(1, fields + 1):
-        table = "Table%d" % ((i - 1) // FIELDS_PER_TABLE + 1)
-        name = "Field%d" % i
-        sections.append(("FIELD%d" % i, [
-            ("Name", table + "." + name), ("TableName", table), ("QueryName", ""), ("FieldName", name),
-            ("Position", str(i)), ("DataType", "dbLong" if i % 3 == 0 else "dbText"),
-            ("DataLength", "4" if i % 3 == 0 else "50"), ("Precision", ""), ("DBScale", ""),
-            ("AllowNull", "True" if i % 2 else "False"), ("Identity", "False"), ("ForeignKey", "False"),
-            ("PrimaryKey", "True" if (i - 1) % FIELDS_PER_TABLE == 0 else "False"), ("Owner", ""),
-            ("DBName", "./shop.mdb"), ("DataSourceName", "./shop.mdb"), ("FieldType", "Field"),
-            ("Direction", ""), ("ParentType", "Tables")]))
-    write_store(os.path.join(folder, "Big.qmd"), sections)
-    write_store(os.path.join(folder, "Big Objects.qol"), [
-        ("VERSION", [("TYPE", "Data Object Library"), ("NUMBER", "1.00")]),
-        ("LIBRARY", [("NAME", "Big Objects"), ("FILE1", "Big.qmd")])])
-    files = []
-    for n, (name, source) in enumerate(TEMPLATES, 1):
-        write_store(os.path.join(folder, name + ".qmt"), [
-            ("VERSION", [("TYPE", "Template"), ("NUMBER", "1.00")]),
-            ("TEMPLATE", [("NAME", name), ("TEXT", template_text(source))])])
-        files.append(("FILE%d" % n, name + ".qmt"))
-    write_store(os.path.join(folder, "Bench Templates.qtl"), [
-        ("VERSION", [("TYPE", "Template Library"), ("NUMBER", "1.00")]),
-        ("LIBRARY", [("NAME", "Bench Templates")] + files)])
-    workspace = os.path.join(folder, "Big.qmw")
-    write_store(workspace, [
-        ("WORKSPACE", [("NAME", "Big.qmw")]), ("VERSION", [("TYPE", "Workspace"), ("NUMBER", "1.00")]),
-        ("FILES", [("FILE1", "Big Objects.qol")]), ("Big Objects.qol", [("TYPE", "1")]),
-        ("FILES", [("FILE2", "Bench Templates.qtl")]), ("Bench Templates.qtl", [("TYPE", "3")])])
-    return workspace
-
-
-def reopen_at_start(road, workspace):
-    folder = os.path.join(road.home, ".config", "Trevonic.Quillmaker")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "Version1.ini"), "w") as f:
-        f.write("[Options]\nOpen=-1\n[Workspace]\nGroup=%s\n[TIPS]\nWelcome=0\n" % workspace)
 
 
 # ---- watching the program ---------------------------------------------------
@@ -168,15 +112,21 @@ class Pings:
         self._reader.join(timeout=10)
 
 
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def begin(road):
     """The moment an action begins, and the program's CPU time then."""
     return time.monotonic(), cpu_seconds(road.proc.pid)
+
+
+def menu_after(road):
+    """Alt+H on the main window: the seconds until the Help menu shows."""
+    road.activate(road.main)
+    begun = time.monotonic()
+    road.key("alt+h")
+    road.wait_for(lambda: road.popups(), "the Help menu", 120)
+    taken = time.monotonic() - begun
+    road.key("Escape")
+    road.wait_for(lambda: not road.popups(), "the menu to close", 30)
+    return taken
 
 
 def timed(road, pings, begun, what):
@@ -189,23 +139,6 @@ def timed(road, pings, begun, what):
     return ended - since, pings.longest(since, ended)
 
 
-def wait_quiet(road, since, timeout=600):
-    """Waits until the program has used less than QUIET_SHARE of a core for
-    QUIET_SECONDS; the moment its work ended."""
-    samples = []   # (time, cpu seconds)
-    deadline = time.monotonic() + timeout * road.slow
-    while True:
-        now = time.monotonic()
-        samples.append((now, cpu_seconds(road.proc.pid)))
-        first = next(s for s in samples if s[0] >= now - QUIET_SECONDS)
-        span = now - first[0]
-        if span >= 0.9 * QUIET_SECONDS and samples[-1][1] - first[1] < QUIET_SHARE * span:
-            return max(first[0], since)
-        if now > deadline:
-            raise roadlib.RoadFailure("the program stayed busy for %d s" % timeout)
-        time.sleep(0.05)
-
-
 # ---- one run ----------------------------------------------------------------
 
 def run_once(args, fields, run):
@@ -214,7 +147,8 @@ def run_once(args, fields, run):
     figures = {}
     try:
         road.setup()
-        workspace = write_workspace(os.path.join(road.home, "work"), fields)
+        chosen = templates(fields)
+        workspace = write_workspace(os.path.join(road.home, "work"), fields, chosen)
         reopen_at_start(road, workspace)
         holder = {}
         begun = time.monotonic()
@@ -233,7 +167,7 @@ def run_once(args, fields, run):
         road.key("Return")
         figures["open the data object's editor"] = timed(road, pings, begun, "opening the editor")
 
-        for n, (name, _) in enumerate(TEMPLATES):
+        for n, (name, _) in enumerate(chosen):
             # From the data object, selected in the explorer.
             road.activate(road.main)
             road.key("alt+o")
@@ -246,12 +180,14 @@ def run_once(args, fields, run):
             road.settle()
             road.key("Return")
             road.wait_gone(r"^Generate Code$", timeout=120)
-            figures["Generate Code to a window (%s)" % name] = timed(road, pings, begun, "Generate Code")
+            busy, stall = timed(road, pings, begun, "Generate Code")
+            figures["Generate Code to a window (%s)" % name] = (busy, stall, menu_after(road))
         if args.shots:
             road.screenshot(os.path.join(args.out, "%d-fields-run%d.png" % (fields, run)))
-        road.activate(road.main)
-        road.menu("alt+f", "x")
+        begun = time.monotonic()
+        road.proc.send_signal(signal.SIGTERM)
         road.wait_exit(120)
+        figures["SIGTERM, until the process has ended"] = (time.monotonic() - begun, 0.0)
         pings.close()
     except roadlib.RoadFailure as e:
         try:
@@ -281,12 +217,14 @@ def main():
     for fields in sizes:
         runs = [run_once(args, fields, r + 1) for r in range(args.runs)]
         print("\n%d fields" % fields)
-        print("  %-46s %10s %15s   %s" % ("action", "busy (s)", "longest stall", "each run's longest stall (s)"))
+        print("  %-52s %10s %15s %10s   %s" % ("action", "busy (s)", "longest stall", "Alt+H (s)",
+                                              "each run's longest stall (s)"))
         for action in runs[0]:
             busy = statistics.median(r[action][0] for r in runs)
             stall = statistics.median(r[action][1] for r in runs)
+            key = ("%10.2f" % statistics.median(r[action][2] for r in runs)) if len(runs[0][action]) > 2 else " " * 10
             each = " ".join("%.2f" % r[action][1] for r in runs)
-            print("  %-46s %10.2f %13.2f s   %s" % (action, busy, stall, each))
+            print("  %-52s %10.2f %13.2f s %s   %s" % (action, busy, stall, key, each))
         sys.stdout.flush()
 
 

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <QWidget>
@@ -31,8 +32,11 @@ namespace {
 clsRichTextBox* FocusedBox(const CommandContext& c) {
     if (!c.Focus.EditorFocus())
         return nullptr;
-    auto* edit = qobject_cast<QTextEdit*>(c.Focus.ActiveControl);
-    return edit ? clsRichTextBox::Of(edit) : nullptr;
+    if (auto* edit = qobject_cast<QTextEdit*>(c.Focus.ActiveControl))
+        return clsRichTextBox::Of(edit);
+    if (auto* view = qobject_cast<QPlainTextEdit*>(c.Focus.ActiveControl))
+        return clsRichTextBox::Of(view);
+    return nullptr;
 }
 
 mdcTmpl* TmplWindow(const CommandContext& c) {

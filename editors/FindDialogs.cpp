@@ -30,9 +30,9 @@ QPointer<dlgReplace> s_replace;
 // The editor window (mdcTmpl, mdcVexa, mdcCode) whose rich text box the box is.
 QWidget* OwnerOf(const clsTextBox* box) {
     const auto* rich = qobject_cast<const clsRichTextBox*>(box);
-    if (!rich || !rich->Edit())
+    if (!rich || !rich->Window())
         return nullptr;
-    for (QWidget* w = rich->Edit()->parentWidget(); w; w = w->parentWidget())
+    for (QWidget* w = rich->Window()->parentWidget(); w; w = w->parentWidget())
         if (clsFocus::DocumentKind(w) != eFocusWindow::None)
             return w;
     return nullptr;

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QtMath>
 
@@ -46,24 +47,47 @@ clsRichTextBox* clsRichTextBox::Of(QTextEdit* edit) {
     return new clsRichTextBox(edit);
 }
 
-clsRichTextBox::clsRichTextBox(QTextEdit* edit) : clsTextBox(edit), m_edit(edit) {
+clsRichTextBox* clsRichTextBox::Of(QPlainTextEdit* view) {
+    if (!view)
+        return nullptr;
+    if (auto* box = view->findChild<clsRichTextBox*>(QString(), Qt::FindDirectChildrenOnly))
+        return box;
+    return new clsRichTextBox(view);
+}
+
+clsRichTextBox::clsRichTextBox(QTextEdit* edit) : clsTextBox(edit), m_view(edit), m_edit(edit) {
     m_edit->setUndoRedoEnabled(false);
     m_edit->setAcceptRichText(false);
 }
 
-QWidget* clsRichTextBox::Window() const { return m_edit; }
+clsRichTextBox::clsRichTextBox(QPlainTextEdit* view) : clsTextBox(view), m_view(view), m_plain(view) {
+    m_plain->setUndoRedoEnabled(false);
+}
+
+QWidget* clsRichTextBox::Window() const { return m_view; }
+
+QTextDocument* clsRichTextBox::Doc() const { return m_edit ? m_edit->document() : m_plain->document(); }
+
+QTextCursor clsRichTextBox::Cursor() const { return m_edit ? m_edit->textCursor() : m_plain->textCursor(); }
+
+void clsRichTextBox::SetCursor(const QTextCursor& cursor) {
+    if (m_edit)
+        m_edit->setTextCursor(cursor);
+    else
+        m_plain->setTextCursor(cursor);
+}
 
 qint32 clsRichTextBox::LineStart(int blockNumber) const {
-    return m_edit->document()->findBlockByNumber(blockNumber).position() + blockNumber;
+    return Doc()->findBlockByNumber(blockNumber).position() + blockNumber;
 }
 
 qint32 clsRichTextBox::BoxPos(int docPos) const {
-    const QTextBlock block = m_edit->document()->findBlock(docPos);
-    return docPos + (block.isValid() ? block.blockNumber() : m_edit->document()->blockCount() - 1);
+    const QTextBlock block = Doc()->findBlock(docPos);
+    return docPos + (block.isValid() ? block.blockNumber() : Doc()->blockCount() - 1);
 }
 
 int clsRichTextBox::DocPos(qint32 boxPos, bool asEnd) const {
-    const QTextDocument* doc = m_edit->document();
+    const QTextDocument* doc = Doc();
     boxPos = qBound(0, boxPos, TextLength());
     // The last line that starts at or before the position.
     int lo = 0, hi = doc->blockCount() - 1;
@@ -85,31 +109,36 @@ int clsRichTextBox::DocPos(qint32 boxPos, bool asEnd) const {
 
 QString clsRichTextBox::Text() const {
     QString out;
-    for (QTextBlock b = m_edit->document()->begin(); b.isValid(); b = b.next()) {
-        if (b != m_edit->document()->begin())
+    for (QTextBlock b = Doc()->begin(); b.isValid(); b = b.next()) {
+        if (b != Doc()->begin())
             out += QStringLiteral("\r\n");
         out += b.text();
     }
     return out;
 }
 
-void clsRichTextBox::setText(const QString& text) { m_edit->setPlainText(ToDocument(text)); }
+void clsRichTextBox::setText(const QString& text) {
+    if (m_edit)
+        m_edit->setPlainText(ToDocument(text));
+    else
+        m_plain->setPlainText(ToDocument(text));
+}
 
 qint32 clsRichTextBox::TextLength() const {
-    const QTextDocument* doc = m_edit->document();
+    const QTextDocument* doc = Doc();
     return doc->characterCount() - 1 + doc->blockCount() - 1;
 }
 
-qint32 clsRichTextBox::SelStart() const { return BoxPos(m_edit->textCursor().selectionStart()); }
+qint32 clsRichTextBox::SelStart() const { return BoxPos(Cursor().selectionStart()); }
 
 void clsRichTextBox::setSelStart(qint32 pos) {
-    QTextCursor c = m_edit->textCursor();
+    QTextCursor c = Cursor();
     c.setPosition(DocPos(pos, false));
-    m_edit->setTextCursor(c);
+    SetCursor(c);
 }
 
 qint32 clsRichTextBox::SelLength() const {
-    const QTextCursor c = m_edit->textCursor();
+    const QTextCursor c = Cursor();
     return BoxPos(c.selectionEnd()) - BoxPos(c.selectionStart());
 }
 
@@ -118,34 +147,34 @@ void clsRichTextBox::setSelLength(qint32 length) {
         Raise(ErrNo::InvalidArgument);
     const qint32 start = SelStart();
     const qint32 end = length >= TextLength() - start ? TextLength() : start + length;
-    QTextCursor c = m_edit->textCursor();
+    QTextCursor c = Cursor();
     c.setPosition(DocPos(start, false));
     c.setPosition(DocPos(end, true), QTextCursor::KeepAnchor);
-    m_edit->setTextCursor(c);
+    SetCursor(c);
 }
 
 QString clsRichTextBox::SelText() const {
-    QString t = m_edit->textCursor().selectedText();
+    QString t = Cursor().selectedText();
     t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return t;
 }
 
 void clsRichTextBox::setSelText(const QString& text) {
-    QTextCursor c = m_edit->textCursor();
+    QTextCursor c = Cursor();
     QTextCharFormat format = c.charFormat();
     if (c.hasSelection()) {
-        QTextCursor first(m_edit->document());
+        QTextCursor first(Doc());
         first.setPosition(c.selectionStart() + 1);
         format = first.charFormat();
     }
     c.insertText(ToDocument(text), format);
-    m_edit->setTextCursor(c);
+    SetCursor(c);
 }
 
 void clsRichTextBox::ReplaceRanges(const std::vector<TextRanges::Change>& changes) {
     if (changes.empty())
         return;
-    QTextDocument* doc = m_edit->document();
+    QTextDocument* doc = Doc();
     // The document's places of the changes, walking the lines once, as
     // DocPos finds them one by one.
     const qint32 textLength = TextLength();
@@ -185,10 +214,10 @@ void clsRichTextBox::ReplaceRanges(const std::vector<TextRanges::Change>& change
     }
 }
 
-qint32 clsRichTextBox::LineCount() const { return m_edit->document()->blockCount(); }
+qint32 clsRichTextBox::LineCount() const { return Doc()->blockCount(); }
 
 qint32 clsRichTextBox::LineFromChar(qint32 pos) const {
-    return m_edit->document()->findBlock(DocPos(pos, false)).blockNumber();
+    return Doc()->findBlock(DocPos(pos, false)).blockNumber();
 }
 
 qint32 clsRichTextBox::LineIndex(qint32 line) const {
@@ -199,7 +228,7 @@ qint32 clsRichTextBox::LineIndex(qint32 line) const {
 
 QString clsRichTextBox::LinesText(qint32 first, qint32 last) const {
     QString out;
-    QTextBlock b = m_edit->document()->findBlockByNumber(qMax(0, first));
+    QTextBlock b = Doc()->findBlockByNumber(qMax(0, first));
     for (qint32 n = qMax(0, first); b.isValid() && n <= last; b = b.next(), ++n) {
         if (n > first)
             out += QStringLiteral("\r\n");
@@ -213,26 +242,29 @@ QTextCursor clsRichTextBox::RangeCursor(qint32 start, qint32 length) const {
         Raise(ErrNo::InvalidArgument);
     const qint32 from = BoxPos(DocPos(start, false));
     const qint32 end = length >= TextLength() - from ? TextLength() : from + length;
-    QTextCursor c(m_edit->document());
+    QTextCursor c(Doc());
     c.setPosition(DocPos(from, false));
     c.setPosition(DocPos(end, true), QTextCursor::KeepAnchor);
     return c;
 }
 
 qint32 clsRichTextBox::LineLength(qint32 pos) const {
-    return m_edit->document()->findBlock(DocPos(pos, false)).length() - 1;
+    return Doc()->findBlock(DocPos(pos, false)).length() - 1;
 }
 
 qreal clsRichTextBox::LineTop(int line) const {
     if (line <= 0)
         return 0;
-    const QTextBlock block = m_edit->document()->findBlockByNumber(line);
-    return m_edit->document()->documentLayout()->blockBoundingRect(block).top();
+    // A plain view scrolls by lines and lays out only what it shows.
+    if (m_plain)
+        return line;
+    const QTextBlock block = Doc()->findBlockByNumber(line);
+    return Doc()->documentLayout()->blockBoundingRect(block).top();
 }
 
 qint32 clsRichTextBox::FirstVisibleLine() const {
     // The last line whose top lies at or above the top of the view.
-    const int top = m_edit->verticalScrollBar()->value();
+    const int top = m_view->verticalScrollBar()->value();
     int lo = 0, hi = LineCount() - 1;
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
@@ -248,32 +280,32 @@ void clsRichTextBox::LineScroll(qint32 lines) {
     if (lines == 0)
         return;
     const int target = qBound(0, FirstVisibleLine() + lines, LineCount() - 1);
-    m_edit->verticalScrollBar()->setValue(qCeil(LineTop(target)));
+    m_view->verticalScrollBar()->setValue(qCeil(LineTop(target)));
 }
 
 QTextCharFormat clsRichTextBox::SelFormat() const {
-    const QTextCursor c = m_edit->textCursor();
+    const QTextCursor c = Cursor();
     NeedFormats(c.block().position(), c.selectionEnd() + 1);
     if (!c.hasSelection())
-        return m_edit->currentCharFormat();
-    QTextCursor first(m_edit->document());
+        return (m_edit ? m_edit->currentCharFormat() : m_plain->currentCharFormat());
+    QTextCursor first(Doc());
     first.setPosition(c.selectionStart() + 1);
     return first.charFormat();
 }
 
-QFont clsRichTextBox::SelFont() const { return SelFormat().font().resolve(m_edit->document()->defaultFont()); }
+QFont clsRichTextBox::SelFont() const { return SelFormat().font().resolve(Doc()->defaultFont()); }
 
 void clsRichTextBox::MergeSel(const QTextCharFormat& format) {
-    QTextCursor c = m_edit->textCursor();
+    QTextCursor c = Cursor();
     if (c.hasSelection())
         c.mergeCharFormat(format);
     else
-        m_edit->mergeCurrentCharFormat(format);
+        m_edit ? m_edit->mergeCurrentCharFormat(format) : m_plain->mergeCurrentCharFormat(format);
 }
 
 QColor clsRichTextBox::SelColor() const {
     const QTextCharFormat f = SelFormat();
-    return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : m_edit->palette().color(QPalette::Text);
+    return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : m_view->palette().color(QPalette::Text);
 }
 void clsRichTextBox::setSelColor(const QColor& color) {
     QTextCharFormat f;
@@ -317,16 +349,16 @@ void clsRichTextBox::setSelUnderline(bool on) {
     MergeSel(f);
 }
 
-clsRichTextBox::Batch::Batch(clsRichTextBox& box) : m_cursor(box.m_edit->document()) { m_cursor.beginEditBlock(); }
+clsRichTextBox::Batch::Batch(clsRichTextBox& box) : m_cursor(box.Doc()) { m_cursor.beginEditBlock(); }
 
 clsRichTextBox::Batch::~Batch() { m_cursor.endEditBlock(); }
 
 QByteArray clsRichTextBox::SelRTF() const {
-    const QTextCursor c = m_edit->textCursor();
+    const QTextCursor c = Cursor();
     const int from = c.selectionStart(), to = c.selectionEnd();
     NeedFormats(from, to);
-    const QFont base = m_edit->document()->defaultFont();
-    const QColor text = m_edit->palette().color(QPalette::Text);
+    const QFont base = Doc()->defaultFont();
+    const QColor text = m_view->palette().color(QPalette::Text);
     QList<RtfRun> runs;
     auto add = [&](const QString& t, const QTextCharFormat& f) {
         RtfRun run{t, f.font().resolve(base), f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text};
@@ -335,7 +367,7 @@ QByteArray clsRichTextBox::SelRTF() const {
         else
             runs.append(run);
     };
-    for (QTextBlock b = m_edit->document()->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+    for (QTextBlock b = Doc()->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
         if (b.position() > from)
             add(QStringLiteral("\r\n"), b.charFormat());
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -349,11 +381,11 @@ QByteArray clsRichTextBox::SelRTF() const {
 }
 
 QMimeData* clsRichTextBox::SelMimeData() const {
-    const QTextCursor c = m_edit->textCursor();
+    const QTextCursor c = Cursor();
     NeedFormats(c.selectionStart(), c.selectionEnd());
     auto* data = new QMimeData;
     data->setText(SelText());
-    data->setHtml(QTextDocumentFragment(m_edit->textCursor()).toHtml());
+    data->setHtml(QTextDocumentFragment(Cursor()).toHtml());
     data->setData(QStringLiteral("text/rtf"), SelRTF());
     return data;
 }

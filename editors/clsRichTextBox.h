@@ -1,6 +1,7 @@
 #pragma once
-// The rich text box of the editors, over a QTextEdit: the template box, the
-// WHERE box and the generated-code box all go through it. It counts positions
+// The rich text box of the editors, over a QTextEdit (the template box, the
+// WHERE box) or a QPlainTextEdit (the generated-code box, read-only, which
+// lays out only what is on view): all of them go through it. It counts positions
 // as the editors do (from 0, a line break being CR LF) although the document
 // keeps paragraphs, and it gives the selection's fonts and colours, the line
 // queries and the clipboard's rich form.
@@ -25,7 +26,10 @@
 #include <functional>
 #include <vector>
 
+class QAbstractScrollArea;
 class QMimeData;
+class QTextDocument;
+class QPlainTextEdit;
 class QTextEdit;
 
 class clsRichTextBox : public clsTextBox {
@@ -34,7 +38,9 @@ public:
     // The adapter of the edit, made on first use as a child of the edit, so it
     // lives exactly as long as the edit does.
     static clsRichTextBox* Of(QTextEdit* edit);
+    static clsRichTextBox* Of(QPlainTextEdit* view);
 
+    // The QTextEdit the box is over; none for a plain view.
     QTextEdit* Edit() const { return m_edit; }
     QWidget* Window() const override;
 
@@ -120,6 +126,11 @@ public:
 
 private:
     explicit clsRichTextBox(QTextEdit* edit);
+    explicit clsRichTextBox(QPlainTextEdit* view);
+
+    QTextDocument* Doc() const;
+    QTextCursor Cursor() const;
+    void SetCursor(const QTextCursor& cursor);
 
     // Box position <-> document position.
     int DocPos(qint32 boxPos, bool asEnd) const;
@@ -130,6 +141,8 @@ private:
     QFont SelFont() const;
     void MergeSel(const QTextCharFormat& format);
 
-    QTextEdit* m_edit;
+    QAbstractScrollArea* m_view;
+    QTextEdit* m_edit = nullptr;
+    QPlainTextEdit* m_plain = nullptr;
     std::function<void(int, int)> m_formatsNeeded;
 };

@@ -22,6 +22,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace {
@@ -101,7 +102,7 @@ void PrintFromExplorer(const Print::Services& s, qint32 tab) {
 }
 
 // A document window prints its item; a code window the given text box (its own by default).
-void PrintDocument(const Print::Services& s, QWidget* doc, QTextEdit* codeBox) {
+void PrintDocument(const Print::Services& s, QWidget* doc, QPlainTextEdit* codeBox) {
     switch (clsFocus::DocumentKind(doc)) {
     case eFocusWindow::Vexa:
         Print::PrintVexa(s, CommandTargets::LibraryName(doc), CommandTargets::ItemName(doc), true);
@@ -111,7 +112,7 @@ void PrintDocument(const Print::Services& s, QWidget* doc, QTextEdit* codeBox) {
         break;
     case eFocusWindow::Code:
         if (!codeBox)
-            codeBox = doc->findChild<QTextEdit*>(QStringLiteral("txtCode"));
+            codeBox = doc->findChild<QPlainTextEdit*>(QStringLiteral("txtCode"));
         if (codeBox)
             Print::PrintCode(s, *codeBox, CaptionOf(doc));
         break;
@@ -140,7 +141,7 @@ void PrintSelected(const CommandContext& c) {
     if (f.ExplorerFocus())
         PrintFromExplorer(s, f.Tab);
     else if (f.EditorFocus())
-        PrintDocument(s, f.Document, qobject_cast<QTextEdit*>(f.ActiveControl));
+        PrintDocument(s, f.Document, qobject_cast<QPlainTextEdit*>(f.ActiveControl));
 }
 
 } // namespace

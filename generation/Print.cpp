@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -247,7 +248,7 @@ void PrintTmpl(const Services& s, const QString& libName, const QString& tmplNam
     PrintTmplIn(s, libName, tmplName, showDialog, nullptr);
 }
 
-void PrintCode(const Services& s, QTextEdit& txtCode, const QString& caption) {
+void PrintCode(const Services& s, QPlainTextEdit& txtCode, const QString& caption) {
     clsMousePointer busy;
     busy.SetMouse();
     try {

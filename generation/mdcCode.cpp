@@ -14,13 +14,14 @@
 
 #include "FrameTools.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 
 namespace {
 
@@ -62,28 +63,41 @@ qsizetype PieceEnd(const QString& text, qsizetype from) {
     return end;
 }
 
+// The code box never wraps its lines, so a new width changes no line's
+// layout. The plain view would lay out every line of the text again at each
+// change of its width (the first one as the window shows): seconds for
+// millions of lines. Here only the scroll bars follow the new size.
+class CodeBox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractScrollArea::resizeEvent(event);
+        if (QAbstractTextDocumentLayout* layout = document()->documentLayout())
+            emit layout->documentSizeChanged(layout->documentSize());
+    }
+};
+
 // What setPlainText makes of the text, put in a piece at a time: a big text
 // would keep the window from being served for as long as it takes. As there,
-// the pieces go in without undo, in the format of the box's cursor, and the
-// layout hears of them as of one change once they are all in, so that it is
-// made a step at a time after the window shows. The box's cursor follows none
-// of them: moved back from the end, it would have the whole text laid out.
-void FillInPieces(QTextEdit* box, const QString& text) {
+// the pieces go in without undo and in the format of the box's cursor. The
+// box lays out only the lines on view, so each piece costs the layout no
+// more than its own lines' count. The box's cursor follows none of them.
+void FillInPieces(QPlainTextEdit* box, const QString& text) {
     QTextDocument* doc = box->document();
     const QTextCharFormat format = box->textCursor().charFormat();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     box->setTextCursor(QTextCursor());
-    QTextCursor end(doc);
-    end.beginEditBlock();
     doc->clear();
+    QTextCursor end(doc);
     for (qsizetype from = 0; from < text.size();) {
         const qsizetype to = PieceEnd(text, from);
         end.insertText(QStringView(text).sliced(from, to - from).toString(), format);
         from = to;
         clsPulse::Beat();
     }
-    end.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     box->setTextCursor(QTextCursor(doc));
@@ -96,12 +110,11 @@ mdcCode::mdcCode(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Generated Code"));
     setAcceptDrops(false);   // nothing can be dropped on a code window
 
-    txtCode = new QTextEdit(this);
+    txtCode = new CodeBox(this);
     txtCode->setObjectName(QStringLiteral("txtCode"));
     txtCode->setReadOnly(true);
-    txtCode->setAcceptRichText(false);
     txtCode->setAcceptDrops(false);
-    txtCode->setLineWrapMode(QTextEdit::NoWrap);
+    txtCode->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtCode->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPalette p = txtCode->palette();
     p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
@@ -111,7 +124,7 @@ mdcCode::mdcCode(QWidget* parent) : QWidget(parent) {
     courier.setPointSizeF(9.75);
     txtCode->setFont(courier);
     txtCode->setGeometry(0, 0, width(), height());
-    connect(txtCode, &QTextEdit::selectionChanged, this, &mdcCode::EditMenuStatus);
+    connect(txtCode, &QPlainTextEdit::selectionChanged, this, &mdcCode::EditMenuStatus);
 
     if (mdfMain* frame = Frame(); frame && frame->mdiArea) {
         m_window = frame->mdiArea->addSubWindow(this);

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class QMdiSubWindow;
-class QTextEdit;
+class QPlainTextEdit;
 
 class mdcCode : public QWidget {
     Q_OBJECT
@@ -22,7 +22,9 @@ public:
     // its tool states set.
     static mdcCode* OpenNew(const QString& text, const QString& caption);
 
-    QTextEdit* txtCode = nullptr;
+    // Read-only and laid out only where it is on view, so that a text of
+    // millions of lines costs no more than the lines shown.
+    QPlainTextEdit* txtCode = nullptr;
 
     Q_INVOKABLE void EditMenuStatus();
     Q_INVOKABLE QString WindowName() const { return m_windowName; }

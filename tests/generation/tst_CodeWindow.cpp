@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -157,9 +157,10 @@ TEST_F(CodeWindow, ShrinkingAndMinimisingRaiseNothing) {
 }
 
 // A big text goes into the window a piece at a time: the window is served in
-// between (under the busy pointer generation holds), and the text is laid out
-// a step at a time once the window shows, as a text set whole is.
-TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeWithTheWindowServed) {
+// between (under the busy pointer generation holds). Once it shows, only the
+// lines on view are laid out, wherever the view goes: the end of the text
+// shows at Ctrl+End without the lines between.
+TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeAndOnlyTheLinesOnViewAreLaidOut) {
     QString text;
     for (int i = 1; i <= 10000; ++i)
         text += QStringLiteral("    QVariant Field%1; // dbText\r\n").arg(i);
@@ -176,14 +177,25 @@ TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeWithTheWindowServed) {
     watch.start(0);
     mdcCode* w = mdcCode::OpenNew(text, QStringLiteral("Code: Orders - Class"));
     watch.stop();
+    busy.RestoreMouse();
     EXPECT_TRUE(servedHalfWay);
     QTextDocument* doc = w->txtCode->document();
     EXPECT_EQ(doc->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(w->Window()->isVisible());
-    EXPECT_EQ(doc->lastBlock().previous().layout()->lineCount(), 0);   // not laid out yet
-    busy.RestoreMouse();
-    doc->documentLayout()->documentSize();
-    EXPECT_EQ(doc->lastBlock().previous().layout()->lineCount(), 1);
+
+    const auto laidOut = [doc](int line) { return doc->findBlockByNumber(line).layout()->lineCount() > 0; };
+    w->txtCode->setFocus();
+    w->txtCode->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(laidOut(0));
+    EXPECT_FALSE(laidOut(5000));
+    EXPECT_FALSE(laidOut(9000));
+    QTest::keyClick(w->txtCode, Qt::Key_End, Qt::ControlModifier);
+    w->txtCode->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(laidOut(9999));
+    EXPECT_FALSE(laidOut(5000));
+    EXPECT_EQ(w->txtCode->textCursor().position(), doc->characterCount() - 1);
 }
 
 // Put in a piece at a time, a text reads as setPlainText makes it: the same

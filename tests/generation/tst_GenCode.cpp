@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>

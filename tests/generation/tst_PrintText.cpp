@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace {
@@ -183,7 +184,7 @@ TEST_F(PrintTmplTest, LongTextRunsOverSeveralPages) {
 }
 
 TEST_F(PrintTmplTest, GeneratedCodePrintsUnderTheWindowCaption) {
-    QTextEdit code;
+    QPlainTextEdit code;
     code.setPlainText(QStringLiteral("INSERT INTO Orders\nVALUES (1)"));
     code.document()->setModified(false);
     printer.answers.push_back({true, 1, false});
@@ -218,12 +219,13 @@ TEST_F(PrintTmplTest, EveryLineIsPrintedInFullWhateverThePageAndFont) {
     services.TmplLibs->Item(QStringLiteral("Lib"))->Tmpls()->Item(QStringLiteral("Insert"))->setText(source);
 
     // As the editors and the code window show it: no wrapping on the screen.
-    QTextEdit code;
-    for (QTextEdit* box : {&editor.box, &code}) {
-        box->setLineWrapMode(QTextEdit::NoWrap);
-        box->setWordWrapMode(QTextOption::NoWrap);
-        box->setPlainText(source);
-    }
+    QPlainTextEdit code;
+    editor.box.setLineWrapMode(QTextEdit::NoWrap);
+    editor.box.setWordWrapMode(QTextOption::NoWrap);
+    editor.box.setPlainText(source);
+    code.setLineWrapMode(QPlainTextEdit::NoWrap);
+    code.setWordWrapMode(QTextOption::NoWrap);
+    code.setPlainText(source);
     enum class From { OpenWindow, Library, CodeWindow };
     for (const PageAndFont& c : PagesAndFonts()) {
         for (From from : {From::OpenWindow, From::Library, From::CodeWindow}) {
@@ -272,7 +274,7 @@ TEST_F(PrintTmplTest, OnTheSmallestPapersEveryLineIsPrintedOnceInOrder) {
     }
     const QString source = text.join(u'\n');
     services.TmplLibs->Item(QStringLiteral("Lib"))->Tmpls()->Item(QStringLiteral("Insert"))->setText(source);
-    QTextEdit code;
+    QPlainTextEdit code;
     code.setPlainText(source);
     for (const QPageSize::PageSizeId size : {QPageSize::A10, QPageSize::A9, QPageSize::B10}) {
         for (const bool fromCode : {false, true}) {

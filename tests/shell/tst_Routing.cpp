@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -114,10 +115,11 @@ public:
     RecordingDocument(const char* kind, QString lib, QString item, bool dirty)
         : m_lib(std::move(lib)), m_item(std::move(item)), m_dirty(dirty) {
         setProperty("WindowKind", QString::fromLatin1(kind));
-        text = new QTextEdit(this);
-        text->setObjectName(QString(kind) == "mdcCode" ? "txtCode" : "txtTmpl");
+        const bool code = QString(kind) == "mdcCode";
+        text = code ? static_cast<QWidget*>(new QPlainTextEdit(this)) : new QTextEdit(this);
+        text->setObjectName(code ? "txtCode" : "txtTmpl");
     }
-    QTextEdit* text;
+    QWidget* text;
     QStringList calls;
 
     Q_INVOKABLE QString LibraryName() const { return m_lib; }

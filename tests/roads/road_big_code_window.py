@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""A code window of two million lines: a data object of 50,000 fields and a
+template of 40 field loops, Generate Code to a window only. Once the window
+shows, the program goes quiet, answers Alt+H with the Help menu, and SIGTERM
+ends it by the normal close, with its settings written."""
+
+import os
+import re
+import signal
+import time
+
+import roadlib
+from bigwork import reopen_at_start, wait_quiet, write_workspace
+
+FIELDS = 50000
+BLOCKS = 40
+BLOCK = "%FOR_EACH_FLD% int %FLD_NAME%; // %TABLE_NAME%\r\n%END_FOR%"
+
+
+def main(road):
+    template = "\r\n".join([BLOCK] * BLOCKS)
+    workspace = write_workspace(os.path.join(road.home, "work"), FIELDS, [("Forty Loops", template)])
+    reopen_at_start(road, workspace)
+    begun = time.monotonic()
+    road.start()
+    wait_quiet(road, begun, timeout=300)
+
+    # The data object, under its library on the Data Objects tab; Generate
+    # Code with the one template (Template Libraries > Bench Templates > it).
+    road.activate(road.main)
+    road.key("alt+o")
+    road.settle()
+    road.key("Home", "Down", "Right", "Down")
+    road.settle()
+    road.key("ctrl+g")
+    road.wait_window(r"^Generate Code$", timeout=120)
+    road.key("Home", "Down", "Right", "Down")
+    road.settle()
+    road.key("Return")
+    road.wait_gone(r"^Generate Code$", timeout=300)
+    began = time.monotonic()
+
+    try:
+        wait_quiet(road, began, timeout=120)
+        quiet = True
+    except roadlib.RoadFailure:
+        quiet = False
+    road.check("the_program_goes_quiet_once_the_code_window_shows", quiet,
+               "still busy %.0f s after the window showed" % (time.monotonic() - began))
+
+    road.activate(road.main)
+    road.key("alt+h")
+    try:
+        road.wait_for(lambda: road.popups(), "the Help menu", 10)
+        menu = True
+    except roadlib.RoadFailure:
+        menu = False
+    road.check("alt_h_opens_the_help_menu_over_the_code_window", menu)
+    if menu:
+        road.key("Escape")
+        road.wait_for(lambda: not road.popups(), "the menu to close", 10)
+
+    settings_before = road.settings() or ""
+    road.proc.send_signal(signal.SIGTERM)
+    try:
+        code = road.proc.wait(timeout=30 * road.slow)
+    except Exception:
+        code = None
+    road.check("sigterm_ends_the_program_whatever_the_window_holds", code == 0, "exit code %s" % code)
+    if code is not None:
+        written = road.settings() or ""
+        road.check("the_settings_are_written_at_the_signal",
+                   re.search(r"^MainWindowState=", written, re.M) is not None
+                   and not re.search(r"^MainWindowState=", settings_before, re.M), written)
+
+
+if __name__ == "__main__":
+    roadlib.run(main)
