@@ -95,6 +95,32 @@ QString clsRichTextBox::Text() const {
 
 void clsRichTextBox::setText(const QString& text) { m_edit->setPlainText(ToDocument(text)); }
 
+void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const std::function<void()>& between) {
+    const QString all = ToDocument(text);
+    part = qMax<qsizetype>(part, 1);
+    qsizetype from = 0;
+    do {
+        qsizetype to = all.size();
+        if (to - from > part) {
+            // Up to the end of a line, so that no part ends inside one.
+            const qsizetype lineEnd = all.lastIndexOf(u'\n', from + part - 1);
+            const qsizetype next = lineEnd >= from ? lineEnd : all.indexOf(u'\n', from + part);
+            to = next < 0 ? all.size() : next + 1;
+        }
+        const QStringView piece = QStringView(all).sliced(from, to - from);
+        if (from == 0) {
+            m_edit->setPlainText(piece.toString());
+        } else {
+            QTextCursor end(m_edit->document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(piece.toString());
+        }
+        from = to;
+        if (from < all.size() && between)
+            between();
+    } while (from < all.size());
+}
+
 qint32 clsRichTextBox::TextLength() const {
     const QTextDocument* doc = m_edit->document();
     return doc->characterCount() - 1 + doc->blockCount() - 1;
