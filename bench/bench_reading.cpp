@@ -1,5 +1,6 @@
 // What reading a big file costs in memory: a workspace whose name value is
-// tens or hundreds of MB, opened by the program as the user opens one, beside
+// tens or hundreds of MB, opened by the program as the user opens one, and a
+// template file of as much text read by the keyed-value store, each beside
 // a plain reader that decodes the same file into one string a piece at a time
 // (the text held once in UTF-16: twice the file's size). Each read runs in a
 // process of its own and reports the peak growth of its resident set.
@@ -63,8 +64,32 @@ void WriteWorkspace(const QString& path, int mb) {
     f.write("\n#end\n");
 }
 
+// A template file whose text is `mb` MB of short lines, each break stored
+// escaped as the store writes it.
+void WriteTemplate(const QString& path, int mb) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write("#Quillmaker store 1\n[VERSION]\nTYPE=Template\nNUMBER=1.00\n[TEMPLATE]\nNAME=Big\nTEXT=");
+    const QByteArray chunk = QByteArray("\\tm_%FLD_NAME% = rs(\"%FLD_NAME%\")\\r\\n").repeated(30000);
+    const qint64 total = qint64(mb) * 1024 * 1024;
+    for (qint64 written = 0; written < total; written += chunk.size())
+        f.write(chunk.constData(), qMin<qint64>(chunk.size(), total - written));
+    f.write("\n#end\n");
+}
+
 // The child's side: one read, then the peak growth and what stays, in MB.
 int OneRead(const QString& kind, const QString& path) {
+    if (kind == QLatin1String("store")) {
+        ResetPeak();
+        const double before = StatusMB("VmRSS:");
+        clsStore st;
+        st.StoreFile(path);
+        st.LoadStore();
+        std::printf("%.1f %.1f\n", StatusMB("VmHWM:") - before, StatusMB("VmRSS:") - before);
+        std::fflush(stdout);
+        return st.ReadValue(QStringLiteral("TEMPLATE"), QStringLiteral("TEXT")).isEmpty();
+    }
     if (kind == QLatin1String("program")) {
         TempSurroundings env;
         ScriptedMsgBox box;
@@ -138,6 +163,17 @@ int main(int argc, char** argv) {
                     program[0] / mb, plain[0] / mb, program[1], qPrintable(load), qPrintable(LoadAverage()));
         std::fflush(stdout);
         QFile::remove(path);
+        // A template's text, through the store alone.
+        const QString tmpl = dir.path() + QStringLiteral("/Big%1.qmt").arg(mb);
+        WriteTemplate(tmpl, mb);
+        const QString tmplLoad = LoadAverage();
+        const QList<double> store = Child("store", tmpl);
+        const QList<double> plainTmpl = Child("plain", tmpl);
+        std::printf("%9d MB %9.1f MB %9.1f MB %13.2fx %11.2fx %9.1f MB  %s-%s  (a template's text, the store alone)\n",
+                    mb, store[0], plainTmpl[0], store[0] / mb, plainTmpl[0] / mb, store[1], qPrintable(tmplLoad),
+                    qPrintable(LoadAverage()));
+        std::fflush(stdout);
+        QFile::remove(tmpl);
     }
     return 0;
 }

@@ -107,13 +107,19 @@ void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const s
             const qsizetype next = lineEnd >= from ? lineEnd : all.indexOf(u'\n', from + part);
             to = next < 0 ? all.size() : next + 1;
         }
-        const QStringView piece = QStringView(all).sliced(from, to - from);
+        const QString piece = QStringView(all).sliced(from, to - from).toString();
         if (from == 0) {
-            m_edit->setPlainText(piece.toString());
+            m_edit->setPlainText(piece);
         } else {
-            QTextCursor end(m_edit->document());
-            end.movePosition(QTextCursor::End);
-            end.insertText(piece.toString());
+            // Each part is a change of its own, laid out as it goes in. The
+            // cursor is placed inside an edit block, where it does not ask
+            // the layout for its place on the line.
+            QTextDocument* doc = m_edit->document();
+            QTextCursor end(doc);
+            end.beginEditBlock();
+            end.setPosition(doc->characterCount() - 1);
+            end.insertText(piece);
+            end.endEditBlock();
         }
         from = to;
         if (from < all.size() && between)

@@ -60,7 +60,7 @@ int LineOf(const QTextDocument* doc, int position) { return doc->findBlock(posit
 
 // An opened text of more characters than this goes into the box in parts of
 // about this size.
-constexpr qsizetype kOpenPart = 256 * 1024;
+constexpr qsizetype kOpenPart = 128 * 1024;
 
 // As many lines as the screen can show: the view of a window still hidden
 // may not have its size yet.
@@ -118,13 +118,28 @@ void clsSFColouring::OpenText(const QString& text) {
         m_pending.clear();
         m_idle->stop();
         m_lineChanged = false;
-        m_box->setTextInParts(capitals, kOpenPart, [] { clsPulse::Beat(); });
+        // What shows first is coloured with the first part, before the rest
+        // is there to be laid out again below it; the rest waits for the
+        // idle turns.
+        QTextDocument* doc = m_box->Edit()->document();
+        int firstLines = 0;
+        m_box->setTextInParts(capitals, kOpenPart, [&] {
+            if (firstLines == 0) {
+                firstLines = doc->blockCount();
+                const clsRichTextBox::Batch batch(*m_box);
+                m_pending.push_back(LinesCursor(doc, 0, firstLines - 1));
+                ColourLines(0, 3 * ScreenPage(m_box->Edit()));
+            }
+            clsPulse::Beat();
+        });
         capitals.clear();
         {
             const clsRichTextBox::Batch batch(*m_box);
-            QTextDocument* doc = m_box->Edit()->document();
-            m_pending.push_back(LinesCursor(doc, 0, doc->blockCount() - 1));
-            ColourLines(0, 3 * ScreenPage(m_box->Edit()));
+            const int from = qMax(0, firstLines - 1);
+            Drop(from, doc->blockCount() - 1);
+            m_pending.push_back(LinesCursor(doc, from, doc->blockCount() - 1));
+            if (firstLines == 0)
+                ColourLines(0, 3 * ScreenPage(m_box->Edit()));
         }
         if (Pending())
             m_idle->start(0);
