@@ -99,6 +99,7 @@ void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const s
     const QString all = ToDocument(text);
     part = qMax<qsizetype>(part, 1);
     qsizetype from = 0;
+    QTextCharFormat format;   // what setPlainText gave the first part, for the rest too
     do {
         qsizetype to = all.size();
         if (to - from > part) {
@@ -110,6 +111,7 @@ void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const s
         const QString piece = QStringView(all).sliced(from, to - from).toString();
         if (from == 0) {
             m_edit->setPlainText(piece);
+            format = m_edit->currentCharFormat();
         } else {
             // Each part is a change of its own, laid out as it goes in. The
             // cursor is placed inside an edit block, where it does not ask
@@ -118,7 +120,7 @@ void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const s
             QTextCursor end(doc);
             end.beginEditBlock();
             end.setPosition(doc->characterCount() - 1);
-            end.insertText(piece);
+            end.insertText(piece, format);
             end.endEditBlock();
         }
         from = to;
