@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
 #include <QMdiArea>
@@ -788,7 +789,7 @@ QObject* TextControl(QTextEdit* edit) {
 TEST_F(TmplEditor, TheCaretOnAVeryLongLineStaysShownInsteadOfRedrawingTheLineAtEachBlink) {
     if (QGuiApplication::styleHints()->cursorFlashTime() < 2)
         GTEST_SKIP() << "the caret does not blink here";
-    const QString line = QString("abc %FLD_NAME% def ").repeated(1100);   // 20,900 characters
+    const QString line = QString("abc %FLD_NAME%   def ").repeated(1000);   // 21,000 characters
     mdcTmpl* w = Open("first\r\n" + line + "\r\nlast");
     QObject* control = TextControl(w->txtTmpl);
     ASSERT_TRUE(control);
@@ -806,12 +807,27 @@ TEST_F(TmplEditor, TheCaretOnAVeryLongLineStaysShownInsteadOfRedrawingTheLineAtE
         return timers.count >= until;
     };
 
-    Box(w).setSelStart(7 + 95);   // on the long line
+    // Whether the caret shows: a dark pixel where it stands, between two blanks.
+    const auto caretShown = [&] {
+        const QRect r = w->txtTmpl->cursorRect();
+        const QImage image = w->txtTmpl->viewport()->grab().toImage();
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            for (int x = r.left(); x <= r.left() + 1; ++x)
+                if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+
+    Box(w).setSelStart(7 + 21 * 4 + 15);   // on the long line, between two blanks
     ASSERT_TRUE(ticks(5));
     EXPECT_EQ(paints.count, 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(ticks(1));
+        EXPECT_TRUE(caretShown()) << i;
+    }
     // Typing there works as anywhere.
     Type(w, "x");
-    EXPECT_EQ(Box(w).Text().mid(7 + 95, 2), "xa");
+    EXPECT_EQ(Box(w).Text().mid(7 + 21 * 4 + 14, 3), " x ");
 
     Box(w).setSelStart(2);   // on a short line the caret blinks as before
     ASSERT_TRUE(ticks(5));
