@@ -4,7 +4,8 @@
 // QSyntaxHighlighter that marks every %NAME%. Opening is timed until the
 // window has been laid out and painted; the memory it took is the growth of
 // the process's resident set. Typing is one key at the end of the text,
-// painted.
+// painted. A line of a million characters is typed on the same way, and then
+// the processor time of three idle seconds with the caret on it is taken.
 #include "BuiltInSmartFields.h"
 #include "ShellFixture.h"
 #include "clsApp.h"
@@ -26,9 +27,12 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
+#include <QEventLoop>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -176,6 +180,41 @@ void BM_EditorOpenPeer(benchmark::State& state) {
                                                                               benchmark::Counter::kInvert);
 }
 
+
+// The longest time the open keeps the event loop from serving anything, until
+// the window is painted: a timer that fires whenever events are served sees
+// each gap.
+void BM_EditorOpenStall(benchmark::State& state) {
+    const QString text = TemplateText(static_cast<int>(state.range(0)));
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Prog().tmpl->setText(text);
+        QElapsedTimer gap;
+        const auto seen = [&] {
+            longest = qMax(longest, double(gap.nsecsElapsed()) / 1e6);
+            gap.start();
+        };
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, seen);
+        tick.start();
+        state.ResumeTiming();
+        gap.start();
+        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+        Settle(w->txtTmpl);
+        seen();
+        state.PauseTiming();
+        tick.stop();
+        w->setDirty(false);
+        w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+
 // The colouring left for idle time after an open, to its end: how long in
 // all and the longest single pass of the event loop, which is how long the
 // window may be slow to answer while it colours.
@@ -209,6 +248,7 @@ void TypeAtEnd(benchmark::State& state, QTextEdit* edit) {
     QTextCursor c = edit->textCursor();
     c.movePosition(QTextCursor::End);
     edit->setTextCursor(c);
+    QApplication::setActiveWindow(Prog().app.MainForm);
     edit->setFocus();
     Settle(edit);
     int n = 0;
@@ -237,6 +277,68 @@ void BM_EditorTypePeer(benchmark::State& state) {
     edit->setPlainText(TemplateText(static_cast<int>(state.range(0))));
     sub->show();
     TypeAtEnd(state, edit);
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+
+// ---- One line of a million characters, the caret on it ----
+
+QString LongLineText() {
+    return QStringLiteral("first line\r\n") + QStringLiteral("abc %FLD_NAME% def ").repeated(52632) +
+           QStringLiteral("\r\nlast line\r\n");
+}
+
+// The processor time of the whole process, in seconds.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The caret on the long line, the box focused; then keys typed there, each
+// painted, and the event loop left alone for three seconds: the processor
+// time that took, in a share of one core.
+void LongLine(benchmark::State& state, QTextEdit* edit) {
+    QTextCursor c = edit->textCursor();
+    c.setPosition(edit->document()->findBlockByNumber(1).position() + 500);
+    edit->setTextCursor(c);
+    edit->setFocus();
+    Settle(edit);
+    int n = 0;
+    for (auto _ : state) {
+        QTest::keyClick(edit, char('a' + n++ % 26));
+        Settle(edit);
+    }
+    const double before = ProcessCpuSeconds();
+    QEventLoop idle;
+    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+    idle.exec();
+    state.counters["idle_core_share"] = (ProcessCpuSeconds() - before) / 3.0;
+}
+
+void BM_LongLine(benchmark::State& state) {
+    Prog().tmpl->setText(LongLineText());
+    mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+    while (w->ColouringPending())
+        QApplication::processEvents();
+    LongLine(state, w->txtTmpl);
+    w->setDirty(false);
+    w->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_LongLinePeer(benchmark::State& state) {
+    auto* edit = new QTextEdit;
+    edit->setFont(Prog().app.NormalTextFont);
+    edit->setLineWrapMode(QTextEdit::NoWrap);
+    QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(EditorSize());
+    new PercentHighlighter(edit->document());
+    edit->setPlainText(LongLineText());
+    sub->show();
+    LongLine(state, edit);
     sub->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -321,9 +423,12 @@ BENCHMARK_CAPTURE(BM_OpenMemory, editor, "editor")->Arg(1)->Arg(5)->Unit(benchma
 // Peer first, so that what the program's first run leaves behind is not counted against it.
 BENCHMARK(BM_EditorOpenPeer)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EditorOpen)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditorOpenStall)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EditorIdleColouring)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditorTypePeer)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_EditorType)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_LongLinePeer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LongLine)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -124,6 +124,40 @@ void clsRichTextBox::setText(const QString& text) {
         m_plain->setPlainText(ToDocument(text));
 }
 
+void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const std::function<void()>& between) {
+    const QString all = ToDocument(text);
+    part = qMax<qsizetype>(part, 1);
+    qsizetype from = 0;
+    QTextCharFormat format;   // what setPlainText gave the first part, for the rest too
+    do {
+        qsizetype to = all.size();
+        if (to - from > part) {
+            // Up to the end of a line, so that no part ends inside one.
+            const qsizetype lineEnd = all.lastIndexOf(u'\n', from + part - 1);
+            const qsizetype next = lineEnd >= from ? lineEnd : all.indexOf(u'\n', from + part);
+            to = next < 0 ? all.size() : next + 1;
+        }
+        const QString piece = QStringView(all).sliced(from, to - from).toString();
+        if (from == 0) {
+            m_edit->setPlainText(piece);
+            format = m_edit->currentCharFormat();
+        } else {
+            // Each part is a change of its own, laid out as it goes in. The
+            // cursor is placed inside an edit block, where it does not ask
+            // the layout for its place on the line.
+            QTextDocument* doc = m_edit->document();
+            QTextCursor end(doc);
+            end.beginEditBlock();
+            end.setPosition(doc->characterCount() - 1);
+            end.insertText(piece, format);
+            end.endEditBlock();
+        }
+        from = to;
+        if (from < all.size() && between)
+            between();
+    } while (from < all.size());
+}
+
 qint32 clsRichTextBox::TextLength() const {
     const QTextDocument* doc = Doc();
     return doc->characterCount() - 1 + doc->blockCount() - 1;

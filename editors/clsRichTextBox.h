@@ -46,6 +46,10 @@ public:
 
     QString Text() const override;
     void setText(const QString& text) override;
+    // The same, a part of about `part` characters at a time, whole lines
+    // only, each but the first added at the end: `between` runs after each
+    // part but the last (long work beats there).
+    void setTextInParts(const QString& text, qsizetype part, const std::function<void()>& between);
     qint32 TextLength() const override;
 
     qint32 SelStart() const override;

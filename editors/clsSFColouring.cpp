@@ -2,6 +2,8 @@
 
 #include "LogError.h"
 #include "clsLockWindow.h"
+#include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsRichTextBox.h"
 #include "colSFs.h"
 
@@ -56,6 +58,19 @@ constexpr int kQuietMs = 250;
 
 int LineOf(const QTextDocument* doc, int position) { return doc->findBlock(position).blockNumber(); }
 
+// An opened text of more characters than this goes into the box in parts of
+// about this size.
+constexpr qsizetype kOpenPart = 128 * 1024;
+
+// As many lines as the screen can show: the view of a window still hidden
+// may not have its size yet.
+int ScreenPage(const QTextEdit* edit) {
+    int height = edit->viewport()->height();
+    if (const QScreen* screen = edit->screen())
+        height = qMax(height, screen->availableGeometry().height());
+    return height / qMax(1, QFontMetrics(edit->font()).lineSpacing()) + 1;
+}
+
 // A cursor over lines [first, last]: from the first's start to the last's end.
 // Placed inside an edit block, where a cursor does not ask the layout for its
 // place on the line: far down a big text that would lay out all before it.
@@ -88,7 +103,46 @@ clsSFColouring::~clsSFColouring() = default;
 
 void clsSFColouring::OpenText(const QString& text) {
     try {
-        ShowText(General::CapitalSFs(text, m_sfs.get()));
+        if (text.size() <= kOpenPart || !m_box) {
+            ShowText(General::CapitalSFs(text, m_sfs.get()));
+            return;
+        }
+        // A big text goes in under the busy pointer a part at a time, the
+        // window answering between the parts; the names are put in capitals
+        // aside meanwhile.
+        clsMousePointer pointer;
+        pointer.SetMouse(vbHourglass);
+        clsPulse::Restart();
+        QString capitals;
+        clsPulse::RunAside([&] { capitals = General::CapitalSFs(text, m_sfs.get()); });
+        m_pending.clear();
+        m_idle->stop();
+        m_lineChanged = false;
+        // What shows first is coloured with the first part, before the rest
+        // is there to be laid out again below it; the rest waits for the
+        // idle turns.
+        QTextDocument* doc = m_box->Edit()->document();
+        int firstLines = 0;
+        m_box->setTextInParts(capitals, kOpenPart, [&] {
+            if (firstLines == 0) {
+                firstLines = doc->blockCount();
+                const clsRichTextBox::Batch batch(*m_box);
+                m_pending.push_back(LinesCursor(doc, 0, firstLines - 1));
+                ColourLines(0, 3 * ScreenPage(m_box->Edit()));
+            }
+            clsPulse::Beat();
+        });
+        capitals.clear();
+        {
+            const clsRichTextBox::Batch batch(*m_box);
+            const int from = qMax(0, firstLines - 1);
+            Drop(from, doc->blockCount() - 1);
+            m_pending.push_back(LinesCursor(doc, from, doc->blockCount() - 1));
+            if (firstLines == 0)
+                ColourLines(0, 3 * ScreenPage(m_box->Edit()));
+        }
+        if (Pending())
+            m_idle->start(0);
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_ColorCode"));
     }

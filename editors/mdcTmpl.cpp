@@ -12,6 +12,7 @@
 #include "clsApp.h"
 #include "clsKeyedTree.h"
 #include "clsLockWindow.h"
+#include "clsLongLines.h"
 #include "clsMenuCaptions.h"
 #include "clsMousePointer.h"
 #include "clsRichTextBox.h"
@@ -133,6 +134,7 @@ mdcTmpl::mdcTmpl(QWidget* parent) : QWidget(parent) {
     txtTmpl->setContextMenuPolicy(Qt::NoContextMenu);
     txtTmpl->setTabChangesFocus(false);
     m_box = clsRichTextBox::Of(txtTmpl);
+    new clsLongLines(txtTmpl);
     txtTmpl->installEventFilter(this);
     txtTmpl->viewport()->installEventFilter(this);
     txtTmpl->viewport()->setAcceptDrops(false);

@@ -13,6 +13,8 @@ namespace {
 const QString kFilesSection = QStringLiteral("FILES");
 const QString kWorkspaceSection = QStringLiteral("WORKSPACE");
 const QString kConnectKey = QStringLiteral("CONNECT");
+// Longer than any path a system takes.
+constexpr qsizetype kLongestPath = 64 * 1024;
 
 // A whole decimal number, or -1 for anything else (so it names no kind).
 qint32 TypeNumber(const QString& text) {
@@ -71,8 +73,10 @@ clsWorkspaceFile::Contents clsWorkspaceFile::Read(const clsStore& st, const QStr
         }
         found.entries.push_back(e);
     }
-    const QString name = st.ReadValue(kWorkspaceSection, kNameKey);
-    if (QDir::cleanPath(name) != QDir::cleanPath(QFileInfo(file).absoluteFilePath()))
+    // A name far longer than any path is kept as it is without being cleaned
+    // (cleaning copies it several times over).
+    const QString& name = st.ReadValue(kWorkspaceSection, kNameKey);
+    if (name.size() > kLongestPath || QDir::cleanPath(name) != QDir::cleanPath(QFileInfo(file).absoluteFilePath()))
         found.name = name;
     st.ForEach([&](const QString& section, const QString& key, const QString& value) {
         if (!own.contains({section, key}))

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
 #include <QMdiArea>
@@ -27,7 +28,9 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QStyleHints>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTest>
 #include <QTextEdit>
@@ -752,4 +755,102 @@ TEST_F(BigTmpl, CopyAndPrintCarryTheColourOfANameNotYetColoured) {
     fonts.start("pdffonts", {pdf});
     ASSERT_TRUE(fonts.waitForFinished(30000));
     EXPECT_TRUE(fonts.readAllStandardOutput().contains("DejaVuSerif-Bold"));
+}
+
+namespace {
+
+// Counts the events of one kind that reach an object, before any other
+// filter of it sees them.
+class EventCount : public QObject {
+public:
+    EventCount(QObject* watched, QEvent::Type type) : m_type(type) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
+QObject* TextControl(QTextEdit* edit) {
+    for (QObject* child : edit->children())
+        if (qstrcmp(child->metaObject()->className(), "QWidgetTextControl") == 0)
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(TmplEditor, TheCaretOnAVeryLongLineStaysShownInsteadOfRedrawingTheLineAtEachBlink) {
+    if (QGuiApplication::styleHints()->cursorFlashTime() < 2)
+        GTEST_SKIP() << "the caret does not blink here";
+    const QString line = QString("abc %FLD_NAME%   def ").repeated(1000);   // 21,000 characters
+    mdcTmpl* w = Open("first\r\n" + line + "\r\nlast");
+    QObject* control = TextControl(w->txtTmpl);
+    ASSERT_TRUE(control);
+    ASSERT_TRUE(w->txtTmpl->hasFocus());
+    EventCount timers(control, QEvent::Timer);
+    EventCount paints(w->txtTmpl->viewport(), QEvent::Paint);
+    // Waits for `n` more ticks of the caret's timer; the paints counted from the third on.
+    const auto ticks = [&](int n) {
+        const int until = timers.count + n;
+        for (int i = 0; i < 2000 && timers.count < until; ++i) {
+            if (timers.count == until - n + 2)
+                paints.count = 0;
+            QTest::qWait(10);
+        }
+        return timers.count >= until;
+    };
+
+    // Whether the caret shows: a dark pixel where it stands, between two blanks.
+    const auto caretShown = [&] {
+        const QRect r = w->txtTmpl->cursorRect();
+        const QImage image = w->txtTmpl->viewport()->grab().toImage();
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            for (int x = r.left(); x <= r.left() + 1; ++x)
+                if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+
+    Box(w).setSelStart(7 + 21 * 4 + 15);   // on the long line, between two blanks
+    ASSERT_TRUE(ticks(5));
+    EXPECT_EQ(paints.count, 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(ticks(1));
+        EXPECT_TRUE(caretShown()) << i;
+    }
+    // Typing there works as anywhere.
+    Type(w, "x");
+    EXPECT_EQ(Box(w).Text().mid(7 + 21 * 4 + 14, 3), " x ");
+
+    Box(w).setSelStart(2);   // on a short line the caret blinks as before
+    ASSERT_TRUE(ticks(5));
+    EXPECT_GT(paints.count, 0);
+}
+
+TEST_F(TmplEditor, ABigTemplateGoesInInPartsWithTheWindowAnsweringBetweenThem) {
+    QString text;
+    for (int i = 0; text.size() < 700 * 1024; ++i)
+        text += QStringLiteral("line %1 of %fld_name%\r\n").arg(i);
+    text += "last %date%";
+    tmpl->setText(text);
+    bool served = false, busy = false;
+    QTimer::singleShot(0, app.MainForm, [&] {
+        served = true;
+        busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    mdcTmpl* w = mdcTmpl::OpenNew(lib, tmpl);
+    EXPECT_TRUE(served);   // a timer ran before the open was over
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(Box(w).Text(), QString(text).replace("%fld_name%", "%FLD_NAME%").replace("%date%", "%DATE%"));
+    EXPECT_EQ(ColourAt(w, 10), kSFColor);
+    EXPECT_EQ(ColourAt(w, Box(w).TextLength() - 3), kSFColor);
+    EXPECT_FALSE(w->Dirty());
+    EXPECT_FALSE(w->UndoBuffer().CanUndo());
 }

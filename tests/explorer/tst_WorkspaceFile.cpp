@@ -197,3 +197,20 @@ TEST_F(WorkspaceFile, OnlyTheExactTypeIsAWorkspace) {
 }
 
 } // namespace
+
+TEST_F(WorkspaceFile, TheNameIsKeptUnlessItIsTheFilesOwnPathAndAVeryLongOneWhole) {
+    const QString ws = P("Work.qmw");
+    const QString longName = QString("Sales and orders ").repeated(10000);
+    struct Case {
+        QString stored;
+        QString kept;
+    };
+    for (const Case& c : {Case{ws, ""}, Case{dir.path() + "/./sub/../Work.qmw", ""}, Case{"Sales", "Sales"},
+                          Case{longName, longName}}) {
+        WriteStore(ws, {{"VERSION", "TYPE", "Workspace"}, {"WORKSPACE", "NAME", c.stored}});
+        const auto read = clsWorkspaceFile::Read(Load(ws), ws);
+        EXPECT_EQ(read.name, c.kept) << c.stored.left(40).toStdString();
+        clsWorkspaceFile::Write(ws, {}, read.name, read.kept);
+        EXPECT_EQ(Load(ws).ReadValue("WORKSPACE", "NAME"), c.kept.isEmpty() ? ws : c.kept);
+    }
+}

@@ -1,0 +1,70 @@
+#include "clsLongLines.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+clsLongLines::clsLongLines(QTextEdit* edit) : QObject(edit), m_edit(edit) {
+    // The edit's text control is the child that receives the caret's timer.
+    for (QObject* child : edit->children())
+        if (qstrcmp(child->metaObject()->className(), "QWidgetTextControl") == 0) {
+            m_control = child;
+            break;
+        }
+    if (m_control)
+        m_control->installEventFilter(this);
+    edit->viewport()->installEventFilter(this);
+    connect(edit->document(), &QTextDocument::contentsChange, this, &clsLongLines::Changed);
+    Changed(0, 0, edit->document()->characterCount());
+}
+
+void clsLongLines::Changed(int position, int /*removed*/, int added) {
+    if (!m_edit)
+        return;
+    // Reported before the changed lines are laid out again: a long one keeps
+    // what that layout shapes.
+    const QTextDocument* doc = m_edit->document();
+    const int end = position + added;
+    for (QTextBlock b = doc->findBlock(position); b.isValid() && b.position() <= end; b = b.next())
+        if (b.length() > kLongLine && b.layout())
+            b.layout()->setCacheEnabled(true);
+}
+
+bool clsLongLines::CaretOnLongLine() const {
+    return m_edit && m_edit->textCursor().block().length() > kLongLine;
+}
+
+bool clsLongLines::eventFilter(QObject* watched, QEvent* event) {
+    if (m_edit && watched == m_edit->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_doubleClick.start();
+        return false;
+    }
+    if (watched != m_control || event->type() != QEvent::Timer)
+        return false;
+    // A double click starts a short timer of its own (for a third click);
+    // for a while after one every timer event goes through.
+    const bool afterDoubleClick =
+        m_doubleClick.isValid() && m_doubleClick.elapsed() < QApplication::doubleClickInterval() + 1000;
+    if (afterDoubleClick || !CaretOnLongLine() || !m_edit->hasFocus()) {
+        m_passed = true;
+        return false;
+    }
+    // The blink is held with the caret shown: setting the caret again shows
+    // it, whatever the blinks that went through left. The view stays where
+    // the user has put it.
+    if (m_passed) {
+        m_passed = false;
+        QScrollBar* h = m_edit->horizontalScrollBar();
+        QScrollBar* v = m_edit->verticalScrollBar();
+        const int x = h->value(), y = v->value();
+        m_edit->setTextCursor(m_edit->textCursor());
+        h->setValue(x);
+        v->setValue(y);
+    }
+    return true;
+}
