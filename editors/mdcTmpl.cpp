@@ -573,7 +573,12 @@ void mdcTmpl::ColorCode(qint32 nStart, qint32 nStop) { m_colouring->ColorCode(nS
 
 bool mdcTmpl::ColouringPending() const { return m_colouring->Pending(); }
 
-void mdcTmpl::ColorCodePaste() { m_colouring->ColorCodePaste(ClipboardText()); }
+// The colouring holds the edit tools while it inserts and recolours; they
+// follow the selection the paste leaves once it is done.
+void mdcTmpl::ColorCodePaste() {
+    m_colouring->ColorCodePaste(ClipboardText());
+    EditMenuStatus();
+}
 
 void mdcTmpl::HighLightLine(bool bUseStartPos) { m_colouring->HighLightLine(bUseStartPos); }
 
