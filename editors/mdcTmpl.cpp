@@ -637,6 +637,10 @@ void mdcTmpl::ChangeText(const std::vector<TextRanges::Change>& changes, const Q
     const TextRanges::Change& first = changes.front();
     const TextRanges::Change& last = changes.back();
     if (last.Start + last.Length - first.Start > kLaidOutAtOnce) {
+        // Long work for a big text: the busy pointer, and the window answers
+        // while the text goes in.
+        clsMousePointer pointer;
+        pointer.SetMouse(vbHourglass);
         m_colouring->ShowText(after ? *after : TextRanges::Changed(m_box->Text(), changes));
     } else {
         qint32 moved = 0;
