@@ -91,12 +91,23 @@ int clsRichTextBox::DocPos(qint32 boxPos, bool asEnd) const {
 }
 
 QString clsRichTextBox::Text() const {
-    QString out;
-    for (QTextBlock b = m_edit->document()->begin(); b.isValid(); b = b.next()) {
-        if (b != m_edit->document()->begin())
-            out += QStringLiteral("\r\n");
-        out += b.text();
+    // The document's characters in one copy, each paragraph break a CR LF
+    // (the one that ends the document, when the copy holds it, left out).
+    const QTextDocument* doc = m_edit->document();
+    const QString raw = doc->toRawText();
+    const qsizetype length = qMin<qsizetype>(raw.size(), doc->characterCount() - 1);
+    QString out(length + doc->blockCount() - 1, Qt::Uninitialized);
+    QChar* to = out.data();
+    const QChar* from = raw.constData();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (from[i] == QChar::ParagraphSeparator) {
+            *to++ = u'\r';
+            *to++ = u'\n';
+        } else {
+            *to++ = from[i];
+        }
     }
+    out.truncate(to - out.constData());
     return out;
 }
 
