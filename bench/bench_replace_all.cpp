@@ -5,6 +5,14 @@
 // "any text" through the Replace dialog's button, timed from the press until
 // the count has been reported and the window painted. Between runs the
 // template is opened afresh (not timed).
+//
+// Beside the time, how the window answers meanwhile: a thread pings the
+// window's thread over and over, as a window manager pings a window to find
+// a hung one, with an event that is not the user's input (the beats of long
+// work serve it). "stall_ms" is the longest a ping waited for its answer,
+// from the press until the window has settled (its text laid out to the end
+// and coloured), "settled_ms" how long that took from the press; both are
+// the worst of the runs.
 #include "FindDialogs.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
@@ -20,12 +28,23 @@
 #include "mdcTmpl.h"
 #include "mdfMain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -107,26 +126,119 @@ void Close(mdcTmpl* w) {
     QApplication::processEvents();
 }
 
+// Pings the GUI thread from a thread of its own, one ping at a time, and
+// keeps the longest wait for an answer.
+class Pinger {
+public:
+    Pinger() : m_state(std::make_shared<State>()), m_thread([state = m_state] { Run(*state, state); }) {}
+    ~Pinger() {
+        {
+            const std::lock_guard<std::mutex> lock(m_state->mutex);
+            m_state->stop = true;
+        }
+        m_state->wake.notify_all();
+        m_thread.join();
+    }
+    Pinger(const Pinger&) = delete;
+    Pinger& operator=(const Pinger&) = delete;
+
+    // The longest wait so far, the ping still waiting counted.
+    double LongestMs() const {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        double longest = m_state->longestMs;
+        if (m_state->waiting)
+            longest = std::max(longest, Ms(Clock::now() - m_state->sent));
+        return longest;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // Shared with the answers still queued when the pinger goes.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool stop = false;
+        bool waiting = false;
+        Clock::time_point sent;
+        double longestMs = 0;
+    };
+    static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+    static void Run(State& s, const std::shared_ptr<State>& keep) {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        while (!s.stop) {
+            s.sent = Clock::now();
+            s.waiting = true;
+            QMetaObject::invokeMethod(
+                qApp,
+                [keep] {
+                    {
+                        const std::lock_guard<std::mutex> answer(keep->mutex);
+                        keep->waiting = false;
+                        keep->longestMs = std::max(keep->longestMs, Ms(Clock::now() - keep->sent));
+                    }
+                    keep->wake.notify_all();
+                },
+                Qt::QueuedConnection);
+            s.wake.wait(lock, [&s] { return s.stop || !s.waiting; });
+            // A ping every few milliseconds, as a window manager's would come.
+            s.wake.wait_for(lock, std::chrono::milliseconds(5), [&s] { return s.stop; });
+        }
+    }
+
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
+};
+
+// Serves the window until it has nothing more to do: its text laid out to
+// the end and coloured. False when that takes more than a few minutes.
+bool Settle(mdcTmpl* w) {
+    QElapsedTimer deadline;
+    deadline.start();
+    const QTextDocument* doc = w->txtTmpl->document();
+    for (;;) {
+        const QTextLayout* last = doc->lastBlock().layout();
+        if (!w->ColouringPending() && last && last->lineCount() > 0)
+            return true;
+        if (deadline.elapsed() > 300000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
 void BM_ReplaceAll(benchmark::State& state) {
     const QString text = Text(state);
     const auto hits = text.count(kWhat);
     QString said;
+    double stallMs = 0, settledMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         mdcTmpl* w = OpenWithDialog(text);
+        if (!Settle(w))
+            state.SkipWithError("the opened template did not settle");
         auto* d = qobject_cast<dlgReplace*>(FindDialogs::ReplaceDialog());
         Prog().box.shown.clear();
+        auto pinger = std::make_unique<Pinger>();
+        QElapsedTimer settling;
+        settling.start();
         state.ResumeTiming();
         d->cmdAct_Click(3);
         w->txtTmpl->repaint();
         QApplication::processEvents();
         state.PauseTiming();
+        if (!Settle(w))
+            state.SkipWithError("the window did not settle after Replace All");
+        settledMs = std::max(settledMs, double(settling.elapsed()));
+        stallMs = std::max(stallMs, pinger->LongestMs());
+        pinger.reset();
         said = Prog().box.shown.isEmpty() ? QString() : Prog().box.shown.front().prompt;
         if (said != QStringLiteral("%1 replacements made.").arg(hits))
             state.SkipWithError("Replace All did not report every hit");
         Close(w);
         state.ResumeTiming();
     }
+    state.counters["stall_ms"] = stallMs;
+    state.counters["settled_ms"] = settledMs;
     state.counters["hits"] = double(hits);
     state.counters["per_hit"] = benchmark::Counter(double(hits), benchmark::Counter::kIsIterationInvariantRate |
                                                                      benchmark::Counter::kInvert);

@@ -136,6 +136,10 @@ QGroupBox* OptionsFrame(QWidget* parent, QCheckBox* chkFind[2]) {
 QComboBox* SearchCombo(QWidget* parent) {
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
+    // No completer: the box keeps exactly what was typed. The editable box's
+    // own completer ignores case, and with it the box puts a recent entry's
+    // spelling in place of the typed text on Enter and when it loses the focus.
+    combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMinimumContentsLength(24);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -39,7 +39,8 @@ void RefreshOwnerTools(const clsTextBox* box);
 
 // The "Options" frame with "Match Ca&se" and "Find Whole Word &Only".
 QGroupBox* OptionsFrame(QWidget* parent, QCheckBox* chkFind[2]);
-// An editable combo box that never adds its text to its own list.
+// An editable combo box that never adds its text to its own list and never
+// changes what was typed into it.
 QComboBox* SearchCombo(QWidget* parent);
 
 } // namespace FindDialogs

@@ -15,7 +15,7 @@ bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 // length from the given places on: the runs of characters that differ (in
 // letter case, here).
 void CaseChanges(const QString& before, qsizetype from, const QString& after, qsizetype at, qsizetype length,
-                 std::vector<TextRanges::Change>& changes) {
+                 std::vector<TextRanges::Change>& changes, std::vector<QString>& removed) {
     for (qsizetype i = 0; i < length;) {
         if (before[from + i] == after[at + i]) {
             ++i;
@@ -25,6 +25,7 @@ void CaseChanges(const QString& before, qsizetype from, const QString& after, qs
         while (i < length && before[from + i] != after[at + i])
             ++i;
         changes.push_back({static_cast<qint32>(from + run), static_cast<qint32>(i - run), after.mid(at + run, i - run)});
+        removed.push_back(before.mid(from + run, i - run));
     }
 }
 
@@ -75,7 +76,7 @@ Plan Make(const QString& text, qint32 first, const clsFind& finder, const QStrin
             }
         append(between);
         const qsizetype start = out.size();
-        plan.Steps.push_back({static_cast<qint32>(start), in.mid(hit, length)});
+        plan.Steps.push_back({static_cast<qint32>(start)});
         append(inserted);
         pos = hit + length;
         plan.Caret = static_cast<qint32>(out.size());
@@ -143,13 +144,14 @@ Plan Make(const QString& text, qint32 first, const clsFind& finder, const QStrin
     // capitals put in between them.
     qsizetype was = 0, now = 0;
     for (const qsizetype hit : hits) {
-        CaseChanges(text, was, out, now, hit - was, plan.Changes);
+        CaseChanges(text, was, out, now, hit - was, plan.Changes, plan.Removed);
         now += hit - was;
         plan.Changes.push_back({static_cast<qint32>(hit), static_cast<qint32>(length), out.mid(now, inserted.size())});
+        plan.Removed.push_back(text.mid(hit, length));
         now += inserted.size();
         was = hit + length;
     }
-    CaseChanges(text, was, out, now, text.size() - was, plan.Changes);
+    CaseChanges(text, was, out, now, text.size() - was, plan.Changes, plan.Removed);
     return plan;
 }
 

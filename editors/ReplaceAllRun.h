@@ -24,15 +24,16 @@ namespace ReplaceAllRun {
 
 struct Step {
     qint32 Start = 0;   // where the new text went, in the text as it then stood
-    QString Removed;    // what the replacement took
 };
 
 struct Plan {
     QString Text;          // the text the run leaves
     QString Inserted;      // what each replacement put in, line breaks as CR LF
     std::vector<Step> Steps;
-    // The run as changes to the text it began with, in order, none overlapping.
+    // The run as changes to the text it began with, in order, none overlapping,
+    // and what each of them removed.
     std::vector<TextRanges::Change> Changes;
+    std::vector<QString> Removed;
     qint32 Caret = 0;      // behind the last replacement
 };
 

@@ -59,4 +59,20 @@ QString NormaliseBreaks(const QString& text) {
     return out;
 }
 
+QString Changed(const QString& text, const std::vector<Change>& changes) {
+    QString out;
+    qsizetype grown = 0;
+    for (const Change& c : changes)
+        grown += c.Text.size() - c.Length;
+    out.reserve(text.size() + qMax<qsizetype>(grown, 0));
+    qsizetype at = 0;
+    for (const Change& c : changes) {
+        out += QStringView(text).mid(at, c.Start - at);
+        out += c.Text;
+        at = c.Start + c.Length;
+    }
+    out += QStringView(text).mid(at);
+    return out;
+}
+
 } // namespace TextRanges

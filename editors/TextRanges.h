@@ -30,6 +30,9 @@ Range DeleteRange(const QString& text, qint32 caret);
 Range BackspaceRange(const QString& text, qint32 caret);
 // The first position of every line, in order; always at least one (0).
 std::vector<qint32> LineStarts(const QString& text);
+// The text with the changes made, each at its place in the text before any
+// of them; the changes are in order and do not overlap.
+QString Changed(const QString& text, const std::vector<Change>& changes);
 // Every CR LF, lone CR and lone LF as CR LF: how a line-based box keeps text.
 QString NormaliseBreaks(const QString& text);
 

@@ -3,6 +3,7 @@
 #include "Err.h"
 #include "RtfWriter.h"
 #include "TextRanges.h"
+#include "clsPulse.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMimeData>
@@ -15,7 +16,13 @@
 #include <QTextEdit>
 #include <QtMath>
 
+#include <exception>
+
 namespace {
+// A text longer than this goes into the document a part of about this size
+// at a time.
+constexpr qsizetype kOnePart = 256 * 1024;
+
 // Text for the document: every break (CR LF, lone CR or LF, paragraph
 // separator) one "\n", which the cursor turns into a paragraph break. One
 // pass, as a whole template goes through here.
@@ -108,20 +115,73 @@ int clsRichTextBox::DocPos(qint32 boxPos, bool asEnd) const {
 }
 
 QString clsRichTextBox::Text() const {
-    QString out;
-    for (QTextBlock b = Doc()->begin(); b.isValid(); b = b.next()) {
-        if (b != Doc()->begin())
-            out += QStringLiteral("\r\n");
-        out += b.text();
+    // The document's characters in one copy, each paragraph break a CR LF
+    // (the one that ends the document, when the copy holds it, left out).
+    const QTextDocument* doc = Doc();
+    const QString raw = doc->toRawText();
+    const qsizetype length = qMin<qsizetype>(raw.size(), doc->characterCount() - 1);
+    QString out(length + doc->blockCount() - 1, Qt::Uninitialized);
+    QChar* to = out.data();
+    const QChar* from = raw.constData();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (from[i] == QChar::ParagraphSeparator) {
+            *to++ = u'\r';
+            *to++ = u'\n';
+        } else {
+            *to++ = from[i];
+        }
     }
+    out.truncate(to - out.constData());
     return out;
 }
 
 void clsRichTextBox::setText(const QString& text) {
-    if (m_edit)
-        m_edit->setPlainText(ToDocument(text));
-    else
-        m_plain->setPlainText(ToDocument(text));
+    const QString plain = ToDocument(text);
+    if (!m_edit) {
+        m_plain->setPlainText(plain);
+        return;
+    }
+    if (plain.size() <= kOnePart) {
+        m_edit->setPlainText(plain);
+        return;
+    }
+    // A big text goes in a part at a time, whole lines each, and long work
+    // beats between the parts, so that the window answers meanwhile. What a
+    // change to the document tells its layout waits for the end of the edit
+    // block, and nothing paints the box until then; a close asked for
+    // meanwhile still gets the whole text into the box first.
+    m_edit->setPlainText(QString());
+    const QTextCharFormat format = m_edit->currentCharFormat();
+    const bool painting = m_edit->updatesEnabled();
+    if (painting)
+        m_edit->setUpdatesEnabled(false);
+    std::exception_ptr stopped;
+    {
+        QTextCursor c(m_edit->document());
+        c.beginEditBlock();
+        for (qsizetype at = 0; at < plain.size();) {
+            const qsizetype lineEnd = plain.indexOf(u'\n', qMin(at + kOnePart, plain.size() - 1));
+            const qsizetype end = lineEnd < 0 ? plain.size() : lineEnd + 1;
+            c.insertText(plain.mid(at, end - at), format);
+            at = end;
+            if (!stopped) {
+                try {
+                    clsPulse::Beat();
+                } catch (...) {
+                    stopped = std::current_exception();
+                }
+            }
+        }
+        // The whole text in the one format, as setPlainText leaves it.
+        c.select(QTextCursor::Document);
+        c.setCharFormat(format);
+        c.endEditBlock();
+    }
+    m_edit->setTextCursor(QTextCursor(m_edit->document()));
+    if (painting)
+        m_edit->setUpdatesEnabled(true);
+    if (stopped)
+        std::rethrow_exception(stopped);
 }
 
 void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const std::function<void()>& between) {

@@ -41,6 +41,7 @@ void clsUndo::OpenAt(qint32 start, const QString& removed) {
     e.Undone = false;
     e.InsertedText.clear();
     e.RemovedText = removed;
+    e.Stretches.clear();
     DropRedo();
 }
 
@@ -55,7 +56,7 @@ void clsUndo::PushPointer() {
         return;
     }
     for (qint32 i = 1; i <= kUndoLevels; ++i)
-        m_entries[static_cast<size_t>(i - 1)] = m_entries[static_cast<size_t>(i)];
+        m_entries[static_cast<size_t>(i - 1)] = std::move(m_entries[static_cast<size_t>(i)]);
     m_entries[static_cast<size_t>(kUndoLevels)] = UndoEntry{};
 }
 
@@ -69,6 +70,19 @@ void clsUndo::Record(qint32 start, const QString& removed, const QString& insert
     PushPointer();
     OpenAt(start, removed);
     Current().InsertedText = inserted;
+    PushPointer();
+}
+
+void clsUndo::Record(const std::vector<TextRanges::Change>& changes, const std::vector<QString>& removed) {
+    if (changes.empty())
+        return;
+    std::vector<UndoStretch> stretches;
+    stretches.reserve(changes.size());
+    for (size_t i = 0; i < changes.size(); ++i)
+        stretches.push_back({changes[i].Start, i < removed.size() ? removed[i] : QString(), changes[i].Text});
+    PushPointer();
+    OpenAt(changes.front().Start, QString());
+    Current().Stretches = std::move(stretches);
     PushPointer();
 }
 
@@ -207,6 +221,38 @@ void clsUndo::SmartField(const QString& sFieldName) {
     PushPointer();
 }
 
+void clsUndo::ChangeStretches(const UndoEntry& e, bool undo) {
+    // As changes to the text as it stands: undone, each stretch lies where
+    // the ones before it moved it, and its inserted text goes.
+    std::vector<TextRanges::Change> changes;
+    changes.reserve(e.Stretches.size());
+    qint32 shift = 0;
+    for (const UndoStretch& s : e.Stretches) {
+        if (undo)
+            changes.push_back({s.Start + shift, static_cast<qint32>(s.Inserted.size()), s.Removed});
+        else
+            changes.push_back({s.Start, static_cast<qint32>(s.Removed.size()), s.Inserted});
+        shift += static_cast<qint32>(s.Inserted.size() - s.Removed.size());
+    }
+    // The caret ends behind the last text put in.
+    qint32 moved = 0;
+    for (size_t i = 0; i + 1 < changes.size(); ++i)
+        moved += static_cast<qint32>(changes[i].Text.size()) - changes[i].Length;
+    const qint32 caret = changes.back().Start + moved + static_cast<qint32>(changes.back().Text.size());
+    if (m_changeText) {
+        m_changeText(changes);
+    } else {
+        for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+            m_txtCtl->setSelStart(c->Start);
+            m_txtCtl->setSelLength(c->Length);
+            m_txtCtl->setSelText(c->Text);
+        }
+        if (m_colorCode)
+            m_colorCode(changes.front().Start, caret);
+    }
+    m_txtCtl->setSelStart(caret);
+}
+
 void clsUndo::Undo() {
     try {
         if (!m_txtCtl || !CanUndo())
@@ -215,6 +261,12 @@ void clsUndo::Undo() {
         if (Current().IsNew)
             --m_ptr;
         UndoEntry& e = Current();
+        if (!e.Stretches.empty()) {
+            ChangeStretches(e, true);
+            e.Undone = true;
+            e.IsNew = true;
+            return;
+        }
         m_txtCtl->setSelStart(e.StartPos);
         m_txtCtl->setSelLength(static_cast<qint32>(e.InsertedText.size()));
         m_txtCtl->setSelText(e.RemovedText);
@@ -235,6 +287,14 @@ void clsUndo::Redo() {
         if (!Current().Undone && m_ptr < kUndoLevels)
             ++m_ptr;
         UndoEntry& e = Current();
+        if (!e.Stretches.empty()) {
+            // Made again, it is closed: nothing typed next belongs to it.
+            ChangeStretches(e, false);
+            e.IsNew = false;
+            e.Undone = false;
+            PushPointer();
+            return;
+        }
         m_txtCtl->setSelStart(e.StartPos);
         m_txtCtl->setSelLength(static_cast<qint32>(e.RemovedText.size()));
         m_txtCtl->setSelText(e.InsertedText);

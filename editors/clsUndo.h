@@ -20,8 +20,14 @@
 // - a smart-field insertion keeps the characters typed before the "%" in the
 //   same entry.
 //
+// An edit that changes many stretches of the text at once (Replace All) is
+// one entry too: one Undo takes all of it back and one Redo makes it again.
+//
 // Undo and Redo change the text through the box's selection and then have the
-// owner recolour the changed range.
+// owner recolour the changed range; an entry of several stretches goes
+// through the owner's way of changing several at once, when it has one.
+
+#include "TextRanges.h"
 
 #include <QPointer>
 #include <QString>
@@ -29,8 +35,16 @@
 #include <Qt>
 #include <array>
 #include <functional>
+#include <vector>
 
 class clsTextBox;
+
+// One of the stretches an edit of several changed.
+struct UndoStretch {
+    qint32 Start = 0;      // where it lies in the text before the edit
+    QString Removed;
+    QString Inserted;
+};
 
 struct UndoEntry {
     QString RemovedText;   // what the edit removed ("" for nothing)
@@ -38,11 +52,18 @@ struct UndoEntry {
     qint32 StartPos = 0;   // where it begins, from 0, CR LF counting two
     bool Undone = false;   // undone, can be redone
     bool IsNew = true;     // empty and ready for the next edit
+    // An edit of several stretches at once, in order, none overlapping; the
+    // two texts above are then empty and StartPos is the first stretch's.
+    std::vector<UndoStretch> Stretches;
 };
 
 class clsUndo {
 public:
     using ColorCodeFn = std::function<void(qint32 nStart, qint32 nStop)>;
+    // Makes several changes to the box's text at once and recolours them; the
+    // changes are in order, none overlapping, at their places in the text
+    // before any of them.
+    using ChangeTextFn = std::function<void(const std::vector<TextRanges::Change>& changes)>;
 
     explicit clsUndo(ColorCodeFn colorCode = {});
 
@@ -56,6 +77,9 @@ public:
     // Records a replacement made elsewhere as one entry of its own: at start,
     // removed taken, inserted put in (line breaks as the box keeps them).
     void Record(qint32 start, const QString& removed, const QString& inserted);
+    // Records changes made elsewhere all at once as one entry: the changes as
+    // ChangeTextFn takes them, and what each of them removed.
+    void Record(const std::vector<TextRanges::Change>& changes, const std::vector<QString>& removed);
 
     // A key-down of the box (Qt key, modifiers); sets keyCode to 0 to consume it.
     void KeyDown(int& keyCode, Qt::KeyboardModifiers shift);
@@ -73,6 +97,9 @@ public:
     clsTextBox* TxtCtl() const { return m_txtCtl; }
     void setTxtCtl(clsTextBox* box) { m_txtCtl = box; }
     void setColorCode(ColorCodeFn colorCode) { m_colorCode = std::move(colorCode); }
+    // Without it an entry of several stretches is changed through the box's
+    // selection, stretch by stretch, and recoloured through ColorCode.
+    void setChangeText(ChangeTextFn changeText) { m_changeText = std::move(changeText); }
 
     void Undo();
     void Redo();
@@ -94,10 +121,13 @@ private:
     // Records one typed character at caret (over the selection when selected);
     // returns the caret behind it.
     qint32 TypeAt(char32_t keyAscii, qint32 caret, bool selected);
+    // Takes an entry of several stretches back (undo) or makes it again.
+    void ChangeStretches(const UndoEntry& e, bool undo);
 
     std::array<UndoEntry, kUndoLevels + 1> m_entries{};
     qint32 m_ptr = 0;
     QPointer<clsTextBox> m_txtCtl;
     ColorCodeFn m_colorCode;
+    ChangeTextFn m_changeText;
     bool m_backspaceSeen = false;   // the key-down of the coming Backspace was recorded
 };

@@ -12,6 +12,7 @@
 #include "clsPulse.h"
 #include "clsTextBox.h"
 #include "clsTmplLib.h"
+#include "colSFs.h"
 #include "mdcTmpl.h"
 #include "mdfMain.h"
 
@@ -202,8 +203,10 @@ bool dlgReplace::ReplacePress() {
 }
 
 // The run of Replace presses from the first hit on, worked out on the text
-// and made in one change of it: the same text, undo entries, count and
-// search region, with the text read and laid out once instead of once a hit.
+// and made in one change of it: the same text, count and search region, one
+// entry of the undo buffer, with the text read and laid out once instead of
+// once a hit. The text is worked out on a thread of its own while the window
+// goes on answering.
 void dlgReplace::ReplaceAllPress() {
     clsFind* finder = Finder();
     if (!finder)
@@ -226,12 +229,18 @@ void dlgReplace::ReplaceAllPress() {
         finder->setFoundOne(false);
         const qint32 caret = box->SelStart();
         box->setSelStart(0);
-        FindNextPress();
+        // Find Next from the start of the text, which is read once for it and the run.
+        TakeOptions();
+        const QString text = box->Text();
+        if (!finder->FindStr().isEmpty())
+            finder->FindNextFrom(text, 1);
         if (box->SelLength() > 0) {
             const auto& lib = window->TmplLib();
-            const ReplaceAllRun::Plan plan = ReplaceAllRun::Make(box->Text(), box->SelStart(), *finder,
-                                                                 cboFind[1]->currentText(),
-                                                                 lib ? lib->SFs().get() : nullptr);
+            const std::shared_ptr<colSFs> sfs = lib ? lib->SFs() : nullptr;
+            const qint32 first = box->SelStart();
+            const QString with = cboFind[1]->currentText();
+            ReplaceAllRun::Plan plan;
+            clsPulse::RunAside([&] { plan = ReplaceAllRun::Make(text, first, *finder, with, sfs.get()); });
             count = static_cast<qint32>(plan.Steps.size());
             const clsLockWindow lock(App().MainForm);
             window->ReplaceAllText(plan);

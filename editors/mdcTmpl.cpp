@@ -246,14 +246,13 @@ void mdcTmpl::Form_Load() {
         }
         InitFonts();
         m_undo = std::make_unique<clsUndo>([this](qint32 a, qint32 b) { ColorCode(a, b); });
-        m_undo->setTxtCtl(m_box);
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_Form_Load"));
     }
-    if (!m_undo) {
+    if (!m_undo)
         m_undo = std::make_unique<clsUndo>([this](qint32 a, qint32 b) { ColorCode(a, b); });
-        m_undo->setTxtCtl(m_box);
-    }
+    m_undo->setTxtCtl(m_box);
+    m_undo->setChangeText([this](const std::vector<TextRanges::Change>& changes) { ChangeText(changes, nullptr); });
 }
 
 SFStyles mdcTmpl::Styles() const {
@@ -577,7 +576,12 @@ void mdcTmpl::ColorCode(qint32 nStart, qint32 nStop) { m_colouring->ColorCode(nS
 
 bool mdcTmpl::ColouringPending() const { return m_colouring->Pending(); }
 
-void mdcTmpl::ColorCodePaste() { m_colouring->ColorCodePaste(ClipboardText()); }
+// The colouring holds the edit tools while it inserts and recolours; they
+// follow the selection the paste leaves once it is done.
+void mdcTmpl::ColorCodePaste() {
+    m_colouring->ColorCodePaste(ClipboardText());
+    EditMenuStatus();
+}
 
 void mdcTmpl::HighLightLine(bool bUseStartPos) { m_colouring->HighLightLine(bUseStartPos); }
 
@@ -620,21 +624,34 @@ void mdcTmpl::ReplaceAllText(const ReplaceAllRun::Plan& plan) {
         return;
     {
         const HoldEdits hold(*this);
-        for (const ReplaceAllRun::Step& step : plan.Steps)
-            m_undo->Record(step.Start, step.Removed, plan.Inserted);
+        m_undo->Record(plan.Changes, plan.Removed);
         const clsLockWindow lock(txtTmpl);
-        // Changes made in place are laid out at once, every line from the
-        // first to the last; spread over much of the text, it goes in anew
-        // instead, laid out and coloured a part at a time as an opened one.
-        const TextRanges::Change& last = plan.Changes.back();
-        if (last.Start + last.Length - plan.Changes.front().Start > kLaidOutAtOnce) {
-            m_colouring->ShowText(plan.Text);
-        } else {
-            m_box->ReplaceRanges(plan.Changes);
-            m_colouring->LinesReplaced(plan.Steps.front().Start, plan.Caret);
-        }
+        ChangeText(plan.Changes, &plan.Text);
     }
     EditMenuStatus();
+}
+
+void mdcTmpl::ChangeText(const std::vector<TextRanges::Change>& changes, const QString* after) {
+    if (changes.empty())
+        return;
+    // Changes made in place are laid out at once, every line from the first
+    // to the last; spread over much of the text, it goes in anew instead,
+    // laid out and coloured a part at a time as an opened one.
+    const TextRanges::Change& first = changes.front();
+    const TextRanges::Change& last = changes.back();
+    if (last.Start + last.Length - first.Start > kLaidOutAtOnce) {
+        // Long work for a big text: the busy pointer, and the window answers
+        // while the text goes in.
+        clsMousePointer pointer;
+        pointer.SetMouse(vbHourglass);
+        m_colouring->ShowText(after ? *after : TextRanges::Changed(m_box->Text(), changes));
+    } else {
+        qint32 moved = 0;
+        for (const TextRanges::Change& c : changes)
+            moved += static_cast<qint32>(c.Text.size()) - c.Length;
+        m_box->ReplaceRanges(changes);
+        m_colouring->LinesReplaced(first.Start, last.Start + last.Length + moved);
+    }
 }
 
 void mdcTmpl::Undo() {

@@ -14,11 +14,13 @@
 // operations or stopped.
 
 #include "SmartFieldColouring.h"
+#include "TextRanges.h"
 
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
 #include <memory>
+#include <vector>
 
 class QFrame;
 class QInputMethodEvent;
@@ -68,8 +70,8 @@ public:
     Q_INVOKABLE void InitSFList();
     Q_INVOKABLE void PasteText();
     Q_INVOKABLE void ReplaceText(const QString& sNewText);
-    // Replace All's replacements, worked out beforehand, made at once: each
-    // recorded as an entry of its own, the text changed in one go.
+    // Replace All's replacements, worked out beforehand, made at once: all
+    // recorded as one entry, the text changed in one go.
     void ReplaceAllText(const ReplaceAllRun::Plan& plan);
     Q_INVOKABLE bool SaveTmpl();
     Q_INVOKABLE void Undo();
@@ -145,6 +147,11 @@ private:
     SFStyles Styles() const;
     bool Minimised() const;
     void TextChanged(int position, int removed, int added);
+    // Several changes to the text in one go (in order, none overlapping, at
+    // their places in the text before any of them), the names on their lines
+    // in capitals already, and their lines recoloured; `after`, when given,
+    // is the whole text they leave.
+    void ChangeText(const std::vector<TextRanges::Change>& changes, const QString* after);
 
     QMdiSubWindow* m_window = nullptr;
     QMetaObject::Connection m_activation;

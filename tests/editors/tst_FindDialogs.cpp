@@ -1,6 +1,7 @@
 // The Find and Replace dialogs, opened through the dispatcher over a template
 // editor and driven with clicks and keys; messages answered from a script.
 #include "FindDialogs.h"
+#include "QtPrint.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
 #include "TRDunmere.h"
@@ -240,8 +241,13 @@ TEST_F(FindDialogsTest, ReplaceSelectsAHitFirstThenReplacesItAndUndoTakesItBack)
     EXPECT_EQ(w->Box()->SelStart(), 9);                  // the next hit is selected
     EXPECT_TRUE(w->Dirty());
     EXPECT_FALSE(w->HoldEditStatus());
+    QTest::mouseClick(d->cmdAct[2], Qt::LeftButton);
+    EXPECT_EQ(w->Box()->Text(), "bird dog bird");
 
+    // Each press is an entry of its own.
     w->txtTmpl->setFocus();
+    Command("ID_Undo");
+    EXPECT_EQ(w->Box()->Text(), "bird dog cat");
     Command("ID_Undo");
     EXPECT_EQ(w->Box()->Text(), "cat dog cat");
 }
@@ -321,18 +327,22 @@ int ReplaceByHand(clsFind& finder, mdcTmpl* w, dlgReplace* d) {
     return count;
 }
 
-QString Entries(const clsUndo& undo) {
-    QString out = QString("ptr %1\n").arg(undo.UndoPtr());
-    for (qint32 i = 0; i <= undo.UndoLevels(); ++i) {
-        const UndoEntry& e = undo.Entry(i);
-        out += QString("%1: %2 [%3] -> [%4] %5%6\n")
-                   .arg(i)
-                   .arg(e.StartPos)
-                   .arg(e.RemovedText, e.InsertedText)
-                   .arg(e.IsNew ? "new" : "")
-                   .arg(e.Undone ? " undone" : "");
+// A Replace All that changed the text is one entry: one Undo gives back the
+// text it began with, byte for byte, and one Redo the text it left.
+void ExpectOneUndoEntry(mdcTmpl* w, const QString& before) {
+    const QString after = w->Box()->Text();
+    if (after == before) {
+        EXPECT_FALSE(w->UndoBuffer().CanUndo());
+        return;
     }
-    return out;
+    ASSERT_TRUE(w->UndoBuffer().CanUndo());
+    w->Undo();
+    EXPECT_EQ(w->Box()->Text(), before);
+    EXPECT_FALSE(w->UndoBuffer().CanUndo());
+    ASSERT_TRUE(w->UndoBuffer().CanRedo());
+    w->Redo();
+    EXPECT_EQ(w->Box()->Text(), after);
+    EXPECT_FALSE(w->UndoBuffer().CanRedo());
 }
 
 QString HitPerLineTemplate(int lines) {
@@ -345,8 +355,8 @@ QString HitPerLineTemplate(int lines) {
 } // namespace
 
 // Replace All gives what pressing Replace over and over gives: the text (with
-// the names on each replaced line in capitals), the count, each replacement
-// an entry of the undo buffer, the search region and the caret.
+// the names on each replaced line in capitals), the count, the search region
+// and the caret; the whole run is one entry of the undo buffer.
 TEST_F(FindDialogsTest, ReplaceAllEndsAsReplacingHitByHitEnds) {
     struct Case {
         const char* name;
@@ -375,6 +385,7 @@ TEST_F(FindDialogsTest, ReplaceAllEndsAsReplacingHitByHitEnds) {
         SCOPED_TRACE(c.name);
         auto run = [&](bool all) {
             mdcTmpl* w = Open(c.text);
+            const QString before = w->Box()->Text();
             Select(w, c.caret, 0);
             dlgReplace* d = ReplaceWith(w, c.what, "");
             d->cboFind[1]->setEditText(c.with);
@@ -389,13 +400,14 @@ TEST_F(FindDialogsTest, ReplaceAllEndsAsReplacingHitByHitEnds) {
                 count = ReplaceByHand(*app.Finder, w, d);
             }
             QStringList state = {w->Box()->Text(),
-                                 Entries(w->UndoBuffer()),
                                  QString("anchor %1 found %2 caret %3 length %4")
                                      .arg(app.Finder->AnchorPos())
                                      .arg(app.Finder->FoundOne())
                                      .arg(w->Box()->SelStart())
                                      .arg(w->Box()->SelLength())};
             const QStringList shown = Shown();
+            if (all)
+                ExpectOneUndoEntry(w, before);
             d->close();
             w->setDirty(false);
             w->Unload();
@@ -434,6 +446,7 @@ TEST_F(FindDialogsTest, ReplaceAllEndsAsReplacingHitByHitEndsOnRandomTexts) {
         QStringList results[2];
         for (int all = 0; all < 2; ++all) {
             mdcTmpl* w = Open(text);
+            const QString before = w->Box()->Text();
             Select(w, 0, 0);
             dlgReplace* d = ReplaceWith(w, "", "");
             d->cboFind[0]->setEditText(what);
@@ -444,8 +457,10 @@ TEST_F(FindDialogsTest, ReplaceAllEndsAsReplacingHitByHitEndsOnRandomTexts) {
                 QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
             else
                 ReplaceByHand(*app.Finder, w, d);
-            results[all] = {w->Box()->Text(), Entries(w->UndoBuffer()),
+            results[all] = {w->Box()->Text(),
                             QString("anchor %1 found %2").arg(app.Finder->AnchorPos()).arg(app.Finder->FoundOne())};
+            if (all)
+                ExpectOneUndoEntry(w, before);
             d->close();
             w->setDirty(false);
             w->Unload();
@@ -483,15 +498,45 @@ TEST_F(FindDialogsTest, ReplaceAllChangesTheTextInOneGo) {
     const auto far = static_cast<qint32>(w->Box()->Text().indexOf("line 2500 "));
     EXPECT_NE(colourAt(far + 10), colourAt(far));   // %FLD_NAME% and "line"
     EXPECT_EQ(colourAt(far + 40), colourAt(far));   // "any text"
+    // Undo and Redo change it in one go too.
+    changes = 0;
+    w->Undo();
+    EXPECT_EQ(w->Box()->Text(), text);
+    w->Redo();
+    EXPECT_EQ(w->Box()->Text(), QString(text).replace("some text", "any text"));
+    EXPECT_LE(changes, 4);
+    w->setDirty(false);
+}
+
+// The user's keys: an edit, Replace All over 3,000 hits, Esc, then Ctrl+Z
+// takes the whole Replace All back, Ctrl+Y makes it again, and the edit
+// before it stays an entry of its own.
+TEST_F(FindDialogsTest, OneCtrlZTakesBackAWholeReplaceAllAndCtrlYMakesItAgain) {
+    mdcTmpl* w = Open(HitPerLineTemplate(3000));
     Select(w, 0, 0);
-    // The last ten replacements are taken back one by one.
-    for (int i = 0; i < 10; ++i) {
-        ASSERT_TRUE(w->UndoBuffer().CanUndo());
-        w->Undo();
-    }
-    const qsizetype tenth = text.indexOf("line 2990 ");
-    EXPECT_EQ(w->Box()->Text(), text.left(tenth).replace("some text", "any text") + text.mid(tenth));
+    QTest::keyClicks(w->txtTmpl, "// ");
+    const QString before = w->Box()->Text();
+    const QString after = QString(before).replace("some text", "any text");
+    dlgReplace* d = ReplaceWith(w, "some text", "any text");
+    QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+    ASSERT_EQ(w->Box()->Text(), after);
+    EXPECT_EQ(Shown(), QStringList{"3000 replacements made."});
+    QTest::keyClick(d->cboFind[0]->lineEdit(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(Replace());
+    ASSERT_EQ(app.MainForm->focusWidget(), w->txtTmpl);
+
+    QTest::keyClick(w->txtTmpl, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->Box()->Text(), before);
+    QTest::keyClick(w->txtTmpl, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w->Box()->Text(), after);
+    QTest::keyClick(w->txtTmpl, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w->txtTmpl, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->Box()->Text(), HitPerLineTemplate(3000));
     EXPECT_FALSE(w->UndoBuffer().CanUndo());
+    QTest::keyClick(w->txtTmpl, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(w->txtTmpl, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w->Box()->Text(), after);
     w->setDirty(false);
 }
 
@@ -590,6 +635,83 @@ TEST_F(FindDialogsTest, TheDialogsShowEveryCaptionUnclipped) {
         if (qEnvironmentVariableIsSet("QM_GRAB"))
             d->grab().save(QString("/tmp/%1.png").arg(id));
     }
+}
+
+namespace {
+// Keys as the user types them, to whatever has the focus in the active window.
+void KeysToFocus(const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, mods);
+}
+} // namespace
+
+// A recent entry that differs from the typed text only in case never takes its
+// place: not while typing, not when the box loses the focus, not on Enter.
+TEST_F(FindDialogsTest, TheSearchAndReplacementBoxesKeepExactlyWhatWasTyped) {
+    const QString text = "// %TABLE_NAME%Row: one row of the table, each column a QVariant.\r\n"
+                         "    // The row held by a QVariant record.\r\n"
+                         "        row.%FLD_NAME% = QVariant(Row x);\r\n";
+    mdcTmpl* w = Open(text);
+    auto searchOnce = [&](const char* what) {
+        w->txtTmpl->setFocus();
+        Select(w, 0, 0);
+        Command("ID_Find");
+        QApplication::setActiveWindow(Find());
+        Find()->cboFind->setFocus();
+        KeysToFocus(what);
+        KeyToFocus(Qt::Key_Return);
+        KeyToFocus(Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_FALSE(Find());
+    };
+    searchOnce("row");
+    searchOnce("qvariant");
+
+    // Replace: Ctrl+A, "Row", Tab to the replacement box, "ROW", match case
+    // and whole words, Replace All.
+    w->txtTmpl->setFocus();
+    Select(w, 0, 0);
+    box.shown.clear();
+    Command("ID_Replace");
+    dlgReplace* d = Replace();
+    ASSERT_TRUE(d);
+    QApplication::setActiveWindow(d);
+    d->cboFind[0]->setFocus();
+    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+    KeysToFocus("Row");
+    KeyToFocus(Qt::Key_Tab);
+    ASSERT_TRUE(d->cboFind[1]->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == d->cboFind[1]);
+    KeysToFocus("ROW");
+    d->chkFind[0]->setChecked(true);
+    d->chkFind[1]->setChecked(true);
+    QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+    EXPECT_EQ(d->cboFind[0]->currentText(), "Row");
+    EXPECT_EQ(d->cboFind[1]->currentText(), "ROW");
+    EXPECT_EQ(Shown(), QStringList{"1 replacement made."});
+    EXPECT_EQ(w->Box()->Text(), QString(text).replace("(Row x)", "(ROW x)"));
+    d->close();
+    QApplication::processEvents();
+
+    // Find, match case: "QVariant" typed is searched for, and Enter finds it.
+    Select(w, 0, 0);
+    w->txtTmpl->setFocus();
+    box.shown.clear();
+    Command("ID_Find");
+    QApplication::setActiveWindow(Find());
+    Find()->cboFind->setFocus();
+    Find()->chkFind[0]->setChecked(true);
+    Find()->cboFind->setFocus();
+    KeysToFocus("QVariant");
+    KeyToFocus(Qt::Key_Return);
+    EXPECT_EQ(Find()->cboFind->currentText(), "QVariant");
+    EXPECT_EQ(app.Finder->FindStr(), "QVariant");
+    EXPECT_TRUE(box.shown.isEmpty()) << Shown().join(" | ").toStdString();
+    EXPECT_EQ(w->Box()->SelText(), "QVariant");
+    w->setDirty(false);
 }
 
 // The user searches once, then opens the dialog again with nothing selected and

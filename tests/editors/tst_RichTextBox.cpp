@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
@@ -50,6 +51,22 @@ TEST_F(RichTextBox, TextRoundTrip) {
     }
     box->setText(QStringLiteral("caf\u00e9 \u00a0 \U0001F600"));
     EXPECT_EQ(box->Text(), QStringLiteral("caf\u00e9 \u00a0 \U0001F600"));
+
+    // A big text goes in a part at a time: every kind of break, a long line
+    // and the end of the text come through whole, in one format.
+    QString big;
+    for (int i = 0; big.size() < 1200 * 1024; ++i)
+        big += QString("line %1 %FLD_NAME%%2").arg(i).arg(i % 7 == 0 ? "\n" : i % 11 == 0 ? "\r" : "\r\n");
+    big += QString(300 * 1024, u'x') + "\r\nend";
+    QString expected = big;
+    expected.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+    box->setText(big);
+    EXPECT_EQ(box->Text(), expected);
+    EXPECT_EQ(box->TextLength(), static_cast<qint32>(expected.size()));
+    EXPECT_EQ(box->SelStart(), 0);
+    const QTextCharFormat first = edit->document()->begin().begin().fragment().charFormat();
+    const QTextCharFormat last = edit->document()->lastBlock().begin().fragment().charFormat();
+    EXPECT_EQ(first, last);
 }
 
 TEST_F(RichTextBox, SelectionCountsLineBreaksAsTwo) {

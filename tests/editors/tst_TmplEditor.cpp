@@ -429,6 +429,39 @@ TEST_F(TmplEditor, TheEditToolsFollowTheSelectionTheClipboardAndTheBuffer) {
     EXPECT_FALSE(bars->Tool("ID_Save")->Enabled());
 }
 
+// Ctrl+A, Ctrl+V, or Shift+Insert: the pasted text replaces the selection,
+// and Cut, Copy and Delete are off at once, since nothing is selected then.
+TEST_F(TmplEditor, AfterAPasteOverTheSelectionTheEditToolsFollowTheEmptySelection) {
+    QString many;
+    for (int i = 0; i < 17400; ++i)
+        many += QString("line %1 %FLD_NAME%\r\n").arg(i);
+    const struct {
+        QString clip;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } cases[] = {{"two\r\nlines", Qt::Key_V, Qt::ControlModifier},
+                 {"one", Qt::Key_Insert, Qt::ShiftModifier},
+                 {many, Qt::Key_V, Qt::ControlModifier}};
+    TRDunmere* bars = app.MainForm->tlbCodeGen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip.size());
+        mdcTmpl* w = Open("alpha\r\nbeta");
+        QGuiApplication::clipboard()->setText(c.clip);
+        Key(w, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(bars->Tool("ID_Cut")->Enabled());
+        Key(w, c.key, c.mods);
+        ASSERT_EQ(Box(w).Text(), c.clip);
+        EXPECT_EQ(Box(w).SelLength(), 0);
+        for (const char* id : {"ID_Cut", "ID_Copy", "ID_Delete"})
+            EXPECT_FALSE(bars->Tool(id)->Enabled()) << id;
+        EXPECT_TRUE(bars->Tool("ID_Paste")->Enabled());
+        EXPECT_TRUE(bars->Tool("ID_Undo")->Enabled());
+        w->setDirty(false);
+        w->Unload();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(TmplEditor, AKeyThatChangesNoToolLeavesTheBarsUnpainted) {
     mdcTmpl* w = Open("alpha\r\nbeta");
     Box(w).setSelStart(Box(w).TextLength());

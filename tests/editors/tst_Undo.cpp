@@ -304,6 +304,54 @@ TEST_P(Undo, CutPasteAndReplaceAreOneEntryEach) {
     EXPECT_EQ(Text(), "aX\r\nYd");
 }
 
+// Changes to many stretches made at once (Replace All) are one entry: Undo
+// gives the text back exactly, Redo makes all of it again and closes the
+// entry, so typing after it is an entry of its own.
+TEST_P(Undo, ChangesToManyStretchesAreOneEntry) {
+    box->setText("cat a\r\ncat b cat");
+    ed->Select(0, 0);
+    ed->Type("x ");
+    const QString before = Text();
+    const std::vector<TextRanges::Change> changes = {{2, 3, "dog\r\nDOG"}, {9, 3, "d"}, {15, 3, ""}, {18, 0, "!"}};
+    const std::vector<QString> removed = {"cat", "cat", "cat", ""};
+    const QString after = TextRanges::Changed(before, changes);
+    ASSERT_EQ(after, "x dog\r\nDOG a\r\nd b !");
+    ed->undo.Record(changes, removed);
+    box->setText(after);
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(box->SelStart(), 18);   // behind the last stretch put back
+    EXPECT_EQ(ed->coloured.back(), std::make_pair(2, 18));
+    ed->undo.Redo();
+    EXPECT_EQ(Text(), after);
+    EXPECT_EQ(box->SelStart(), static_cast<qint32>(after.size()));
+    ed->Type("y");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), after);
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), before);
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "cat a\r\ncat b cat");
+    EXPECT_FALSE(ed->undo.CanUndo());
+
+    // The owner's way of changing several stretches at once, when it has one.
+    std::vector<TextRanges::Change> seen;
+    ed->undo.setChangeText([&](const std::vector<TextRanges::Change>& c) {
+        seen = c;
+        box->setText(TextRanges::Changed(box->Text(), c));
+    });
+    ed->undo.Redo();
+    ed->undo.Redo();
+    EXPECT_EQ(Text(), after);
+    ASSERT_EQ(seen.size(), changes.size());
+    EXPECT_EQ(seen[1].Start, 9);
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), before);
+    ASSERT_EQ(seen.size(), changes.size());
+    EXPECT_EQ(seen[1].Start, 14);     // behind the first stretch's new text
+    EXPECT_EQ(seen[1].Text, "cat");
+}
+
 TEST_P(Undo, ASmartFieldInsertionIsOneEntry) {
     ed->Type("ab %ta");
     ed->InsertSmartField(3, "%TABLE_NAME%");
