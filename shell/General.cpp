@@ -7,6 +7,7 @@
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "CallByName.h"
+#include "clsFocus.h"
 #include "mdfMain.h"
 
 #include <QMdiArea>
@@ -208,6 +209,13 @@ void ActivateWindowLeftLater() {
         return;
     QTimer::singleShot(0, frame, [] {
         try {
+            // The focus put on view meanwhile, in the shown explorer or a
+            // document window, stays where it was put.
+            if (const QWidget* focus = QApplication::focusWidget(); focus && focus->isVisible()) {
+                const clsFocus f = clsFocus::Current();
+                if ((f.ExplorerFocus() && ExplorerShown()) || (f.EditorFocus() && f.Document && f.Document->isVisible()))
+                    return;
+            }
             ActivateWindowLeft(nullptr);
         } catch (...) {
             LogError(QStringLiteral("ActivateWindowLeft"));
