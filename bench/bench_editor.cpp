@@ -1,10 +1,20 @@
 // The template editor with a big template (1 MB and 5 MB of lines with smart
 // fields) beside its peer: a bare QTextEdit of the same size in the same
 // documents area, filled with the same text and coloured by a plain
-// QSyntaxHighlighter that marks every %NAME%. Opening is timed until the
-// window has been laid out and painted; the memory it took is the growth of
-// the process's resident set. Typing is one key at the end of the text,
-// painted.
+// QSyntaxHighlighter that marks every %NAME%. The two take turns, round after
+// round (each round begins with the other one), and the table gives the
+// medians:
+//   - opening, until the window has been laid out and painted; the editor
+//     colours the lines on view at once and the rest while the user leaves it
+//     alone, the peer colours everything before it shows;
+//   - opening to the same end as the peer: until every line is coloured, the
+//     editor's idle colouring to its end (and the longest pass of the event
+//     loop meanwhile);
+//   - one key typed at the end of the text, painted;
+//   - the memory of one open, each in a process of its own: the growth of the
+//     resident set's peak.
+//
+//   bench_editor [--rounds N]
 #include "BuiltInSmartFields.h"
 #include "ShellFixture.h"
 #include "clsApp.h"
@@ -26,9 +36,11 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <benchmark/benchmark.h>
+#include "Rounds.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -40,15 +52,6 @@ QString TemplateText(int mb) {
     for (int i = 0; text.size() < size; ++i)
         text += QStringLiteral("\tm_%FLD_NAME% = rs(\"%FLD_NAME%\") ' %TABLE_NAME% line %1\r\n").arg(i);
     return text;
-}
-
-// Resident memory in MB.
-double ResidentMB() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 class PercentHighlighter : public QSyntaxHighlighter {
@@ -124,121 +127,141 @@ void Settle(QWidget* w) {
     QApplication::processEvents();
 }
 
-void BM_EditorOpen(benchmark::State& state) {
-    const QString text = TemplateText(static_cast<int>(state.range(0)));
-    double grown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const double before = ResidentMB();
-        Prog().tmpl->setText(text);
-        state.ResumeTiming();
-        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
-        Settle(w->txtTmpl);
-        state.PauseTiming();
-        grown = ResidentMB() - before;
-        w->setDirty(false);
-        w->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    state.counters["MB_taken"] = grown;
-    state.counters["per_MB"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                              benchmark::Counter::kInvert);
+// The peer's window with the text, not yet shown.
+struct Peer {
+    QTextEdit* edit = nullptr;
+    QMdiSubWindow* sub = nullptr;
+};
+Peer OpenPeer(const QString& text) {
+    Peer p;
+    p.edit = new QTextEdit;
+    p.edit->setFont(Prog().app.NormalTextFont);
+    p.sub = Prog().app.MainForm->mdiArea->addSubWindow(p.edit);
+    p.sub->setAttribute(Qt::WA_DeleteOnClose);
+    p.sub->resize(EditorSize());
+    new PercentHighlighter(p.edit->document());
+    p.edit->setPlainText(text);
+    p.sub->show();
+    return p;
 }
-
-void BM_EditorOpenPeer(benchmark::State& state) {
-    const QString text = TemplateText(static_cast<int>(state.range(0)));
-    const QSize size = EditorSize();
-    double grown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const double before = ResidentMB();
-        state.ResumeTiming();
-        auto* edit = new QTextEdit;
-        edit->setFont(Prog().app.NormalTextFont);
-        QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(size);
-        new PercentHighlighter(edit->document());
-        edit->setPlainText(text);
-        sub->show();
-        Settle(edit);
-        state.PauseTiming();
-        grown = ResidentMB() - before;
-        sub->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    state.counters["MB_taken"] = grown;
-    state.counters["per_MB"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                              benchmark::Counter::kInvert);
+void ClosePeer(const Peer& p) {
+    p.sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-// The colouring left for idle time after an open, to its end: how long in
-// all and the longest single pass of the event loop, which is how long the
-// window may be slow to answer while it colours.
-void BM_EditorIdleColouring(benchmark::State& state) {
-    const QString text = TemplateText(static_cast<int>(state.range(0)));
-    double longest = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Prog().tmpl->setText(text);
-        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
-        Settle(w->txtTmpl);
-        state.ResumeTiming();
-        QElapsedTimer pass;
-        while (w->ColouringPending()) {
-            pass.start();
-            QApplication::processEvents();
-            longest = qMax(longest, double(pass.nsecsElapsed()) / 1e6);
-        }
-        state.PauseTiming();
-        w->setDirty(false);
-        w->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    state.counters["longest_pass_ms"] = longest;
-}
-
-// One key typed at the end of the text, then painted.
-void TypeAtEnd(benchmark::State& state, QTextEdit* edit) {
-    QTextCursor c = edit->textCursor();
-    c.movePosition(QTextCursor::End);
-    edit->setTextCursor(c);
-    edit->setFocus();
-    Settle(edit);
-    int n = 0;
-    for (auto _ : state) {
-        QTest::keyClick(edit, char('a' + n++ % 26));
-        Settle(edit);
-    }
-}
-
-void BM_EditorType(benchmark::State& state) {
-    Prog().tmpl->setText(TemplateText(static_cast<int>(state.range(0))));
-    mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
-    TypeAtEnd(state, w->txtTmpl);
+void CloseEditor(mdcTmpl* w) {
     w->setDirty(false);
     w->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void BM_EditorTypePeer(benchmark::State& state) {
-    auto* edit = new QTextEdit;
-    edit->setFont(Prog().app.NormalTextFont);
-    QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(EditorSize());
-    new PercentHighlighter(edit->document());
-    edit->setPlainText(TemplateText(static_cast<int>(state.range(0))));
-    sub->show();
-    TypeAtEnd(state, edit);
-    sub->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// Runs the event loop until the editor has coloured every line, and paints;
+// the longest pass of the loop meanwhile goes to `longest` (ms).
+void ColourToEnd(mdcTmpl* w, double& longest) {
+    QElapsedTimer pass;
+    while (w->ColouringPending()) {
+        pass.start();
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longest = qMax(longest, double(pass.nsecsElapsed()) / 1e6);
+    }
+    Settle(w->txtTmpl);
+}
+
+int g_rounds = 5;
+std::string g_load;
+
+void PrintRow(const char* job, int mb, const Rounds::Times& program, const Rounds::Times& peer,
+              const std::string& load, const char* note = "") {
+    std::printf("%-34s %4d MB %11.1f ms %11.1f ms %7.2fx %7.2fx   %-11s %s\n", job, mb, program.wall, peer.wall,
+                program.wall / peer.wall, program.cpu / peer.cpu, load.c_str(), note);
+    std::fflush(stdout);
+}
+
+void Opens(int mb) {
+    const QString text = TemplateText(mb);
+    double longest = 0;
+    const auto openProgram = [&](bool toEnd) {
+        return [&, toEnd] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Prog().tmpl->setText(text);
+            mdcTmpl* w = nullptr;
+            const Rounds::Times t = Rounds::Timed([&] {
+                w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+                Settle(w->txtTmpl);
+                if (toEnd)
+                    ColourToEnd(w, longest);
+            });
+            CloseEditor(w);
+            return t;
+        };
+    };
+    const auto openPeer = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Peer p;
+        const Rounds::Times t = Rounds::Timed([&] {
+            p = OpenPeer(text);
+            Settle(p.edit);
+        });
+        ClosePeer(p);
+        return t;
+    };
+    // A first open of each, untimed: what the first one leaves behind is
+    // counted against neither.
+    openPeer();
+    openProgram(true)();
+    longest = 0;
+    std::string load;
+    const auto m = Rounds::Interleave(g_rounds, {openProgram(false), openProgram(true), openPeer}, &load);
+    PrintRow("open, until painted", mb, m[0], m[2], load, "(the peer has coloured every line)");
+    char note[64];
+    std::snprintf(note, sizeof note, "(longest pass %.0f ms)", longest);
+    PrintRow("open, until every line is coloured", mb, m[1], m[2], load, note);
+}
+
+// One key typed at the end of the text, then painted: a few keys in each
+// window in turn, the window opened afresh for each turn (not timed) and,
+// for the editor, its colouring done first.
+void Typing(int mb) {
+    const QString text = TemplateText(mb);
+    constexpr int kKeys = 10;
+    int n = 0;
+    const auto type = [&](QTextEdit* edit) {
+        QTextCursor c = edit->textCursor();
+        c.movePosition(QTextCursor::End);
+        edit->setTextCursor(c);
+        edit->setFocus();
+        Settle(edit);
+        Rounds::Times t = Rounds::Timed([&] {
+            for (int k = 0; k < kKeys; ++k) {
+                QTest::keyClick(edit, char('a' + n++ % 26));
+                Settle(edit);
+            }
+        });
+        t.wall /= kKeys;
+        t.cpu /= kKeys;
+        return t;
+    };
+    const auto program = [&] {
+        Prog().tmpl->setText(text);
+        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+        Settle(w->txtTmpl);
+        double longest = 0;
+        ColourToEnd(w, longest);
+        const Rounds::Times t = type(w->txtTmpl);
+        CloseEditor(w);
+        return t;
+    };
+    const auto peer = [&] {
+        const Peer p = OpenPeer(text);
+        Settle(p.edit);
+        const Rounds::Times t = type(p.edit);
+        ClosePeer(p);
+        return t;
+    };
+    std::string load;
+    const auto m = Rounds::Interleave(g_rounds, {program, peer}, &load);
+    std::printf("%-34s %4d MB %11.2f ms %11.2f ms %7.2fx %7.2fx   %s\n", "type a key at the end", mb, m[0].wall,
+                m[1].wall, m[0].wall / m[1].wall, m[0].cpu / m[1].cpu, load.c_str());
+    std::fflush(stdout);
 }
 
 // ---- Peak memory of one open, each in a process of its own ----
@@ -299,31 +322,29 @@ int OneOpen(const QString& kind, int mb) {
     return 0;
 }
 
-void BM_OpenMemory(benchmark::State& state, const char* kind) {
+// The figures of one open in a child process: the peak's growth, what stays
+// resident; for the editor also both after its idle colouring.
+QList<double> OpenMemory(const char* kind, int mb) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--one-open"), QString::fromLatin1(kind), QString::number(mb)});
+    child.waitForFinished(600000);
     QList<double> figures;
-    for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--one-open"), QString::fromLatin1(kind), QString::number(state.range(0))});
-        child.waitForFinished(600000);
-        figures.clear();
-        for (const QByteArray& f : child.readAllStandardOutput().trimmed().split(' '))
-            figures << f.toDouble();
-    }
-    const char* names[] = {"peak_MB", "held_MB", "peak_idle_MB", "held_idle_MB"};
-    for (qsizetype i = 0; i < figures.size() && i < 4; ++i)
-        state.counters[names[i]] = figures[i];
+    for (const QByteArray& f : child.readAllStandardOutput().trimmed().split(' '))
+        figures << f.toDouble();
+    while (figures.size() < 4)
+        figures << 0;
+    return figures;
 }
 
-BENCHMARK_CAPTURE(BM_OpenMemory, peer, "peer")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_OpenMemory, editor, "editor")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Peer first, so that what the program's first run leaves behind is not counted against it.
-BENCHMARK(BM_EditorOpenPeer)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditorOpen)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditorIdleColouring)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_EditorTypePeer)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BM_EditorType)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
+void Memory(int mb) {
+    // The two in turn, as the timings; the peak of one open varies little.
+    const QList<double> peer = OpenMemory("peer", mb);
+    const QList<double> editor = OpenMemory("editor", mb);
+    std::printf("%-34s %4d MB %11.1f MB %11.1f MB\n", "peak memory of an open", mb, editor[0], peer[0]);
+    std::printf("%-34s %4d MB %11.1f MB %11.1f MB\n", "held once every line is coloured", mb, editor[3], peer[1]);
+    std::fflush(stdout);
+}
 
 } // namespace
 
@@ -334,9 +355,17 @@ int main(int argc, char** argv) {
         g_program.reset();
         return result;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            g_rounds = std::max(1, std::atoi(argv[i + 1]));
+    std::printf("The template editor beside a bare QTextEdit, medians of %d interleaved rounds (load average %s)\n",
+                g_rounds, Rounds::LoadAverage().c_str());
+    std::printf("%-34s %7s %14s %14s %8s %8s   %s\n", "job", "size", "editor", "peer", "ratio", "cpu", "load");
+    for (const int mb : {1, 5})
+        Opens(mb);
+    Typing(5);
+    for (const int mb : {1, 5})
+        Memory(mb);
     g_program.reset();
     return 0;
 }
