@@ -249,7 +249,8 @@ void Opens(int mb) {
     char note[64];
     std::snprintf(note, sizeof note, "(longest pass %.0f ms)", longest);
     PrintRow("open, until every line is coloured", mb, m[1], m[2], load, note);
-    std::printf("%-34s %4d MB %11.1f ms %14s   %s\n", "longest stall of an open", mb, stall, "", load.c_str());
+    std::printf("%-34s %4d MB %11.1f ms %14s %8s %8s   %s\n", "longest stall of an open", mb, stall, "", "", "",
+                load.c_str());
     std::fflush(stdout);
 }
 
