@@ -364,36 +364,50 @@ void clsStore::ForEach(const std::function<void(const QString&, const QString&, 
     }
 }
 
+namespace {
+// The text is made a piece at a time and each piece, which ends with a whole
+// line, given out as UTF-8 at once: the text of a whole file is never held.
+constexpr qsizetype kWritePiece = 1 << 15;
+
+void BeginText(QString& text) {
+    text.reserve(kWritePiece + 256);
+    text += QLatin1String(clsStore::kSignature) + u'\n';
+}
+// A section's header; a new one whenever the section changes, so that the
+// written order stays.
+void AppendSection(QString& text, const QString& section) {
+    text += u'[';
+    Escape(text, section, u']');
+    text += QLatin1String("]\n");
+}
+void AppendValue(QString& text, const QString& key, const QString& value) {
+    Escape(text, key, u'=');
+    text += u'=';
+    Escape(text, value, QChar());
+    text += u'\n';
+}
+void EndText(QString& text) { text += QLatin1String(clsStore::kEndLine) + u'\n'; }
+} // namespace
+
 bool clsStore::WriteText(const std::function<bool(const QByteArray&)>& put) const {
     const auto& names = m_values.names;
-    // The text is made a piece at a time and each piece, which ends with a
-    // whole line, given out as UTF-8 at once: the text of the whole file is
-    // never held.
-    constexpr qsizetype kPiece = 1 << 15;
     QString text;
-    text.reserve(kPiece + 256);
-    text += QLatin1String(kSignature) + u'\n';
+    BeginText(text);
     quint32 current = kNone;
     for (size_t i = 0; i < m_values.entries.size(); ++i) {
         const Entry& e = m_values.entries[i];
-        // A new header whenever the section changes, so the written order stays.
         if (e.section != current) {
-            text += u'[';
-            Escape(text, names[e.section], u']');
-            text += QLatin1String("]\n");
+            AppendSection(text, names[e.section]);
             current = e.section;
         }
-        Escape(text, names[e.key & ~kShadowed], u'=');
-        text += u'=';
-        Escape(text, m_values.texts[e.text], QChar());
-        text += u'\n';
-        if (text.size() >= kPiece) {
+        AppendValue(text, names[e.key & ~kShadowed], m_values.texts[e.text]);
+        if (text.size() >= kWritePiece) {
             if (!put(text.toUtf8()))
                 return false;
             text.resize(0);
         }
     }
-    text += QLatin1String(kEndLine) + u'\n';
+    EndText(text);
     return put(text.toUtf8());
 }
 
@@ -705,10 +719,16 @@ void clsStore::LoadStore() {
     Parse(pieces);
 }
 
+namespace {
+// SaveStore's and the writer's check before anything is written.
+void NeedFolder(const QString& file) {
+    if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists())
+        Raise(ErrNo::PathNotFound, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(file)));
+}
+} // namespace
+
 void clsStore::SaveStore() const {
-    const QFileInfo info(m_file);
-    if (m_file.isEmpty() || !info.absoluteDir().exists())
-        Raise(ErrNo::PathNotFound, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(m_file)));
+    NeedFolder(m_file);
     // The text goes out a piece at a time, as it is made.
     clsSafeFile f(m_file);
     WriteText([&](const QByteArray& piece) {
@@ -716,6 +736,37 @@ void clsStore::SaveStore() const {
         return true;
     });
     f.Commit();
+}
+
+clsStore::Writer::Writer(const QString& path) {
+    NeedFolder(path);
+    m_file = std::make_unique<clsSafeFile>(path);
+    BeginText(m_text);
+}
+
+// Without a Commit the temporary file goes and the target stays as it was.
+clsStore::Writer::~Writer() = default;
+
+void clsStore::Writer::WriteValue(const QString& section, const QString& key, const QString& value) {
+    if (!m_inSection || !Equal(section, m_section)) {
+        AppendSection(m_text, section);
+        m_section = section;
+        m_inSection = true;
+    }
+    AppendValue(m_text, key, value);
+    if (m_text.size() >= kWritePiece)
+        Flush();
+}
+
+void clsStore::Writer::Flush() {
+    m_file->Write(m_text.toUtf8());
+    m_text.resize(0);
+}
+
+void clsStore::Writer::Commit() {
+    EndText(m_text);
+    Flush();
+    m_file->Commit();
 }
 
 QString clsStore::RelativePath(const QString& baseFile, const QString& path) {

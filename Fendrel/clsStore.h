@@ -12,7 +12,10 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class clsSafeFile;
 
 namespace ErrNo {
 constexpr int PathFileAccess = 75;    // the file could not be written
@@ -62,6 +65,36 @@ public:
     // The file's text for the values held, and the parse of such a text.
     QByteArray Serialize() const;
     void Parse(const QByteArray& bytes);
+
+    // Writes values straight to a file as they are given, without holding
+    // them, for a writer that has them all at hand and gives no section and
+    // key twice: the file holds the very bytes SaveStore writes for a store
+    // that was given the same values. The new text goes to a temporary file
+    // beside the target, which replaces the target only on Commit.
+    //
+    //     clsStore::Writer w(path);
+    //     w.WriteValue("VERSION", "TYPE", "Template");
+    //     w.Commit();
+    class Writer {
+    public:
+        // Raises 76 where the file's folder does not exist, 75 where no file
+        // can be made beside it.
+        explicit Writer(const QString& path);
+        ~Writer();
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+
+        void WriteValue(const QString& section, const QString& key, const QString& value);
+        // Writes the end line and puts the file in the target's place. Raises 75.
+        void Commit();
+
+    private:
+        void Flush();
+        std::unique_ptr<clsSafeFile> m_file;
+        QString m_text;      // the lines not written yet
+        QString m_section;   // the section of the line written last
+        bool m_inSection = false;
+    };
 
 private:
     static constexpr quint32 kNone = ~quint32(0);

@@ -45,8 +45,10 @@ qint32 clsVexa::FldCountThisTable(qint32 kind, const QString& sTableName) const 
 
 void clsVexa::WriteItemFile(const QString& path) const {
     using namespace VexaFiles;
-    clsStore st;
-    st.StoreFile(path);
+    // Every section and key is written once, in order, straight to the file:
+    // the writer puts the new file beside the old one and renames it over
+    // the old one only once it is whole.
+    clsStore::Writer st(path);
     st.WriteValue(kVersionSection, kTypeKey, kItemType);
     st.WriteValue(kVersionSection, kNumberKey, kVersionNumber);
     st.WriteValue(kDataObjectSection, kNameKey, m_name);
@@ -56,16 +58,15 @@ void clsVexa::WriteItemFile(const QString& path) const {
     const auto& keys = FieldKeys();
     const auto& names = FieldKeyNames();
     FieldPaths paths(path);
+    QString section;
     if (m_flds)
         for (const auto& fld : *m_flds) {
-            const QString section = FieldSection(++n);
+            FieldSection(++n, section);
             st.WriteValue(section, kFieldNameKey, fld->Name());
             for (size_t i = 0; i < keys.size(); ++i)
                 st.WriteValue(section, names[i], paths.Stored(keys[i], keys[i].toText(*fld)));
         }
-    // The store writes beside the old file and renames over it, so nothing is
-    // deleted before the new file is whole.
-    st.SaveStore();
+    st.Commit();
 }
 
 bool clsVexa::Save() {

@@ -1,15 +1,20 @@
 // The generated-code window with a big text beside its peer: a bare
 // QPlainTextEdit in the same documents area given the same text at once with
-// setPlainText. The text is what a data object of 50,000 fields gives with a
-// template of 40 field loops, two million lines. Opening is timed until the
-// window has been shown and painted; then Ctrl+End, painted, is timed as the
-// key a user presses first; the memory the window holds is the growth of the
-// heap in use while it is open.
+// setPlainText. The text is what a data object of 20,000 and 50,000 fields
+// gives with a template of 40 field loops, 800,000 and two million lines. The
+// two take turns, round after round (each round begins with the other one);
+// the table gives the medians. Opening is timed until the window has been
+// shown and painted; then Ctrl+End, painted, is timed as the key a user
+// presses first; the memory the window holds is the growth of the heap in use
+// while it is open.
 //
 // A window that answers the key later than kKeyLimitMs is an error of the
-// benchmark. The longest time the window goes unserved while it opens is
-// reported: on a loaded machine it varies from run to run. The memory is reported beside the peer's: the window's document
-// is of the peer's kind, only its text goes in a piece at a time.
+// benchmark. The longest time the window goes unserved while it opens (the
+// worst of its rounds) is reported: on a loaded machine it varies from run to
+// run. The memory is reported beside the peer's: the window's document is of
+// the peer's kind, only its text goes in a piece at a time.
+//
+//   bench_code_window [--rounds N]
 #include "ShellFixture.h"
 #include "clsApp.h"
 #include "clsMousePointer.h"
@@ -23,10 +28,14 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
-#include <benchmark/benchmark.h>
+#include "Rounds.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
@@ -87,100 +96,90 @@ double KeyMs(QAbstractScrollArea* box) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void Report(benchmark::State& state, const char* name, const QString& text, double taken, double keyMs, bool judged) {
-    state.counters["text_MB"] = TextMB(text);
-    state.counters["MB_taken"] = taken;
-    state.counters["times_text"] = taken / TextMB(text);
-    state.counters["key_ms"] = keyMs;
-    // An error hides the counters: the figures go to the error stream as well.
-    std::fprintf(stderr, "%s/%lld: %.1f MB of text, %.1f MB taken (%.2f times), Ctrl+End %.1f ms\n", name,
-                 static_cast<long long>(state.range(0)), TextMB(text), taken, taken / TextMB(text), keyMs);
-    if (judged && keyMs > kKeyLimitMs)
-        state.SkipWithError("the window answers a key late");
-}
+int g_rounds = 3;
 
-void BM_CodeWindow(benchmark::State& state) {
-    const QString text = CodeText(int(state.range(0)), int(state.range(1)));
-    double taken = 0, keyMs = 0, longest = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+// The window and its peer with the same text, in turn in the same rounds.
+void Compare(const char* what, int fields, int loops) {
+    const QString text = CodeText(fields, loops);
+    double longest = 0;
+    std::vector<double> taken[2], keyMs[2];
+    const auto program = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const double before = InUseMB();
-        state.ResumeTiming();
-        // As Generate Code opens it: under the busy pointer, the window served
-        // between the pieces of the text; the longest time between two turns
-        // of a timer is the longest the window went unserved.
-        clsMousePointer busy;
-        busy.SetMouse();
-        QElapsedTimer gap;
-        gap.start();
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = qMax(longest, double(gap.restart()) / 1e3);
+        mdcCode* w = nullptr;
+        const Rounds::Times t = Rounds::Timed([&] {
+            // As Generate Code opens it: under the busy pointer, the window
+            // served between the pieces of the text; the longest time between
+            // two turns of a timer is the longest the window went unserved.
+            clsMousePointer busy;
+            busy.SetMouse();
+            QElapsedTimer gap;
+            gap.start();
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] { longest = qMax(longest, double(gap.restart()) / 1e3); });
+            tick.start(0);
+            w = mdcCode::OpenNew(text, QStringLiteral("Code: Big - Forty Loops"));
+            busy.RestoreMouse();
+            Settle(w->txtCode);
+            tick.stop();
+            longest = qMax(longest, double(gap.elapsed()) / 1e3);
         });
-        tick.start(0);
-        mdcCode* w = mdcCode::OpenNew(text, QStringLiteral("Code: Big - Forty Loops"));
-        busy.RestoreMouse();
-        Settle(w->txtCode);
-        tick.stop();
-        longest = qMax(longest, double(gap.elapsed()) / 1e3);
-        state.PauseTiming();
-        keyMs = KeyMs(w->txtCode);
-        taken = InUseMB() - before;
+        keyMs[0].push_back(KeyMs(w->txtCode));
+        taken[0].push_back(InUseMB() - before);
         w->Window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    state.counters["longest_unserved_s"] = longest;
-    std::fprintf(stderr, "window/%lld: longest unserved %.2f s\n", static_cast<long long>(state.range(0)), longest);
-    Report(state, "window", text, taken, keyMs, true);
-}
-
-void BM_CodeWindowPeer(benchmark::State& state) {
-    const QString text = CodeText(int(state.range(0)), int(state.range(1)));
-    double taken = 0, keyMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+        return t;
+    };
+    const auto peer = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const double before = InUseMB();
-        state.ResumeTiming();
-        auto* box = new QPlainTextEdit;
-        box->setReadOnly(true);
-        box->setLineWrapMode(QPlainTextEdit::NoWrap);
-        QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(box);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(640, 420);
-        box->setPlainText(text);
-        sub->show();
-        Settle(box);
-        state.PauseTiming();
-        keyMs = KeyMs(box);
-        taken = InUseMB() - before;
+        QPlainTextEdit* box = nullptr;
+        QMdiSubWindow* sub = nullptr;
+        const Rounds::Times t = Rounds::Timed([&] {
+            box = new QPlainTextEdit;
+            box->setReadOnly(true);
+            box->setLineWrapMode(QPlainTextEdit::NoWrap);
+            sub = Prog().app.MainForm->mdiArea->addSubWindow(box);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->resize(640, 420);
+            box->setPlainText(text);
+            sub->show();
+            Settle(box);
+        });
+        keyMs[1].push_back(KeyMs(box));
+        taken[1].push_back(InUseMB() - before);
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
+        return t;
+    };
+    std::string load;
+    const auto m = Rounds::Interleave(g_rounds, {program, peer}, &load);
+    const double mb = TextMB(text);
+    const double key = Rounds::Median(keyMs[0]);
+    std::printf("%-26s %6.1f MB %10.0f ms %10.0f ms %8.1f ms %8.1f ms %7.2f s %7.1f MB (%4.2fx) %7.1f MB (%4.2fx)   %s\n",
+                what, mb, m[0].wall, m[1].wall, key, Rounds::Median(keyMs[1]), longest, Rounds::Median(taken[0]),
+                Rounds::Median(taken[0]) / mb, Rounds::Median(taken[1]), Rounds::Median(taken[1]) / mb,
+                load.c_str());
+    std::fflush(stdout);
+    if (key > kKeyLimitMs) {
+        std::fprintf(stderr, "the window answers a key late: Ctrl+End took %.1f ms\n", key);
+        std::exit(1);
     }
-    Report(state, "peer", text, taken, keyMs, false);
 }
-
-// (fields, field loops)
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Args({20000, 40});   // 800,000 lines
-    b->Args({50000, 40});   // two million lines
-    b->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_CodeWindowPeer)->Apply(Sizes)->Iterations(1);
-BENCHMARK(BM_CodeWindow)->Apply(Sizes)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            g_rounds = std::max(1, std::atoi(argv[i + 1]));
     Prog();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    std::printf("The code window beside a bare QPlainTextEdit, medians of %d interleaved rounds\n", g_rounds);
+    std::printf("%-26s %9s %13s %13s %11s %11s %9s %18s %18s   %s\n", "text", "size", "window", "peer",
+                "its key", "peer's key", "unserved", "window holds", "peer holds", "load");
+    Compare("800,000 lines", 20000, 40);
+    Compare("two million lines", 50000, 40);
     g_program.reset();
     return 0;
 }

@@ -1,11 +1,25 @@
 // The template editor with a big template (1 MB and 5 MB of lines with smart
 // fields) beside its peer: a bare QTextEdit of the same size in the same
 // documents area, filled with the same text and coloured by a plain
-// QSyntaxHighlighter that marks every %NAME%. Opening is timed until the
-// window has been laid out and painted; the memory it took is the growth of
-// the process's resident set. Typing is one key at the end of the text,
-// painted. A line of a million characters is typed on the same way, and then
-// the processor time of three idle seconds with the caret on it is taken.
+// QSyntaxHighlighter that marks every %NAME%. The two take turns, round after
+// round (each round begins with the other one), and the table gives the
+// medians:
+//   - opening, until the window has been laid out and painted; the editor
+//     colours the lines on view at once and the rest while the user leaves it
+//     alone, the peer colours everything before it shows;
+//   - opening to the same end as the peer: until every line is coloured, the
+//     editor's idle colouring to its end (and the longest pass of the event
+//     loop meanwhile);
+//   - the longest the open keeps the event loop from serving anything, until
+//     the window is painted (a timer that fires whenever events are served
+//     sees each gap), in a run of its own in the same rounds;
+//   - one key typed at the end of the text, painted;
+//   - a line of a million characters: a key typed on it, painted, and then
+//     the processor time of three idle seconds with the caret on it;
+//   - the memory of one open, each in a process of its own: the growth of the
+//     resident set's peak.
+//
+//   bench_editor [--rounds N]
 #include "BuiltInSmartFields.h"
 #include "ShellFixture.h"
 #include "clsApp.h"
@@ -29,9 +43,11 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QEventLoop>
-#include <benchmark/benchmark.h>
+#include "Rounds.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -44,15 +60,6 @@ QString TemplateText(int mb) {
     for (int i = 0; text.size() < size; ++i)
         text += QStringLiteral("\tm_%FLD_NAME% = rs(\"%FLD_NAME%\") ' %TABLE_NAME% line %1\r\n").arg(i);
     return text;
-}
-
-// Resident memory in MB.
-double ResidentMB() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 class PercentHighlighter : public QSyntaxHighlighter {
@@ -128,159 +135,172 @@ void Settle(QWidget* w) {
     QApplication::processEvents();
 }
 
-void BM_EditorOpen(benchmark::State& state) {
-    const QString text = TemplateText(static_cast<int>(state.range(0)));
-    double grown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const double before = ResidentMB();
-        Prog().tmpl->setText(text);
-        state.ResumeTiming();
-        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
-        Settle(w->txtTmpl);
-        state.PauseTiming();
-        grown = ResidentMB() - before;
-        w->setDirty(false);
-        w->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    state.counters["MB_taken"] = grown;
-    state.counters["per_MB"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                              benchmark::Counter::kInvert);
+// The peer's window with the text, not yet shown.
+struct Peer {
+    QTextEdit* edit = nullptr;
+    QMdiSubWindow* sub = nullptr;
+};
+Peer OpenPeer(const QString& text) {
+    Peer p;
+    p.edit = new QTextEdit;
+    p.edit->setFont(Prog().app.NormalTextFont);
+    p.sub = Prog().app.MainForm->mdiArea->addSubWindow(p.edit);
+    p.sub->setAttribute(Qt::WA_DeleteOnClose);
+    p.sub->resize(EditorSize());
+    new PercentHighlighter(p.edit->document());
+    p.edit->setPlainText(text);
+    p.sub->show();
+    return p;
+}
+void ClosePeer(const Peer& p) {
+    p.sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+void CloseEditor(mdcTmpl* w) {
+    w->setDirty(false);
+    w->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void BM_EditorOpenPeer(benchmark::State& state) {
-    const QString text = TemplateText(static_cast<int>(state.range(0)));
-    const QSize size = EditorSize();
-    double grown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const double before = ResidentMB();
-        state.ResumeTiming();
-        auto* edit = new QTextEdit;
-        edit->setFont(Prog().app.NormalTextFont);
-        QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(size);
-        new PercentHighlighter(edit->document());
-        edit->setPlainText(text);
-        sub->show();
-        Settle(edit);
-        state.PauseTiming();
-        grown = ResidentMB() - before;
-        sub->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
+// Runs the event loop until the editor has coloured every line, and paints;
+// the longest pass of the loop meanwhile goes to `longest` (ms).
+void ColourToEnd(mdcTmpl* w, double& longest) {
+    QElapsedTimer pass;
+    while (w->ColouringPending()) {
+        pass.start();
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longest = qMax(longest, double(pass.nsecsElapsed()) / 1e6);
     }
-    state.counters["MB_taken"] = grown;
-    state.counters["per_MB"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                              benchmark::Counter::kInvert);
+    Settle(w->txtTmpl);
 }
 
+int g_rounds = 5;
+std::string g_load;
 
-// The longest time the open keeps the event loop from serving anything, until
-// the window is painted: a timer that fires whenever events are served sees
-// each gap.
-void BM_EditorOpenStall(benchmark::State& state) {
-    const QString text = TemplateText(static_cast<int>(state.range(0)));
+void PrintRow(const char* job, int mb, const Rounds::Times& program, const Rounds::Times& peer,
+              const std::string& load, const char* note = "") {
+    std::printf("%-34s %4d MB %11.1f ms %11.1f ms %7.2fx %7.2fx   %-11s %s\n", job, mb, program.wall, peer.wall,
+                program.wall / peer.wall, program.cpu / peer.cpu, load.c_str(), note);
+    std::fflush(stdout);
+}
+
+void Opens(int mb) {
+    const QString text = TemplateText(mb);
     double longest = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto openProgram = [&](bool toEnd) {
+        return [&, toEnd] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Prog().tmpl->setText(text);
+            mdcTmpl* w = nullptr;
+            const Rounds::Times t = Rounds::Timed([&] {
+                w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+                Settle(w->txtTmpl);
+                if (toEnd)
+                    ColourToEnd(w, longest);
+            });
+            CloseEditor(w);
+            return t;
+        };
+    };
+    // The open once more with a timer ticking whenever events are served: the
+    // longest gap between ticks, until painted.
+    double stall = 0;
+    const auto openStall = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Prog().tmpl->setText(text);
         QElapsedTimer gap;
         const auto seen = [&] {
-            longest = qMax(longest, double(gap.nsecsElapsed()) / 1e6);
+            stall = qMax(stall, double(gap.nsecsElapsed()) / 1e6);
             gap.start();
         };
         QTimer tick;
         tick.setInterval(0);
         QObject::connect(&tick, &QTimer::timeout, seen);
         tick.start();
-        state.ResumeTiming();
-        gap.start();
-        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
-        Settle(w->txtTmpl);
-        seen();
-        state.PauseTiming();
+        mdcTmpl* w = nullptr;
+        const Rounds::Times t = Rounds::Timed([&] {
+            gap.start();
+            w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+            Settle(w->txtTmpl);
+            seen();
+        });
         tick.stop();
-        w->setDirty(false);
-        w->Unload();
+        CloseEditor(w);
+        return t;
+    };
+    const auto openPeer = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    state.counters["longest_stall_ms"] = longest;
+        Peer p;
+        const Rounds::Times t = Rounds::Timed([&] {
+            p = OpenPeer(text);
+            Settle(p.edit);
+        });
+        ClosePeer(p);
+        return t;
+    };
+    // A first open of each, untimed: what the first one leaves behind is
+    // counted against neither.
+    openPeer();
+    openProgram(true)();
+    longest = 0;
+    std::string load;
+    const auto m = Rounds::Interleave(g_rounds, {openProgram(false), openProgram(true), openPeer, openStall}, &load);
+    PrintRow("open, until painted", mb, m[0], m[2], load, "(the peer has coloured every line)");
+    char note[64];
+    std::snprintf(note, sizeof note, "(longest pass %.0f ms)", longest);
+    PrintRow("open, until every line is coloured", mb, m[1], m[2], load, note);
+    std::printf("%-34s %4d MB %11.1f ms %14s %8s %8s   %s\n", "longest stall of an open", mb, stall, "", "", "",
+                load.c_str());
+    std::fflush(stdout);
 }
 
-// The colouring left for idle time after an open, to its end: how long in
-// all and the longest single pass of the event loop, which is how long the
-// window may be slow to answer while it colours.
-void BM_EditorIdleColouring(benchmark::State& state) {
-    const QString text = TemplateText(static_cast<int>(state.range(0)));
-    double longest = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// One key typed at the end of the text, then painted: a few keys in each
+// window in turn, the window opened afresh for each turn (not timed) and,
+// for the editor, its colouring done first.
+void Typing(int mb) {
+    const QString text = TemplateText(mb);
+    constexpr int kKeys = 10;
+    int n = 0;
+    const auto type = [&](QTextEdit* edit) {
+        QTextCursor c = edit->textCursor();
+        c.movePosition(QTextCursor::End);
+        edit->setTextCursor(c);
+        QApplication::setActiveWindow(Prog().app.MainForm);
+        edit->setFocus();
+        Settle(edit);
+        Rounds::Times t = Rounds::Timed([&] {
+            for (int k = 0; k < kKeys; ++k) {
+                QTest::keyClick(edit, char('a' + n++ % 26));
+                Settle(edit);
+            }
+        });
+        t.wall /= kKeys;
+        t.cpu /= kKeys;
+        return t;
+    };
+    const auto program = [&] {
         Prog().tmpl->setText(text);
         mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
         Settle(w->txtTmpl);
-        state.ResumeTiming();
-        QElapsedTimer pass;
-        while (w->ColouringPending()) {
-            pass.start();
-            QApplication::processEvents();
-            longest = qMax(longest, double(pass.nsecsElapsed()) / 1e6);
-        }
-        state.PauseTiming();
-        w->setDirty(false);
-        w->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    state.counters["longest_pass_ms"] = longest;
+        double longest = 0;
+        ColourToEnd(w, longest);
+        const Rounds::Times t = type(w->txtTmpl);
+        CloseEditor(w);
+        return t;
+    };
+    const auto peer = [&] {
+        const Peer p = OpenPeer(text);
+        Settle(p.edit);
+        const Rounds::Times t = type(p.edit);
+        ClosePeer(p);
+        return t;
+    };
+    std::string load;
+    const auto m = Rounds::Interleave(g_rounds, {program, peer}, &load);
+    std::printf("%-34s %4d MB %11.2f ms %11.2f ms %7.2fx %7.2fx   %s\n", "type a key at the end", mb, m[0].wall,
+                m[1].wall, m[0].wall / m[1].wall, m[0].cpu / m[1].cpu, load.c_str());
+    std::fflush(stdout);
 }
-
-// One key typed at the end of the text, then painted.
-void TypeAtEnd(benchmark::State& state, QTextEdit* edit) {
-    QTextCursor c = edit->textCursor();
-    c.movePosition(QTextCursor::End);
-    edit->setTextCursor(c);
-    QApplication::setActiveWindow(Prog().app.MainForm);
-    edit->setFocus();
-    Settle(edit);
-    int n = 0;
-    for (auto _ : state) {
-        QTest::keyClick(edit, char('a' + n++ % 26));
-        Settle(edit);
-    }
-}
-
-void BM_EditorType(benchmark::State& state) {
-    Prog().tmpl->setText(TemplateText(static_cast<int>(state.range(0))));
-    mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
-    TypeAtEnd(state, w->txtTmpl);
-    w->setDirty(false);
-    w->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void BM_EditorTypePeer(benchmark::State& state) {
-    auto* edit = new QTextEdit;
-    edit->setFont(Prog().app.NormalTextFont);
-    QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(EditorSize());
-    new PercentHighlighter(edit->document());
-    edit->setPlainText(TemplateText(static_cast<int>(state.range(0))));
-    sub->show();
-    TypeAtEnd(state, edit);
-    sub->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 
 // ---- One line of a million characters, the caret on it ----
 
@@ -296,51 +316,68 @@ double ProcessCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The caret on the long line, the box focused; then keys typed there, each
-// painted, and the event loop left alone for three seconds: the processor
-// time that took, in a share of one core.
-void LongLine(benchmark::State& state, QTextEdit* edit) {
-    QTextCursor c = edit->textCursor();
-    c.setPosition(edit->document()->findBlockByNumber(1).position() + 500);
-    edit->setTextCursor(c);
-    edit->setFocus();
-    Settle(edit);
+// The long line in the editor and in its peer (not wrapped, as the editor
+// shows it), in turn: the window opened afresh for each turn (not timed),
+// the caret put on the long line, a few keys typed there, each painted
+// (timed), and then the event loop left alone for three seconds: the
+// processor time that took, in a share of one core.
+void LongLines() {
+    const QString text = LongLineText();
+    constexpr int kKeys = 5;
     int n = 0;
-    for (auto _ : state) {
-        QTest::keyClick(edit, char('a' + n++ % 26));
+    std::vector<double> idle[2];
+    const auto onLine = [&](QTextEdit* edit, int which) {
+        QTextCursor c = edit->textCursor();
+        c.setPosition(edit->document()->findBlockByNumber(1).position() + 500);
+        edit->setTextCursor(c);
+        QApplication::setActiveWindow(Prog().app.MainForm);
+        edit->setFocus();
         Settle(edit);
-    }
-    const double before = ProcessCpuSeconds();
-    QEventLoop idle;
-    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
-    idle.exec();
-    state.counters["idle_core_share"] = (ProcessCpuSeconds() - before) / 3.0;
-}
-
-void BM_LongLine(benchmark::State& state) {
-    Prog().tmpl->setText(LongLineText());
-    mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
-    while (w->ColouringPending())
-        QApplication::processEvents();
-    LongLine(state, w->txtTmpl);
-    w->setDirty(false);
-    w->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void BM_LongLinePeer(benchmark::State& state) {
-    auto* edit = new QTextEdit;
-    edit->setFont(Prog().app.NormalTextFont);
-    edit->setLineWrapMode(QTextEdit::NoWrap);
-    QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(EditorSize());
-    new PercentHighlighter(edit->document());
-    edit->setPlainText(LongLineText());
-    sub->show();
-    LongLine(state, edit);
-    sub->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Rounds::Times t = Rounds::Timed([&] {
+            for (int k = 0; k < kKeys; ++k) {
+                QTest::keyClick(edit, char('a' + n++ % 26));
+                Settle(edit);
+            }
+        });
+        t.wall /= kKeys;
+        t.cpu /= kKeys;
+        const double before = ProcessCpuSeconds();
+        QEventLoop wait;
+        QTimer::singleShot(3000, &wait, &QEventLoop::quit);
+        wait.exec();
+        idle[which].push_back((ProcessCpuSeconds() - before) / 3.0);
+        return t;
+    };
+    const auto program = [&] {
+        Prog().tmpl->setText(text);
+        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+        while (w->ColouringPending())
+            QApplication::processEvents();
+        const Rounds::Times t = onLine(w->txtTmpl, 0);
+        CloseEditor(w);
+        return t;
+    };
+    const auto peer = [&] {
+        auto* edit = new QTextEdit;
+        edit->setFont(Prog().app.NormalTextFont);
+        edit->setLineWrapMode(QTextEdit::NoWrap);
+        QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(EditorSize());
+        new PercentHighlighter(edit->document());
+        edit->setPlainText(text);
+        sub->show();
+        const Rounds::Times t = onLine(edit, 1);
+        ClosePeer({edit, sub});
+        return t;
+    };
+    std::string load;
+    const auto m = Rounds::Interleave(g_rounds, {program, peer}, &load);
+    std::printf("%-34s %4d MB %11.2f ms %11.2f ms %7.2fx %7.2fx   %s\n", "type a key on a 1 MB line", 1, m[0].wall,
+                m[1].wall, m[0].wall / m[1].wall, m[0].cpu / m[1].cpu, load.c_str());
+    std::printf("%-34s %4d MB %11.2f    %11.2f      (share of a core)\n", "idle with the caret on it", 1,
+                Rounds::Median(idle[0]), Rounds::Median(idle[1]));
+    std::fflush(stdout);
 }
 
 // ---- Peak memory of one open, each in a process of its own ----
@@ -401,34 +438,29 @@ int OneOpen(const QString& kind, int mb) {
     return 0;
 }
 
-void BM_OpenMemory(benchmark::State& state, const char* kind) {
+// The figures of one open in a child process: the peak's growth, what stays
+// resident; for the editor also both after its idle colouring.
+QList<double> OpenMemory(const char* kind, int mb) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--one-open"), QString::fromLatin1(kind), QString::number(mb)});
+    child.waitForFinished(600000);
     QList<double> figures;
-    for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--one-open"), QString::fromLatin1(kind), QString::number(state.range(0))});
-        child.waitForFinished(600000);
-        figures.clear();
-        for (const QByteArray& f : child.readAllStandardOutput().trimmed().split(' '))
-            figures << f.toDouble();
-    }
-    const char* names[] = {"peak_MB", "held_MB", "peak_idle_MB", "held_idle_MB"};
-    for (qsizetype i = 0; i < figures.size() && i < 4; ++i)
-        state.counters[names[i]] = figures[i];
+    for (const QByteArray& f : child.readAllStandardOutput().trimmed().split(' '))
+        figures << f.toDouble();
+    while (figures.size() < 4)
+        figures << 0;
+    return figures;
 }
 
-BENCHMARK_CAPTURE(BM_OpenMemory, peer, "peer")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_OpenMemory, editor, "editor")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Peer first, so that what the program's first run leaves behind is not counted against it.
-BENCHMARK(BM_EditorOpenPeer)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditorOpen)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditorOpenStall)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditorIdleColouring)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_EditorTypePeer)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BM_EditorType)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BM_LongLinePeer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LongLine)->Unit(benchmark::kMillisecond)->Iterations(5);
+void Memory(int mb) {
+    // The two in turn, as the timings; the peak of one open varies little.
+    const QList<double> peer = OpenMemory("peer", mb);
+    const QList<double> editor = OpenMemory("editor", mb);
+    std::printf("%-34s %4d MB %11.1f MB %11.1f MB\n", "peak memory of an open", mb, editor[0], peer[0]);
+    std::printf("%-34s %4d MB %11.1f MB %11.1f MB\n", "held once every line is coloured", mb, editor[3], peer[1]);
+    std::fflush(stdout);
+}
 
 } // namespace
 
@@ -439,9 +471,18 @@ int main(int argc, char** argv) {
         g_program.reset();
         return result;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            g_rounds = std::max(1, std::atoi(argv[i + 1]));
+    std::printf("The template editor beside a bare QTextEdit, medians of %d interleaved rounds (load average %s)\n",
+                g_rounds, Rounds::LoadAverage().c_str());
+    std::printf("%-34s %7s %14s %14s %8s %8s   %s\n", "job", "size", "editor", "peer", "ratio", "cpu", "load");
+    for (const int mb : {1, 5})
+        Opens(mb);
+    Typing(5);
+    LongLines();
+    for (const int mb : {1, 5})
+        Memory(mb);
     g_program.reset();
     return 0;
 }

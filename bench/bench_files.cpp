@@ -181,15 +181,19 @@ void Read(const QString& path, const OnValue& value) {
             qFatal("%s is damaged", qPrintable(path));
         value(section, k, unescaped);
     };
+    // What is pending was searched for a line end before: only the new text
+    // is searched, so a line of many pieces costs no more than its length.
+    qsizetype searched = 0;
     for (;;) {
         const qint64 got = f.read(bytes.data(), bytes.size());
         if (got <= 0)
             break;
         pending += utf8(QByteArrayView(bytes.constData(), got));
         qsizetype start = 0;
-        for (qsizetype stop; (stop = pending.indexOf(u'\n', start)) >= 0; start = stop + 1)
+        for (qsizetype stop; (stop = pending.indexOf(u'\n', searched)) >= 0; start = searched = stop + 1)
             line(QStringView(pending).sliced(start, stop - start));
         pending.remove(0, start);
+        searched = pending.size();
     }
     if (!pending.isEmpty())
         line(pending);

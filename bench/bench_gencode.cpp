@@ -1,7 +1,10 @@
 // Generation speed: a realistic template of about 150 lines with field,
 // key-field, table, per-table and WHERE loops, name formats and a custom
 // smart field, against data objects of 10 to 10,000 fields, beside a writer
-// that produces the same text by hand (the floor no template engine beats).
+// that produces the same text by hand (the floor no template engine beats),
+// the two interleaved in the same rounds.
+//
+//   bench_gencode [--rounds N]
 #include "Catalogue.h"
 #include "clsGenCode.h"
 #include "clsTmpl.h"
@@ -10,10 +13,16 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
+#include "Rounds.h"
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
+int g_rounds = 31;
+
 const char* kWords[] = {"order_id", "unit_price", "ship_date", "customer_name", "qty", "is_active", "note"};
 struct TypeSpec {
     const char* type;
@@ -305,8 +314,11 @@ Setup& SetupFor(int n) {
     return *s;
 }
 
-void BM_GenCode(benchmark::State& state) {
-    Setup& s = SetupFor(int(state.range(0)));
+// GenCode and the hand-written writer, each a batch of calls at a time, in
+// the same rounds; the batch is as many calls as take the hand-written one
+// about 5 ms, so that a turn is long enough for the clocks.
+void Compare(int n) {
+    Setup& s = SetupFor(n);
     const QString expected = Reference(s.flds, s.date);
     const QString got = s.gen.GenCode(*s.sfs, *s.vexa, s.tmpl);
     if (got != expected) {
@@ -316,34 +328,41 @@ void BM_GenCode(benchmark::State& state) {
         std::fprintf(stderr, "differs at %lld:\n--- got\n%s\n--- expected\n%s\n", static_cast<long long>(i),
                      qPrintable(got.mid(std::max<qsizetype>(0, i - 200), 400)),
                      qPrintable(expected.mid(std::max<qsizetype>(0, i - 200), 400)));
-        state.SkipWithError("GenCode and the reference differ");
-        return;
+        std::exit(1);
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.gen.GenCode(*s.sfs, *s.vexa, s.tmpl));
-    state.counters["fields"] = double(state.range(0));
-    state.counters["out_chars"] = double(got.size());
-    state.counters["per_field"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    int batch = 1;
+    const auto hand = [&] {
+        return Rounds::Timed([&] {
+            for (int i = 0; i < batch; ++i)
+                benchmark::DoNotOptimize(Reference(s.flds, s.date));
+        });
+    };
+    const auto gen = [&] {
+        return Rounds::Timed([&] {
+            for (int i = 0; i < batch; ++i)
+                benchmark::DoNotOptimize(s.gen.GenCode(*s.sfs, *s.vexa, s.tmpl));
+        });
+    };
+    while (hand().wall < 5 && batch < (1 << 20))
+        batch *= 2;
+    std::string load;
+    const auto m = Rounds::Interleave(g_rounds, {gen, hand}, &load);
+    const double genUs = m[0].wall * 1000 / batch, handUs = m[1].wall * 1000 / batch;
+    std::printf("%8d %14.1f %16.1f %7.2fx %7.2fx %10.0f ns %10.0f ns   %s\n", n, genUs, handUs, genUs / handUs,
+                m[0].cpu / m[1].cpu, genUs * 1000 / n, handUs * 1000 / n, load.c_str());
+    std::fflush(stdout);
 }
-
-void BM_HandWritten(benchmark::State& state) {
-    Setup& s = SetupFor(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Reference(s.flds, s.date));
-    state.counters["fields"] = double(state.range(0));
-    state.counters["per_field"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-BENCHMARK(BM_GenCode)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HandWritten)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            g_rounds = std::max(1, std::atoi(argv[i + 1]));
+    std::printf("GenCode beside a hand-written writer of the same text, medians of %d interleaved rounds\n", g_rounds);
+    std::printf("%8s %14s %16s %8s %8s %13s %13s   %s\n", "fields", "GenCode (us)", "hand-written (us)", "ratio",
+                "cpu", "GenCode/field", "hand/field", "load");
+    for (const int n : {10, 100, 1000, 10000})
+        Compare(n);
     return 0;
 }

@@ -4,15 +4,18 @@
 // "line i %FLD_NAME% = %FLD_TYPE%; // some text here", "some text" replaced by
 // "any text" through the Replace dialog's button, timed from the press until
 // the count has been reported and the window painted. Between runs the
-// template is opened afresh (not timed).
+// template is opened afresh (not timed). The two take turns, round after
+// round (each round begins with the other one); the table gives the medians.
 //
 // Beside the time, how the window answers meanwhile: a thread pings the
 // window's thread over and over, as a window manager pings a window to find
 // a hung one, with an event that is not the user's input (the beats of long
-// work serve it). "stall_ms" is the longest a ping waited for its answer,
-// from the press until the window has settled (its text laid out to the end
-// and coloured), "settled_ms" how long that took from the press; both are
-// the worst of the runs.
+// work serve it). "stall" is the longest a ping waited for its answer, from
+// the press until the window has settled (its text laid out to the end and
+// coloured), "settled" how long that took from the press; both are the worst
+// of the program's rounds.
+//
+//   bench_replace_all [--rounds N]
 #include "FindDialogs.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
@@ -36,12 +39,14 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
-#include <benchmark/benchmark.h>
+#include "Rounds.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -62,11 +67,6 @@ QString TemplateText(int lines, int every, int kb) {
             text += QStringLiteral("\tm_%FLD_NAME% = rs(\"%FLD_NAME%\") ' %TABLE_NAME% line %1\r\n").arg(i);
     }
     return text;
-}
-
-QString Text(const benchmark::State& state) {
-    return TemplateText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                        static_cast<int>(state.range(2)));
 }
 
 struct Program {
@@ -206,78 +206,73 @@ bool Settle(mdcTmpl* w) {
     }
 }
 
-void BM_ReplaceAll(benchmark::State& state) {
-    const QString text = Text(state);
+int g_rounds = 5;
+
+void Compare(const char* what, int lines, int every, int kb) {
+    const QString text = TemplateText(lines, every, kb);
     const auto hits = text.count(kWhat);
-    QString said;
     double stallMs = 0, settledMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto program = [&] {
         mdcTmpl* w = OpenWithDialog(text);
-        if (!Settle(w))
-            state.SkipWithError("the opened template did not settle");
+        if (!Settle(w)) {
+            std::fprintf(stderr, "the opened template did not settle\n");
+            std::exit(1);
+        }
         auto* d = qobject_cast<dlgReplace*>(FindDialogs::ReplaceDialog());
         Prog().box.shown.clear();
         auto pinger = std::make_unique<Pinger>();
         QElapsedTimer settling;
         settling.start();
-        state.ResumeTiming();
-        d->cmdAct_Click(3);
-        w->txtTmpl->repaint();
-        QApplication::processEvents();
-        state.PauseTiming();
-        if (!Settle(w))
-            state.SkipWithError("the window did not settle after Replace All");
+        const Rounds::Times t = Rounds::Timed([&] {
+            d->cmdAct_Click(3);
+            w->txtTmpl->repaint();
+            QApplication::processEvents();
+        });
+        if (!Settle(w)) {
+            std::fprintf(stderr, "the window did not settle after Replace All\n");
+            std::exit(1);
+        }
         settledMs = std::max(settledMs, double(settling.elapsed()));
         stallMs = std::max(stallMs, pinger->LongestMs());
         pinger.reset();
-        said = Prog().box.shown.isEmpty() ? QString() : Prog().box.shown.front().prompt;
-        if (said != QStringLiteral("%1 replacements made.").arg(hits))
-            state.SkipWithError("Replace All did not report every hit");
+        const QString said = Prog().box.shown.isEmpty() ? QString() : Prog().box.shown.front().prompt;
+        if (said != QStringLiteral("%1 replacements made.").arg(hits)) {
+            std::fprintf(stderr, "Replace All did not report every hit: %s\n", qPrintable(said));
+            std::exit(1);
+        }
         Close(w);
-        state.ResumeTiming();
-    }
-    state.counters["stall_ms"] = stallMs;
-    state.counters["settled_ms"] = settledMs;
-    state.counters["hits"] = double(hits);
-    state.counters["per_hit"] = benchmark::Counter(double(hits), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
-}
-
-void BM_ReplaceAllPeer(benchmark::State& state) {
-    const QString text = Text(state);
-    const auto hits = text.count(kWhat);
-    for (auto _ : state) {
-        state.PauseTiming();
+        return t;
+    };
+    const auto peer = [&] {
         QString copy = text;
         copy.detach();
-        state.ResumeTiming();
-        copy.replace(kWhat, kWith);
-        benchmark::DoNotOptimize(copy.constData());
-    }
-    state.counters["hits"] = double(hits);
-    state.counters["per_hit"] = benchmark::Counter(double(hits), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+        return Rounds::Timed([&] {
+            copy.replace(kWhat, kWith);
+            if (copy.size() == text.size())
+                std::exit(1);
+        });
+    };
+    std::string load;
+    const auto m = Rounds::Interleave(g_rounds, {program, peer}, &load);
+    std::printf("%-28s %7lld %12.1f ms %12.1f ms %10.2f ms %10.1f us %10.0f ms %10.0f ms   %s\n", what,
+                static_cast<long long>(hits), m[0].wall, m[0].cpu, m[1].wall, m[0].wall * 1000 / double(hits), stallMs,
+                settledMs, load.c_str());
+    std::fflush(stdout);
 }
-
-// (lines, every how many lines a hit, at least how many KB)
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Args({3000, 1, 0});        // 3,000 hits, 156 KB
-    b->Args({40000, 1, 2048});    // 40,000 hits in 2 MB
-    b->Args({0, 5, 5120});        // 17,811 hits in 5 MB
-    b->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_ReplaceAllPeer)->Apply(Sizes)->Iterations(5);
-BENCHMARK(BM_ReplaceAll)->Apply(Sizes)->Iterations(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            g_rounds = std::max(1, std::atoi(argv[i + 1]));
+    std::printf("Replace All beside QString::replace, medians of %d interleaved rounds\n", g_rounds);
+    std::printf("%-28s %7s %15s %15s %13s %13s %13s %13s   %s\n", "template", "hits", "Replace All", "its cpu",
+                "peer", "per hit", "stall", "settled", "load");
+    Compare("3,000 lines, 156 KB", 3000, 1, 0);
+    Compare("40,000 lines, 2 MB", 40000, 1, 2048);
+    Compare("5 MB, a hit in five lines", 0, 5, 5120);
     g_program.reset();
     return 0;
 }

@@ -25,6 +25,11 @@ time, "longest stall" the longest ping the window left unanswered meanwhile,
 "Alt+H" the time the menu took after it. The figures are the medians of the
 runs, each run a fresh start.
 
+No peer runs beside it: what it gives is the program's own figure, the longest
+time its window leaves unanswered, for the goal that the window answers while
+long work runs; the load average at the start and at the end of each size is
+printed with it.
+
     bench_stalls [--fields N ...] [--runs K] [--out DIR]
 """
 
@@ -139,6 +144,11 @@ def timed(road, pings, begun, what):
     return ended - since, pings.longest(since, ended)
 
 
+def load_average():
+    with open("/proc/loadavg") as f:
+        return f.read().split()[0]
+
+
 # ---- one run ----------------------------------------------------------------
 
 def run_once(args, fields, run):
@@ -215,8 +225,9 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     print("bench_stalls: the longest time the window left a ping unanswered (medians of %d runs)" % args.runs)
     for fields in sizes:
+        load_before = load_average()
         runs = [run_once(args, fields, r + 1) for r in range(args.runs)]
-        print("\n%d fields" % fields)
+        print("\n%d fields (load average %s-%s)" % (fields, load_before, load_average()))
         print("  %-52s %10s %15s %10s   %s" % ("action", "busy (s)", "longest stall", "Alt+H (s)",
                                               "each run's longest stall (s)"))
         for action in runs[0]:

@@ -287,7 +287,15 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 
 struct Figures {
     double genUs, floorUs;
+    std::string load;   // the load average at the start and at the end
 };
+
+std::string LoadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return "?";
+    return QString::fromLatin1(f.readAll()).section(u' ', 0, 0).toStdString();
+}
 std::map<int, Figures>& Results() {
     static std::map<int, Figures> r;
     return r;
@@ -311,19 +319,32 @@ void BM_Workload(benchmark::State& state) {
         state.SkipWithError("outputs differ");
         return;
     }
-    // Each iteration runs both, GenCode first, so that load on the machine falls on both alike.
+    // Each iteration runs both, GenCode first in one and the floor first in
+    // the next, so that load on the machine falls on both alike.
     using Clock = std::chrono::steady_clock;
     std::vector<double> genUs, floorUs;
+    const auto us = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::micro>(b - a).count();
+    };
+    const std::string loadBefore = LoadAverage();
+    bool genFirst = true;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(w.gen.GenCode(*w.sfs, *w.vexa, w.tmpl));
+        if (genFirst)
+            benchmark::DoNotOptimize(w.gen.GenCode(*w.sfs, *w.vexa, w.tmpl));
+        else
+            benchmark::DoNotOptimize(Floor(w.floor));
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(Floor(w.floor));
+        if (genFirst)
+            benchmark::DoNotOptimize(Floor(w.floor));
+        else
+            benchmark::DoNotOptimize(w.gen.GenCode(*w.sfs, *w.vexa, w.tmpl));
         const auto t2 = Clock::now();
-        genUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        floorUs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        genUs.push_back(genFirst ? us(t0, t1) : us(t1, t2));
+        floorUs.push_back(genFirst ? us(t1, t2) : us(t0, t1));
+        genFirst = !genFirst;
     }
-    const Figures f{Median(genUs), Median(floorUs)};
+    const Figures f{Median(genUs), Median(floorUs), loadBefore + "-" + LoadAverage()};
     Results()[n] = f;
     state.counters["gencode_us"] = f.genUs;
     state.counters["floor_us"] = f.floorUs;
@@ -339,11 +360,11 @@ void PrintTable() {
     if (Results().empty())
         return;
     std::printf("\nShared workload, medians of interleaved runs:\n");
-    std::printf("%8s %14s %12s %8s %16s %16s\n", "fields", "GenCode (us)", "floor (us)", "ratio", "GenCode/field",
-                "floor/field");
+    std::printf("%8s %14s %12s %8s %16s %16s   %s\n", "fields", "GenCode (us)", "floor (us)", "ratio", "GenCode/field",
+                "floor/field", "load");
     for (const auto& [n, f] : Results())
-        std::printf("%8d %14.1f %12.1f %7.1fx %13.0f ns %13.0f ns\n", n, f.genUs, f.floorUs, f.genUs / f.floorUs,
-                    f.genUs * 1000 / n, f.floorUs * 1000 / n);
+        std::printf("%8d %14.1f %12.1f %7.2fx %13.0f ns %13.0f ns   %s\n", n, f.genUs, f.floorUs, f.genUs / f.floorUs,
+                    f.genUs * 1000 / n, f.floorUs * 1000 / n, f.load.c_str());
 }
 } // namespace
 

@@ -373,6 +373,60 @@ TEST(Store, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(ErrorOf([&] { u.SaveStore(); }), ErrNo::PathNotFound);
 }
 
+// A writer that has every value at hand writes them straight to the file:
+// the same bytes as a store given the same values, escapes, a section that
+// comes back after another and a text of many pieces included.
+TEST(Store, AWriterWritesWhatTheStoreWrites) {
+    QTemporaryDir dir;
+    QList<std::array<QString, 3>> rows = {
+        {"VERSION", "TYPE", "Data Object"},
+        {"VEXA", "WHERE", "a = 1\r\nAND b = 'x'\nc"},
+        {"VEXA", "k=ey[1]", "back\\slash\\n"},
+        {"[odd]] name\\", "=", "="},
+        {"", "", ""},
+        {"VEXA", "LATER", "Größe – 日本"},
+    };
+    for (int i = 0; i < 4000; ++i)
+        rows.append({QStringLiteral("FIELD%1").arg(i / 19), QStringLiteral("K%1").arg(i % 19),
+                     QStringLiteral("value %1\t").arg(i)});
+    rows.append({"LONG", "TEXT", QString(100000, u'\n')});
+    clsStore store;
+    const QString path = dir.filePath("a.qmd");
+    {
+        clsStore::Writer w(path);
+        for (const auto& r : rows) {
+            w.WriteValue(r[0], r[1], r[2]);
+            store.WriteValue(r[0], r[1], r[2]);
+        }
+        w.Commit();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), store.Serialize());
+
+    // Without a commit, or where the write fails, the old file stays as it
+    // was and no temporary file is left.
+    const QByteArray before = store.Serialize();
+    {
+        clsStore::Writer w(path);
+        w.WriteValue("VERSION", "TYPE", "new");
+    }
+    qint32 err = 0;
+    WithFileSizeLimit(4096, [&] {
+        err = ErrorOf([&] {
+            clsStore::Writer w(path);
+            w.WriteValue("VERSION", "TYPE", QString(200000, u'x'));
+            w.Commit();
+        });
+    });
+    EXPECT_EQ(err, ErrNo::PathFileAccess);
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.qmd"}));
+    EXPECT_EQ(ErrorOf([&] { clsStore::Writer w(dir.filePath("no/such/folder/x.qmd")); }), ErrNo::PathNotFound);
+}
+
 TEST(Store, ShortWriteLeavesTheOldFileWhole) {
     // A size limit cuts the write short the way a full disk does, also for root.
     QTemporaryDir dir;
