@@ -22,12 +22,15 @@ clsLongLines::clsLongLines(QTextEdit* edit) : QObject(edit), m_edit(edit) {
     Changed(0, 0, edit->document()->characterCount());
 }
 
+QTextEdit* clsLongLines::Edit() const { return qobject_cast<QTextEdit*>(m_edit.data()); }
+
 void clsLongLines::Changed(int position, int /*removed*/, int added) {
-    if (!m_edit)
+    const QTextEdit* edit = Edit();
+    if (!edit)
         return;
     // Reported before the changed lines are laid out again: a long one keeps
     // what that layout shapes.
-    const QTextDocument* doc = m_edit->document();
+    const QTextDocument* doc = edit->document();
     const int end = position + added;
     for (QTextBlock b = doc->findBlock(position); b.isValid() && b.position() <= end; b = b.next())
         if (b.length() > kLongLine && b.layout())
@@ -35,11 +38,15 @@ void clsLongLines::Changed(int position, int /*removed*/, int added) {
 }
 
 bool clsLongLines::CaretOnLongLine() const {
-    return m_edit && m_edit->textCursor().block().length() > kLongLine;
+    const QTextEdit* edit = Edit();
+    return edit && edit->textCursor().block().length() > kLongLine;
 }
 
 bool clsLongLines::eventFilter(QObject* watched, QEvent* event) {
-    if (m_edit && watched == m_edit->viewport()) {
+    QTextEdit* edit = Edit();
+    if (!edit)
+        return false;
+    if (watched == edit->viewport()) {
         if (event->type() == QEvent::MouseButtonDblClick)
             m_doubleClick.start();
         return false;
@@ -50,7 +57,7 @@ bool clsLongLines::eventFilter(QObject* watched, QEvent* event) {
     // for a while after one every timer event goes through.
     const bool afterDoubleClick =
         m_doubleClick.isValid() && m_doubleClick.elapsed() < QApplication::doubleClickInterval() + 1000;
-    if (afterDoubleClick || !CaretOnLongLine() || !m_edit->hasFocus()) {
+    if (afterDoubleClick || !CaretOnLongLine() || !edit->hasFocus()) {
         m_passed = true;
         return false;
     }
@@ -59,10 +66,10 @@ bool clsLongLines::eventFilter(QObject* watched, QEvent* event) {
     // the user has put it.
     if (m_passed) {
         m_passed = false;
-        QScrollBar* h = m_edit->horizontalScrollBar();
-        QScrollBar* v = m_edit->verticalScrollBar();
+        QScrollBar* h = edit->horizontalScrollBar();
+        QScrollBar* v = edit->verticalScrollBar();
         const int x = h->value(), y = v->value();
-        m_edit->setTextCursor(m_edit->textCursor());
+        edit->setTextCursor(edit->textCursor());
         h->setValue(x);
         v->setValue(y);
     }

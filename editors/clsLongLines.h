@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QElapsedTimer>
+#include <QWidget>
 
 class QTextEdit;
 
@@ -34,8 +35,11 @@ protected:
 
 private:
     void Changed(int position, int removed, int added);
+    // The edit, or null once it is gone or being destroyed (its children,
+    // this one among them, go while it is no longer a text edit).
+    QTextEdit* Edit() const;
 
-    QPointer<QTextEdit> m_edit;
+    QPointer<QWidget> m_edit;
     QObject* m_control = nullptr;   // the edit's text control, whose timer blinks the caret
     QElapsedTimer m_doubleClick;    // since the last double click, whose follow-up timer must pass
     bool m_passed = true;           // a timer event went through since the caret was last shown

@@ -539,6 +539,7 @@ TEST_F(TreesInStep, ANewItemsNameWithACharacterNamesCannotHoldIsSaid) {
     QTimer::singleShot(0, *answer);
     Run("ID_NewDataObject");
     *alive = false;
+    *answer = nullptr;   // it holds itself
     EXPECT_EQ(Prompts(), QStringList{"Names cannot contain any of the characters < > ? | * \" \\ /. "
                                      "Please remove them from the entered name."});
     EXPECT_EQ(*again, "X|Y");
