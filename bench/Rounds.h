@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -20,6 +21,15 @@ namespace Rounds {
 struct Times {
     double wall = 0, cpu = 0;   // ms
 };
+
+// The number given after "--rounds" among a benchmark's arguments, at least
+// one, or `fallback` when none is given.
+inline int Count(int argc, char** argv, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--rounds")
+            return std::max(1, std::atoi(argv[i + 1]));
+    return fallback;
+}
 
 // The time this thread has run, in ms.
 inline double CpuMs() {

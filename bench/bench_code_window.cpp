@@ -171,9 +171,7 @@ void Compare(const char* what, int fields, int loops) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--rounds") == 0)
-            g_rounds = std::max(1, std::atoi(argv[i + 1]));
+    g_rounds = Rounds::Count(argc, argv, g_rounds);
     Prog();
     std::printf("The code window beside a bare QPlainTextEdit, medians of %d interleaved rounds\n", g_rounds);
     std::printf("%-26s %9s %13s %13s %11s %11s %9s %18s %18s   %s\n", "text", "size", "window", "peer",

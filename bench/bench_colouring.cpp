@@ -87,9 +87,7 @@ void Compare(int lines) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--rounds") == 0)
-            g_rounds = std::max(1, std::atoi(argv[i + 1]));
+    g_rounds = Rounds::Count(argc, argv, g_rounds);
     std::printf("Smart-field colouring beside a QSyntaxHighlighter, medians of %d interleaved rounds\n", g_rounds);
     std::printf("%7s %7s %15s %15s %8s %8s   %s\n", "lines", "names", "program", "peer", "ratio", "cpu", "load");
     for (const int lines : {100, 1000, 5000})

@@ -471,9 +471,7 @@ int main(int argc, char** argv) {
         g_program.reset();
         return result;
     }
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--rounds") == 0)
-            g_rounds = std::max(1, std::atoi(argv[i + 1]));
+    g_rounds = Rounds::Count(argc, argv, g_rounds);
     std::printf("The template editor beside a bare QTextEdit, medians of %d interleaved rounds (load average %s)\n",
                 g_rounds, Rounds::LoadAverage().c_str());
     std::printf("%-34s %7s %14s %14s %8s %8s   %s\n", "job", "size", "editor", "peer", "ratio", "cpu", "load");

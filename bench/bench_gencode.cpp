@@ -356,9 +356,7 @@ void Compare(int n) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--rounds") == 0)
-            g_rounds = std::max(1, std::atoi(argv[i + 1]));
+    g_rounds = Rounds::Count(argc, argv, g_rounds);
     std::printf("GenCode beside a hand-written writer of the same text, medians of %d interleaved rounds\n", g_rounds);
     std::printf("%8s %14s %16s %8s %8s %13s %13s   %s\n", "fields", "GenCode (us)", "hand-written (us)", "ratio",
                 "cpu", "GenCode/field", "hand/field", "load");

@@ -264,9 +264,7 @@ void Compare(const char* what, int lines, int every, int kb) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--rounds") == 0)
-            g_rounds = std::max(1, std::atoi(argv[i + 1]));
+    g_rounds = Rounds::Count(argc, argv, g_rounds);
     std::printf("Replace All beside QString::replace, medians of %d interleaved rounds\n", g_rounds);
     std::printf("%-28s %7s %15s %15s %13s %13s %13s %13s   %s\n", "template", "hits", "Replace All", "its cpu",
                 "peer", "per hit", "stall", "settled", "load");
