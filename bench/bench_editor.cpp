@@ -31,6 +31,8 @@
 #include "mdfMain.h"
 
 #include <QApplication>
+#include "ProcStatus.h"
+
 #include <QFile>
 #include <QElapsedTimer>
 #include <QMdiArea>
@@ -382,23 +384,8 @@ void LongLines() {
 
 // ---- Peak memory of one open, each in a process of its own ----
 
-// A field of /proc/self/status in MB (VmRSS, VmHWM).
-double StatusMB(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
-// Starts the peak of the resident set again from what is resident now.
-void ResetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+using ProcStatus::ResetPeak;
+using ProcStatus::StatusMB;
 
 // The child's side: opens the text once, the editor or its peer, and prints
 // the peak growth of the resident set and what stays resident, after the open

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include "ProcStatus.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
@@ -26,23 +28,8 @@
 
 namespace {
 
-// A field of /proc/self/status in MB (VmRSS, VmHWM).
-double StatusMB(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
-// Starts the peak of the resident set again from what is resident now.
-void ResetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+using ProcStatus::ResetPeak;
+using ProcStatus::StatusMB;
 
 QString LoadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));
