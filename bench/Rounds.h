@@ -52,6 +52,21 @@ inline double Median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The longest of something (a stall, a pass of the event loop) in each round,
+// kept round by round: the single longest of all the rounds is one event, which
+// a second run seldom meets again; the median of the rounds' longest comes back.
+struct Longest {
+    std::vector<double> rounds;
+    void Begin() { rounds.push_back(0); }
+    void See(double v) {
+        if (rounds.empty())
+            Begin();
+        rounds.back() = std::max(rounds.back(), v);
+    }
+    double Median() const { return Rounds::Median(rounds); }
+    double Worst() const { return rounds.empty() ? 0 : *std::max_element(rounds.begin(), rounds.end()); }
+};
+
 // The load average over one minute, as /proc/loadavg gives it.
 inline std::string LoadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));

@@ -9,9 +9,9 @@
 // while it is open.
 //
 // A window that answers the key later than kKeyLimitMs is an error of the
-// benchmark. The longest time the window goes unserved while it opens (the
-// worst of its rounds) is reported: on a loaded machine it varies from run to
-// run. The memory is reported beside the peer's: the window's document is of
+// benchmark. The longest time the window goes unserved while it opens is
+// taken in each round; the table gives the median of those, and the worst of
+// them after the load. The memory is reported beside the peer's: the window's document is of
 // the peer's kind, only its text goes in a piece at a time.
 //
 //   bench_code_window [--rounds N]
@@ -101,7 +101,7 @@ int g_rounds = 3;
 // The window and its peer with the same text, in turn in the same rounds.
 void Compare(const char* what, int fields, int loops) {
     const QString text = CodeText(fields, loops);
-    double longest = 0;
+    Rounds::Longest longest;
     std::vector<double> taken[2], keyMs[2];
     const auto program = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -115,14 +115,15 @@ void Compare(const char* what, int fields, int loops) {
             busy.SetMouse();
             QElapsedTimer gap;
             gap.start();
+            longest.Begin();
             QTimer tick;
-            QObject::connect(&tick, &QTimer::timeout, [&] { longest = qMax(longest, double(gap.restart()) / 1e3); });
+            QObject::connect(&tick, &QTimer::timeout, [&] { longest.See(double(gap.restart()) / 1e3); });
             tick.start(0);
             w = mdcCode::OpenNew(text, QStringLiteral("Code: Big - Forty Loops"));
             busy.RestoreMouse();
             Settle(w->txtCode);
             tick.stop();
-            longest = qMax(longest, double(gap.elapsed()) / 1e3);
+            longest.See(double(gap.elapsed()) / 1e3);
         });
         keyMs[0].push_back(KeyMs(w->txtCode));
         taken[0].push_back(InUseMB() - before);
@@ -156,10 +157,10 @@ void Compare(const char* what, int fields, int loops) {
     const auto m = Rounds::Interleave(g_rounds, {program, peer}, &load);
     const double mb = TextMB(text);
     const double key = Rounds::Median(keyMs[0]);
-    std::printf("%-26s %6.1f MB %10.0f ms %10.0f ms %8.1f ms %8.1f ms %7.2f s %7.1f MB (%4.2fx) %7.1f MB (%4.2fx)   %s\n",
-                what, mb, m[0].wall, m[1].wall, key, Rounds::Median(keyMs[1]), longest, Rounds::Median(taken[0]),
-                Rounds::Median(taken[0]) / mb, Rounds::Median(taken[1]), Rounds::Median(taken[1]) / mb,
-                load.c_str());
+    std::printf("%-26s %6.1f MB %10.0f ms %10.0f ms %8.1f ms %8.1f ms %7.2f s %7.1f MB (%4.2fx) %7.1f MB (%4.2fx)   %s (worst unserved %.2f s)\n",
+                what, mb, m[0].wall, m[1].wall, key, Rounds::Median(keyMs[1]), longest.Median(),
+                Rounds::Median(taken[0]), Rounds::Median(taken[0]) / mb, Rounds::Median(taken[1]),
+                Rounds::Median(taken[1]) / mb, load.c_str(), longest.Worst());
     std::fflush(stdout);
     if (key > kKeyLimitMs) {
         std::fprintf(stderr, "the window answers a key late: Ctrl+End took %.1f ms\n", key);

@@ -9,10 +9,11 @@
 //     alone, the peer colours everything before it shows;
 //   - opening to the same end as the peer: until every line is coloured, the
 //     editor's idle colouring to its end (and the longest pass of the event
-//     loop meanwhile);
+//     loop meanwhile, the median of the rounds' longest);
 //   - the longest the open keeps the event loop from serving anything, until
 //     the window is painted (a timer that fires whenever events are served
-//     sees each gap), in a run of its own in the same rounds;
+//     sees each gap), in a run of its own in the same rounds: the median of
+//     the rounds' longest, and the worst of them;
 //   - one key typed at the end of the text, painted;
 //   - a line of a million characters: a key typed on it, painted, and then
 //     the processor time of three idle seconds with the caret on it;
@@ -166,12 +167,13 @@ void CloseEditor(mdcTmpl* w) {
 
 // Runs the event loop until the editor has coloured every line, and paints;
 // the longest pass of the loop meanwhile goes to `longest` (ms).
-void ColourToEnd(mdcTmpl* w, double& longest) {
+void ColourToEnd(mdcTmpl* w, Rounds::Longest& longest) {
     QElapsedTimer pass;
+    longest.Begin();
     while (w->ColouringPending()) {
         pass.start();
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        longest = qMax(longest, double(pass.nsecsElapsed()) / 1e6);
+        longest.See(double(pass.nsecsElapsed()) / 1e6);
     }
     Settle(w->txtTmpl);
 }
@@ -188,7 +190,7 @@ void PrintRow(const char* job, int mb, const Rounds::Times& program, const Round
 
 void Opens(int mb) {
     const QString text = TemplateText(mb);
-    double longest = 0;
+    Rounds::Longest longest;
     const auto openProgram = [&](bool toEnd) {
         return [&, toEnd] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -206,13 +208,14 @@ void Opens(int mb) {
     };
     // The open once more with a timer ticking whenever events are served: the
     // longest gap between ticks, until painted.
-    double stall = 0;
+    Rounds::Longest stall;
     const auto openStall = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Prog().tmpl->setText(text);
         QElapsedTimer gap;
+        stall.Begin();
         const auto seen = [&] {
-            stall = qMax(stall, double(gap.nsecsElapsed()) / 1e6);
+            stall.See(double(gap.nsecsElapsed()) / 1e6);
             gap.start();
         };
         QTimer tick;
@@ -244,15 +247,15 @@ void Opens(int mb) {
     // counted against neither.
     openPeer();
     openProgram(true)();
-    longest = 0;
+    longest = {};
     std::string load;
     const auto m = Rounds::Interleave(g_rounds, {openProgram(false), openProgram(true), openPeer, openStall}, &load);
     PrintRow("open, until painted", mb, m[0], m[2], load, "(the peer has coloured every line)");
     char note[64];
-    std::snprintf(note, sizeof note, "(longest pass %.0f ms)", longest);
+    std::snprintf(note, sizeof note, "(longest pass %.0f ms)", longest.Median());
     PrintRow("open, until every line is coloured", mb, m[1], m[2], load, note);
-    std::printf("%-34s %4d MB %11.1f ms %14s %8s %8s   %s\n", "longest stall of an open", mb, stall, "", "", "",
-                load.c_str());
+    std::printf("%-34s %4d MB %11.1f ms %14s %8s %8s   %s (worst %.1f ms)\n", "longest stall of an open", mb,
+                stall.Median(), "", "", "", load.c_str(), stall.Worst());
     std::fflush(stdout);
 }
 
@@ -284,7 +287,7 @@ void Typing(int mb) {
         Prog().tmpl->setText(text);
         mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
         Settle(w->txtTmpl);
-        double longest = 0;
+        Rounds::Longest longest;
         ColourToEnd(w, longest);
         const Rounds::Times t = type(w->txtTmpl);
         CloseEditor(w);

@@ -12,8 +12,9 @@
 // a hung one, with an event that is not the user's input (the beats of long
 // work serve it). "stall" is the longest a ping waited for its answer, from
 // the press until the window has settled (its text laid out to the end and
-// coloured), "settled" how long that took from the press; both are the worst
-// of the program's rounds.
+// coloured), "settled" how long that took from the press; both are the
+// medians of the program's rounds, and the worst stall of them follows the
+// load.
 //
 //   bench_replace_all [--rounds N]
 #include "FindDialogs.h"
@@ -211,7 +212,8 @@ int g_rounds = 5;
 void Compare(const char* what, int lines, int every, int kb) {
     const QString text = TemplateText(lines, every, kb);
     const auto hits = text.count(kWhat);
-    double stallMs = 0, settledMs = 0;
+    Rounds::Longest stall;
+    std::vector<double> settled;
     const auto program = [&] {
         mdcTmpl* w = OpenWithDialog(text);
         if (!Settle(w)) {
@@ -232,8 +234,9 @@ void Compare(const char* what, int lines, int every, int kb) {
             std::fprintf(stderr, "the window did not settle after Replace All\n");
             std::exit(1);
         }
-        settledMs = std::max(settledMs, double(settling.elapsed()));
-        stallMs = std::max(stallMs, pinger->LongestMs());
+        settled.push_back(double(settling.elapsed()));
+        stall.Begin();
+        stall.See(pinger->LongestMs());
         pinger.reset();
         const QString said = Prog().box.shown.isEmpty() ? QString() : Prog().box.shown.front().prompt;
         if (said != QStringLiteral("%1 replacements made.").arg(hits)) {
@@ -254,9 +257,9 @@ void Compare(const char* what, int lines, int every, int kb) {
     };
     std::string load;
     const auto m = Rounds::Interleave(g_rounds, {program, peer}, &load);
-    std::printf("%-28s %7lld %12.1f ms %12.1f ms %10.2f ms %10.1f us %10.0f ms %10.0f ms   %s\n", what,
-                static_cast<long long>(hits), m[0].wall, m[0].cpu, m[1].wall, m[0].wall * 1000 / double(hits), stallMs,
-                settledMs, load.c_str());
+    std::printf("%-28s %7lld %12.1f ms %12.1f ms %10.2f ms %10.1f us %10.0f ms %10.0f ms   %s (worst stall %.0f ms)\n",
+                what, static_cast<long long>(hits), m[0].wall, m[0].cpu, m[1].wall, m[0].wall * 1000 / double(hits),
+                stall.Median(), Rounds::Median(settled), load.c_str(), stall.Worst());
     std::fflush(stdout);
 }
 
