@@ -363,7 +363,7 @@ void PrintTable() {
     std::printf("%8s %14s %12s %8s %16s %16s   %s\n", "fields", "GenCode (us)", "floor (us)", "ratio", "GenCode/field",
                 "floor/field", "load");
     for (const auto& [n, f] : Results())
-        std::printf("%8d %14.1f %12.1f %7.2fx %13.0f ns %13.0f ns   %s\n", n, f.genUs, f.floorUs, f.genUs / f.floorUs,
+        std::printf("%8d %14.2f %12.2f %7.2fx %13.0f ns %13.0f ns   %s\n", n, f.genUs, f.floorUs, f.genUs / f.floorUs,
                     f.genUs * 1000 / n, f.floorUs * 1000 / n, f.load.c_str());
 }
 } // namespace
