@@ -5,8 +5,9 @@ as the window manager (openbox) takes it. The Motif hints the program sets
 name neither minimise nor maximise among the window's functions; openbox
 publishes what it allows in _NET_WM_ALLOWED_ACTIONS, where neither maximise
 nor resize may stand. (Openbox keeps its minimise for every dialog whatever
-the hints say; the program cannot take that one away there.) A screenshot of
-each dialog's title bar is left in the road's folder."""
+the hints say, and it still draws a maximise button on a window of fixed
+size, which then does nothing; the program cannot take those away there.) A
+screenshot of each dialog is left in the road's folder."""
 
 import os
 
