@@ -1,6 +1,7 @@
 #include "dlgDataTypeTrans.h"
 
 #include "Err.h"
+#include "FixedDialog.h"
 #include "General.h"
 #include "Global.h"
 #include "LogError.h"
@@ -41,7 +42,7 @@ constexpr qint32 kHelpContext = 40010;
 dlgDataTypeTrans::dlgDataTypeTrans(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgDataTypeTrans"));
     setWindowTitle(QStringLiteral("Data Type Translations"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this);
     setModal(true);
 
     lblSFName = new QLabel(QStringLiteral("Smart &Field Name:"), this);

@@ -1,6 +1,7 @@
 #include "dlgFind.h"
 
 #include "FindDialogs.h"
+#include "FixedDialog.h"
 #include "LogError.h"
 #include "clsApp.h"
 #include "clsFind.h"
@@ -21,7 +22,7 @@ clsFind* Finder() { return App().Finder.get(); }
 
 dlgFind::dlgFind(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Find"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this);
 
     auto* label = new QLabel(QStringLiteral("&Find What:"), this);
     cboFind = FindDialogs::SearchCombo(this);

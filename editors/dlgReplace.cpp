@@ -1,6 +1,7 @@
 #include "dlgReplace.h"
 
 #include "FindDialogs.h"
+#include "FixedDialog.h"
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
@@ -63,7 +64,7 @@ private:
 
 dlgReplace::dlgReplace(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Replace"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this);
 
     QLabel* label[2] = {new QLabel(QStringLiteral("&Find What:"), this),
                         new QLabel(QStringLiteral("R&eplace With:"), this)};

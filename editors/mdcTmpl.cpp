@@ -532,8 +532,14 @@ void mdcTmpl::ToolBarStatus() {
         Enable("ID_Properties", false);
         for (const char* id : {"ID_RemoveLibrary", "ID_Rename", "ID_Save", "ID_SaveAs", "ID_Print"})
             Enable(id, true);
-        if (m_tmpl && Frame() && Frame()->tlbCodeGen)
-            clsMenuCaptions(Frame()->tlbCodeGen).ModifyContextMenu(m_tmpl->Name());
+        if (m_tmpl && Frame() && Frame()->tlbCodeGen) {
+            clsMenuCaptions captions(Frame()->tlbCodeGen);
+            captions.ModifyContextMenu(m_tmpl->Name());
+            // The Library menu's Remove acts on this window's template, not on the explorer's selection.
+            captions.ModifyLibraryRemoveMenu(QString(), m_tmpl->Name());
+        }
+        Enable("ID_RemoveTemplate", m_tmpl && m_lib);
+        Enable("ID_RemoveDataObject", false);
         EditMenuStatus();
         const bool normal = !Minimised();
         Enable("ID_Find", normal);

@@ -767,7 +767,10 @@ void mdcVexa::ToolBarStatus() {
             clsMenuCaptions captions(bars);
             captions.ModifyContextMenu(m_vexa->Name());
             captions.ModifyRenameVexaItemMenu(m_vexa->Name());
+            // The Library menu's Remove acts on this window's data object, not on the explorer's selection.
+            captions.ModifyLibraryRemoveMenu(m_vexa->Name(), QString());
         }
+        EnableTool("ID_RemoveTemplate", false);
         for (const char* id : {"ID_Undo", "ID_Redo", "ID_Find", "ID_FindNext", "ID_FindPrevious", "ID_Replace"})
             EnableTool(id, false);
 

@@ -1,5 +1,6 @@
 #include "dlgNew.h"
 
+#include "FixedDialog.h"
 #include "General.h"
 #include "MsgBox.h"
 #include "RuntimeText.h"
@@ -21,7 +22,7 @@ const QString kNumbersOnly =
 dlgNew::dlgNew(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgNew"));
     setWindowTitle(QStringLiteral("New"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this);
     auto* layout = new QVBoxLayout(this);
     lblNew = new QLabel(QStringLiteral("&Template Name:"), this);
     txtName = new QLineEdit(this);

@@ -1,5 +1,6 @@
 #include "dlgPassword.h"
 
+#include "FixedDialog.h"
 #include "General.h"
 
 #include <QEvent>
@@ -12,7 +13,7 @@
 dlgPassword::dlgPassword(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgPassword"));
     setWindowTitle(QStringLiteral("Open Access Database"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this);
     // The prompt never shows the caller's hourglass.
     setCursor(Qt::ArrowCursor);
     lblPassword[0] = new QLabel(QStringLiteral("Database Name"), this);

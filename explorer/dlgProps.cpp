@@ -1,5 +1,6 @@
 #include "dlgProps.h"
 
+#include "FixedDialog.h"
 #include "LogError.h"
 #include "clsApp.h"
 #include "clsDB.h"
@@ -20,7 +21,7 @@ constexpr QSize kDialog(634, 455);
 dlgProps::dlgProps(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgProps"));
     setWindowTitle(QStringLiteral("Properties"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this);
     setFixedSize(kDialog);
     lvwDB = new clsListView(this);
     lvwDB->setObjectName(QStringLiteral("lvwDB"));

@@ -137,6 +137,8 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
         tree->viewport()->installEventFilter(this);
         // NodeClick, and a node reached by keys.
         connect(tree, &QTreeWidget::currentItemChanged, this, [this] { ToolBarStatus(); });
+        // A click on the node already selected, after an editor has set the tools.
+        connect(tree, &QTreeWidget::itemClicked, this, [this] { ToolBarStatus(); });
     }
     tvwVexa->setItemDelegate(new LabelDelegate(this, tvwVexa));
     tvwTmpl->setItemDelegate(new LabelDelegate(this, tvwTmpl));
@@ -335,6 +337,10 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched != tree)
             continue;
+        // The docked pane has no window to activate: its tree taking the
+        // focus makes the explorer the window the commands act on again.
+        if (event->type() == QEvent::FocusIn && App().WorkspaceDocked)
+            ToolBarStatus();
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             // The Enter that ends a label edit reaches the tree too; it opens nothing.

@@ -2,6 +2,7 @@
 
 #include "CallByName.h"
 #include "CodeOutput.h"
+#include "FixedDialog.h"
 #include "General.h"
 #include "Global.h"
 #include "LogError.h"
@@ -80,7 +81,7 @@ std::shared_ptr<clsTmpl> TmplOf(const QTreeWidgetItem* node, std::shared_ptr<cls
 dlgGenCode::dlgGenCode(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgGenCode"));
     setWindowTitle(QStringLiteral("Generate Code"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this);
     setFixedSize(Global::TwipsToPixelsX(9510), Global::TwipsToPixelsY(6795));
 
     lblVexa = new QLabel(QStringLiteral("Generate Code For:"), this);

@@ -1,5 +1,6 @@
 #include "dlgSelPrint.h"
 
+#include "FixedDialog.h"
 #include "LogError.h"
 #include "Twips.h"
 #include "clsKeyedTree.h"
@@ -23,7 +24,7 @@ const QString kRoot = QStringLiteral("Root");
 
 dlgSelPrint::dlgSelPrint(clsPrinter& printer, QWidget* parent) : QDialog(parent), m_printer(printer) {
     setObjectName(QStringLiteral("dlgSelPrint"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this, true);
     setFixedSize(Twips::ToPixels(5610), Twips::ToPixels(4680));
 
     lblPrint = new QLabel(QStringLiteral("Select Items to &Print:"), this);

@@ -1,6 +1,7 @@
 #include "frmWizard.h"
 
 #include "CodeOutput.h"
+#include "FixedDialog.h"
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
@@ -75,7 +76,7 @@ void SetBoxBackground(QLineEdit* box, bool enabled) {
 frmWizard::frmWizard(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmWizard"));
     setWindowTitle(QStringLiteral("Generate Code Wizard"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this);
     auto* outer = new QVBoxLayout(this);
     const char* texts[3] = {
         "Select the data objects you want to generate code on. Select all the data objects in a library by "

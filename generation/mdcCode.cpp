@@ -240,7 +240,11 @@ void mdcCode::ToolBarStatus() {
             clsMenuCaptions captions(frame->tlbCodeGen);
             captions.ModifyContextMenu(QString());
             captions.ModifyRemoveMenu(false, QString());
+            // Neither Remove of the Library menu has an item here.
+            captions.ModifyLibraryRemoveMenu(QString(), QString());
         }
+        Enable("ID_RemoveDataObject", false);
+        Enable("ID_RemoveTemplate", false);
         for (const char* id : {"ID_Undo", "ID_Redo", "ID_Cut", "ID_Paste", "ID_Find", "ID_FindNext",
                                "ID_FindPrevious", "ID_Replace"})
             Enable(id, false);

@@ -131,3 +131,12 @@ void clsMenuCaptions::ModifyRemoveMenu(bool bIsDB, const QString& sNewName) {
     static const Caption c[] = {{"ID_mnuFile", "ID_RemoveLibrary", "Re&move ", "", "Re&move"}};
     Write("mdfMain_ModifyRemoveLibMenu", c, static_cast<int>(std::size(c)), sNewName, bIsDB);
 }
+
+void clsMenuCaptions::ModifyLibraryRemoveMenu(const QString& sVexaName, const QString& sTmplName) {
+    static const Caption vexa[] = {
+        {"ID_mnuLibrary", "ID_RemoveDataObject", "Remo&ve Data Object ", "", "Remo&ve Data Object"}};
+    static const Caption tmpl[] = {
+        {"ID_mnuLibrary", "ID_RemoveTemplate", "Rem&ove Template ", "", "Rem&ove Template"}};
+    Write("mdfMain_ModifyLibraryRemoveMenu", vexa, static_cast<int>(std::size(vexa)), sVexaName, false);
+    Write("mdfMain_ModifyLibraryRemoveMenu", tmpl, static_cast<int>(std::size(tmpl)), sTmplName, false);
+}

@@ -27,6 +27,9 @@ public:
     void ModifyRemoveDBMenu(const QString& sNewName);
     // File menu's Remove Library; a database's name is shortened as a database key.
     void ModifyRemoveMenu(bool bIsDB, const QString& sNewName);
+    // Library menu's Remove Data Object and Remove Template, for an editor
+    // window: each names the item the command acts on there, or reads plain.
+    void ModifyLibraryRemoveMenu(const QString& sVexaName, const QString& sTmplName);
 
     // Above 35 characters: the first 32 and " ...".
     static QString ShortName(const QString& name);

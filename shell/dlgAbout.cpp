@@ -1,5 +1,6 @@
 #include "dlgAbout.h"
 
+#include "FixedDialog.h"
 #include "Global.h"
 #include "MsgBox.h"
 #include "ProductLogo.h"
@@ -33,8 +34,7 @@ QString dlgAbout::VersionText() {
 
 dlgAbout::dlgAbout(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgAbout"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this, true);
     setWindowTitle(QStringLiteral("About Trevonic ") + kProductName);
 
     imgLogo = new QLabel(this);

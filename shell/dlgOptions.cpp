@@ -2,6 +2,7 @@
 
 #include "CallByName.h"
 #include "Err.h"
+#include "FixedDialog.h"
 #include "General.h"
 #include "Global.h"
 #include "LogError.h"
@@ -83,8 +84,7 @@ bool dlgOptions::IsTemplateWindow(const QObject* window) {
 dlgOptions::dlgOptions(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgOptions"));
     setWindowTitle(QStringLiteral("Options"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this, true);
 
     tabOptions = new QTabWidget(this);
     tabOptions->setObjectName(QStringLiteral("tabOptions"));

@@ -1,5 +1,6 @@
 #include "dlgTip.h"
 
+#include "FixedDialog.h"
 #include "Global.h"
 
 #include <QCheckBox>
@@ -13,8 +14,7 @@
 
 dlgTip::dlgTip(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgTip"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this, true);
 
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

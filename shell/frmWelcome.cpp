@@ -1,5 +1,6 @@
 #include "frmWelcome.h"
 
+#include "FixedDialog.h"
 #include "Global.h"
 #include "KTHighlightOpt.h"
 #include "ProductLogo.h"
@@ -57,8 +58,7 @@ QFrame* Rule(QWidget* parent, Qt::Orientation orientation) {
 frmWelcome::frmWelcome(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmWelcome"));
     setWindowTitle(QStringLiteral("Welcome to Trevonic Quillmaker"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    FixedDialog::Make(this, true);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 

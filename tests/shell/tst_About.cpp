@@ -61,3 +61,39 @@ TEST_F(About, SystemInfoShowsWhatQtKnowsOfTheSystem) {
     EXPECT_TRUE(report.contains("Screen 1: "));
     EXPECT_TRUE(box.shown.isEmpty());
 }
+
+// Dialogs with a fixed border: a title and a close box, no minimise or
+// maximise box, and a size fixed by the time they show (window managers that
+// offer a maximise box whatever the flags say offer none for a window whose
+// smallest and largest sizes agree).
+TEST_F(About, FixedBorderDialogsHaveNoMinimiseOrMaximiseAndAFixedSize) {
+    struct Shown {
+        Qt::WindowFlags flags;
+        QSize size, min, max;
+    };
+    auto look = [](QDialog* d) {
+        return Shown{d->windowFlags(), d->size(), d->minimumSize(), d->maximumSize()};
+    };
+    Shown about, options;
+    OnModal<dlgAbout>([&](dlgAbout* d) {
+        about = look(d);
+        d->reject();
+    });
+    Command("ID_About");
+    OnModal<QDialog>([&](QDialog* d) {
+        options = look(d);
+        d->reject();
+    });
+    Command("ID_Options");
+    for (const auto& [name, s] : {std::pair{"About", about}, std::pair{"Options", options}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(s.flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(s.flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_TRUE(s.flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(s.flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(s.flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(s.size.isEmpty());
+        EXPECT_EQ(s.min, s.size);
+        EXPECT_EQ(s.max, s.size);
+    }
+}

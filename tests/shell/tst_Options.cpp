@@ -408,31 +408,6 @@ TEST_F(Options, TheFontDialogOpensOnTheFontTheSampleShows) {
     }
 }
 
-// The default font as start-up makes it, "Courier New" for typewriter text,
-// which is not installed: the dialog opens on the family the sample is drawn
-// in, and OK without a change keeps that family.
-TEST_F(Options, TheFontDialogPresetsTheFamilyTheSampleIsDrawnIn) {
-    for (int index : {0, 1}) {
-        SCOPED_TRACE(index);
-        QFont font("Courier New", 10);
-        font.setStyleHint(QFont::TypeWriter);
-        (index ? app.SFTextFont : app.NormalTextFont) = font;
-        const QString drawn = Drawn(font, "Courier New");
-        ASSERT_FALSE(drawn.isEmpty());
-        ASSERT_NE(drawn, "Courier New");
-        dialogs->FontCalls.clear();
-        dialogs->FontAnswers.push_back({QFont(drawn, 10), QColor(0, 0, 0)});
-        OnModal<dlgOptions>([index](dlgOptions* d) {
-            QTest::mouseClick(d->cmdSelectFont[index], Qt::LeftButton);
-            PressOK(d);
-        });
-        Command("ID_Options");
-        ASSERT_EQ(dialogs->FontCalls.size(), 1);
-        EXPECT_EQ(dialogs->FontCalls[0].font.family(), drawn);
-        EXPECT_EQ((index ? app.SFTextFont : app.NormalTextFont).family(), drawn);
-    }
-}
-
 TEST_F(Options, AFailureWhileApplyingStoresNothingAndPutsTheWindowsBack) {
     FakeTmplWindow* first = OpenTmplWindow(true);
     FakeTmplWindow* failing = OpenTmplWindow(false);

@@ -103,6 +103,9 @@ protected:
             return lib->Tmpls()->Count();
         return -1;
     }
+    QString Caption(const char* menu, const char* id) const {
+        return Frame()->tlbCodeGen->Menu(menu)->Item(id)->Caption();
+    }
     // Every tool's state by its ID.
     QMap<QString, bool> States() const {
         QMap<QString, bool> out;
@@ -298,9 +301,6 @@ TEST_F(WindowToolStates, RemovingTheTemplateOfTheOnlyEditorTakesCloseAllAway) {
 // selection of the explorer that was closed.
 class WindowLeftAfterClosing : public WindowToolStates, public ::testing::WithParamInterface<bool> {
 protected:
-    QString Caption(const char* menu, const char* id) const {
-        return Frame()->tlbCodeGen->Menu(menu)->Item(id)->Caption();
-    }
     QByteArray Bytes(const QString& name) const {
         QFile f(P(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -551,3 +551,72 @@ TEST_P(WindowLeftAfterClosing, HideLeavesTheEditorActiveOrNoCommandForTheHiddenT
     for (const char* id : {"ID_Save", "ID_SaveAs", "ID_Rename", "ID_RemoveDataObject"})
         EXPECT_FALSE(On(id)) << id;
 }
+
+// The Library menu's Remove commands name what they act on: the item of the
+// editor that is the active window, not the explorer's selection; and the
+// explorer's selection again once the explorer is active. The Remove of the
+// other kind has nothing to act on in an editor and is off.
+class LibraryRemoveCaptions : public WindowToolStates, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LibraryRemoveCaptions, FollowTheActiveWindow) {
+    const bool docked = GetParam();
+    StartWithExamples();
+    if (!docked) {
+        Tool("ID_Dockable")->Action()->trigger();
+        ASSERT_FALSE(app.WorkspaceDocked);
+    }
+    QPointer<QWidget> tmpl = Open("Starter Templates|Qt Record Class");
+    QPointer<QWidget> fruit = Open("Fruit Shop|Fruit");
+    ASSERT_TRUE(tmpl && tmpl->inherits("mdcTmpl"));
+    ASSERT_TRUE(fruit && fruit->inherits("mdcVexa"));
+    auto* fruitWindow = qobject_cast<QMdiSubWindow*>(fruit->parentWidget());
+    auto* tmplWindow = qobject_cast<QMdiSubWindow*>(tmpl->parentWidget());
+    Select("Starter Templates|Create Table Script");
+    clsKeyedTree* tree = Select("Fruit Shop|Fruit Salad");
+    ASSERT_EQ(Caption("ID_mnuLibrary", "ID_RemoveDataObject"), "Remo&ve Data Object Fruit Salad");
+
+    Frame()->mdiArea->setActiveSubWindow(fruitWindow);
+    qobject_cast<mdcVexa*>(fruit)->lvwVexa->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(clsFocus::Current().Document, fruit.data());
+    EXPECT_EQ(Caption("ID_mnuLibrary", "ID_RemoveDataObject"), "Remo&ve Data Object Fruit");
+    EXPECT_TRUE(On("ID_RemoveDataObject"));
+    EXPECT_EQ(Caption("ID_mnuLibrary", "ID_RemoveTemplate"), "Rem&ove Template");
+    EXPECT_FALSE(On("ID_RemoveTemplate"));
+
+    Frame()->mdiArea->setActiveSubWindow(tmplWindow);
+    qobject_cast<mdcTmpl*>(tmpl)->txtTmpl->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(clsFocus::Current().Document, tmpl.data());
+    EXPECT_EQ(Caption("ID_mnuLibrary", "ID_RemoveTemplate"), "Rem&ove Template Qt Record Class");
+    EXPECT_TRUE(On("ID_RemoveTemplate"));
+    EXPECT_EQ(Caption("ID_mnuLibrary", "ID_RemoveDataObject"), "Remo&ve Data Object");
+    EXPECT_FALSE(On("ID_RemoveDataObject"));
+
+    // The explorer made active by a click on its selected node.
+    if (!docked)
+        Frame()->mdiArea->setActiveSubWindow(Explorer()->Window());
+    QTreeWidgetItem* salad = tree->Find("Fruit Shop|Fruit Salad");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(salad).center());
+    QApplication::processEvents();
+    ASSERT_TRUE(clsFocus::Current().ExplorerFocus());
+    EXPECT_EQ(Caption("ID_mnuLibrary", "ID_RemoveDataObject"), "Remo&ve Data Object Fruit Salad");
+    EXPECT_TRUE(On("ID_RemoveDataObject"));
+    EXPECT_EQ(Caption("ID_mnuLibrary", "ID_RemoveTemplate"), "Rem&ove Template Create Table Script");
+
+    // Remove from the Library menu with the editor active takes out the editor's data object.
+    Frame()->mdiArea->setActiveSubWindow(fruitWindow);
+    qobject_cast<mdcVexa*>(fruit)->lvwVexa->setFocus();
+    QApplication::processEvents();
+    Frame()->tlbCodeGen->Menu("ID_mnuLibrary")->Item("ID_RemoveDataObject")->Action()->trigger();
+    QApplication::processEvents();
+    Flush();
+    EXPECT_TRUE(fruit.isNull());
+    const auto lib = app.VexaLibs->Item("Fruit Shop");
+    ASSERT_TRUE(lib);
+    EXPECT_FALSE(lib->Vexas()->Item("Fruit"));
+    EXPECT_TRUE(lib->Vexas()->Item("Fruit Salad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, LibraryRemoveCaptions, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Docked" : "Floating"); });

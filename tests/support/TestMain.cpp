@@ -4,6 +4,8 @@
 // each process gets a data folder and a runtime folder of its own: cases that
 // read "error.log" see only their own records, and Qt finds a private runtime
 // folder instead of warning about a missing one.
+#include "TestFonts.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -29,13 +31,17 @@ QTemporaryDir PrivateFolder(const QString& parent, const QString& prefix) {
 
 } // namespace
 
+// The suite's fonts, unless the test binary defines this function itself to
+// draw with fonts of its own.
+__attribute__((weak)) const char* TestFontconfig() { return QM_TEST_FONTCONFIG; }
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The fonts the tests draw with are the suite's own (tests/fonts.conf.in),
     // not whichever the machine prefers: page counts and line heights of a
     // printout depend on them.
-    qputenv("FONTCONFIG_FILE", QM_TEST_FONTCONFIG);
+    qputenv("FONTCONFIG_FILE", TestFontconfig());
 
     // Under the data folder ctest names, else under the system's temporary folder;
     // never the user's own data folder.
