@@ -15,7 +15,8 @@
 //     sees each gap), in a run of its own in the same rounds;
 //   - one key typed at the end of the text, painted;
 //   - a line of a million characters: a key typed on it, painted, and then
-//     the processor time of three idle seconds with the caret on it; beside
+//     the processor time of three idle seconds with the caret on it, and
+//     Down, leaving the edited line (which the editor colours again); beside
 //     the same peer and beside a second one, a bare QTextEdit holding a copy
 //     of the editor's own document (the same text and formats, the long
 //     line keeping its glyphs as the editor keeps them): what the text box's
@@ -334,7 +335,7 @@ void LongLines() {
     const QString text = LongLineText();
     constexpr int kKeys = 5;
     int n = 0;
-    std::vector<double> idle[3];
+    std::vector<double> idle[3], leave[3];
     // The editor's document once every line is coloured: the bare peer
     // holds a copy of it.
     std::unique_ptr<QTextDocument> coloured;
@@ -366,6 +367,11 @@ void LongLines() {
         QTimer::singleShot(3000, &wait, &QEventLoop::quit);
         wait.exec();
         idle[which].push_back((ProcessCpuSeconds() - before) / 3.0);
+        // Down leaves the edited line, which the editor colours again.
+        leave[which].push_back(Rounds::Timed([&] {
+                                   QTest::keyClick(edit, Qt::Key_Down);
+                                   Settle(edit);
+                               }).wall);
         return t;
     };
     const auto program = [&] {
@@ -415,6 +421,9 @@ void LongLines() {
     std::printf("%-34s %4d MB %11.2f ms %11.2f ms %7.2fx %7.2fx   %s (bare peer: the editor's text and formats)\n",
                 "type a key on a 1 MB line, bare", 1, m[0].wall, m[2].wall, m[0].wall / m[2].wall,
                 m[0].cpu / m[2].cpu, load.c_str());
+    std::printf("%-34s %4d MB %11.2f ms %11.2f ms %7.2fx %8s   %s (bare peer %.2f ms)\n", "leave the edited line (Down)", 1,
+                Rounds::Median(leave[0]), Rounds::Median(leave[1]),
+                Rounds::Median(leave[0]) / Rounds::Median(leave[1]), "", load.c_str(), Rounds::Median(leave[2]));
     std::printf("%-34s %4d MB %11.2f    %11.2f      (share of a core; bare peer %.2f)\n",
                 "idle with the caret on it", 1, Rounds::Median(idle[0]), Rounds::Median(idle[1]),
                 Rounds::Median(idle[2]));
