@@ -358,6 +358,8 @@ void clsSFColouring::HighLightLine(bool bUseStartPos) {
         // Only what the edit changed takes new formats: the rest of the line
         // holds them already, and a change to the formats of a long line
         // costs a layout of the whole line for each stretch.
+        clsMousePointer pointer;
+        pointer.SetMouse(vbHourglass);
         clsRichTextBox& box = *m_box;
         const qint32 pos = bUseStartPos ? m_linePos : box.SelStart();
         const qint32 start = box.LineIndex(box.LineFromChar(pos));
