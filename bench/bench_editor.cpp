@@ -16,11 +16,16 @@
 //     the rounds' longest, and the worst of them;
 //   - one key typed at the end of the text, painted;
 //   - a line of a million characters: a key typed on it, painted, and then
-//     the processor time of three idle seconds with the caret on it;
+//     the processor time of three idle seconds with the caret on it, and
+//     Down, leaving the edited line (which the editor colours again); beside
+//     the same peer and beside a second one, a bare QTextEdit holding a copy
+//     of the editor's own document (the same text and formats, the long
+//     line keeping its glyphs as the editor keeps them): what the text box's
+//     own layout and drawing of the line cost for a key;
 //   - the memory of one open, each in a process of its own: the growth of the
 //     resident set's peak.
 //
-//   bench_editor [--rounds N]
+//   bench_editor [--rounds N] [--only opens|typing|long-line|memory]
 #include "BuiltInSmartFields.h"
 #include "ShellFixture.h"
 #include "clsApp.h"
@@ -42,7 +47,10 @@
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QTimer>
 #include <QEventLoop>
@@ -321,7 +329,7 @@ double ProcessCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The long line in the editor and in its peer (not wrapped, as the editor
+// The long line in the editor and in its peers (not wrapped, as the editor
 // shows it), in turn: the window opened afresh for each turn (not timed),
 // the caret put on the long line, a few keys typed there, each painted
 // (timed), and then the event loop left alone for three seconds: the
@@ -330,7 +338,18 @@ void LongLines() {
     const QString text = LongLineText();
     constexpr int kKeys = 5;
     int n = 0;
-    std::vector<double> idle[2];
+    std::vector<double> idle[3], leave[3];
+    // The editor's document once every line is coloured: the bare peer
+    // holds a copy of it.
+    std::unique_ptr<QTextDocument> coloured;
+    {
+        Prog().tmpl->setText(text);
+        mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+        while (w->ColouringPending())
+            QApplication::processEvents();
+        coloured.reset(w->txtTmpl->document()->clone());
+        CloseEditor(w);
+    }
     const auto onLine = [&](QTextEdit* edit, int which) {
         QTextCursor c = edit->textCursor();
         c.setPosition(edit->document()->findBlockByNumber(1).position() + 500);
@@ -351,6 +370,11 @@ void LongLines() {
         QTimer::singleShot(3000, &wait, &QEventLoop::quit);
         wait.exec();
         idle[which].push_back((ProcessCpuSeconds() - before) / 3.0);
+        // Down leaves the edited line, which the editor colours again.
+        leave[which].push_back(Rounds::Timed([&] {
+                                   QTest::keyClick(edit, Qt::Key_Down);
+                                   Settle(edit);
+                               }).wall);
         return t;
     };
     const auto program = [&] {
@@ -376,12 +400,36 @@ void LongLines() {
         ClosePeer({edit, sub});
         return t;
     };
+    const auto bare = [&] {
+        auto* edit = new QTextEdit;
+        edit->setFont(Prog().app.NormalTextFont);
+        edit->setLineWrapMode(QTextEdit::NoWrap);
+        edit->setUndoRedoEnabled(false);
+        QMdiSubWindow* sub = Prog().app.MainForm->mdiArea->addSubWindow(edit);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(EditorSize());
+        edit->setDocument(coloured->clone(edit));
+        const QTextBlock line = edit->document()->findBlockByNumber(1);
+        if (line.layout())
+            line.layout()->setCacheEnabled(true);
+        sub->show();
+        const Rounds::Times t = onLine(edit, 2);
+        ClosePeer({edit, sub});
+        return t;
+    };
     std::string load;
-    const auto m = Rounds::Interleave(g_rounds, {program, peer}, &load);
+    const auto m = Rounds::Interleave(g_rounds, {program, peer, bare}, &load);
     std::printf("%-34s %4d MB %11.2f ms %11.2f ms %7.2fx %7.2fx   %s\n", "type a key on a 1 MB line", 1, m[0].wall,
                 m[1].wall, m[0].wall / m[1].wall, m[0].cpu / m[1].cpu, load.c_str());
-    std::printf("%-34s %4d MB %11.2f    %11.2f      (share of a core)\n", "idle with the caret on it", 1,
-                Rounds::Median(idle[0]), Rounds::Median(idle[1]));
+    std::printf("%-34s %4d MB %11.2f ms %11.2f ms %7.2fx %7.2fx   %s (bare peer: the editor's text and formats)\n",
+                "type a key on a 1 MB line, bare", 1, m[0].wall, m[2].wall, m[0].wall / m[2].wall,
+                m[0].cpu / m[2].cpu, load.c_str());
+    std::printf("%-34s %4d MB %11.2f ms %11.2f ms %7.2fx %8s   %s (bare peer %.2f ms)\n", "leave the edited line (Down)", 1,
+                Rounds::Median(leave[0]), Rounds::Median(leave[1]),
+                Rounds::Median(leave[0]) / Rounds::Median(leave[1]), "", load.c_str(), Rounds::Median(leave[2]));
+    std::printf("%-34s %4d MB %11.2f    %11.2f      (share of a core; bare peer %.2f)\n",
+                "idle with the caret on it", 1, Rounds::Median(idle[0]), Rounds::Median(idle[1]),
+                Rounds::Median(idle[2]));
     std::fflush(stdout);
 }
 
@@ -465,12 +513,22 @@ int main(int argc, char** argv) {
     std::printf("The template editor beside a bare QTextEdit, medians of %d interleaved rounds (load average %s)\n",
                 g_rounds, Rounds::LoadAverage().c_str());
     std::printf("%-34s %7s %14s %14s %8s %8s   %s\n", "job", "size", "editor", "peer", "ratio", "cpu", "load");
-    for (const int mb : {1, 5})
-        Opens(mb);
-    Typing(5);
-    LongLines();
-    for (const int mb : {1, 5})
-        Memory(mb);
+    // "--only opens|typing|long-line|memory" runs one of the jobs alone.
+    std::string only;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--only")
+            only = argv[i + 1];
+    const auto wanted = [&](const char* job) { return only.empty() || only == job; };
+    if (wanted("opens"))
+        for (const int mb : {1, 5})
+            Opens(mb);
+    if (wanted("typing"))
+        Typing(5);
+    if (wanted("long-line"))
+        LongLines();
+    if (wanted("memory"))
+        for (const int mb : {1, 5})
+            Memory(mb);
     g_program.reset();
     return 0;
 }

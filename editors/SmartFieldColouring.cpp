@@ -8,7 +8,9 @@
 #include "clsSFNames.h"
 #include "colSFs.h"
 
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTextCursor>
 #include <algorithm>
 
@@ -153,6 +155,131 @@ void HighLightSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 en
         box.LineScroll(firstVisible - box.FirstVisibleLine());
     } catch (...) {
         LogError(QStringLiteral("HighLightSF"));
+    }
+}
+
+namespace {
+// Whether merging `want` into `have` would leave it as it is.
+bool Holds(const QTextCharFormat& have, const QMap<int, QVariant>& want) {
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        if (have.property(it.key()) != it.value())
+            return false;
+    return true;
+}
+} // namespace
+
+void RecolourSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end, const SFStyles& styles) {
+    if (start < 0 || end < start)
+        Raise(ErrNo::InvalidArgument);
+    // The occurrences as HighLightSF finds them.
+    qint32 longest = 0;
+    if (sfs)
+        for (const auto& sf : *sfs)
+            longest = qMax(longest, static_cast<qint32>(sf->Name().size()));
+    const qint32 firstLine = box.LineFromChar(start);
+    const qint32 lastLine = box.LineFromChar(qMin(box.TextLength(), end + longest));
+    const qint32 base = box.LineIndex(firstLine);
+    QString lines = box.LinesText(firstLine, lastLine);
+    const std::vector<SFOccurrence> occurrences = SFOccurrences(lines, sfs, start - base, end - base);
+    std::vector<qint32> breaks;
+    for (qsizetype at = lines.indexOf(u'\r'); at >= 0; at = lines.indexOf(u'\r', at + 2))
+        breaks.push_back(static_cast<qint32>(at));
+    const clsRichTextBox::Batch batch(box);
+    QTextDocument* doc = box.RangeCursor(start, 0).document();
+    const int docBase = box.RangeCursor(base, 0).position();
+    auto docPos = [&](qint32 offset) {
+        const auto before = std::lower_bound(breaks.begin(), breaks.end(), offset) - breaks.begin();
+        return docBase + offset - static_cast<int>(before);
+    };
+    const QTextCursor range = box.RangeCursor(start, end - start);
+    const int from = range.selectionStart(), to = range.selectionEnd();
+
+    // What each character should hold: the smart-field style over the
+    // occurrences, the normal one over the rest of the range.
+    std::vector<std::pair<int, int>> covered;
+    covered.reserve(occurrences.size());
+    for (const SFOccurrence& o : occurrences) {
+        const int a = docPos(o.Start), b = docPos(o.Start + o.Length);
+        if (a < b)
+            covered.emplace_back(a, b);
+    }
+    std::sort(covered.begin(), covered.end());
+    struct Want {
+        int From, To;
+        bool SF;
+    };
+    std::vector<Want> wants;
+    int at = from;
+    for (const auto& [a, b] : covered) {
+        if (b <= at)
+            continue;
+        if (at < a) {
+            wants.push_back({at, qMin(a, qMax(at, to)), false});
+            at = a;
+        }
+        if (!wants.empty() && wants.back().SF && wants.back().To >= a)
+            wants.back().To = qMax(wants.back().To, b);
+        else
+            wants.push_back({qMax(a, at), b, true});
+        at = qMax(at, b);
+    }
+    if (at < to)
+        wants.push_back({at, to, false});
+    wants.erase(std::remove_if(wants.begin(), wants.end(), [](const Want& w) { return w.From >= w.To; }),
+                wants.end());
+    if (wants.empty())
+        return;
+
+    // One pass over the fragments of the lines: the stretches whose format
+    // differs from what they should hold.
+    const QTextCharFormat normal = CharFormat(styles.NormalColor, styles.NormalFont);
+    const QTextCharFormat sf = CharFormat(styles.SFColor, styles.SFFont);
+    const QMap<int, QVariant> normalProps = normal.properties(), sfProps = sf.properties();
+    std::vector<Want> changes;
+    const int limit = wants.back().To;
+    size_t w = 0;
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < limit; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const int fs = frag.position(), fe = fs + frag.length();
+            if (fe <= from)
+                continue;
+            if (fs >= limit)
+                break;
+            while (w < wants.size() && wants[w].To <= fs)
+                ++w;
+            const QTextCharFormat have = frag.charFormat();
+            for (size_t k = w; k < wants.size() && wants[k].From < fe; ++k) {
+                const int a = qMax(fs, wants[k].From), e = qMin(fe, wants[k].To);
+                if (a >= e || Holds(have, wants[k].SF ? sfProps : normalProps))
+                    continue;
+                if (!changes.empty() && changes.back().SF == wants[k].SF && changes.back().To == a)
+                    changes.back().To = e;
+                else
+                    changes.push_back({a, e, wants[k].SF});
+            }
+        }
+    }
+    QTextCursor c(doc);
+    for (const Want& change : changes) {
+        c.setPosition(change.From);
+        c.setPosition(change.To, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(change.SF ? sf : normal);
+    }
+    // The names in capitals, each in the format of its first character.
+    for (const SFOccurrence& o : occurrences) {
+        const QString name = lines.mid(o.Start, o.Length);
+        const QString upper = Capitals(name);
+        if (upper == name)
+            continue;
+        c.setPosition(docPos(o.Start));
+        c.setPosition(docPos(o.Start + o.Length), QTextCursor::KeepAnchor);
+        if (!c.hasSelection())
+            continue;
+        QTextCursor first(doc);
+        first.setPosition(c.selectionStart() + 1);
+        c.insertText(upper, first.charFormat());
+        lines.replace(o.Start, o.Length, upper);
     }
 }
 

@@ -355,21 +355,17 @@ void clsSFColouring::HighLightLine(bool bUseStartPos) {
         return;
     const Hold hold(m_hold);
     try {
+        // Only what the edit changed takes new formats: the rest of the line
+        // holds them already, and a change to the formats of a long line
+        // costs a layout of the whole line for each stretch.
+        clsMousePointer pointer;
+        pointer.SetMouse(vbHourglass);
         clsRichTextBox& box = *m_box;
-        const qint32 selStart = box.SelStart();
-        const qint32 selLength = box.SelLength();
-        const clsLockWindow lock(box.Window());
-        const qint32 pos = bUseStartPos ? m_linePos : selStart;
+        const qint32 pos = bUseStartPos ? m_linePos : box.SelStart();
         const qint32 start = box.LineIndex(box.LineFromChar(pos));
         const qint32 length = box.LineLength(pos);
-        box.setSelStart(start);
-        box.setSelLength(length);
-        General::SetSelFont(box, m_styles.NormalColor, m_styles.NormalFont);
-        box.setSelLength(0);
-        General::HighLightSF(box, m_sfs.get(), start, start + length, m_styles);
+        General::RecolourSF(box, m_sfs.get(), start, start + length, m_styles);
         m_lineChanged = false;
-        box.setSelStart(selStart);
-        box.setSelLength(selLength);
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_HighLightLine"));
     }

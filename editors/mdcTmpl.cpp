@@ -356,10 +356,16 @@ void mdcTmpl::TextChanged(int position, int removed, int added) {
     now.replace(QChar::ParagraphSeparator, u'\n');
     if (removed == added && QStringView(m_lastText).mid(position, removed) == now)
         return;
-    if (position == 0 && removed >= m_lastText.size())
+    if (position == 0 && removed >= m_lastText.size()) {
         m_lastText = std::move(now);
-    else
+    } else {
+        // Room for growth ahead, so that text typed or put in a part at a
+        // time is not each time copied whole into a string of the new size.
+        const qsizetype size = m_lastText.size() - removed + now.size();
+        if (size > m_lastText.capacity())
+            m_lastText.reserve(qMax(size, m_lastText.capacity() + m_lastText.capacity() / 2));
         m_lastText.replace(position, removed, now);
+    }
     m_dirty = true;
 }
 

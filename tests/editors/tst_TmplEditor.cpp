@@ -867,6 +867,78 @@ TEST_F(TmplEditor, TheCaretOnAVeryLongLineStaysShownInsteadOfRedrawingTheLineAtE
     EXPECT_GT(paints.count, 0);
 }
 
+namespace {
+// Each character of a line: 'S' in the smart-field style, 'n' in the normal
+// one, '?' in neither.
+QString Styles(const QTextBlock& line) {
+    QString out;
+    for (auto it = line.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        const bool bold = f.fontWeight() == QFont::Bold;
+        const QColor c = f.foreground().color();
+        const QChar style = c == kSFColor && bold ? u'S' : c == kNormalColor && !bold ? u'n' : u'?';
+        out += QString(it.fragment().length(), style);
+    }
+    return out;
+}
+} // namespace
+
+// Leaving an edited line recolours it: only where it was edited on a long
+// line, the rest of which holds its colours already. What it shows is what a
+// text opened afresh shows.
+TEST_F(TmplEditor, LeavingAnEditedLineLeavesItColouredAsIfOpenedAfresh) {
+    const QString longLine = QString("abc %FLD_NAME% def ").repeated(600) + "%DATE%DATE%";   // 11,411 characters
+    struct Case {
+        const char* what;
+        QString line;
+        qint32 at;           // where the caret goes on the line
+        QString keys;        // typed there
+        int deletes = 0;     // then Delete pressed this often
+    } cases[] = {
+        {"a name typed in lower case", longLine, 5000, " %fld_name% x"},
+        {"a name broken by a letter typed into it", longLine, 4 + 19 * 300 + 3, "x"},
+        {"a name made by deleting what broke it", "x %FLD_xNAME% " + longLine, 6, "", 1},
+        {"the closing percent sign of a name deleted", longLine, 4 + 19 * 300 + 9, "", 1},
+        {"a name typed at the end of the line", longLine, qint32(longLine.size()), "%table_name%"},
+        {"a short line", "a %DATE% b", 1, "%date%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mdcTmpl* w = Open("first\r\n" + c.line + "\r\nlast");
+        while (w->ColouringPending())
+            QApplication::processEvents();
+        Box(w).setSelStart(7 + c.at);
+        for (const QChar ch : c.keys) {
+            Type(w, QString(ch));
+            if (w->PopUpVisible())   // each "%" opens the list: left closed
+                Key(w, Qt::Key_Escape);
+        }
+        for (int i = 0; i < c.deletes; ++i)
+            Key(w, Qt::Key_Delete);
+        Key(w, Qt::Key_Down);
+        const QString text = Box(w).Text();
+        const QString shown = Styles(w->txtTmpl->document()->findBlockByNumber(1));
+        w->setDirty(false);
+        w->Unload();
+
+        mdcTmpl* fresh = Open(text);
+        while (fresh->ColouringPending())
+            QApplication::processEvents();
+        EXPECT_EQ(Box(fresh).Text(), text);   // the names already in capitals
+        const QString expected = Styles(fresh->txtTmpl->document()->findBlockByNumber(1));
+        ASSERT_EQ(shown.size(), expected.size());
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (shown[i] != expected[i]) {
+                ADD_FAILURE() << "first difference at " << i << ": " << shown.mid(i, 30).toStdString() << " for "
+                              << expected.mid(i, 30).toStdString();
+                break;
+            }
+        fresh->setDirty(false);
+        fresh->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(TmplEditor, ABigTemplateGoesInInPartsWithTheWindowAnsweringBetweenThem) {
     QString text;
     for (int i = 0; text.size() < 700 * 1024; ++i)
