@@ -84,36 +84,51 @@ QString CapitalSFs(QString text, const colSFs* sfs) {
 }
 
 namespace {
+// The lines of a range [start, end), read as far past its end as the longest
+// name reaches (a typed line of a big template costs a line), and the
+// smart-field occurrences in them.
+struct RangeLines {
+    qint32 base = 0;
+    QString text;
+    std::vector<SFOccurrence> occurrences;
+    // Where each CR of those lines stands: a place in them as the document
+    // counts it loses one for each CR LF before it, a paragraph break there.
+    // Names hold no breaks.
+    std::vector<qint32> breaks;
+
+    RangeLines(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end) {
+        qint32 longest = 0;
+        if (sfs)
+            for (const auto& sf : *sfs)
+                longest = qMax(longest, static_cast<qint32>(sf->Name().size()));
+        const qint32 firstLine = box.LineFromChar(start);
+        const qint32 lastLine = box.LineFromChar(qMin(box.TextLength(), end + longest));
+        base = box.LineIndex(firstLine);
+        text = box.LinesText(firstLine, lastLine);
+        occurrences = SFOccurrences(text, sfs, start - base, end - base);
+        for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', at + 2))
+            breaks.push_back(static_cast<qint32>(at));
+    }
+    // The document's place of `offset` in the lines, the first of them at `docBase`.
+    int DocPos(int docBase, qint32 offset) const {
+        const auto before = std::lower_bound(breaks.begin(), breaks.end(), offset) - breaks.begin();
+        return docBase + offset - static_cast<int>(before);
+    }
+};
+
 // Colours [start, end): normal first, then every occurrence in the smart-field
 // style, and in capitals when asked. Only the box's own cursor-free document
 // changes: the selection and view are the caller's to keep.
 void ColourRange(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end, const SFStyles& styles,
                  bool capitals) {
-    // Only the lines of the range are read, and as far past its end as the
-    // longest name reaches: a typed line of a big template costs a line.
-    qint32 longest = 0;
-    if (sfs)
-        for (const auto& sf : *sfs)
-            longest = qMax(longest, static_cast<qint32>(sf->Name().size()));
-    const qint32 firstLine = box.LineFromChar(start);
-    const qint32 lastLine = box.LineFromChar(qMin(box.TextLength(), end + longest));
-    const qint32 base = box.LineIndex(firstLine);
-    const QString lines = box.LinesText(firstLine, lastLine);
-    const std::vector<SFOccurrence> occurrences = SFOccurrences(lines, sfs, start - base, end - base);
-    // A place in those lines as the document counts it: each CR LF
-    // between them is one paragraph break there. Names hold no breaks.
-    std::vector<qint32> breaks;
-    for (qsizetype at = lines.indexOf(u'\r'); at >= 0; at = lines.indexOf(u'\r', at + 2))
-        breaks.push_back(static_cast<qint32>(at));
+    const RangeLines range(box, sfs, start, end);
+    const std::vector<SFOccurrence>& occurrences = range.occurrences;
     // Laid out once at the end of the block. The ranges are changed through
     // a cursor of their own, so the box's selection and view stay where
     // they are; and inside the block no cursor asks the layout where it is.
     const clsRichTextBox::Batch batch(box);
-    const int docBase = box.RangeCursor(base, 0).position();
-    auto docPos = [&](qint32 offset) {
-        const auto before = std::lower_bound(breaks.begin(), breaks.end(), offset) - breaks.begin();
-        return docBase + offset - static_cast<int>(before);
-    };
+    const int docBase = box.RangeCursor(range.base, 0).position();
+    auto docPos = [&](qint32 offset) { return range.DocPos(docBase, offset); };
     QTextCursor c = box.RangeCursor(start, end - start);
     if (c.hasSelection())
         c.mergeCharFormat(CharFormat(styles.NormalColor, styles.NormalFont));
@@ -172,25 +187,13 @@ void RecolourSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end
     if (start < 0 || end < start)
         Raise(ErrNo::InvalidArgument);
     // The occurrences as HighLightSF finds them.
-    qint32 longest = 0;
-    if (sfs)
-        for (const auto& sf : *sfs)
-            longest = qMax(longest, static_cast<qint32>(sf->Name().size()));
-    const qint32 firstLine = box.LineFromChar(start);
-    const qint32 lastLine = box.LineFromChar(qMin(box.TextLength(), end + longest));
-    const qint32 base = box.LineIndex(firstLine);
-    QString lines = box.LinesText(firstLine, lastLine);
-    const std::vector<SFOccurrence> occurrences = SFOccurrences(lines, sfs, start - base, end - base);
-    std::vector<qint32> breaks;
-    for (qsizetype at = lines.indexOf(u'\r'); at >= 0; at = lines.indexOf(u'\r', at + 2))
-        breaks.push_back(static_cast<qint32>(at));
+    RangeLines read(box, sfs, start, end);
+    const std::vector<SFOccurrence>& occurrences = read.occurrences;
+    QString& lines = read.text;
     const clsRichTextBox::Batch batch(box);
     QTextDocument* doc = box.RangeCursor(start, 0).document();
-    const int docBase = box.RangeCursor(base, 0).position();
-    auto docPos = [&](qint32 offset) {
-        const auto before = std::lower_bound(breaks.begin(), breaks.end(), offset) - breaks.begin();
-        return docBase + offset - static_cast<int>(before);
-    };
+    const int docBase = box.RangeCursor(read.base, 0).position();
+    auto docPos = [&](qint32 offset) { return read.DocPos(docBase, offset); };
     const QTextCursor range = box.RangeCursor(start, end - start);
     const int from = range.selectionStart(), to = range.selectionEnd();
 

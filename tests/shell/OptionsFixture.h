@@ -18,9 +18,22 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+// The family the glyphs of a text in the font come from, as it is drawn.
+inline QString Drawn(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return runs.isEmpty() ? QString() : runs.first().rawFont().familyName();
+}
 
 class OptionsFixture : public ::testing::Test {
 protected:

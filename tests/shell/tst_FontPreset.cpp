@@ -21,16 +21,6 @@ const char* TestFontconfig() { return QM_PRESET_FONTCONFIG; }
 
 namespace {
 
-// The family the glyphs of a text in the font come from, as it is drawn.
-QString Drawn(const QFont& font, const QString& text) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    return runs.isEmpty() ? QString() : runs.first().rawFont().familyName();
-}
-
 class FontPreset : public OptionsFixture {
 protected:
     FontPreset() {

@@ -28,16 +28,6 @@
 
 namespace {
 
-// The family the glyphs of a text in the font come from, as it is drawn.
-QString Drawn(const QFont& font, const QString& text) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    return runs.isEmpty() ? QString() : runs.first().rawFont().familyName();
-}
-
 // A template editor as the Options dialog sees it: the members it calls by name.
 class FakeTmplWindow : public QWidget {
     Q_OBJECT

@@ -72,6 +72,13 @@ protected:
         dlg->Answers.push_back({P("Fruit Shop.qmw")});
         Click("ID_OpenWorkSpace");
     }
+    // The explorer docked, or floating among the documents.
+    void Dock(bool docked) {
+        if (!docked) {
+            Tool("ID_Dockable")->Action()->trigger();
+            ASSERT_FALSE(app.WorkspaceDocked);
+        }
+    }
     // The explorer's node ("library|name") selected on its tab, its tree holding the focus.
     clsKeyedTree* Select(const QString& key) {
         const bool tmpl = key.startsWith("Starter");
@@ -183,10 +190,7 @@ class LastEditorClosed : public WindowToolStates, public ::testing::WithParamInt
 TEST_P(LastEditorClosed, LeavesNoCommandForTheWindowBehind) {
     const LastEditor c = GetParam();
     StartWithItem(c.tmpl ? "Starter Templates|Qt Record Class" : "Fruit Shop|Fruit Salad");
-    if (!c.docked) {
-        Tool("ID_Dockable")->Action()->trigger();
-        ASSERT_FALSE(app.WorkspaceDocked);
-    }
+    ASSERT_NO_FATAL_FAILURE(Dock(c.docked));
     QWidget* sub = editor->parentWidget();
     Frame()->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(sub));
     editor->findChild<QTextEdit*>()->setFocus();
@@ -317,10 +321,7 @@ protected:
 TEST_P(WindowLeftAfterClosing, TheMinimisedEditorLeftBecomesActive) {
     const bool docked = GetParam();
     StartWithExamples();
-    if (!docked) {
-        Tool("ID_Dockable")->Action()->trigger();
-        ASSERT_FALSE(app.WorkspaceDocked);
-    }
+    ASSERT_NO_FATAL_FAILURE(Dock(docked));
     QPointer<QWidget> fruit = Open("Fruit Shop|Fruit");
     ASSERT_TRUE(fruit && fruit->inherits("mdcVexa"));
     auto* fruitWindow = qobject_cast<QMdiSubWindow*>(fruit->parentWidget());
@@ -528,10 +529,7 @@ TEST_F(WindowToolStates, CtrlWIsNewTemplateInEveryWindow) {
 TEST_P(WindowLeftAfterClosing, HideLeavesTheEditorActiveOrNoCommandForTheHiddenTree) {
     const bool docked = GetParam();
     StartWithExamples();
-    if (!docked) {
-        Tool("ID_Dockable")->Action()->trigger();
-        ASSERT_FALSE(app.WorkspaceDocked);
-    }
+    ASSERT_NO_FATAL_FAILURE(Dock(docked));
     QPointer<QWidget> fruit = Open("Fruit Shop|Fruit");
     ASSERT_TRUE(fruit);
     Select("Fruit Shop|Fruit Salad");
@@ -561,10 +559,7 @@ class LibraryRemoveCaptions : public WindowToolStates, public ::testing::WithPar
 TEST_P(LibraryRemoveCaptions, FollowTheActiveWindow) {
     const bool docked = GetParam();
     StartWithExamples();
-    if (!docked) {
-        Tool("ID_Dockable")->Action()->trigger();
-        ASSERT_FALSE(app.WorkspaceDocked);
-    }
+    ASSERT_NO_FATAL_FAILURE(Dock(docked));
     QPointer<QWidget> tmpl = Open("Starter Templates|Qt Record Class");
     QPointer<QWidget> fruit = Open("Fruit Shop|Fruit");
     ASSERT_TRUE(tmpl && tmpl->inherits("mdcTmpl"));
