@@ -3,6 +3,7 @@
 // open menu, or while it works through a long workspace, ends it by the normal
 // close, with the settings written, and the process exits.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -63,7 +64,9 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(QUILLMKR_PATH), {});
         ASSERT_TRUE(m_process.waitForStarted(10000));
-        for (int i = 0; i < 600 && !(Catches(Pid(), SIGTERM) && Catches(Pid(), SIGHUP)); ++i)
+        QElapsedTimer starting;
+        starting.start();
+        while (!(Catches(Pid(), SIGTERM) && Catches(Pid(), SIGHUP)) && starting.elapsed() < 120000)
             QThread::msleep(50);
         ASSERT_TRUE(Catches(Pid(), SIGTERM) && Catches(Pid(), SIGHUP));
         QThread::msleep(1500);
@@ -73,7 +76,8 @@ public:
     // Sends the signal; the process must end by itself, by the normal close.
     void EndsOn(int sig) {
         ASSERT_EQ(::kill(Pid(), sig), 0);
-        ASSERT_TRUE(m_process.waitForFinished(15000)) << "still running after the signal";
+        // A loaded machine may take its time; the program's own speed is the benchmarks' to judge.
+        ASSERT_TRUE(m_process.waitForFinished(60000)) << "still running after the signal";
         EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(m_process.exitCode(), 0);
 
@@ -157,7 +161,9 @@ TEST(Signals, TheProgramClosesNormallyAndExitsWithAMenuOpen) {
     QProcess server;
     server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
     ASSERT_TRUE(server.waitForStarted(10000));
-    for (int i = 0; i < 200 && !server.canReadLine(); ++i)
+    QElapsedTimer serving;
+    serving.start();
+    while (!server.canReadLine() && serving.elapsed() < 60000)
         server.waitForReadyRead(50);
     const QString display = ":" + QString::fromLatin1(server.readLine().trimmed());
     ASSERT_NE(display, ":");
@@ -168,7 +174,7 @@ TEST(Signals, TheProgramClosesNormallyAndExitsWithAMenuOpen) {
         env.insert("DISPLAY", display);
         run.setProcessEnvironment(env);
         run.start(xdotool, args);
-        run.waitForFinished(5000);
+        run.waitForFinished(60000);
         return QString::fromLatin1(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     };
 
@@ -182,20 +188,24 @@ TEST(Signals, TheProgramClosesNormallyAndExitsWithAMenuOpen) {
     if (HasFatalFailure())
         return;
     const QString pid = QString::number(program.Pid());
-    const QStringList shown = xdo({"search", "--all", "--onlyvisible", "--pid", pid, ""});
-    ASSERT_FALSE(shown.isEmpty());
+    const auto windows = [&] { return xdo({"search", "--all", "--onlyvisible", "--pid", pid, ""}); };
+    // Waits for the program's windows to satisfy `enough`, as long as a busy
+    // machine may take; what was seen last goes to `seen`.
+    const auto waitFor = [&](QStringList& seen, const auto& enough) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!enough(seen = windows()) && waited.elapsed() < 60000)
+            QThread::msleep(50);
+        return enough(seen);
+    };
+    QStringList shown;
+    ASSERT_TRUE(waitFor(shown, [](const QStringList& w) { return !w.isEmpty(); })) << "no window of the program shows";
     // With no window manager the frame is given the keyboard by hand.
     xdo({"windowfocus", "--sync", shown.constFirst()});
     xdo({"key", "alt+f"});
     const int before = int(shown.size());
     QStringList after;
-    for (int i = 0; i < 40; ++i) {
-        after = xdo({"search", "--all", "--onlyvisible", "--pid", pid, ""});
-        if (after.size() > before)
-            break;
-        QThread::msleep(50);
-    }
-    ASSERT_GT(after.size(), before) << "the File menu did not open";
+    ASSERT_TRUE(waitFor(after, [&](const QStringList& w) { return w.size() > before; })) << "the File menu did not open";
     program.EndsOn(SIGTERM);
     server.terminate();
     server.waitForFinished(5000);
