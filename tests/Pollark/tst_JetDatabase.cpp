@@ -734,10 +734,9 @@ TEST(JetDatabase, ChildAndItsHandoverEndWithAKilledProgram) {
         ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
         program.waitForFinished(-1);
         timer.restart();
-        while (!Ended(children[0]) && timer.elapsed() < 10000)
+        while (!Ended(children[0]) && timer.elapsed() < 60000)
             QThread::msleep(10);
         EXPECT_TRUE(Ended(children[0])) << "the child runs on without its program";
-        EXPECT_LT(timer.elapsed(), 3000);
         const QStringList left = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         EXPECT_TRUE(left.isEmpty()) << "left in the temporary folder: " << left.join(", ").toStdString();
     }

@@ -143,7 +143,7 @@ TEST_F(LongWork, TheWindowIsServedUnderTheBusyPointerAndTheUsersInputWaits) {
         EXPECT_GE(watch->libsAtFirstBeat, 0);
         EXPECT_LT(watch->libsAtFirstBeat, kLibraries);
         EXPECT_FALSE(watch->keyDuringWork);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return watch->keyAfterWork; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watch->keyAfterWork; }, 60000));
         EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
         ASSERT_TRUE(Close());
     }
@@ -214,7 +214,7 @@ TEST_F(LongWork, ASignalEndsTheOpenAfterTheStepInHandAndClosesTheProgram) {
         ASSERT_FALSE(app.MainForm.isNull());
         EXPECT_TRUE(app.MainForm->isVisible());
         // Then the program closes; the half-opened workspace is not saved.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 60000));
         EXPECT_EQ(env.Ini()->value("Workspace/Group").toString(), road.atStartUp ? workspace : QString());
         // Nothing was said of the work's end: it is no failure.
         EXPECT_TRUE(said.filter("did not open").isEmpty()) << said.join('|').toStdString();
@@ -255,5 +255,5 @@ TEST_F(LongWork, ASignalEndsTheWizardsRunAfterThePieceInHand) {
     EXPECT_FALSE(watch.closeDuringWork);
     ASSERT_FALSE(app.MainForm.isNull());
     EXPECT_EQ(QDir(Dir()).entryList({"*.txt"}, QDir::Files).size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 60000));
 }

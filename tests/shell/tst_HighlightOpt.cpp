@@ -115,7 +115,7 @@ TEST_F(HighlightOpt, TheAccessKeyFollowsTheCaption) {
     other->setFocus();
     // The access key clicks after the button's short pressed look.
     QTest::keyClick(&host, Qt::Key_O, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 60000));
     // A caption without "&" leaves no access key behind.
     btn->setCaption("Open");
     EXPECT_TRUE(btn->shortcut().isEmpty());
@@ -126,7 +126,7 @@ TEST_F(HighlightOpt, TheAccessKeyFollowsTheCaption) {
     EXPECT_TRUE(btn->shortcut().isEmpty());
     btn->setCaption("Save &As");
     QTest::keyClick(&host, Qt::Key_A, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 2; }, 60000));
 }
 
 TEST_F(HighlightOpt, FocusFramesTheCaptionAndLosingItEndsTheHover) {

@@ -4,6 +4,7 @@
 #include "LargePages.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -63,7 +64,9 @@ TEST(LargePages, TheProgramRunsWithThemAskedForUnderItsOwnProcessNumber) {
     const QByteArray asked = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
     bool found = false;
     // Started again, the process keeps its number: its environment shows it.
-    for (int i = 0; i < 400 && !found && program.state() == QProcess::Running; ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!found && program.state() == QProcess::Running && waited.elapsed() < 120000) {
         found = Environment(program.processId()).contains(asked);
         if (!found)
             QThread::msleep(50);

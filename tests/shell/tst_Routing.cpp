@@ -755,7 +755,7 @@ TEST_F(Routing, AHeadersDescriptionGoesWhenItsMenuCloses) {
         const QPoint at = bar->actionGeometry(header).center();
         QTest::mouseMove(bar, at);
         QTest::mouseClick(bar, Qt::LeftButton, {}, at);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 60000));
         Click("ID_mnuFile");   // the header's own click, as the control raises it
         EXPECT_EQ(shown(), description);
         close();

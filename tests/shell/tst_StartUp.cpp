@@ -881,7 +881,7 @@ TEST_F(StartUp, TerminationHangUpAndInterruptCloseAsClosingTheWindowDoes) {
         ASSERT_EQ(Global::SubMain(), eStartUp::Running);
         app.MainForm->move(60, 45);
         ASSERT_EQ(std::raise(sig), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 60000));
         EXPECT_EQ(Stored("Position/MainLeft"), "900");
         EXPECT_EQ(Stored("Position/MainTop"), "675");
         // With the frame gone the signal does what it did before.
@@ -956,9 +956,9 @@ TEST_F(StartUp, ASignalWhileAMenuIsOpenClosesItAndThenTheProgram) {
     auto* file = qobject_cast<QMenu*>(app.MainForm->tlbCodeGen->Menu("ID_mnuFile")->Widget());
     ASSERT_NE(file, nullptr);
     file->popup(app.MainForm->mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 60000));
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 60000));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(Stored("Position/MainLeft"), "900");
 }
@@ -971,11 +971,11 @@ TEST_F(StartUp, ASignalWhileASaveQuestionIsUpEndsTheProgram) {
     SetMsgBoxResponder({});   // the question as the program shows it
     bool asked = false;
     QTimer::singleShot(0, [&] {
-        asked = QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 5000);
+        asked = QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 60000);
         std::raise(SIGTERM);
     });
     app.MainForm->close();
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 60000));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

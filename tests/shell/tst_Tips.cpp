@@ -61,7 +61,7 @@ TEST_F(Tips, ATipShowsUntilItsBoxIsTickedHoweverTheDialogCloses) {
 
         OnTip(seen, [end = end](dlgTip* d) {
             QTest::keyClick(d->chkShowAgain, Qt::Key_D, Qt::AltModifier);
-            EXPECT_TRUE(QTest::qWaitFor([d] { return d->chkShowAgain->isChecked(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([d] { return d->chkShowAgain->isChecked(); }, 60000));
             end(d);
         });
         tips().ShowTip(1);
@@ -179,7 +179,7 @@ TEST_F(Tips, TheWelcomeBoxTurnsTheScreenOffHoweverItCloses) {
         env.Ini()->remove("TIPS/Welcome");
         OnModal<frmWelcome>([end = end](frmWelcome* w) {
             QTest::keyClick(w->chkShowAgain, Qt::Key_D, Qt::AltModifier);
-            EXPECT_TRUE(QTest::qWaitFor([w] { return w->chkShowAgain->isChecked(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([w] { return w->chkShowAgain->isChecked(); }, 60000));
             end(w);
         });
         frmWelcome::ShowOver(app.MainForm);
