@@ -75,6 +75,9 @@ def main(road):
     open_from_tree(road, "Right", "Down", "Down", "Return")
     close_x = editor_close_box(road)
     road.click(close_x + WHERE_FROM_CLOSE[0], y + EDITOR_TITLE_ROW + WHERE_FROM_CLOSE[1])
+    # The click handled, the box holding the focus, before the first key: on a
+    # busy machine the clause's first letter was lost when typed at once.
+    road.settle()
     road.type(CLAUSE)
     road.settle()
     road.click(close_x + MINIMISE_FROM_CLOSE, y + EDITOR_TITLE_ROW)
