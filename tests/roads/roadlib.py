@@ -336,9 +336,16 @@ class Road:
         """Menus (and the like) are override-redirect windows."""
         return "Override Redirect State: yes" in self._x(["xwininfo", "-id", wid], check=False)
 
+    def is_window(self, wid):
+        """Whether the window is still on view and is no popup. A popup (a
+        completer's list, a menu) carries the program's name as its title, and
+        may close between being listed and being looked at."""
+        info = self._x(["xwininfo", "-id", wid], check=False)
+        return "Map State: IsViewable" in info and "Override Redirect State: no" in info
+
     def find_window(self, title):
         for w, name in self.windows():
-            if re.search(title, name) and not self.is_popup(w):
+            if re.search(title, name) and self.is_window(w):
                 return w
         return None
 
@@ -346,7 +353,10 @@ class Road:
         """Waits for a window whose title matches the pattern; activates it; its id."""
         w = self.wait_for(lambda: self.find_window(title), "a window titled /%s/" % title, timeout)
         if activate:
-            self.activate(w)
+            # A window gone before it could be made active was not the one
+            # waited for: look again.
+            while not self.activate(w):
+                w = self.wait_for(lambda: self.find_window(title), "a window titled /%s/" % title, timeout)
             # A window shown is not yet a window ready for keys: Qt gives it
             # focus and lays it out after it maps, and keys that come before
             # are lost. The keyboard's focus in it, then the program idle
@@ -436,11 +446,15 @@ class Road:
         return self._x(["xdotool", "getactivewindow", "getwindowname"], check=False).rstrip("\n")
 
     def activate(self, wid):
+        """Makes the window active; False if it went from view meanwhile."""
         if self._x(["xdotool", "getactivewindow"], check=False).strip() == wid:
-            return
+            return True
         self._x(["xdotool", "windowactivate", wid], check=False, timeout=10)
-        self.wait_for(lambda: self._x(["xdotool", "getactivewindow"], check=False).strip() == wid,
-                      "window %s to be active" % wid, 30)
+        active = self.wait_for(
+            lambda: ("active" if self._x(["xdotool", "getactivewindow"], check=False).strip() == wid
+                     else "gone" if not self.is_window(wid) else None),
+            "window %s to be active" % wid, 30)
+        return active == "active"
 
     def geometry(self, wid):
         """(x, y, width, height) of a window's inside, from xwininfo."""
