@@ -84,6 +84,13 @@ protected:
 // the pieces go in without undo and in the format of the box's cursor. The
 // box lays out only the lines on view, so each piece costs the layout no
 // more than its own lines' count. The box's cursor follows none of them.
+// A line longer than a piece goes in over several pieces. The plain view lays
+// a line out whole whenever a change stays within it, and so does a cursor
+// that inserts outside an edit, to find its place on the line: the whole line
+// so far would be laid out again at every piece of it. So a piece that goes
+// on with the line before goes in as a line of its own and is then joined to
+// it, each an edit of its own; neither change stays within one line, and the
+// view only forgets the layout of the lines it touches.
 void FillInPieces(QPlainTextEdit* box, const QString& text) {
     QTextDocument* doc = box->document();
     const QTextCharFormat format = box->textCursor().charFormat();
@@ -92,9 +99,26 @@ void FillInPieces(QPlainTextEdit* box, const QString& text) {
     box->setTextCursor(QTextCursor());
     doc->clear();
     QTextCursor end(doc);
+    const auto edit = [](QTextCursor& at, auto&& change) {
+        at.beginEditBlock();
+        change();
+        at.endEditBlock();
+    };
+    bool onALine = false;   // the last piece ended within a line
     for (qsizetype from = 0; from < text.size();) {
         const qsizetype to = PieceEnd(text, from);
-        end.insertText(QStringView(text).sliced(from, to - from).toString(), format);
+        const QString piece = QStringView(text).sliced(from, to - from).toString();
+        if (onALine) {
+            const int join = end.position();
+            edit(end, [&] { end.insertText(QChar(QChar::ParagraphSeparator) + piece, format); });
+            QTextCursor at(doc);
+            at.setPosition(join);
+            edit(at, [&] { at.deleteChar(); });
+        } else {
+            edit(end, [&] { end.insertText(piece, format); });
+        }
+        const QChar last = text[to - 1];
+        onALine = !(last == u'\n' || last == u'\r' || last == QChar::ParagraphSeparator);
         from = to;
         clsPulse::Beat();
     }

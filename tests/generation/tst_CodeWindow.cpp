@@ -159,19 +159,33 @@ TEST_F(CodeWindow, ShrinkingAndMinimisingRaiseNothing) {
 // A big text goes into the window a piece at a time: the window is served in
 // between (under the busy pointer generation holds). Once it shows, only the
 // lines on view are laid out, wherever the view goes: the end of the text
-// shows at Ctrl+End without the lines between.
+// shows at Ctrl+End without the lines between. A line longer than a piece,
+// as a SELECT of every field gives, is not laid out on the way either.
 TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeAndOnlyTheLinesOnViewAreLaidOut) {
     QString text;
-    for (int i = 1; i <= 10000; ++i)
+    for (int i = 1; i <= 10000; ++i) {
+        if (i == 5001) {
+            text += QStringLiteral("SELECT");
+            for (int f = 1; f <= 20000; ++f)
+                text += QStringLiteral(" Field%1,").arg(f);
+            text += QStringLiteral(" FROM Orders\r\n");
+            continue;
+        }
         text += QStringLiteral("    QVariant Field%1; // dbText\r\n").arg(i);
+    }
     clsMousePointer busy;
     busy.SetMouse();
     bool servedHalfWay = false;
+    bool laidOutOnTheWay = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (mdcCode* w : CodeWindows()) {
-            const int held = w->txtCode->document()->characterCount();
-            servedHalfWay = servedHalfWay || (held > 1 && held < text.size() / 2 && !w->Window()->isVisible());
+            const QTextDocument* filling = w->txtCode->document();
+            const int held = filling->characterCount();
+            if (held <= 1 || w->Window()->isVisible())
+                continue;
+            servedHalfWay = servedHalfWay || held < text.size() / 2;
+            laidOutOnTheWay = laidOutOnTheWay || filling->lastBlock().layout()->lineCount() > 0;
         }
     });
     watch.start(0);
@@ -179,6 +193,7 @@ TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeAndOnlyTheLinesOnViewAreLaidOut) {
     watch.stop();
     busy.RestoreMouse();
     EXPECT_TRUE(servedHalfWay);
+    EXPECT_FALSE(laidOutOnTheWay);
     QTextDocument* doc = w->txtCode->document();
     EXPECT_EQ(doc->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(w->Window()->isVisible());
