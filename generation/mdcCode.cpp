@@ -23,6 +23,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTabStep = 250;   // twips between tab stops
@@ -79,18 +81,25 @@ protected:
     }
 };
 
+// What a text box takes for the end of a line in plain text.
+bool IsLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
 // What setPlainText makes of the text, put in a piece at a time: a big text
 // would keep the window from being served for as long as it takes. As there,
 // the pieces go in without undo and in the format of the box's cursor. The
 // box lays out only the lines on view, so each piece costs the layout no
 // more than its own lines' count. The box's cursor follows none of them.
 // A line longer than a piece goes in over several pieces. The plain view lays
-// a line out whole whenever a change stays within it, and so does a cursor
-// that inserts outside an edit, to find its place on the line: the whole line
-// so far would be laid out again at every piece of it. So a piece that goes
-// on with the line before goes in as a line of its own and is then joined to
-// it, each an edit of its own; neither change stays within one line, and the
-// view only forgets the layout of the lines it touches.
+// a line out whole when a change stays within it or adds a single line at the
+// end, and so does a cursor that inserts outside an edit, to find its place
+// on the line: the whole line so far would be laid out again at every piece
+// of it. So a piece that goes on with the line before goes in as lines of
+// their own, after a line break and, where it has none, before one too; the
+// breaks are then taken out one at a time. Each is an edit of its own that
+// adds or takes away lines other than one, on which the view only forgets
+// the layout of the lines it touches.
 void FillInPieces(QPlainTextEdit* box, const QString& text) {
     QTextDocument* doc = box->document();
     const QTextCharFormat format = box->textCursor().charFormat();
@@ -109,16 +118,25 @@ void FillInPieces(QPlainTextEdit* box, const QString& text) {
         const qsizetype to = PieceEnd(text, from);
         const QString piece = QStringView(text).sliced(from, to - from).toString();
         if (onALine) {
+            const QString lineBreak(QChar::ParagraphSeparator);
+            const bool breaks = std::any_of(piece.begin(), piece.end(), IsLineBreak);
             const int join = end.position();
-            edit(end, [&] { end.insertText(QChar(QChar::ParagraphSeparator) + piece, format); });
+            edit(end, [&] { end.insertText(lineBreak + piece + (breaks ? QString() : lineBreak), format); });
+            // A cursor placed outside an edit would lay its line out.
             QTextCursor at(doc);
-            at.setPosition(join);
-            edit(at, [&] { at.deleteChar(); });
+            const auto joinAt = [&](int position) {
+                edit(at, [&] {
+                    at.setPosition(position);
+                    at.deleteChar();
+                });
+            };
+            if (!breaks)
+                joinAt(end.position() - 1);
+            joinAt(join);
         } else {
             edit(end, [&] { end.insertText(piece, format); });
         }
-        const QChar last = text[to - 1];
-        onALine = !(last == u'\n' || last == u'\r' || last == QChar::ParagraphSeparator);
+        onALine = !IsLineBreak(text[to - 1]);
         from = to;
         clsPulse::Beat();
     }

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class CodeWindow : public CodeFixture {
@@ -175,17 +177,33 @@ TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeAndOnlyTheLinesOnViewAreLaidOut) {
     }
     clsMousePointer busy;
     busy.SetMouse();
+    // The longest line laid out while the text goes in: the view lays out a
+    // line whenever it is told the line changed, and a line laid out as a
+    // change begins was laid out before it.
     bool servedHalfWay = false;
-    bool laidOutOnTheWay = false;
+    int longestRedone = 0;
+    const auto seen = [&](const QTextBlock& block) { longestRedone = std::max(longestRedone, block.length()); };
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (mdcCode* w : CodeWindows()) {
-            const QTextDocument* filling = w->txtCode->document();
+            QTextDocument* filling = w->txtCode->document();
             const int held = filling->characterCount();
             if (held <= 1 || w->Window()->isVisible())
                 continue;
             servedHalfWay = servedHalfWay || held < text.size() / 2;
-            laidOutOnTheWay = laidOutOnTheWay || filling->lastBlock().layout()->lineCount() > 0;
+            if (!filling->property("watched").toBool()) {
+                filling->setProperty("watched", true);
+                QObject::connect(filling->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, &watch,
+                                 [&, w](const QTextBlock& block) {
+                                     if (!w->Window()->isVisible())
+                                         seen(block);
+                                 });
+                QObject::connect(filling, &QTextDocument::contentsChange, &watch, [&, w, filling](int from) {
+                    const QTextBlock block = filling->findBlock(from);
+                    if (!w->Window()->isVisible() && block.layout()->lineCount() > 0)
+                        seen(block);
+                });
+            }
         }
     });
     watch.start(0);
@@ -193,7 +211,7 @@ TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeAndOnlyTheLinesOnViewAreLaidOut) {
     watch.stop();
     busy.RestoreMouse();
     EXPECT_TRUE(servedHalfWay);
-    EXPECT_FALSE(laidOutOnTheWay);
+    EXPECT_LT(longestRedone, 40000);
     QTextDocument* doc = w->txtCode->document();
     EXPECT_EQ(doc->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(w->Window()->isVisible());
