@@ -179,6 +179,9 @@ void JetCatalogProcess::SetTimeLimit(int milliseconds) {
 
 void JetCatalogProcess::SetReaderProgram(const QString& program) {
     g_program = program;
+    // A child of the program that goes ends now, unless it is reading.
+    if (g_shared && !g_busy && g_shared->Program() != ReaderPath())
+        g_shared.reset();
 }
 
 QString JetCatalogProcess::ReaderPath() {

@@ -32,7 +32,9 @@ public:
     static int TimeLimit();
     static void SetTimeLimit(int milliseconds);
 
-    // The child's program; tests may put another in its place (empty: the reader's own).
+    // The child's program; tests may put another in its place (empty: the
+    // reader's own). A child of the program put aside ends here, unless it
+    // is reading a file.
     static QString ReaderPath();
     static void SetReaderProgram(const QString& program);
 };

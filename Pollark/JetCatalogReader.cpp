@@ -172,6 +172,16 @@ public:
         : m_records(records), m_db(db), m_path(path) {}
 
     void ReadObjects() {
+        // Objects made or changed together share their times: each text is
+        // turned into local time once (the C library looks at the time zone
+        // file each time).
+        QHash<QString, QDateTime> times;
+        const auto time = [&times](const QString& text) {
+            auto it = times.constFind(text);
+            if (it == times.cend())
+                it = times.insert(text, DateTime(text));
+            return *it;
+        };
         for (const auto& record : m_records.objects) {
             const QStringList row = Texts(record.row);
             if (row.size() != 9)
@@ -182,8 +192,8 @@ public:
             object.name = row[1];
             object.type = row[2].toInt();
             object.flags = row[3].toInt();
-            object.created = DateTime(row[4]);
-            object.updated = DateTime(row[5]);
+            object.created = time(row[4]);
+            object.updated = time(row[5]);
             object.database = row[6];
             object.connect = row[7];
             object.foreignName = row[8];

@@ -98,20 +98,22 @@ int main() {
         std::string name(nameSize, '\0');
         if (!ReadAll(STDIN_FILENO, name.data(), name.size()))
             std::_Exit(2);
-        std::string bytes;
+        // The answer goes out in one write, its length in front, so that the
+        // program wakes once for it; the records are let go of after.
+        std::string answer(8, '\0');
+        JetCatalogRecords records;
         try {
-            JetCatalogRecords records;
             if (JetCatalogDump::Read(name.c_str(), records) != JetCatalogDump::Result::Read)
                 std::_Exit(1);
-            bytes = JetCatalogStream::Write(records);
+            answer += JetCatalogStream::Write(records);
         } catch (...) {
             // Straight out: what libmdb leaves allocated is no leak worth reporting.
             std::_Exit(1);
         }
-        char size[8];
+        const uint64_t size = answer.size() - 8;
         for (int i = 0; i < 8; ++i)
-            size[i] = static_cast<char>(static_cast<uint64_t>(bytes.size()) >> (8 * i));
-        if (!WriteAll(answers, size, sizeof size) || !WriteAll(answers, bytes.data(), bytes.size()))
+            answer[static_cast<size_t>(i)] = static_cast<char>(size >> (8 * i));
+        if (!WriteAll(answers, answer.data(), answer.size()))
             std::_Exit(1);
 #ifndef QM_ASAN
         if (AddressSpaceInUse() > kRetireAbove)

@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The program keeps one child while the reader's program stays the same;
-    // naming the same program by another path makes the next open start a
-    // new child, cold, as the first open in a running program does.
+    // naming the same program by another path ends that child (untimed) and
+    // makes the next open start a new one, cold, as the first open in a
+    // running program does.
     const QString reader = JetCatalogProcess::ReaderPath();
     const QString readerDir = QFileInfo(reader).absolutePath();
     const QStringList readerNames{reader, readerDir + QStringLiteral("/./") + QFileInfo(reader).fileName()};

@@ -627,6 +627,10 @@ TEST(JetDatabase, ReaderChildLinksLibmdbAlone) {
     for (const char* gui : {"libQt6", "libicu", "libcommon", "libPollarkJet", "libX11", "libxcb", "libGL", "libEGL",
                             "libfontconfig", "libfreetype"})
         EXPECT_FALSE(libraries.contains(gui)) << gui << " in\n" << libraries.toStdString();
+#ifndef __SANITIZE_ADDRESS__
+    // Nor the shared C++ runtime, whose loading costs a start more than half a read.
+    EXPECT_FALSE(libraries.contains("libstdc++")) << libraries.toStdString();
+#endif
 }
 
 TEST(JetDatabase, EventsGoOnWhileTheChildReads) {
