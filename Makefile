@@ -1,5 +1,5 @@
-# make run   - install what is missing, build, start Quillmaker
-# make test  - install what is missing, build, run every test
+# make run   - install what the program needs, build the program, start it
+# make test  - install what the program and its tests need, build all, run every test
 # make bench - build and run the benchmarks
 # make fuzz  - build the fuzz targets with clang and run each for FUZZ_SECONDS
 #
@@ -17,31 +17,42 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps test-deps configure test-configure build test run bench fuzz clean
 
 all: build
 
+# The packages the program needs, and those its tests, benchmarks and fuzz
+# targets need besides.
 deps:
 	@scripts/install-deps
+
+test-deps:
+	@scripts/install-deps --test
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
-build: configure
+test-configure: test-deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: test-configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-run: build
+# Only the program and what it loads (its reader plugins, the Access
+# catalogue reader), not the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target Quillmkr
 	@scripts/run-program $(BUILD)
 
-bench: deps
+bench: test-deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@scripts/run-benchmarks build-bench
 
-fuzz: deps
+fuzz: test-deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)

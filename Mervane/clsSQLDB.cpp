@@ -46,13 +46,13 @@ void clsSQLDB::setDBTreeView(QObject* tree) { m_tree = clsKeyedTree::FromObject(
 
 clsSQLConn& clsSQLDB::Connection() const {
     if (!m_conn)
-        Raise(ErrNo::ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+        RaiseObjectNotSet(QStringLiteral("the SQL Server database has no connection"));
     return *m_conn;
 }
 
 clsKeyedTree& clsSQLDB::Tree() const {
     if (!m_tree)
-        Raise(ErrNo::ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+        RaiseObjectNotSet(QStringLiteral("the SQL Server database has no tree to fill"));
     return *m_tree;
 }
 

@@ -17,10 +17,6 @@ class clsSQLConn;
 class clsSQLResultset;
 class clsVexaFld;
 
-namespace ErrNo {
-constexpr qint32 ObjectNotSet = 91; // object variable not set
-}
-
 class clsSQLDB : public clsDB {
 public:
     clsSQLDB();

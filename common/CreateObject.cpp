@@ -30,5 +30,14 @@ std::shared_ptr<clsDB> CreateObject(const QString& classId) {
             if (auto db = factory->Create())
                 return db;
     }
-    Raise(ErrNo::CantCreateObject, QStringLiteral("ActiveX component can't create object: ") + classId);
+    // Say where the readers were looked for: a moved program or a
+    // QUILLMAKER_PLUGIN_DIR naming another folder is the usual cause.
+    const QString where = QDir::toNativeSeparators(folder.absolutePath());
+    Raise(ErrNo::CantCreateObject,
+          folder.exists()
+              ? QStringLiteral("ActiveX component can't create object: %1 (no reader plugin for it in the folder %2)")
+                    .arg(classId, where)
+              : QStringLiteral("ActiveX component can't create object: %1 (the reader plugins' folder %2 does not "
+                               "exist)")
+                    .arg(classId, where));
 }

@@ -18,6 +18,7 @@ QString Err::StandardDescription(qint32 number) {
     case ErrNo::FileNotFound: return QStringLiteral("File not found");
     case ErrNo::PermissionDenied: return QStringLiteral("Permission denied");
     case ErrNo::PathNotFound: return QStringLiteral("Path not found");
+    case ErrNo::ObjectNotSet: return QStringLiteral("Object variable or With block variable not set");
     case ErrNo::DuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");
     case ErrNo::CancelError: return QStringLiteral("Cancel was selected.");
     default: return QStringLiteral("Application-defined or object-defined error");
@@ -26,6 +27,10 @@ QString Err::StandardDescription(qint32 number) {
 
 void Raise(qint32 number, const QString& description, const QString& source) {
     throw Err(number, description, source);
+}
+
+void RaiseObjectNotSet(const QString& missing) {
+    throw Err(ErrNo::ObjectNotSet, Err::StandardDescription(ErrNo::ObjectNotSet) + QStringLiteral(": ") + missing);
 }
 
 CurrentErr CurrentError() {

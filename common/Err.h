@@ -17,6 +17,7 @@ constexpr qint32 BadFileName = 52;      // bad file name or number
 constexpr qint32 FileNotFound = 53;     // file not found
 constexpr qint32 PermissionDenied = 70; // permission denied
 constexpr qint32 PathNotFound = 76;     // path not found
+constexpr qint32 ObjectNotSet = 91;     // an object needed is not there (yet, or any more)
 constexpr qint32 DuplicateKey = 457;    // key already associated with an element
 constexpr qint32 CancelError = 32755;   // the user chose Cancel in a common dialog
 } // namespace ErrNo
@@ -42,6 +43,10 @@ private:
 
 // Raise with the runtime's standard description when none is given.
 [[noreturn]] void Raise(qint32 number, const QString& description = {}, const QString& source = {});
+
+// Raise ObjectNotSet, saying what was missing: "Object variable or With block
+// variable not set: no code writer is loaded".
+[[noreturn]] void RaiseObjectNotSet(const QString& missing);
 
 // The number and description of the exception being handled (inside a catch
 // block). Foreign exceptions map to number 5 (std) or -1 (unknown).

@@ -98,7 +98,7 @@ void mdcCodeGen::m_oHook_WindowProc() {
             return;
         clsDrawRect* outline = App().DragOutline.get();
         if (!outline)
-            Raise(91, QStringLiteral("Object variable or With block variable not set"));
+            RaiseObjectNotSet(QStringLiteral("the outline that shows where the explorer docks is not made"));
         WindowDragging = true;
         // The grab point: where the caption was pressed, from the window's outer corner.
         outline->setDragLeft(m_captionGrab.x());

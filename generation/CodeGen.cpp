@@ -311,9 +311,9 @@ void GenCode() {
         auto lib = app.TmplLibs ? app.TmplLibs->Item(General::GetDBName(KeyOf(node))) : nullptr;
         auto tmpl = lib ? lib->Tmpls()->Item(clsKeyedTree::Text(node)) : nullptr;
         if (!tmpl)
-            Raise(91, QStringLiteral("Object variable or With block variable not set"));
+            RaiseObjectNotSet(QStringLiteral("the chosen template is in no open template library"));
         if (!app.CodeWriter)
-            Raise(91, QStringLiteral("Object variable or With block variable not set"));
+            RaiseObjectNotSet(QStringLiteral("no code writer is loaded"));
         busy.SetMouse();
         // The writer works on its own while the window is served: a big data
         // object takes it longer than a window may stay unanswered.

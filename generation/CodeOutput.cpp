@@ -171,8 +171,10 @@ bool SaveCode(QString& sFile, const QString& sCode, bool bAsk) {
 QString SelectFile(const QString& sFile) {
     try {
         clsApp& app = App();
-        if (!app.MainForm || !app.MainForm->cdlgMain)
-            Raise(91, QStringLiteral("Object variable or With block variable not set"));
+        if (!app.MainForm)
+            RaiseObjectNotSet(QStringLiteral("the main window is not open"));
+        if (!app.MainForm->cdlgMain)
+            RaiseObjectNotSet(QStringLiteral("the main window has no file dialog"));
         clsCommonDialog& dlg = *app.MainForm->cdlgMain;
         dlg.DialogTitle = QStringLiteral("Save Generated Code");
         dlg.FileName = sFile;

@@ -34,7 +34,7 @@ void GenCodeWizard(const CommandContext&) { CodeGen::GenCodeWizard(); }
 Print::Services PrintServices() {
     clsApp& app = App();
     if (!app.Printer)
-        Raise(91, QStringLiteral("Object variable or With block variable not set"));
+        RaiseObjectNotSet(QStringLiteral("no printer is set up"));
     Print::Services s;
     s.Printer = app.Printer.get();
     s.VexaLibs = app.VexaLibs;

@@ -148,7 +148,7 @@ QString RunWizard(const WizardChoice& c) {
                     QString code;
                     try {
                         if (!app.CodeWriter)
-                            Raise(91, QStringLiteral("Object variable or With block variable not set"));
+                            RaiseObjectNotSet(QStringLiteral("no code writer is loaded"));
                         code = app.CodeWriter->GenCode(*t.Lib->SFs(), *vexa, *t.Item);
                     } catch (...) {
                         LogError(QStringLiteral("GenCodeWizard"));

@@ -37,8 +37,10 @@ struct Windows {
 
 Windows Both() {
     clsApp& app = App();
-    if (!app.MainForm || !app.ExplorerWindow())
-        Raise(91, QStringLiteral("Object variable or With block variable not set"));
+    if (!app.MainForm)
+        RaiseObjectNotSet(QStringLiteral("the main window is not open"));
+    if (!app.ExplorerWindow())
+        RaiseObjectNotSet(QStringLiteral("the workspace explorer is not open"));
     return {app.MainForm, app.ExplorerWindow()};
 }
 

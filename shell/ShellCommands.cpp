@@ -35,7 +35,7 @@ qint16 NumberOf(const CommandContext& c) { return static_cast<qint16>(c.Tool->ID
 mdfMain& Frame() {
     mdfMain* frame = App().MainForm;
     if (!frame)
-        Raise(91, QStringLiteral("Object variable or With block variable not set"));
+        RaiseObjectNotSet(QStringLiteral("the main window is not open"));
     return *frame;
 }
 

@@ -59,7 +59,7 @@ clsApp::~clsApp() {
 
 clsApp& App() {
     if (!clsApp::s_current)
-        Raise(91, QStringLiteral("Object variable or With block variable not set"));
+        RaiseObjectNotSet(QStringLiteral("the program is not started"));
     return *clsApp::s_current;
 }
 

@@ -24,7 +24,8 @@ const Page kPages[] = {
      "<p>Quillmaker writes source code for database applications from two things you make: "
      "<b>data objects</b> (named lists of fields taken from a database, with a WHERE clause) and "
      "<b>templates</b> (texts in the smart-field language).</p>"
-     "<ol><li>Open a database: <i>File &gt; Open Access Database</i> or <i>File &gt; Open ODBC Database</i>. "
+     "<ol><li>Open a database: <i>File &gt; Add &gt; Open Access Database</i> or <i>File &gt; Add &gt; Open ODBC "
+     "Database</i>. "
      "It appears on the Databases tab of the Workspace Explorer.</li>"
      "<li>Create a data-object library and a data object in it, then drag tables, views, queries, "
      "procedures or single fields from the database tree into the data object's field list.</li>"
@@ -39,13 +40,13 @@ const Page kPages[] = {
      "databases and their tables, views, queries, procedures, indexes, keys and relations) and "
      "<b>Templates</b> (template libraries and their templates).</p>"
      "<p>The explorer can be docked at any side of the main window or float as a window among the "
-     "editors (<i>View &gt; Dockable</i>). Right-click a node for the commands that apply to it; "
+     "editors while <i>Dockable</i>, in the context menu of each of its trees, is on. Right-click a node for the commands that apply to it; "
      "double-click an item to open its editor.</p>"
      "<p>A workspace records which libraries and databases are open together. The recent-files list "
      "of the File menu reopens the last four workspaces, libraries and databases.</p>"},
     {20020, "Creating Data Objects", "data object;field;where clause;drag;join",
      "Building a data object from the database tree.",
-     "<p>A data object is a named list of fields with a WHERE clause. Create one with <i>File &gt; New "
+     "<p>A data object is a named list of fields with a WHERE clause. Create one with <i>Library &gt; New "
      "Data Object</i> in a data-object library, then drag from the Databases tab into its field list: a "
      "table, view, query or procedure brings all of its fields, a single field brings itself.</p>"
      "<p>Reorder fields by dragging them or with Promote and Demote; Delete removes them. When fields of "
@@ -54,8 +55,9 @@ const Page kPages[] = {
     {20040, "Editing Templates", "template;smart field;loop;undo;find",
      "Writing templates in the smart-field language.",
      "<p>A template is the text of the code to write. Smart fields stand for values of the data object: "
-     "%TABLE_NAME% the table, %DATE% today's date, and many more. Loops repeat a block for each field "
-     "or table: %FOR_EACH_FLD% ... %END_FOR%.</p>"
+     "%TABLE_NAME% the table, %DATE% today's date. Loops repeat a block for each field "
+     "or table: %FOR_EACH_FLD% ... %END_FOR%. Every smart field, with what it gives and an example of each "
+     "loop, is listed in <i>docs/smart-fields.md</i> beside the program's sources.</p>"
      "<p>Type % to open the list of smart fields; pick one with the arrow keys and Tab or Enter. Smart "
      "fields are coloured as they are recognised. Tab and Shift+Tab indent and outdent the selected "
      "lines. Undo, Redo, Find and Replace are on the Edit menu.</p>"},
@@ -127,12 +129,12 @@ const Page kPages[] = {
      "already exists.</p>"},
     {30000, "Tutorial", "tutorial;example",
      "A short walk from an empty workspace to generated code.",
-     "<ol><li>Choose <i>File &gt; Open Access Database</i> and open an Access file.</li>"
+     "<ol><li>Choose <i>File &gt; Add &gt; Open Access Database</i> and open an Access file.</li>"
      "<li>On the Data Objects tab, choose <i>New</i> to create a library, then <i>New</i> again for a "
      "data object.</li>"
      "<li>Drag a table from the Databases tab into the data object's field list and save it.</li>"
      "<li>On the Templates tab, create a library and a template; type<br>"
-     "<tt>%FOR_EACH_FLD%</tt><br><tt>%FIELD_NAME%</tt><br><tt>%END_FOR%</tt><br>and save it.</li>"
+     "<tt>%FOR_EACH_FLD%</tt><br><tt>%FLD_NAME%</tt><br><tt>%END_FOR%</tt><br>and save it.</li>"
      "<li>Select the data object and choose <i>Tools &gt; Generate Code</i>.</li></ol>"},
     {20000, "How to Use Help", "help;contents;index;what's this",
      "Finding your way in the help.",

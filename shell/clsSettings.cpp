@@ -19,7 +19,7 @@ clsSettings::clsSettings(const std::shared_ptr<clsRegSettings>& store, QString r
 std::shared_ptr<clsRegSettings> clsSettings::Store() const {
     auto store = m_store.lock();
     if (!store)
-        Raise(91, QStringLiteral("Object variable or With block variable not set"));
+        RaiseObjectNotSet(QStringLiteral("the settings store is closed"));
     return store;
 }
 

@@ -335,7 +335,7 @@ bool mdfMain::MDIForm_QueryUnload() {
     try {
         ExplorerPane* explorer = App().ExplorerWindow();
         if (!explorer)
-            Raise(91, QStringLiteral("Object variable or With block variable not set"));
+            RaiseObjectNotSet(QStringLiteral("the workspace explorer is not open"));
         const qint32 answer = explorer->WorkSpaceCheckDirty();
         if (answer == 2)
             return false;

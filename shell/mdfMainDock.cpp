@@ -337,8 +337,10 @@ void mdfMain::lblTitle_MouseDown(const QMouseEvent& e) {
         clsApp& app = App();
         clsDrawRect* outline = app.DragOutline.get();
         const ExplorerPane* explorer = app.ExplorerWindow();
-        if (!outline || !explorer)
-            Raise(91, QStringLiteral("Object variable or With block variable not set"));
+        if (!outline)
+            RaiseObjectNotSet(QStringLiteral("the outline that shows where the explorer docks is not made"));
+        if (!explorer)
+            RaiseObjectNotSet(QStringLiteral("the workspace explorer is not open"));
         // The explorer window is hidden while docked, but keeps the size it had floating.
         const QMdiSubWindow* window = explorer->Window();
         const QPoint at = e.position().toPoint();

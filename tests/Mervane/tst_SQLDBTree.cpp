@@ -355,5 +355,6 @@ TEST_F(SQLDBTree, TheReaderAcceptsOnlyItsOwnKindOfConnectionAndTree) {
         FAIL();
     } catch (const Err& e) {
         EXPECT_EQ(e.Number(), ErrNo::ObjectNotSet);
+        EXPECT_TRUE(e.Description().endsWith(": the SQL Server database has no connection")) << e.what();
     }
 }

@@ -21,6 +21,15 @@ int ErrOf(const QString& classId) {
     }
     return 0;
 }
+
+QString DescriptionOf(const QString& classId) {
+    try {
+        CreateObject(classId);
+    } catch (const Err& e) {
+        return e.Description();
+    }
+    return {};
+}
 } // namespace
 
 TEST(CreateObject, LoadsTheReaderNamedByItsClassIdentifier) {
@@ -48,4 +57,20 @@ TEST(CreateObject, LooksInThePluginFolderOnly) {
     stray.close();
     PluginFolderAt at(empty.path());
     EXPECT_EQ(ErrOf("Testing.clsFakeDB"), ErrNo::CantCreateObject);
+}
+
+// The user learns where the readers were looked for, whether the folder holds
+// none that fits or is not there at all.
+TEST(CreateObject, TheRefusalNamesTheFolderSearched) {
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    const QString missing = empty.filePath(QStringLiteral("gone"));
+    for (const QString& folder : {empty.path(), missing}) {
+        PluginFolderAt at(folder);
+        const QString said = DescriptionOf(QStringLiteral("Pollark.clsJetDB"));
+        EXPECT_TRUE(said.startsWith(QStringLiteral("ActiveX component can't create object: Pollark.clsJetDB")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir(folder).absolutePath())) << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("does not exist")), folder == missing) << said.toStdString();
+    }
 }

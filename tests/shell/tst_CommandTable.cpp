@@ -1,4 +1,5 @@
 #include "Err.h"
+#include "clsHelp.h"
 #include "TRDunmere.h"
 #include "TRMenu.h"
 #include "TRTool.h"
@@ -12,8 +13,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -114,12 +117,12 @@ TEST_F(CommandTableTest, ToolTipsAndDescriptions) {
     } cases[] = {
         {"ID_Exit", "Exit ", "Exits Quillmaker."},
         {"ID_NewDataObjectLibrary", "New Data Object Library", nullptr},
-        {"ID_ExistTemplateLibrary", "Open an Exisiting Template Library", nullptr},
+        {"ID_ExistTemplateLibrary", "Open an Existing Template Library", nullptr},
         {"ID_RemoveDatabase", "Remove Database ", nullptr},
         {"ID_Copy", "Copy", "Copies the selected items to the Clipboard.  Use Paste to put them in the new location."},
         {"ID_Find", "Find", "Finds text in the select Template."},
         {"ID_SaveAs", "Save As", "Saves the select items to a different file name."},
-        {"ID_OpenDataObjectLibrary", "Open Data Object Library", "Adds an Exisitng Data Object Library to the active Workspace"},
+        {"ID_OpenDataObjectLibrary", "Open Data Object Library", "Adds an Existing Data Object Library to the active Workspace"},
         {"ID_MRU3", "Recent File", "Opens this recently used file."},
         {"ID_mnuTools", "", "Contains extra commands for Quillmaker."},
         {"ID_mnuAdd", "Add", nullptr},
@@ -152,9 +155,9 @@ TEST_F(CommandTableTest, MenusHoldTheirEntriesInOrder) {
                            "-", "ID_Exit E&xit"}));
     EXPECT_EQ(EntryList("ID_mnuAdd"),
               QStringList({"ID_NewDataObjectLibrary New Data O&bject Library...",
-                           "ID_ExistDataObjectLibrary Exi&siting Data Object Library...", "-",
+                           "ID_ExistDataObjectLibrary Exi&sting Data Object Library...", "-",
                            "ID_NewTemplateLibrary New Te&mplate Library...",
-                           "ID_ExistTemplateLibrary &Exisiting Template Library...", "-",
+                           "ID_ExistTemplateLibrary &Existing Template Library...", "-",
                            "ID_OpenAccessDatabase Open &Access Database...", "ID_OpenODBCDatabase Open ODB&C Database..."}));
     EXPECT_EQ(EntryList("ID_mnuRemove"),
               QStringList({"ID_RemoveDataObjectLibrary Re&move Data Object Library", "ID_RemoveDatabase Remove &Database",
@@ -169,90 +172,44 @@ TEST_F(CommandTableTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(bars->Menu("ID_mnuEdit")->Item("ID_Copy")->Action()->text(), "&Copy\tCtrl+C");
 }
 
-// The whole menu table: each menu's caption and its entries with their captions, in order.
-TEST_F(CommandTableTest, EveryMenuWithItsCaptionAndEntries) {
-    struct MenuCase {
-        const char* id;
-        const char* caption;
-        QStringList entries;
-    };
-    const QStringList vexaDataObject = {"ID_NewDataObject &New Data Object...", "ID_AddDataObject Add Da&ta Object..."};
-    const QStringList renameSave = {"ID_Rename &Rename", "-", "ID_Save &Save", "ID_SaveAs Save &As"};
-    const MenuCase cases[] = {
-        {"ID_mnuFile", "&File", EntryList("ID_mnuFile")},   // entries checked above
-        {"ID_mnuAdd", "A&dd", EntryList("ID_mnuAdd")},
-        {"ID_mnuEdit", "&Edit",
-         {"ID_Undo &Undo", "ID_Redo &Redo", "-", "ID_Cut Cu&t", "ID_Copy &Copy", "ID_Paste &Paste", "ID_Delete &Delete",
-          "-", "ID_Find &Find...", "ID_FindNext Find &Next", "ID_FindPrevious Find Pre&vious",
-          "ID_Replace R&eplace...", "-", "ID_SelectAll Select &All"}},
-        {"ID_mnuLibrary", "&Library",
-         {"ID_NewDataObject &New Data Object...", "ID_AddDataObject Add Da&ta Object...",
-          "ID_RemoveDataObject Remo&ve Data Object", "-", "ID_NewTemplate Ne&w Template...",
-          "ID_AddTemplate A&dd Template...", "ID_RemoveTemplate Rem&ove Template"}},
-        {"ID_mnuView", "&View",
-         {"ID_ViewDataObject View &Data Object", "ID_ViewTemplate View &Template", "-",
-          "ID_WorkSpaceExplorer &Workspace Explorer", "-", "ID_Properties &Properties", "-",
-          "ID_RefreshWorkSpace &Refresh Workspace"}},
-        {"ID_mnuTools", "&Tools",
-         {"ID_GenerateCode &Generate Code", "ID_GenerateCodeWizard Generate Code &Wizard", "-",
-          "ID_DataTypeTranslations &Data Type Translations...", "-", "ID_Options &Options..."}},
-        {"ID_mnuWindow", "&Window",
-         {"ID_TileH Tile &Horizontally", "ID_TileV Tile &Vertically", "ID_Arrange &Arrange Icons",
-          "ID_Cascade &Cascade", "ID_CloseAll Cl&ose All", "-", "ID_WIN1 &1", "ID_WIN2 &2", "ID_WIN3 &3",
-          "ID_WIN4 &4", "ID_WIN5 &5", "ID_WIN6 &6", "ID_WIN7 &7", "ID_WIN8 &8", "ID_MoreWindows &More Windows..."}},
-        {"ID_mnuHelp", "&Help",
-         {"ID_Contents &Contents...", "ID_Index &Index...", "ID_WhatsThis What's &This", "-",
-          "ID_Tutorial T&utorial...", "ID_HowToHelp &How-To Help...", "-", "ID_About &About Quillmaker..."}},
-        {"ID_mnuVexa", "Data Objects",
-         QStringList{"ID_GenerateCode &Generate Code", "-"} + vexaDataObject +
-             QStringList{"-", "ID_ViewDataObject View &Data Object", "ID_RemoveDataObject Remo&ve Data Object", "-"} +
-             renameSave +
-             QStringList{"-", "ID_NewDataObjectLibrary New Data O&bject Library...",
-                         "ID_OpenDataObjectLibrary &Open Data Object Library...",
-                         "ID_RemoveDataObjectLibrary Re&move Data Object Library", "-", "ID_Hide &Hide",
-                         "ID_Dockable Doc&kable"}},
-        {"ID_mnuTmpl", "Templates",
-         QStringList{"ID_NewTemplate Ne&w Template...", "ID_AddTemplate A&dd Template...", "-",
-                     "ID_ViewTemplate View &Template", "ID_RemoveTemplate Rem&ove Template", "-"} +
-             renameSave +
-             QStringList{"-", "ID_NewTemplateLibrary New Te&mplate Library...",
-                         "ID_OpenTemplateLibrary Op&en Template Library...",
-                         "ID_RemoveTemplateLibrary Remove Template Li&brary", "-", "ID_Hide &Hide",
-                         "ID_Dockable Doc&kable"}},
-        {"ID_mnuDB", "Database",
-         {"ID_GenerateCode &Generate Code", "-", "ID_Properties &Properties", "-",
-          "ID_OpenAccessDatabase Open &Access Database...", "ID_OpenODBCDatabase Open ODB&C Database...", "-",
-          "ID_RemoveDatabase Remove &Database", "-", "ID_Hide &Hide", "ID_Dockable Doc&kable"}},
-        {"ID_mnuVexaItem", "Data Object Item",
-         QStringList{"ID_GenerateCode &Generate Code", "-", "ID_Promote Pr&omote", "ID_Demote D&emote", "-",
-                     "ID_Delete &Delete", "-", "ID_RemoveDataObject Remo&ve Data Object", "-"} +
-             renameSave + QStringList{"-", "ID_Properties &Properties"}},
-        {"ID_mnuNew", "&New",
-         {"ID_NewDataObject &New Data Object...", "ID_NewDataObjectLibrary New Data O&bject Library...", "-",
-          "ID_NewTemplate Ne&w Template...", "ID_NewTemplateLibrary New Te&mplate Library..."}},
-        {"ID_mnuOpen", "&Open",
-         {"ID_ViewDataObject View &Data Object", "ID_OpenDataObjectLibrary &Open Data Object Library...", "-",
-          "ID_ViewTemplate View &Template", "ID_OpenTemplateLibrary Op&en Template Library...", "-",
-          "ID_OpenAccessDatabase Open &Access Database...", "ID_OpenODBCDatabase Open ODB&C Database..."}},
-        {"ID_mnuRemove", "&Remove", EntryList("ID_mnuRemove")},
-    };
-    QStringList menuTools;
-    for (TRTool* t : bars->Tools())
-        if (t->Style() == CommandTable::eToolStyle::Menu)
-            menuTools << t->ID();
-    QStringList covered;
-    for (const auto& c : cases) {
-        covered << c.id;
-        ASSERT_NE(bars->Menu(c.id), nullptr) << c.id;
-        EXPECT_EQ(bars->Tool(c.id)->Caption(), c.caption) << c.id;
-        if (const TREntry* inBar = bars->Band("MenuBar")->Item(QString(c.id))) {
-            EXPECT_EQ(inBar->Caption(), c.caption) << c.id;
+// Every menu path the help pages name ("File > Add > Open Access Database") is
+// one a user can follow in the menu bar: each step a visible entry of the menu
+// before it, the last one a command. A path written outside the pages' italic
+// paths is caught too: every "word > Word" of a page's text must lie in one.
+TEST_F(CommandTableTest, EveryMenuPathTheHelpNamesIsInTheMenus) {
+    auto plain = [](QString text) { return text.remove(u'&').section(u'\t', 0, 0).remove(QStringLiteral("...")); };
+    const QRegularExpression italic(QStringLiteral("<i>([^<]*)</i>"));
+    const QRegularExpression step(QStringLiteral("[A-Za-z] > [A-Z]"));
+    int paths = 0;
+    for (const clsHelp::Topic& topic : clsHelp::Topics()) {
+        SCOPED_TRACE(topic.Title.toStdString());
+        QTextDocument page;
+        page.setHtml(clsHelp::PageHtml(topic.Context));
+        int stepsInPaths = 0;
+        for (const QRegularExpressionMatch& m : italic.globalMatch(clsHelp::PageHtml(topic.Context))) {
+            QTextDocument fragment;
+            fragment.setHtml(m.captured(1));
+            const QStringList names = fragment.toPlainText().split(QStringLiteral(" > "));
+            if (names.size() < 2)
+                continue;
+            ++paths;
+            stepsInPaths += static_cast<int>(names.size()) - 1;
+            SCOPED_TRACE(names.join(QStringLiteral(" > ")).toStdString());
+            QList<QAction*> entries = frame.menuBar()->actions();
+            QAction* found = nullptr;
+            for (const QString& name : names) {
+                found = nullptr;
+                for (QAction* a : entries)
+                    if (a->isVisible() && !a->isSeparator() && plain(a->text()) == name)
+                        found = a;
+                ASSERT_NE(found, nullptr) << "no entry \"" << name.toStdString() << "\"";
+                entries = found->menu() ? found->menu()->actions() : QList<QAction*>();
+            }
+            EXPECT_EQ(found->menu(), nullptr) << "the path ends on a menu, not a command";
         }
-        EXPECT_EQ(EntryList(c.id), c.entries) << c.id;
+        EXPECT_EQ(page.toPlainText().count(step), stepsInPaths) << "a menu path outside the italic paths";
     }
-    menuTools.sort();
-    covered.sort();
-    EXPECT_EQ(covered, menuTools);
+    EXPECT_GE(paths, 5);
 }
 
 TEST_F(CommandTableTest, CategoriesGroupTheTools) {

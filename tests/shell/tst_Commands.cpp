@@ -242,6 +242,11 @@ TEST(App, IsTheNewestStateAndAbsentWithoutOne) {
         return 0;
     };
     EXPECT_EQ(number(), 91);
+    try {
+        App();
+    } catch (const Err& e) {
+        EXPECT_EQ(e.Description(), "Object variable or With block variable not set: the program is not started");
+    }
     {
         clsApp outer;
         outer.WorkspaceFile = "outer.qmw";

@@ -1,3 +1,4 @@
+#include "BuiltInSmartFields.h"
 #include "clsHelp.h"
 #include "frmHelp.h"
 
@@ -5,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -30,6 +32,19 @@ TEST_F(Help, EveryNumberTheProgramAsksForHasAPage) {
         EXPECT_FALSE(clsHelp::Summary(context).isEmpty()) << context;
     }
     EXPECT_TRUE(clsHelp::PageHtml(12345).isEmpty());
+}
+
+// A smart field a page names is one a template can use.
+TEST_F(Help, EverySmartFieldAPageNamesIsBuiltIn) {
+    const QRegularExpression token(QStringLiteral("%[A-Z_/0-9]+%"));
+    int named = 0;
+    for (const clsHelp::Topic& topic : clsHelp::Topics())
+        for (const QRegularExpressionMatch& m : token.globalMatch(clsHelp::PageHtml(topic.Context))) {
+            ++named;
+            EXPECT_TRUE(BuiltInSmartFieldNames().contains(m.captured())) << topic.Title.toStdString() << ": "
+                                                                          << m.captured().toStdString();
+        }
+    EXPECT_GT(named, 0);
 }
 
 TEST_F(Help, AContextOpensItsPageInTheNamedWindow) {

@@ -354,6 +354,10 @@ TEST_F(StartUp, AFailingCloseRequestKeepsTheProgramOpen) {
     EXPECT_TRUE(app.MainForm->isVisible());
     ASSERT_EQ(box.shown.size(), 1);
     EXPECT_EQ(box.shown[0].buttons, vbCritical | vbOKOnly);
+    // The message says what was missing, not only that something was.
+    EXPECT_TRUE(box.shown[0].prompt.contains(
+        "Object variable or With block variable not set: the workspace explorer is not open"))
+        << box.shown[0].prompt.toStdString();
     QFile log(env.DataFolder() + "/error.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(" MDIForm_QueryUnload - 91-"));
