@@ -2,6 +2,7 @@
 # make test  - install what the program and its tests need, build all, run every test
 # make bench - build and run the benchmarks
 # make fuzz  - build the fuzz targets with clang and run each for FUZZ_SECONDS
+# make pictures - remake the pictures of docs/ on a virtual display
 #
 # With CI=true the tests run in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
@@ -17,7 +18,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps test-deps configure test-configure build test run bench fuzz clean
+.PHONY: all deps test-deps configure test-configure build test run bench fuzz pictures clean
 
 all: build
 
@@ -56,6 +57,12 @@ fuzz: test-deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
+# The program shows the examples on a display of its own (Xvfb) and each
+# picture is written over its file in docs/.
+pictures: test-configure
+	@cmake --build $(BUILD) -j $(JOBS) --target docs-pictures
+	@xvfb-run -a -s '-screen 0 1280x1024x24' env QT_QPA_PLATFORM=xcb $(BUILD)/bin/docs-pictures
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

@@ -3,6 +3,7 @@
 # "cmake --build build --target Quillmkr", must give a program that opens
 # databases.
 #   cmake -DNINJA=... -DBUILD=<build folder> -DPROGRAM=<file> -DNEEDS=<file>|<file>... -P BuildsWhatItLoads.cmake
+cmake_minimum_required(VERSION 3.25)
 file(RELATIVE_PATH program "${BUILD}" "${PROGRAM}")
 execute_process(COMMAND "${NINJA}" -C "${BUILD}" -t inputs "${program}"
                 OUTPUT_VARIABLE inputs RESULT_VARIABLE rc)

@@ -559,26 +559,6 @@ TEST_F(VexaEditor, CaptionNamesTheDataObjectAndItsLibrary) {
     EXPECT_EQ(w->CheckDirty(), 0);
 }
 
-// Renders an editor with fields from the fixture and a proposed join to the
-// PNG that QM_SCREENSHOT names (the picture in docs/); skipped without it.
-TEST_F(VexaEditor, Screenshot) {
-    const QString target = qEnvironmentVariable("QM_SCREENSHOT");
-    if (target.isEmpty())
-        GTEST_SKIP() << "QM_SCREENSHOT names no file";
-    OpenFruit();
-    app.MainForm->resize(760, 520);
-    app.MainForm->show();
-    mdcVexa* w = Open();
-    Drop(w, kFruit, "Tables|Fruit");
-    Drop(w, kFruit, "Tables|Fruit Salad");
-    w->SubWindow()->resize(560, 440);
-    w->lvwVexa->setColumnWidth(0, 240);
-    w->lvwVexa->topLevelItem(2)->setSelected(true);
-    w->lvwVexa->setFocus();
-    QApplication::processEvents();
-    ASSERT_TRUE(app.MainForm->grab().save(target));
-}
-
 TEST_F(VexaEditor, ShiftF10OpensTheListsAndTheWhereBoxsMenusAsTheMenuKeyDoes) {
     app.MainForm->show();
     QApplication::setActiveWindow(app.MainForm);

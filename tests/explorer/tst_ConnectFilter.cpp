@@ -132,7 +132,7 @@ bool IsPasswordCarrier(const QString& row) {
 TEST_F(ConnectFilter, TheDriverLoadsWhatAValueInBracesCarries) {
     // The ground the other cases stand on: sent as it is, such a string does
     // load the library into this process and write the trace.
-    ASSERT_TRUE(odbc.Ready()) << "the SQLite ODBC driver (libsqliteodbc) is missing: scripts/install-deps installs it";
+    ASSERT_TRUE(odbc.Ready()) << "the SQLite ODBC driver (libsqliteodbc) is missing: scripts/install-deps --test installs it";
     clsOdbcConn conn;
     conn.EstablishConnection(Spell("DRIVER={QM SQLite3};Database=<db>;Server={x;LoadExt=<lib>;Tracefile=<file>;}"));
     conn.Close();
@@ -141,7 +141,7 @@ TEST_F(ConnectFilter, TheDriverLoadsWhatAValueInBracesCarries) {
 }
 
 TEST_F(ConnectFilter, AStoredValueThatADriverWouldSplitIsRefusedWithTheFileNamed) {
-    ASSERT_TRUE(odbc.Ready()) << "the SQLite ODBC driver (libsqliteodbc) is missing: scripts/install-deps installs it";
+    ASSERT_TRUE(odbc.Ready()) << "the SQLite ODBC driver (libsqliteodbc) is missing: scripts/install-deps --test installs it";
     const QString workspace = P("Work.qmw");
     const QString name = "qmtest - main";
     // Each row from the recent files, read as the program starts, and from a
@@ -194,7 +194,7 @@ TEST_F(ConnectFilter, AStoredValueThatADriverWouldSplitIsRefusedWithTheFileNamed
 }
 
 TEST_F(ConnectFilter, TheDialogRefusesABoxThatADriverWouldSplit) {
-    ASSERT_TRUE(odbc.Ready()) << "the SQLite ODBC driver (libsqliteodbc) is missing: scripts/install-deps installs it";
+    ASSERT_TRUE(odbc.Ready()) << "the SQLite ODBC driver (libsqliteodbc) is missing: scripts/install-deps --test installs it";
     Start();
     const QString carried = Spell(";LoadExt=<lib>;Tracefile=<file>");
     const std::pair<const char*, std::function<void(dlgODBC*)>> rows[] = {

@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -353,7 +352,7 @@ TEST_F(Databases, ExpandingFillsOnceAndTheRootCallsNoReader) {
 }
 
 // The expanded tree with the properties of a table over it, as a user sees
-// them; QM_SCREENSHOT names a PNG file to keep the picture in.
+// them: the dialog lists the table's properties.
 TEST_F(Databases, TreeAndTablePropertiesAsTheUserSeesThem) {
     app.MainForm->resize(1100, 720);
     ShowExplorer();
@@ -369,27 +368,15 @@ TEST_F(Databases, TreeAndTablePropertiesAsTheUserSeesThem) {
     QTest::qWait(50);
 
     ModalScript script;
-    QImage picture;
     QStringList columns;
     script.steps.push_back([&](QWidget* w) {
         auto* d = static_cast<dlgProps*>(w);
-        QTest::qWait(50);
         for (int i = 1; i <= d->lvwDB->ColumnCount(); ++i)
             columns << d->lvwDB->ColumnText(i);
-        picture = app.MainForm->grab().toImage();
-        QPainter painter(&picture);
-        const QPoint at = app.MainForm->mapFromGlobal(d->mapToGlobal(QPoint(0, 0)));
-        painter.drawPixmap(at.x() < 300 ? QPoint(420, 120) : at, d->grab());
-        painter.end();
         Click(w, "Close");
     });
     Explorer()->ShowDBProps();
     EXPECT_FALSE(columns.isEmpty());
-    ASSERT_FALSE(picture.isNull());
-    const QString keep = qEnvironmentVariable("QM_SCREENSHOT");
-    if (!keep.isEmpty()) {
-        EXPECT_TRUE(picture.save(keep));
-    }
 }
 
 // Every caption of the password prompt and the connection dialog is read in full.
@@ -406,10 +393,6 @@ TEST_F(Databases, DialogsShowTheirCaptionsUnclipped) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
         for (auto* button : d->findChildren<QPushButton*>())
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
-        const QString keep = qEnvironmentVariable("QM_SCREENSHOT_DIR");
-        if (!keep.isEmpty()) {
-            EXPECT_TRUE(d->grab().save(keep + "/" + d->objectName() + ".png"));
-        }
     }
     // The stored items the boxes do not show go back unchanged; the password is masked.
     EXPECT_EQ(connect.ConnectString(), "DRIVER={FreeTDS};SERVER=db1;DATABASE=pubs;UID=sa;PWD=x;APP=Quillmaker");

@@ -695,28 +695,3 @@ TEST_F(GenCodeDialog, BrowseTakesTheChosenFile) {
 }
 
 } // namespace
-
-namespace {
-TEST_F(GenCodeDialog, Screenshot) {
-    const QString target = qEnvironmentVariable("QM_SCREENSHOT");
-    if (target.isEmpty())
-        GTEST_SKIP() << "QM_SCREENSHOT names no folder";
-    app.SFTextColor = 0x800000;   // dark blue, as the settings give it
-    app.NormalTextFont = QFont("DejaVu Sans Mono");
-    app.NormalTextFont.setPointSizeF(10);
-    app.SFTextFont = app.NormalTextFont;
-    app.SFTextFont.setBold(true);
-    auto lib = app.TmplLibs->Item("Forms");
-    for (const char* n : {"%TABLE_NAME%", "%FOR_EACH_FLD%", "%FLD_NAME%", "%END_FOR%"})
-        lib->SFs()->Add(n);
-    lib->Tmpls()->Item("Class")->setText(
-        "class %TABLE_NAME%\r\n{\r\n%FOR_EACH_FLD%\r\n\tint %FLD_NAME%;\r\n%END_FOR%\r\n}\r\n");
-    Pick(*dlg, "Forms|Class");
-    dlg->lblVexa->setText("Generating Code From:\nOrders");
-    dlg->grab().save(target + "/dlgGenCode.png");
-    mdcCode::OpenNew("class Orders\r\n{\r\n\tint OrderID;\r\n\tint CustomerID;\r\n\tint Quantity;\r\n}\r\n",
-                     "Code: Orders - Class");
-    QApplication::processEvents();
-    app.MainForm->grab().save(target + "/mdcCode.png");
-}
-} // namespace

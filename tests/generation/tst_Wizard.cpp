@@ -286,18 +286,3 @@ TEST_F(Wizard, BackAndBrowseEachAnswerTheirOwnAccessKey) {
 }
 
 } // namespace
-
-namespace {
-// Pictures of the generation windows for a look by eye: QM_SCREENSHOT names a
-// folder that receives dlgGenCode.png, frmWizard.png and mdcCode.png.
-TEST_F(Wizard, Screenshot) {
-    const QString target = qEnvironmentVariable("QM_SCREENSHOT");
-    if (target.isEmpty())
-        GTEST_SKIP() << "QM_SCREENSHOT names no folder";
-    frmWizard w(app.MainForm);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.grab().save(target + "/frmWizard.png");
-    QTest::mouseClick(w.cmdAct[1], Qt::LeftButton);
-}
-} // namespace
