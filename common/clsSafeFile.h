@@ -23,6 +23,9 @@ public:
     clsSafeFile(const clsSafeFile&) = delete;
     clsSafeFile& operator=(const clsSafeFile&) = delete;
 
+    // The temporary file, for a writer that opens it by name; empty once committed.
+    const QString& TempPath() const { return m_temp; }
+
     void Write(const char* data, qsizetype size);
     void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
     void Commit();

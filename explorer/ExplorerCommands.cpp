@@ -173,10 +173,16 @@ void RefreshWorkSpace(const CommandContext&) {
 void SaveWorkSpace(const CommandContext&) { CallByNameFor<bool>(Explorer(), "SaveWorkSpace"); }
 
 // ID_SaveWorkSpaceAs: saving with no file asks for one; a cancelled or failed
-// save keeps the file the workspace had.
+// save keeps the file the workspace had. Meanwhile the saves of libraries and
+// items are still refused the workspace's file.
 void SaveWorkSpaceAs(const CommandContext&) {
     clsApp& app = App();
     const QString before = app.WorkspaceFile;
+    struct SavingAs {
+        clsApp& app;
+        SavingAs(clsApp& a, const QString& file) : app(a) { app.WorkspaceFileSavingAs = file; }
+        ~SavingAs() { app.WorkspaceFileSavingAs.clear(); }
+    } savingAs(app, before);
     app.WorkspaceFile.clear();
     try {
         CallByNameFor<bool>(Explorer(), "SaveWorkSpace");

@@ -103,9 +103,10 @@ QString InvalidCharactersMessage() {
 
 QString OpenFileOwner(const QString& path) {
     const clsApp& app = App();
-    // The open workspace's file (none while Save Workspace As asks for a new one).
-    if (SameFile(app.WorkspaceFile, path))
-        return QStringLiteral("Workspace '%1'").arg(General::TrimDir(app.WorkspaceFile));
+    // The open workspace's file, also while Save Workspace As asks for a new one.
+    for (const QString& workspace : {app.WorkspaceFile, app.WorkspaceFileSavingAs})
+        if (SameFile(workspace, path))
+            return QStringLiteral("Workspace '%1'").arg(General::TrimDir(workspace));
     QString owner = OwnerIn(app.VexaLibs.get(), path, "Data Object Library", "Data Object",
                             [](const clsVexaLib& lib) { return lib.Vexas(); });
     if (owner.isEmpty())

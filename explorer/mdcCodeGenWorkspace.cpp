@@ -433,9 +433,14 @@ bool mdcCodeGen::SaveWorkSpace() {
             C.CancelError = false;
             mp.RestoreMouse();
             // The dialog asks again for a folder that is not there, and
-            // refuses an open library's or item's file.
+            // refuses an open library's or item's file; the workspace may
+            // be saved as its own file again.
+            const QString own = app.WorkspaceFileSavingAs;
+            const auto refusal = [&own](const QString& path) {
+                return SameFile(path, own) ? QString() : FileInUse(path);
+            };
             for (;;) {
-                C.ShowSave(FileInUse);
+                C.ShowSave(refusal);
                 const QString folder = QFileInfo(C.FileName).absolutePath();
                 if (C.FileName.isEmpty() || QFileInfo(folder).isDir())
                     break;

@@ -64,6 +64,14 @@ struct Batch {
     QString logName;
 };
 
+// Inside a catch block: a printer that fails, or a close asked for meanwhile,
+// stops the whole batch, which reports it once and leaves no printout that
+// looks whole; any other failure is the item's own.
+bool EndsTheBatch() {
+    const qint32 number = CurrentError().Number;
+    return number == ErrNo::PrinterError || number == ErrNo::UserInterrupt;
+}
+
 // Prints in the batch's job, or in a job of its own when there is none.
 using PrintOne = std::function<void(const QString& libName, const QString& itemName, clsPrintJob* job)>;
 
@@ -178,8 +186,7 @@ void PrintVexaIn(const Services& s, const QString& libName, const QString& vexaN
         }
         InJob(s, batch, [&](clsPrintJob& job) { clsVexaReport(libName, vexaName).Print(job, *flds, where); });
     } catch (...) {
-        // A printer that fails stops the whole batch, which reports it once.
-        if (batch && CurrentError().Number == ErrNo::PrinterError)
+        if (batch && EndsTheBatch())
             throw;
         LogError(QStringLiteral("PrintVexa"));
     }
@@ -231,8 +238,7 @@ void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplN
                                            QStringLiteral("Template: ") + tmplName, QString(), QString()});
         InJob(s, batch, [&](clsPrintJob& job) { PrintText::PrintDocument(*copy, job); });
     } catch (...) {
-        // A printer that fails stops the whole batch, which reports it once.
-        if (batch && CurrentError().Number == ErrNo::PrinterError)
+        if (batch && EndsTheBatch())
             throw;
         LogError(QStringLiteral("PrintTmpl"));
     }

@@ -3,7 +3,6 @@
 #include "Err.h"
 #include "clsPulse.h"
 
-#include <QFile>
 #include <QPrinter>
 
 namespace {
@@ -27,8 +26,13 @@ clsPrintJob::~clsPrintJob() {
         return;
     m_printer.abort();
     m_painter.end();
-    if (m_printer.outputFormat() == QPrinter::PdfFormat)
-        QFile::remove(m_printer.outputFileName());
+    GiveBackFileName();
+    // m_file goes with the job, and the unfinished file with it.
+}
+
+void clsPrintJob::GiveBackFileName() {
+    if (m_file)
+        m_printer.setOutputFileName(m_fileName);
 }
 
 void clsPrintJob::BeginPage() {
@@ -42,8 +46,22 @@ void clsPrintJob::BeginPage() {
     // refuses every later setting: ask it only for what it can do.
     if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty())
         RaisePrinterError(m_printer);
-    if (!m_painter.begin(&m_printer))
+    // Printed to a file (a PDF file, or a printer's print to file), the
+    // document goes to one beside it until it is whole.
+    if (!m_printer.outputFileName().isEmpty()) {
+        try {
+            m_file = std::make_unique<clsSafeFile>(m_printer.outputFileName());
+        } catch (const Err&) {
+            RaisePrinterError(m_printer);
+        }
+        m_fileName = m_printer.outputFileName();
+        m_printer.setOutputFileName(m_file->TempPath());
+    }
+    if (!m_painter.begin(&m_printer)) {
+        GiveBackFileName();
+        m_file.reset();
         RaisePrinterError(m_printer);
+    }
     m_started = true;
 }
 
@@ -68,6 +86,12 @@ void clsPrintJob::End() {
     if (!m_started || m_ended)
         return;
     m_ended = true;
-    if (!m_painter.end())
-        RaisePrinterError(m_printer);
+    const bool ended = m_painter.end();
+    GiveBackFileName();
+    if (!ended)
+        RaisePrinterError(m_printer);   // m_file goes with the job, and the file with it
+    if (m_file) {
+        m_file->Commit();
+        m_file.reset();
+    }
 }

@@ -73,6 +73,9 @@ public:
 
     // Workspace state.
     QString WorkspaceFile;          // full path; empty for a new workspace
+    // The open workspace's file while Save Workspace As has emptied
+    // WorkspaceFile to ask for another: no library or item save may take it.
+    QString WorkspaceFileSavingAs;
     bool WorkspaceDirty = false;    // its list of libraries and databases changed
     bool WorkspaceDocked = false;   // the explorer shows in the dock pane
 

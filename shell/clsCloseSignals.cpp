@@ -41,8 +41,12 @@ clsCloseSignals::clsCloseSignals(std::function<void()> close, QObject* parent)
         action.sa_handler = OnCloseSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (size_t i = 0; i < std::size(kSignals); ++i)
-            ::sigaction(kSignals[i], &action, &s_before[i]);
+        for (size_t i = 0; i < std::size(kSignals); ++i) {
+            ::sigaction(kSignals[i], nullptr, &s_before[i]);
+            // What the user started the program to ignore (nohup, trap '' HUP) stays ignored.
+            if (s_before[i].sa_handler != SIG_IGN)
+                ::sigaction(kSignals[i], &action, nullptr);
+        }
     }
     ++s_instances;
     m_notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, this);

@@ -4,7 +4,8 @@
 // the settings are kept.
 // The signal handler only writes a byte to a pipe; the event loop reads it and
 // makes the close request. While no instance lives, the signals do what they
-// did before.
+// did before. A signal ignored when the first instance came (the program
+// started under nohup) stays ignored.
 
 #include <QObject>
 #include <functional>

@@ -482,6 +482,62 @@ TEST_F(TreesInStep, NoSaveTakesTheOpenWorkspaceOrAnOpenDatabase) {
     EXPECT_EQ(Log(), "");
 }
 
+// Save Workspace As asks for the files of new libraries and items before the
+// workspace's own: the open workspace's file is refused there, named as the
+// workspace, and stays as it was. The workspace itself may be saved as its
+// own file again.
+TEST_F(TreesInStep, DuringSaveWorkspaceAsNoSaveTakesTheOpenWorkspacesFile) {
+    for (const char* f : {"Fruit Shop.qmw", "fruit.mdb"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QM_EXAMPLES "/") + f, P(f))) << f;
+    dlg->Answers.push_back({P("Fruit Shop.qmw")});
+    Click("ID_OpenWorkSpace");
+    ASSERT_EQ(app.WorkspaceFile, P("Fruit Shop.qmw"));
+    const QByteArray workspace = Bytes(P("Fruit Shop.qmw"));
+    app.TmplDir = app.VexaDir = Dir();
+    const struct {
+        const char* title;
+        std::function<void()> make;
+    } cases[] = {
+        {"Save Template Library - Zeta", [&] { Named("ID_NewTemplateLibrary", "Zeta"); }},
+        {"Save Data Object - Kiwi",
+         [&] {
+             Select(Vexa(), "Fruit Shop");
+             Named("ID_NewDataObject", "Kiwi");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        c.make();
+        box.shown.clear();
+        dlg->Calls.clear();
+        dlg->Answers = {{P("Fruit Shop.qmw")}};   // then the dialog is cancelled
+        Click("ID_SaveWorkSpaceAs");
+        ASSERT_EQ(dlg->Calls.size(), 2);
+        for (const auto& call : dlg->Calls)
+            EXPECT_EQ(call.DialogTitle, c.title);
+        EXPECT_EQ(Prompts(), QStringList{InUse(P("Fruit Shop.qmw"), "Workspace 'Fruit Shop'")});
+        EXPECT_EQ(Bytes(P("Fruit Shop.qmw")), workspace);
+        EXPECT_EQ(app.WorkspaceFile, P("Fruit Shop.qmw"));
+    }
+
+    // Given files of their own, the workspace is saved as its own file.
+    box.shown.clear();
+    dlg->Calls.clear();
+    dlg->Answers = {{P("Kiwi.qmd")}, {P("Zeta.qtl")}, {P("Fruit Shop.qmw")}};
+    Click("ID_SaveWorkSpaceAs");
+    EXPECT_EQ(dlg->Calls.size(), 3);
+    EXPECT_EQ(Prompts(), QStringList());
+    EXPECT_EQ(app.WorkspaceFile, P("Fruit Shop.qmw"));
+    const QByteArray saved = Bytes(P("Fruit Shop.qmw"));
+    EXPECT_TRUE(saved.contains("=Zeta.qtl")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("[Fruit Shop.qmw]")) << saved.toStdString();   // not listed as a library
+    Click("ID_RefreshWorkSpace");
+    EXPECT_EQ(Libraries(Tmpl()), QStringList({kStarter, "Zeta"}));
+    EXPECT_NE(app.VexaLibs->Item("Fruit Shop")->Vexas()->Item("Kiwi"), nullptr);
+    EXPECT_EQ(Prompts(), QStringList());
+    EXPECT_EQ(Log(), "");
+}
+
 // A new library whose first save failed has no file: the next save asks
 // for one again instead of failing on the same name.
 TEST_F(TreesInStep, AFailedFirstSaveOfANewLibraryAsksForAFileAgain) {

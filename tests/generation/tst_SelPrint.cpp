@@ -2,6 +2,8 @@
 // the batch that prints the checked items in one job.
 #include "PrintFixture.h"
 #include "TreeImages.h"
+#include "clsInterrupt.h"
+#include "clsPulse.h"
 #include "clsKeyedTree.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -225,6 +229,52 @@ TEST_F(SelPrint, FailingPrinterStopsTheBatchWithOneMessage) {
     });
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_TRUE(msgs.shown[0].prompt.startsWith(QStringLiteral("482-Printer error")));
+}
+
+// A close asked for while a long data object prints (a signal: the desktop
+// logging out) ends the print after the page in hand, silently, alone or in
+// a batch, and leaves no file that could be taken for the whole printout.
+TEST_F(SelPrint, APrintEndedByACloseLeavesNoFile) {
+    auto b2 = services.VexaLibs->Item(QStringLiteral("Zeta"))->Vexas()->Item(QStringLiteral("b2"));
+    for (int i = 1; i <= 3000; ++i)
+        b2->VexaFlds()->Add(QStringLiteral("f%1").arg(i));
+    const struct {
+        const char* name;
+        std::function<void()> print;
+    } cases[] = {
+        {"alone", [&] { Print::PrintVexa(services, QStringLiteral("Zeta"), QStringLiteral("b2"), false); }},
+        {"in a batch",
+         [&] {
+             Run([](dlgSelPrint& dlg) {
+                 Check(dlg, QStringLiteral("Root"));
+                 QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Asked once the file is begun; until then every beat serves the events.
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+                clsPulse::Restart();
+            else
+                clsInterrupt::Ask();
+        });
+        watch.start(0);
+        clsPulse::Restart();
+        c.print();
+        watch.stop();
+        const bool asked = clsInterrupt::Asked();
+        clsInterrupt::Clear();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_TRUE(msgs.shown.isEmpty());
+        EXPECT_EQ(printer.Printer().outputFileName(), PdfPath());
+    }
+    // The printer goes on with the next print.
+    Print::PrintVexa(services, QStringLiteral("Alpha"), QStringLiteral("x"), false);
+    EXPECT_EQ(Pages().size(), 1);
 }
 
 TEST_F(SelPrint, CancelEscapeOrCloseBoxPrintNothing) {

@@ -5,6 +5,7 @@
 #include "clsVexaReport.h"
 #include "colVexaLibs.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace {
@@ -312,6 +313,57 @@ TEST_F(VexaReport, FailuresAreReported) {
     EXPECT_EQ(printer.Printer().outputFileName(), PdfPath());
     Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), false);
     EXPECT_EQ(Pages().size(), 1);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+// A print that does not end leaves no file under the name given, or the
+// file that was there, as it was; one that ends takes the name. Nothing is
+// left beside it either way.
+TEST_F(VexaReport, OnlyAPrintThatEndsTakesTheFileName) {
+    const QByteArray earlier = "an earlier printout";
+    const struct {
+        const char* name;
+        bool fileBefore;
+        int failAt;   // the page whose drawing fails; -1: none
+    } cases[] = {
+        {"ends", false, -1},
+        {"ends over a file", true, -1},
+        {"fails", false, 2},
+        {"fails over a file", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(PdfPath());
+        if (c.fileBefore) {
+            QFile f(PdfPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        PrintTo(PdfPath());
+        try {
+            clsPrintJob job(printer.Printer());
+            job.PrintPages(4, [&](QPainter& p, int page) {
+                if (page == c.failAt)
+                    Raise(ErrNo::PrinterError, QStringLiteral("cut short"));
+                p.drawText(QPointF(100, 100), QStringLiteral("Page %1 of 4").arg(page + 1));
+            });
+            job.End();
+        } catch (const Err& e) {
+            EXPECT_EQ(e.Description(), "cut short");
+        }
+        QFile f(PdfPath());
+        if (c.failAt < 0) {
+            EXPECT_EQ(Pages().size(), 4);
+        } else if (c.fileBefore) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), earlier);
+        } else {
+            EXPECT_FALSE(f.exists());
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  f.exists() ? QStringList{QStringLiteral("out.pdf")} : QStringList());
+        EXPECT_EQ(printer.Printer().outputFileName(), PdfPath());
+    }
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 

@@ -2,8 +2,9 @@
 """A library's file and its name parting ways: the examples' workspace
 opened, its template library renamed with F2, a new template library given
 the old name, then File > Save Workspace As. The new library's save dialog
-must not take the renamed library's file, whether typed or offered; the
-renamed library's file is compared after each save."""
+must not take the renamed library's file, whether typed or offered, nor the
+open workspace's own file; the renamed library's file and the workspace file
+are compared after each save."""
 
 import os
 import re
@@ -27,6 +28,8 @@ def main(road):
     shutil.copytree(os.path.join(road.source, "examples"), ex)
     omega_file = os.path.join(ex, STARTER + ".qtl")
     before = read_bytes(omega_file)
+    workspace_file = os.path.join(ex, "Fruit Shop.qmw")
+    workspace_before = read_bytes(workspace_file)
 
     road.start()
     dismiss_start(road)
@@ -79,6 +82,25 @@ def main(road):
     road.check("refused_save_leaves_the_other_librarys_file", read_bytes(omega_file) == renamed,
                read_bytes(omega_file).decode(errors="replace"))
 
+    # The open workspace's own file, typed by name in the dialog's folder: the
+    # same refusal, before any question whether to replace the file.
+    road.activate(road.main)
+    road.menu("alt+f", "e")
+    road.wait_window(title)
+    road.key("ctrl+a")
+    road.type("Fruit Shop.qmw")
+    road.key("Return")
+    box = road.wait_window(r"^Quillmaker$")
+    road.key("Return")
+    road.wait_for(lambda: road.find_window(r"^Quillmaker$") != box, "the message to close", 30)
+    road.check("typed_file_of_the_open_workspace_is_refused_and_the_dialog_stays",
+               road.find_window(title) is not None, "windows: %s" % road.windows())
+    road.wait_window(title)
+    road.key("Escape")
+    road.wait_gone(title)
+    road.check("refused_save_leaves_the_workspace_file", read_bytes(workspace_file) == workspace_before,
+               read_bytes(workspace_file).decode(errors="replace"))
+
     # Again, taking what the dialog offers: another file.
     road.activate(road.main)
     road.menu("alt+f", "e")
@@ -97,6 +119,8 @@ def main(road):
                b"NAME=" + STARTER.encode() in read_bytes(offered), "files: %s" % sorted(os.listdir(ex)))
     road.check("other_librarys_file_unchanged_after_the_save", read_bytes(omega_file) == renamed,
                read_bytes(omega_file).decode(errors="replace"))
+    road.check("open_workspaces_file_unchanged_after_the_save", read_bytes(workspace_file) == workspace_before,
+               read_bytes(workspace_file).decode(errors="replace"))
     entries = listed(workspace)
     road.check("workspace_lists_each_library_file_once",
                entries == ["Fruit Shop.qol", STARTER + ".qtl", STARTER + " (2).qtl", "fruit.mdb"], "%s" % entries)

@@ -11,9 +11,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -28,7 +30,20 @@ quint64 CaughtSignals(qint64 pid) {
     return 0;
 }
 
-bool Catches(qint64 pid, int sig) { return CaughtSignals(pid) & (quint64(1) << (sig - 1)); }
+// The signals a process ignores, from its status in /proc.
+quint64 IgnoredSignals(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigIgn:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+quint64 Bit(int sig) { return quint64(1) << (sig - 1); }
+bool Catches(qint64 pid, int sig) { return CaughtSignals(pid) & Bit(sig); }
+bool Ignores(qint64 pid, int sig) { return IgnoredSignals(pid) & Bit(sig); }
 
 // The program in folders of its own.
 class Program {
@@ -50,8 +65,11 @@ public:
     QString Ini() const { return Config() + "/Trevonic.Quillmaker/Version1.ini"; }
     qint64 Pid() const { return m_process.processId(); }
 
-    // Starts it and waits until it takes the close signals, and a moment more
-    // for what it shows then to come up.
+    // Signals the program is started ignoring, as nohup starts it.
+    void StartIgnoring(std::initializer_list<int> ignored) { m_ignored.assign(ignored); }
+
+    // Starts it and waits until it takes the close signals it is not started
+    // ignoring, and a moment more for what it shows then to come up.
     void Start(const QString& platform = "offscreen", const QString& display = QString()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", platform);
@@ -62,13 +80,21 @@ public:
         env.insert("XDG_RUNTIME_DIR", Runtime());
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setChildProcessModifier([ignored = m_ignored] {
+            for (const int sig : ignored)
+                ::signal(sig, SIG_IGN);
+        });
         m_process.start(QStringLiteral(QUILLMKR_PATH), {});
         ASSERT_TRUE(m_process.waitForStarted(10000));
+        quint64 closing = 0;
+        for (const int sig : {SIGTERM, SIGHUP})
+            if (std::find(m_ignored.begin(), m_ignored.end(), sig) == m_ignored.end())
+                closing |= Bit(sig);
         QElapsedTimer starting;
         starting.start();
-        while (!(Catches(Pid(), SIGTERM) && Catches(Pid(), SIGHUP)) && starting.elapsed() < 120000)
+        while ((CaughtSignals(Pid()) & closing) != closing && starting.elapsed() < 120000)
             QThread::msleep(50);
-        ASSERT_TRUE(Catches(Pid(), SIGTERM) && Catches(Pid(), SIGHUP));
+        ASSERT_EQ(CaughtSignals(Pid()) & closing, closing);
         QThread::msleep(1500);
         ASSERT_EQ(m_process.state(), QProcess::Running);
     }
@@ -99,6 +125,7 @@ public:
 private:
     QTemporaryDir m_root;
     QProcess m_process;
+    std::vector<int> m_ignored;
 };
 
 struct Case {
@@ -138,6 +165,24 @@ TEST(Signals, TheProgramClosesNormallyAndExitsWhateverStartUpShows) {
             return;
         program.EndsOn(c.signal);
     }
+}
+
+// Started under nohup (hang-up ignored, as a script's background job also
+// ignores Ctrl+C): those signals stay ignored, a hang-up sent to it is
+// dropped, and termination still closes it normally.
+TEST(Signals, SignalsIgnoredAtTheStartStayIgnored) {
+    Program program;
+    program.StartIgnoring({SIGHUP, SIGINT});
+    program.Start();
+    if (HasFatalFailure())
+        return;
+    for (const int sig : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        EXPECT_TRUE(Ignores(program.Pid(), sig));
+        EXPECT_FALSE(Catches(program.Pid(), sig));
+    }
+    ASSERT_EQ(::kill(program.Pid(), SIGHUP), 0);
+    program.EndsOn(SIGTERM);
 }
 
 // A message shown before the main window is there (a lock file that is a

@@ -14,6 +14,7 @@
 #include "TRTool.h"
 #include "clsApp.h"
 #include "clsGenCode.h"
+#include "clsInterrupt.h"
 #include "clsPulse.h"
 #include "clsRegSettings.h"
 #include "clsTmpl.h"
@@ -892,6 +893,28 @@ TEST_F(StartUp, TerminationHangUpAndInterruptCloseAsClosingTheWindowDoes) {
         struct sigaction now {};
         ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
         EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
+}
+
+// A signal the program was started ignoring (nohup, trap '' HUP) stays
+// ignored, while the frame lives and after; termination still closes it.
+TEST_F(StartUp, ASignalIgnoredAtTheStartStaysIgnored) {
+    for (const int sig : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const auto before = std::signal(sig, SIG_IGN);
+        ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        ASSERT_EQ(std::raise(sig), 0);
+        EXPECT_FALSE(clsInterrupt::Asked());   // no handler asked long work to end
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(app.MainForm.isNull());
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 60000));
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        std::signal(sig, before);
     }
 }
 
