@@ -11,7 +11,7 @@ import shutil
 import roadlib
 from roadlib import read_bytes
 from road_examples import open_workspace
-from road_first_use import click_selected, dismiss_start
+from road_first_use import click_selected, dismiss_start, tree_rows
 
 TYPED = "Qt Record Class.qmt"
 
@@ -60,11 +60,12 @@ def main(road):
     save_after_menus(road, examples, "Lime", "menu", "ctrl_s_after_a_menu_closed_with_escape_saves_the_editor")
 
     # Insert Function selected in the explorer, which is then hidden (its
-    # context menu's Hide); the editor is the window left.
+    # context menu's Hide, from a right click on it); the editor is the window left.
     click_selected(road)
     road.key("Up")
     road.settle()
-    road.key("shift+F10")
+    x0, x1, y0, y1 = tree_rows(road)
+    road.click(x0 + 60, road.selected_row(x0, x1, y0, y1), button=3)
     road.wait_for(lambda: road.popups(), "the tree's context menu", 30)
     road.key("h")
     road.wait_for(lambda: not road.popups(), "the menus to close", 30)
