@@ -83,8 +83,6 @@ void clsFocus::FollowMenus() {
     });
 }
 
-bool clsFocus::MenuHoldsKeyboard() { return IsMenu(QApplication::focusWidget()); }
-
 clsFocus clsFocus::Current() {
     clsFocus f;
     f.ActiveControl = QApplication::focusWidget();

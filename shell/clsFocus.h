@@ -27,8 +27,6 @@ public:
     // Starts following the focus into the menus, so that the control they took
     // it from is known; once is enough, later calls change nothing.
     static void FollowMenus();
-    // Whether a menu bar or menu holds the keyboard focus now.
-    static bool MenuHoldsKeyboard();
     // The kind of a document window: told by its class (mdcVexa, mdcTmpl,
     // mdcCode) or by its "WindowKind" property naming one of them, which lets
     // a stand-in window pass for one. Anything else is None.
