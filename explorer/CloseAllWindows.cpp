@@ -38,8 +38,23 @@ void CloseAllWindows() {
         LogError(QStringLiteral("mdcCodeGen_CloseAllWindows"));
     }
     try {
-        if (explorer && frame &&
-            (explorer->Window()->isVisible() || (app.WorkspaceDocked && frame->picDock->isVisible())))
+        const bool explorerShown =
+            explorer && frame && (explorer->Window()->isVisible() || (app.WorkspaceDocked && frame->picDock->isVisible()));
+        // With no document window left, the explorer on view takes the keyboard:
+        // the commands that follow act on what it shows.
+        const auto left = [&] {
+            for (QMdiSubWindow* w : frame->mdiArea->subWindowList())
+                if (w != explorer->Window() && w->isVisible())
+                    return true;
+            return false;
+        };
+        if (explorerShown && !left()) {
+            if (!app.WorkspaceDocked)
+                frame->mdiArea->setActiveSubWindow(explorer->Window());
+            if (QWidget* tree = explorer->SelectedTree())
+                tree->setFocus();
+        }
+        if (explorerShown)
             explorer->ToolBarStatus();
         else if (frame && HasMember(frame, "ToolBarStatus"))
             CallByName(frame, "ToolBarStatus");

@@ -37,6 +37,7 @@
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -132,6 +133,8 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     InitDBTree();
     outer->addWidget(picHolder);
     connect(tabMain, &QTabWidget::currentChanged, this, [this] { tabMain_Click(); });
+    // A tab's access key also gives the keys to its tree.
+    tabMain->tabBar()->installEventFilter(this);
     for (clsKeyedTree* tree : {tvwVexa, tvwDB, tvwTmpl}) {
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);
@@ -265,6 +268,13 @@ void mdcCodeGen::Unload() {
 }
 
 bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabMain->tabBar() && event->type() == QEvent::Shortcut) {
+        // The tab bar shows the tab of the key first; then that tab's tree takes the focus.
+        const bool handled = watched->event(event);
+        if (clsKeyedTree* tree = TreeOfTab(SelectedTab()); handled && tree && tree->isVisible())
+            tree->setFocus(Qt::ShortcutFocusReason);
+        return handled;
+    }
     if (watched == m_window) {
         if (CaptionEvent(event))
             return true;

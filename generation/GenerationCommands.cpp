@@ -124,7 +124,8 @@ void PrintDocument(const Print::Services& s, QWidget* doc, QPlainTextEdit* codeB
 // active, or on the main frame, the explorer is shown first.
 void PrintSelected(const CommandContext& c) {
     clsFocus f = c.Focus;
-    if ((!f.ActiveControl && !CommandTargets::ActiveDocument()) || f.Window == eFocusWindow::Main) {
+    if (((!f.ActiveControl && !CommandTargets::ActiveDocument()) || f.Window == eFocusWindow::Main) &&
+        !f.MenuKeyboard) {
         CommandTargets::ShowWorkSpace();
         f = clsFocus::Current();
     }

@@ -306,7 +306,7 @@ void dlgGenCode::cmdAct_Click(int index) {
     case 1: reject(); break;
     case 2:
         try {
-            clsHelp::ShowContext(App().MainForm, 20050, QStringLiteral(">proc"));
+            clsHelp::ShowContext(this, 20050, QStringLiteral(">proc"));
         } catch (...) {
             LogError(QStringLiteral("dlgGenCode_cmdAct_Click"));
         }

@@ -328,7 +328,7 @@ void frmWizard::cmdAct_Click(int index) {
     switch (index) {
     case 0:
         try {
-            clsHelp::ShowContext(App().MainForm, 40020, QStringLiteral(">proc"));
+            clsHelp::ShowContext(this, 40020, QStringLiteral(">proc"));
         } catch (...) {
             LogError(QStringLiteral("frmWizard_cmdAct_Click"));
         }
@@ -338,6 +338,9 @@ void frmWizard::cmdAct_Click(int index) {
     case 3:
         m_step = std::clamp(m_step + (index == 2 ? -1 : 1), 0, 2);
         MoveStep();
+        // The step's first control takes the keys, not whichever button comes after a disabled one.
+        (m_step == 0 ? static_cast<QWidget*>(tvwVexa) : m_step == 1 ? static_cast<QWidget*>(tvwTmpl) : chkOutPut[0])
+            ->setFocus(Qt::OtherFocusReason);
         break;
     case 4: {
         const bool tmplOk = CheckDirty(true);

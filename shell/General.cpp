@@ -190,17 +190,33 @@ bool ActivateDocumentWindow(QMdiSubWindow* left) {
     if (changed)
         frame->mdiArea->setActiveSubWindow(left);
     // A minimised window keeps the focus on itself, as its content is out of view.
-    QWidget* focus = left->isMinimized() ? nullptr : document->focusWidget();
     if (left->isMinimized())
         left->setFocus();
-    else if (focus && focus->isVisible() && focus->isEnabled())
-        focus->setFocus();
     else
-        document->setFocus();
+        FocusDocument(document);
     // Already the area's active window, it is not told again: its tools are set here.
     if (!changed && HasMember(document, "ToolBarStatus"))
         CallByName(document, "ToolBarStatus");
     return true;
+}
+
+void FocusDocument(QWidget* document) {
+    if (!document)
+        return;
+    const auto takes = [document](const QWidget* w, Qt::FocusPolicy policy) {
+        return w && w != document && document->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+               (w->focusPolicy() & policy) == policy;
+    };
+    QWidget* focus = document->focusWidget();
+    if (!takes(focus, Qt::ClickFocus)) {
+        focus = nullptr;
+        for (QWidget* w = document->nextInFocusChain(); w && w != document; w = w->nextInFocusChain())
+            if (takes(w, Qt::TabFocus)) {
+                focus = w;
+                break;
+            }
+    }
+    (focus ? focus : document)->setFocus(Qt::OtherFocusReason);
 }
 
 void ActivateWindowLeftLater() {

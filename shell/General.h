@@ -65,6 +65,10 @@ QMdiSubWindow* WindowLeft(const QWidget* leaving);
 bool ActivateWindowLeft(const QWidget* leaving);
 // Makes the window given the active one in that way.
 bool ActivateDocumentWindow(QMdiSubWindow* window);
+// Gives the keyboard to a document window's control: the one that had it
+// last, else the first that takes focus by Tab; the window itself only when
+// it has no such control.
+void FocusDocument(QWidget* document);
 // The same once the events in hand are done: for a window that is closing.
 void ActivateWindowLeftLater();
 // What every document window gets as it is made: its own close keeps the key

@@ -7,9 +7,20 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTreeWidget>
 
 namespace {
+bool IsMenu(const QWidget* w) { return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w); }
+
+// The control the menus took the keyboard from, while they hold it.
+QPointer<QWidget>& HeldControl() {
+    static QPointer<QWidget> held;
+    return held;
+}
+
 eFocusWindow WindowOf(QWidget* control, QWidget*& document) {
     const mdfMain* frame = App().MainForm;
     ExplorerPane* explorer = App().ExplorerWindow();
@@ -57,9 +68,29 @@ eExplorerNode KindOf(const QTreeWidgetItem* node) {
 }
 } // namespace
 
+void clsFocus::FollowMenus() {
+    static bool following = false;
+    if (following || !qApp)
+        return;
+    following = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
+        // Only the step into the menus counts: from one menu to another the
+        // control they took the keyboard from stays the same.
+        if (IsMenu(now) && !IsMenu(old))
+            HeldControl() = old;
+        else if (!IsMenu(now))
+            HeldControl() = nullptr;
+    });
+}
+
 clsFocus clsFocus::Current() {
     clsFocus f;
     f.ActiveControl = QApplication::focusWidget();
+    if (IsMenu(f.ActiveControl)) {
+        f.MenuKeyboard = true;
+        QWidget* held = HeldControl();
+        f.ActiveControl = held && held->isVisible() ? held : nullptr;
+    }
     if (f.ActiveControl)
         f.Window = WindowOf(f.ActiveControl, f.Document);
     if (ExplorerPane* explorer = App().ExplorerWindow()) {

@@ -20,8 +20,13 @@ enum class eExplorerNode { None, Root, Library, Item };
 
 class clsFocus {
 public:
-    // The focus as the application has it now.
+    // The focus as the application has it now. A menu bar or menu that holds
+    // the keyboard (after a lone Alt, or a menu closed with Escape) is never
+    // the active control: the control that had the focus before it is.
     static clsFocus Current();
+    // Starts following the focus into the menus, so that the control they took
+    // it from is known; once is enough, later calls change nothing.
+    static void FollowMenus();
     // The kind of a document window: told by its class (mdcVexa, mdcTmpl,
     // mdcCode) or by its "WindowKind" property naming one of them, which lets
     // a stand-in window pass for one. Anything else is None.
@@ -29,6 +34,9 @@ public:
 
     QWidget* ActiveControl = nullptr;
     eFocusWindow Window = eFocusWindow::None;
+    // The keyboard is with a menu bar or menu: ActiveControl is the control
+    // that had it before (none when nothing had it).
+    bool MenuKeyboard = false;
     // The document window (mdcVexa, mdcTmpl, mdcCode) for those kinds.
     QWidget* Document = nullptr;
 

@@ -164,6 +164,12 @@ frmHelp* WindowFor(QWidget* owner, const QString& name) {
         window = new frmHelp(name, owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->FitScreen();
+    } else if (window->parentWidget() != owner) {
+        // Asked for from another window (a dialog over the frame): it stands over that one now, so that
+        // it opens in front of it and takes input beside it.
+        const QRect place = window->geometry();
+        window->setParent(owner, window->windowFlags());
+        window->setGeometry(place);
     }
     window->show();
     window->raise();

@@ -1,6 +1,7 @@
 #include "clsWindowMenu.h"
 
 #include "Err.h"
+#include "General.h"
 #include "LogError.h"
 #include "TRDunmere.h"
 #include "TRMenu.h"
@@ -178,7 +179,8 @@ void clsWindowMenu::Activate(const Entry& entry) {
         sub->mdiArea()->setActiveSubWindow(sub);
     else
         frame->activateWindow();
-    window->setFocus();
+    // The window's own control takes the keys: its tree, list or text.
+    General::FocusDocument(window);
 }
 
 void clsWindowMenu::MoreWindows() {

@@ -19,6 +19,7 @@
 #include "clsMenuCaptions.h"
 #include "clsDrawRect.h"
 #include "clsWindowMenu.h"
+#include "clsFocus.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -80,6 +81,7 @@ mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
     setObjectName(QStringLiteral("mdfMain"));
     setWindowTitle(QStringLiteral("Trevonic Quillmaker"));
     setWindowIcon(QIcon(QStringLiteral(":/images/Quillmkr.svg")));
+    clsFocus::FollowMenus();
     resize(Global::TwipsToPixelsX(7065), Global::TwipsToPixelsY(5100));
 
     mdiArea = new QMdiArea(this);
@@ -181,7 +183,10 @@ void mdfMain::ActivateExplorer() {
         window->showNormal();
     window->show();
     mdiArea->setActiveSubWindow(window);
-    explorer->Widget()->setFocus();
+    if (QTreeWidget* tree = explorer->Tree(explorer->SelectedTab()))
+        tree->setFocus();
+    else
+        explorer->Widget()->setFocus();
 }
 
 void mdfMain::tlbCodeGen_ToolDropDown(TRTool* tool, const QPoint& globalPos) {
@@ -376,9 +381,10 @@ void mdfMain::tlbCodeGen_ToolClick(TRTool* tool) {
             if (const CommandRow* row = app.Commands.Row(id)) {
                 CommandContext context{tool, clsFocus::Current()};
                 if (row->Focus == eFocusRule::ExplorerGuard) {
-                    // Commands that need the explorer show it first when the focus is nowhere or on the frame.
+                    // Commands that need the explorer show it first when the focus is nowhere or on the frame;
+                    // not while the menus hold the keyboard, which the user does not see as a control.
                     const eFocusWindow w = context.Focus.Window;
-                    if (w == eFocusWindow::None || w == eFocusWindow::Main) {
+                    if ((w == eFocusWindow::None || w == eFocusWindow::Main) && !context.Focus.MenuKeyboard) {
                         CommandTargets::ShowWorkSpace();
                         context.Focus = clsFocus::Current();
                     }

@@ -22,6 +22,7 @@
 #include "colVexaFlds.h"
 #include "colVexaLibs.h"
 #include "dlgGenCode.h"
+#include "frmHelp.h"
 #include "mdcCode.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
@@ -43,6 +44,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QWindow>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextDocument>
@@ -233,6 +235,25 @@ TEST_F(GenCodeCommand, ALibraryNodeIsNoDataObject) {
     Run(nullptr);
     ASSERT_EQ(tips.size(), 1);
     EXPECT_TRUE(tips[0].endsWith(kSelect));
+}
+
+// Help opens over the dialog, in front of it, not behind the main window.
+TEST_F(GenCodeCommand, HelpOpensInFrontOfTheDialog) {
+    AddTmpl(AddTmplLib("Forms"), "Class", "class %TABLE_NAME% {}\r\n");
+    AddVexa("Sales", "Orders", 2);
+    SelectInExplorer("Sales", "Orders");
+    Run([&](dlgGenCode& dlg) {
+        QTest::mouseClick(dlg.cmdAct[2], Qt::LeftButton);
+        frmHelp* help = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<frmHelp*>(t); h && h->isVisible())
+                help = h;
+        ASSERT_NE(help, nullptr);
+        ASSERT_NE(help->windowHandle(), nullptr);
+        EXPECT_EQ(help->windowHandle()->transientParent(), dlg.windowHandle());
+        help->close();
+        dlg.close();
+    });
 }
 
 TEST_F(GenCodeCommand, FromTheExplorerToWindowClipboardAndFile) {

@@ -15,6 +15,7 @@
 #include "colVexaFlds.h"
 #include "colVexaLibs.h"
 #include "clsBrowseFolder.h"
+#include "frmHelp.h"
 #include "frmWizard.h"
 #include "mdcCode.h"
 #include "mdcTmpl.h"
@@ -30,12 +31,16 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
 
 using namespace CodeGen;
 
 namespace {
+
+// How long a test waits for a state: long, as other builds may load the machine.
+constexpr int kWait = 30000;
 
 TEST(CountSentence, NumbersAndTheWindowPart) {
     struct Case {
@@ -135,6 +140,51 @@ TEST_F(Wizard, CheckMarksStepsAndFinish) {
         EXPECT_TRUE(w.DlgCancel());
     });
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Alt+N and Alt+B leave the keys in the new step's first control, where Down
+// and Space mark a template; no button is pressed by them.
+TEST_F(Wizard, NextAndBackLeaveTheKeysInTheStep) {
+    Run([&](frmWizard& w) {
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(w.isActiveWindow()); }, kWait));
+        const auto keys = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        };
+        Find(w.tvwVexa, "Sales")->setCheckState(0, Qt::Checked);
+        keys(Qt::Key_N, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.Step() == 1; }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(w.tvwTmpl); }, kWait));
+        keys(Qt::Key_Down);
+        keys(Qt::Key_Space);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(Find(w.tvwTmpl, "Forms|Insert")->checkState(0), Qt::Checked);
+        keys(Qt::Key_N, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.Step() == 2; }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(w.chkOutPut[0]); }, kWait));
+        keys(Qt::Key_B, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.Step() == 1; }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(w.tvwTmpl); }, kWait));
+        keys(Qt::Key_B, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.Step() == 0; }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(w.tvwVexa); }, kWait));
+        EXPECT_TRUE(w.isVisible());
+    });
+}
+
+// Help opens over the wizard, in front of it, not behind the main window.
+TEST_F(Wizard, HelpOpensInFrontOfTheWizard) {
+    Run([&](frmWizard& w) {
+        Press(w, 0);
+        frmHelp* help = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<frmHelp*>(t); h && h->isVisible())
+                help = h;
+        ASSERT_NE(help, nullptr);
+        ASSERT_NE(help->windowHandle(), nullptr);
+        EXPECT_EQ(help->windowHandle()->transientParent(), w.windowHandle());
+        help->close();
+    });
 }
 
 TEST_F(Wizard, DoubleClickInvertsTheSelectedItemsMark) {

@@ -53,7 +53,8 @@ def main(road):
     # Every data object: the tree's root, checked; then every template.
     road.key("Down", "space", "alt+n")
     road.settle()
-    road.key("shift+Tab", "Down", "space", "alt+n")
+    # Next leaves the keys in the new step's tree.
+    road.key("Down", "space", "alt+n")
     road.settle()
     # Not the program's window, but files, into a folder that is not there yet.
     road.key("alt+m", "alt+d")
