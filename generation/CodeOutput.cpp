@@ -5,6 +5,7 @@
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "UniqueFd.h"
 #include "clsApp.h"
 #include "clsCommonDialog.h"
 #include "clsSafeFile.h"
@@ -213,10 +214,10 @@ bool IsFileValid(const QString& sFile) {
             return false;
         }
         const QByteArray native = QFile::encodeName(sFile);
-        const int probe = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (probe < 0)
+        UniqueFd probe(::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        if (!probe)
             clsSafeFile::Fail(sFile, errno);
-        ::close(probe);
+        probe.reset();
         ::unlink(native.constData());
         return true;
     } catch (...) {
