@@ -77,7 +77,7 @@ Reader::Reader(const QString& path, qint64 maxBytes) : m_path(path), m_max(maxBy
     if (!m_fd) {
         const int error = errno;
         if (error == ENOENT)
-            Raise(ErrNo::FileNotFound, QStringLiteral("File not found: %1").arg(Native(path)));
+            Raise(ErrNo::FileNotFound, Err::StandardDescription(ErrNo::FileNotFound) + QStringLiteral(": ") + Native(path));
         if (error == EINVAL)
             Raise(ErrNo::PermissionDenied, NotRegularMessage(path));
         Raise(ErrNo::PermissionDenied, QStringLiteral("The file %1 cannot be read: %2")

@@ -55,7 +55,7 @@ QString clsSafeFile::CannotWrite(const QString& path, const QString& reason) {
 }
 
 void clsSafeFile::Fail(const QString& path, int error) {
-    Raise(75, CannotWrite(path, QString::fromLocal8Bit(std::strerror(error))));
+    Raise(ErrNo::PathFileAccess, CannotWrite(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 bool clsSafeFile::FolderRefusesNewFiles(const QString& folder) {

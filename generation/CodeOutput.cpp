@@ -32,14 +32,15 @@ namespace {
 
 const QString kBreak2 = QStringLiteral("\r\n\r\n");
 
-[[noreturn]] void BadFileName() { Raise(52, QStringLiteral("Bad file name or number")); }
-[[noreturn]] void PathNotFound() { Raise(76, QStringLiteral("Path not found")); }
+[[noreturn]] void BadFileName() { Raise(ErrNo::BadFileName); }
+[[noreturn]] void PathNotFound() { Raise(ErrNo::PathNotFound); }
 
 // One folder, its parent there already; a failure names it and the reason.
 void MakeFolder(const QString& sDir) {
     if (::mkdir(QFile::encodeName(sDir).constData(), 0777) != 0)
-        Raise(75, QStringLiteral("The folder %1 cannot be made: %2")
-                      .arg(QDir::toNativeSeparators(sDir), QString::fromLocal8Bit(std::strerror(errno))));
+        Raise(ErrNo::PathFileAccess,
+              QStringLiteral("The folder %1 cannot be made: %2")
+                  .arg(QDir::toNativeSeparators(sDir), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 bool AskYesNo(const QString& prompt) { return MsgBox(prompt, vbYesNo | vbQuestion) == vbYes; }
