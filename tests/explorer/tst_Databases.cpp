@@ -25,7 +25,9 @@
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -144,12 +146,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainForm));
     }
     clsKeyedTree* Tree() const { return Explorer()->DBTree(); }
-    QStringList Prompts() const {
-        QStringList out;
-        for (const auto& s : box.shown)
-            out << s.prompt;
-        return out;
-    }
+    QStringList Prompts() const { return box.Prompts(); }
     QString Log() const {
         QFile f(QDir(qEnvironmentVariable("QUILLMAKER_DATA_DIR")).filePath("error.log"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -366,14 +363,14 @@ TEST_F(Databases, TreeAndTablePropertiesAsTheUserSeesThem) {
     QTreeWidgetItem* table = tables->child(0);
     table->setExpanded(true);
     Tree()->setCurrentItem(table);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainForm));
 
     ModalScript script;
     QImage picture;
     QStringList columns;
     script.steps.push_back([&](QWidget* w) {
         auto* d = static_cast<dlgProps*>(w);
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
         for (int i = 1; i <= d->lvwDB->ColumnCount(); ++i)
             columns << d->lvwDB->ColumnText(i);
         picture = app.MainForm->grab().toImage();
@@ -594,7 +591,9 @@ TEST_F(Databases, NoPropertiesDialogForTheRootACategoryOrLayoutZero) {
     Explorer()->ShowDBProps();
     Select("fake");
     Explorer()->ShowDBProps();
-    QTest::qWait(20);
+    // A dialog shown without waiting for it would still be up.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QDialog*>(w) && w->isVisible()) << w->objectName().toStdString();
     EXPECT_FALSE(shown);
     EXPECT_TRUE(Log().isEmpty());
 }
