@@ -723,7 +723,8 @@ namespace {
 // SaveStore's and the writer's check before anything is written.
 void NeedFolder(const QString& file) {
     if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists())
-        Raise(ErrNo::PathNotFound, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(file)));
+        Raise(ErrNo::PathNotFound,
+              Err::StandardDescription(ErrNo::PathNotFound) + QStringLiteral(": ") + QDir::toNativeSeparators(file));
 }
 } // namespace
 

@@ -9,6 +9,8 @@
 //
 // The byte format is described in docs/file-formats.md.
 
+#include "Err.h"
+
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -18,7 +20,6 @@
 class clsSafeFile;
 
 namespace ErrNo {
-constexpr int PathFileAccess = 75;    // the file could not be written
 constexpr int InvalidFileFormat = 321;
 } // namespace ErrNo
 

@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+#include <type_traits>
+
 struct OdbcSession {
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
@@ -20,6 +23,13 @@ struct OdbcSession {
 
     void Disconnect();
 };
+
+// A statement handle not yet handed on: freed when its owner goes, as when
+// the statement fails before a result set takes it over.
+struct OdbcStatementFree {
+    void operator()(SQLHSTMT stmt) const { SQLFreeHandle(SQL_HANDLE_STMT, stmt); }
+};
+using OdbcStatement = std::unique_ptr<std::remove_pointer_t<SQLHSTMT>, OdbcStatementFree>;
 
 // Raises 40002 with every diagnostic record of the handle, "SQLSTATE: message"
 // one per line; `what` names the call when the driver left no record.

@@ -54,25 +54,17 @@ QString clsOdbcConn::Name() const { return m_name; }
 std::unique_ptr<clsSQLResultset> clsOdbcConn::OpenResultset(const QString& sql, int type) {
     if (!IsOpen())
         Raise(ErrNo::OdbcError, QStringLiteral("08003: Connection not open"));
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, m_session->dbc, &stmt), SQL_HANDLE_DBC, m_session->dbc,
+    SQLHSTMT handle = SQL_NULL_HSTMT;
+    CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, m_session->dbc, &handle), SQL_HANDLE_DBC, m_session->dbc,
               QStringLiteral("SQLAllocHandle"));
+    OdbcStatement stmt(handle);
     QByteArray text = ToSql(sql);
     const SQLRETURN rc =
-        SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        try {
-            RaiseOdbc(SQL_HANDLE_STMT, stmt, QStringLiteral("SQLExecDirect"));
-        } catch (...) {
-            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-            throw;
-        }
-    }
-    try {
-        return std::make_unique<clsOdbcResultset>(m_session, stmt, type);
-    } catch (...) {
-        // The set never took the handle over.
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        throw;
-    }
+        SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+        RaiseOdbc(SQL_HANDLE_STMT, stmt.get(), QStringLiteral("SQLExecDirect"));
+    auto set = std::make_unique<clsOdbcResultset>(m_session, stmt.get(), type);
+    // The set has taken the handle over.
+    (void)stmt.release();
+    return set;
 }

@@ -35,7 +35,7 @@ QString g_program;
 }
 
 [[noreturn]] void Missing(const QString& program) {
-    Raise(ErrNo::FileNotFound, QStringLiteral("File not found: '%1'").arg(program));
+    Raise(ErrNo::FileNotFound, Err::StandardDescription(ErrNo::FileNotFound) + QStringLiteral(": '%1'").arg(program));
 }
 
 // One running PollarkCatalogReader and the files it is handed, one at a time.

@@ -5,6 +5,8 @@
 // the whole process, so it is held only around calls into libmdb, which the
 // program makes on one thread.
 
+#include "UniqueFd.h"
+
 class MdbQuiet {
 public:
     MdbQuiet();
@@ -13,5 +15,5 @@ public:
     MdbQuiet& operator=(const MdbQuiet&) = delete;
 
 private:
-    int m_saved[2] = {-1, -1}; // copies of descriptors 1 and 2, -1 where none was made
+    UniqueFd m_saved[2]; // copies of descriptors 1 and 2, none where none was made
 };

@@ -10,6 +10,7 @@ Err::Err(qint32 number, QString description, QString source)
 QString Err::StandardDescription(qint32 number) {
     switch (number) {
     case ErrNo::InvalidArgument: return QStringLiteral("Invalid procedure call or argument");
+    case ErrNo::Overflow: return QStringLiteral("Overflow");
     case ErrNo::OutOfMemory: return QStringLiteral("Out of memory");
     case ErrNo::Subscript: return QStringLiteral("Subscript out of range");
     case ErrNo::TypeMismatch: return QStringLiteral("Type mismatch");
@@ -17,8 +18,11 @@ QString Err::StandardDescription(qint32 number) {
     case ErrNo::BadFileName: return QStringLiteral("Bad file name or number");
     case ErrNo::FileNotFound: return QStringLiteral("File not found");
     case ErrNo::PermissionDenied: return QStringLiteral("Permission denied");
+    case ErrNo::PathFileAccess: return QStringLiteral("Path/File access error");
     case ErrNo::PathNotFound: return QStringLiteral("Path not found");
     case ErrNo::ObjectNotSet: return QStringLiteral("Object variable or With block variable not set");
+    case ErrNo::InvalidPropertyValue: return QStringLiteral("Invalid property value");
+    case ErrNo::NotSupported: return QStringLiteral("Object doesn't support this property or method");
     case ErrNo::DuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");
     case ErrNo::CancelError: return QStringLiteral("Cancel was selected.");
     default: return QStringLiteral("Application-defined or object-defined error");

@@ -9,6 +9,7 @@
 
 namespace ErrNo {
 constexpr qint32 InvalidArgument = 5;   // invalid procedure call or argument
+constexpr qint32 Overflow = 6;          // a number too large for its type
 constexpr qint32 OutOfMemory = 7;       // out of memory
 constexpr qint32 Subscript = 9;         // subscript out of range
 constexpr qint32 TypeMismatch = 13;     // type mismatch
@@ -16,8 +17,11 @@ constexpr qint32 UserInterrupt = 18;    // long work ended by a close asked for 
 constexpr qint32 BadFileName = 52;      // bad file name or number
 constexpr qint32 FileNotFound = 53;     // file not found
 constexpr qint32 PermissionDenied = 70; // permission denied
+constexpr qint32 PathFileAccess = 75;   // a file or folder that cannot be written or made
 constexpr qint32 PathNotFound = 76;     // path not found
 constexpr qint32 ObjectNotSet = 91;     // an object needed is not there (yet, or any more)
+constexpr qint32 InvalidPropertyValue = 380; // a setting or property value out of its range
+constexpr qint32 NotSupported = 438;    // object doesn't support this property or method
 constexpr qint32 DuplicateKey = 457;    // key already associated with an element
 constexpr qint32 CancelError = 32755;   // the user chose Cancel in a common dialog
 } // namespace ErrNo
@@ -31,7 +35,9 @@ public:
     const QString& Source() const { return m_source; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
-    // The runtime's own description for the numbers the system raises.
+    // The runtime's own description for the numbers the system raises: the
+    // one place a standard text is written. A description of one's own that
+    // begins with it (more detail after) takes it from here too.
     static QString StandardDescription(qint32 number);
 
 private:

@@ -4,8 +4,8 @@
 #include "Err.h"
 #include "MsgBox.h"
 #include "RegularFile.h"
+#include "UniqueFd.h"
 #include "clsSafeFile.h"
-
 
 #include <cstdio>
 #include <fcntl.h>
@@ -40,31 +40,26 @@ void LogError(const QString& procName) {
         return;
     const QString message = QString::number(e.Number) + u'-' + e.Description + QStringLiteral("\r\n");
     MsgBox(message, vbCritical | vbOKOnly);
-    QByteArray record;
-    try {
-        record = FormatLogRecord(QDateTime::currentDateTime(), procName, message).toUtf8();
-        // Opened without blocking and only as a regular file: a FIFO in the
-        // log's place would hold the program at its first error.
-        // Never through a link either: the record would land in another file.
-        const int fd = RegularFile::OpenOwn(AppPaths::ErrorLogPath(), O_WRONLY | O_APPEND | O_CREAT);
-        if (fd >= 0) {
-            struct stat before {};
-            const bool sized = ::fstat(fd, &before) == 0;
-            const bool written = clsSafeFile::WriteAll(fd, record.constData(), record.size());
-            // A record cut short (a full disk, a size limit) is taken off
-            // again: the log holds whole records only.
-            if (!written && sized) {
-                const int cut = ::ftruncate(fd, before.st_size);
-                Q_UNUSED(cut);
-            }
-            ::close(fd);
-            if (written)
-                return;
+    const QByteArray record = FormatLogRecord(QDateTime::currentDateTime(), procName, message).toUtf8();
+    // Opened without blocking and only as a regular file: a FIFO in the
+    // log's place would hold the program at its first error.
+    // Never through a link either: the record would land in another file.
+    UniqueFd fd(RegularFile::OpenOwn(AppPaths::ErrorLogPath(), O_WRONLY | O_APPEND | O_CREAT));
+    if (fd) {
+        struct stat before {};
+        const bool sized = ::fstat(fd.get(), &before) == 0;
+        const bool written = clsSafeFile::WriteAll(fd.get(), record.constData(), record.size());
+        // A record cut short (a full disk, a size limit) is taken off
+        // again: the log holds whole records only.
+        if (!written && sized) {
+            const int cut = ::ftruncate(fd.get(), before.st_size);
+            Q_UNUSED(cut);
         }
-    } catch (...) {
+        if (written)
+            return;
     }
     // A log that cannot be written (a read-only or missing data folder, a full
     // disk) still leaves the record on standard error.
-    std::fputs(record.isEmpty() ? message.toLocal8Bit().constData() : record.constData(), stderr);
+    std::fputs(record.constData(), stderr);
     std::fflush(stderr);
 }

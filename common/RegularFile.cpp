@@ -1,6 +1,7 @@
 #include "RegularFile.h"
 
 #include "Err.h"
+#include "UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,19 +30,19 @@ bool IsRegularOrAbsent(const QString& path) {
 }
 
 int Open(const QString& path, int flags, int mode) {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd < 0)
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
+    if (!fd)
         return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fd.reset();
         errno = EINVAL;
         return -1;
     }
-    const int fl = ::fcntl(fd, F_GETFL);
+    const int fl = ::fcntl(fd.get(), F_GETFL);
     if (fl != -1)
-        ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-    return fd;
+        ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
+    return fd.release();
 }
 
 bool IsOwnFileOrAbsent(const QString& path) {
@@ -56,46 +57,40 @@ QString NotOwnFileMessage(const QString& path) {
 }
 
 int OpenOwn(const QString& path, int flags, int mode) {
-    const int fd = Open(path, flags | O_NOFOLLOW, mode);
-    if (fd < 0) {
+    UniqueFd fd(Open(path, flags | O_NOFOLLOW, mode));
+    if (!fd) {
         if (errno == ELOOP)
             errno = EINVAL;
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_nlink != 1) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || st.st_nlink != 1) {
+        fd.reset();
         errno = EINVAL;
         return -1;
     }
-    return fd;
+    return fd.release();
 }
 
 Reader::Reader(const QString& path, qint64 maxBytes) : m_path(path), m_max(maxBytes) {
-    m_fd = Open(path, O_RDONLY);
-    if (m_fd < 0) {
+    m_fd.reset(Open(path, O_RDONLY));
+    if (!m_fd) {
         const int error = errno;
         if (error == ENOENT)
-            Raise(ErrNo::FileNotFound, QStringLiteral("File not found: %1").arg(Native(path)));
+            Raise(ErrNo::FileNotFound, Err::StandardDescription(ErrNo::FileNotFound) + QStringLiteral(": ") + Native(path));
         if (error == EINVAL)
             Raise(ErrNo::PermissionDenied, NotRegularMessage(path));
         Raise(ErrNo::PermissionDenied, QStringLiteral("The file %1 cannot be read: %2")
                                            .arg(Native(path), QString::fromLocal8Bit(std::strerror(error))));
     }
     struct stat st {};
-    if (::fstat(m_fd, &st) == 0)
+    if (::fstat(m_fd.get(), &st) == 0)
         m_size = st.st_size;
-    if (m_size > m_max) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (m_size > m_max)
         TooLarge();
-    }
 }
 
-Reader::~Reader() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+Reader::~Reader() = default;
 
 void Reader::TooLarge() const {
     Raise(ErrNo::OutOfMemory, QStringLiteral("The file %1 is larger than %2 MB and is not read.")
@@ -105,7 +100,7 @@ void Reader::TooLarge() const {
 
 qsizetype Reader::Read(char* data, qsizetype size) {
     for (;;) {
-        const ssize_t n = ::read(m_fd, data, static_cast<size_t>(size));
+        const ssize_t n = ::read(m_fd.get(), data, static_cast<size_t>(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -3,6 +3,8 @@
 // or a file of /proc named in their place would block an open or a read, or
 // never end; these are checked without blocking and refused by name.
 
+#include "UniqueFd.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -54,7 +56,7 @@ private:
     qint64 m_max = 0;
     qint64 m_size = 0;
     qint64 m_used = 0;
-    int m_fd = -1;
+    UniqueFd m_fd;
 };
 
 } // namespace RegularFile

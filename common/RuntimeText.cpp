@@ -99,7 +99,7 @@ double Val(const QString& s) {
 qint32 CLng(double d) {
     const double r = std::nearbyint(d);   // default rounding mode: half to even
     if (std::isnan(r) || r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
-        Raise(6, QStringLiteral("Overflow"));
+        Raise(ErrNo::Overflow);
     return static_cast<qint32>(r);
 }
 

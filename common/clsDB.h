@@ -29,10 +29,6 @@ class clsKeyedTree;
 class clsListView;
 class colVexaFlds;
 
-namespace ErrNo {
-constexpr qint32 NotSupported = 438; // object doesn't support this property or method
-}
-
 // How the properties dialog lays itself out for what InitProps filled.
 enum ePropsLayout : qint32 {
     plNone = 0,          // nothing to show; no dialog

@@ -5,8 +5,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-int clsMousePointer::s_active = 0;
-
 namespace {
 Qt::CursorShape ShapeOf(qint32 pointer) {
     switch (pointer) {
@@ -32,8 +30,7 @@ void clsMousePointer::SetMouse(qint32 pointer) {
         QGuiApplication::setOverrideCursor(QCursor(ShapeOf(pointer)));
     m_set = true;
     // Work begins: its first beat comes at once, and shows this pointer.
-    if (s_active++ == 0)
-        clsPulse::Restart();
+    clsPulse::WorkBegins();
 }
 
 void clsMousePointer::RestoreMouse() {
@@ -42,7 +39,7 @@ void clsMousePointer::RestoreMouse() {
     if (HaveGui())
         QGuiApplication::restoreOverrideCursor();
     m_set = false;
-    --s_active;
+    clsPulse::WorkEnds();
 }
 
-int clsMousePointer::ActiveCount() { return s_active; }
+int clsMousePointer::ActiveCount() { return clsPulse::WorkInHand(); }

@@ -22,5 +22,4 @@ public:
 
 private:
     bool m_set = false;
-    static int s_active;
 };

@@ -1,7 +1,6 @@
 #include "clsPulse.h"
 
 #include "clsInterrupt.h"
-#include "clsMousePointer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -42,17 +41,17 @@ void clsPulse::Beat() {
         return;
     clsInterrupt::Check();
     QElapsedTimer& last = LastBeat();
-    if ((last.isValid() && last.elapsed() < kIntervalMs) || clsMousePointer::ActiveCount() == 0)
+    if ((last.isValid() && last.elapsed() < kIntervalMs) || s_workInHand == 0)
         return;
     {
         s_beating = true;
-        struct End {
+        struct BeatOver {
             QElapsedTimer& last;
-            ~End() {
+            ~BeatOver() {
                 s_beating = false;
                 last.start();   // the next beat counts from the end of this one
             }
-        } end{last};
+        } over{last};
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     // The events served may have asked for the close.
@@ -61,10 +60,21 @@ void clsPulse::Beat() {
 
 void clsPulse::Restart() { LastBeat().invalidate(); }
 
+int clsPulse::s_workInHand = 0;
+
+void clsPulse::WorkBegins() {
+    if (s_workInHand++ == 0)
+        Restart();
+}
+
+void clsPulse::WorkEnds() { --s_workInHand; }
+
+int clsPulse::WorkInHand() { return s_workInHand; }
+
 bool clsPulse::Beating() { return s_beating; }
 
 void clsPulse::RunAside(const std::function<void()>& work) {
-    if (clsMousePointer::ActiveCount() == 0 || !OnGuiThread()) {   // nothing would beat
+    if (s_workInHand == 0 || !OnGuiThread()) {   // nothing would beat
         work();
         return;
     }

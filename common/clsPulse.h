@@ -18,6 +18,13 @@ public:
     static void Beat();
     // Makes the next beat serve at once (new work has begun).
     static void Restart();
+    // Work that holds the busy pointer begins and ends (the pointer's guard
+    // says so): only while some does, a beat serves. The first to begin
+    // restarts the pulse.
+    static void WorkBegins();
+    static void WorkEnds();
+    // How much such work is in hand now.
+    static int WorkInHand();
     // True while a beat serves events.
     static bool Beating();
     // Runs one step of work that cannot beat itself (it touches no window and
@@ -25,4 +32,7 @@ public:
     // is done; what it throws is thrown here. Where a beat would do nothing,
     // the work simply runs.
     static void RunAside(const std::function<void()>& work);
+
+private:
+    static int s_workInHand;
 };

@@ -55,7 +55,7 @@ QString clsSafeFile::CannotWrite(const QString& path, const QString& reason) {
 }
 
 void clsSafeFile::Fail(const QString& path, int error) {
-    Raise(75, CannotWrite(path, QString::fromLocal8Bit(std::strerror(error))));
+    Raise(ErrNo::PathFileAccess, CannotWrite(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 bool clsSafeFile::FolderRefusesNewFiles(const QString& folder) {
@@ -74,11 +74,11 @@ clsSafeFile::clsSafeFile(const QString& path) : m_named(path), m_path(Resolved(p
         Fail(path, errno);
     const QString folder = QFileInfo(m_path).absolutePath();
     const QString base = folder + u'/' + QFileInfo(m_path).fileName() + u'.';
-    for (int tries = 0; m_fd < 0; ++tries) {
+    for (int tries = 0; !m_fd; ++tries) {
         m_temp = base + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
         // 0666 less the user's mask, as any new file of the user's.
-        m_fd = ::open(Native(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (m_fd < 0 && (errno != EEXIST || tries >= 100)) {
+        m_fd.reset(::open(Native(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        if (!m_fd && (errno != EEXIST || tries >= 100)) {
             const int error = errno;
             m_temp.clear();
             Fail(path, error);
@@ -86,31 +86,29 @@ clsSafeFile::clsSafeFile(const QString& path) : m_named(path), m_path(Resolved(p
     }
     // The new file keeps the old one's permissions.
     if (exists)
-        ::fchmod(m_fd, st.st_mode & 07777);
+        ::fchmod(m_fd.get(), st.st_mode & 07777);
 }
 
 clsSafeFile::~clsSafeFile() {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    m_fd.reset();
     if (!m_temp.isEmpty())
         ::unlink(Native(m_temp).constData());
 }
 
 void clsSafeFile::Write(const char* data, qsizetype size) {
-    if (m_fd < 0 || !WriteAll(m_fd, data, size))
-        Fail(m_named, m_fd < 0 ? EBADF : errno);
+    if (!m_fd || !WriteAll(m_fd.get(), data, size))
+        Fail(m_named, !m_fd ? EBADF : errno);
 }
 
 void clsSafeFile::Commit() {
-    if (m_fd < 0)
+    if (!m_fd)
         Fail(m_named, EBADF);
     // On disk before it takes the old file's place, so that no crash leaves
     // an empty file under the name.
-    const bool synced = ::fdatasync(m_fd) == 0;
+    const bool synced = ::fdatasync(m_fd.get()) == 0;
     const int syncError = errno;
-    const bool closed = ::close(m_fd) == 0;
+    const bool closed = m_fd.close();
     const int closeError = errno;
-    m_fd = -1;
     if (!synced && syncError != EINVAL && syncError != EROFS)
         Fail(m_named, syncError);
     if (!closed)
@@ -128,9 +126,10 @@ void clsSafeFile::Save(const QString& path, const QByteArray& bytes) {
 
 void clsSafeFile::SaveInPlace(const QString& path, const QByteArray& bytes) {
     const QString file = Resolved(path);
-    const int fd = ::open(Native(file).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    UniqueFd owned(::open(Native(file).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    if (!owned)
         Fail(path, errno);
+    const int fd = owned.get();
     struct stat st {};
     QByteArray old;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -151,7 +150,7 @@ void clsSafeFile::SaveInPlace(const QString& path, const QByteArray& bytes) {
     const int error = errno;
     if (!written && ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, old.constData(), old.size()))
         ::ftruncate(fd, off_t(old.size()));   // what was there before, as far as it goes back
-    const bool closed = ::close(fd) == 0;
+    const bool closed = owned.close();
     if (!written)
         Fail(path, error);
     if (!closed)

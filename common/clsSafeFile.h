@@ -10,6 +10,8 @@
 //     f.Write(bytes);
 //     f.Commit();
 
+#include "UniqueFd.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -52,5 +54,5 @@ private:
     QString m_named;  // the path as the caller gave it, for the messages
     QString m_path;   // the file replaced
     QString m_temp;
-    int m_fd = -1;
+    UniqueFd m_fd;
 };

@@ -5,15 +5,14 @@
 // with the connect string kept without its password. Reading never runs
 // anything: it only hands back the entries for the openers to check.
 
+#include "FileType.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <vector>
 
 class clsStore;
-
-// The kinds of file the program opens (recent files, workspace entries).
-enum eFileType : qint32 { ftAccessDB = 0, ftVexaLib = 1, ftODBCDB = 2, ftTmplLib = 3, ftWorkspace = 4 };
 
 class clsWorkspaceFile {
 public:

@@ -5,6 +5,7 @@
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "UniqueFd.h"
 #include "clsApp.h"
 #include "clsCommonDialog.h"
 #include "clsSafeFile.h"
@@ -31,14 +32,15 @@ namespace {
 
 const QString kBreak2 = QStringLiteral("\r\n\r\n");
 
-[[noreturn]] void BadFileName() { Raise(52, QStringLiteral("Bad file name or number")); }
-[[noreturn]] void PathNotFound() { Raise(76, QStringLiteral("Path not found")); }
+[[noreturn]] void BadFileName() { Raise(ErrNo::BadFileName); }
+[[noreturn]] void PathNotFound() { Raise(ErrNo::PathNotFound); }
 
 // One folder, its parent there already; a failure names it and the reason.
 void MakeFolder(const QString& sDir) {
     if (::mkdir(QFile::encodeName(sDir).constData(), 0777) != 0)
-        Raise(75, QStringLiteral("The folder %1 cannot be made: %2")
-                      .arg(QDir::toNativeSeparators(sDir), QString::fromLocal8Bit(std::strerror(errno))));
+        Raise(ErrNo::PathFileAccess,
+              QStringLiteral("The folder %1 cannot be made: %2")
+                  .arg(QDir::toNativeSeparators(sDir), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 bool AskYesNo(const QString& prompt) { return MsgBox(prompt, vbYesNo | vbQuestion) == vbYes; }
@@ -215,10 +217,10 @@ bool IsFileValid(const QString& sFile) {
             return false;
         }
         const QByteArray native = QFile::encodeName(sFile);
-        const int probe = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (probe < 0)
+        UniqueFd probe(::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        if (!probe)
             clsSafeFile::Fail(sFile, errno);
-        ::close(probe);
+        probe.reset();
         ::unlink(native.constData());
         return true;
     } catch (...) {

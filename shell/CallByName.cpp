@@ -4,8 +4,9 @@
 
 namespace CallByNameDetail {
 void NoSuchMember(const QObject* object, const char* member) {
-    Raise(438, QStringLiteral("Object doesn't support this property or method: %1.%2")
-                   .arg(QString::fromLatin1(object->metaObject()->className()), QString::fromLatin1(member)));
+    const QString where = QStringLiteral(": %1.%2").arg(QString::fromLatin1(object->metaObject()->className()),
+                                                        QString::fromLatin1(member));
+    Raise(ErrNo::NotSupported, Err::StandardDescription(ErrNo::NotSupported) + where);
 }
 } // namespace CallByNameDetail
 

@@ -117,9 +117,10 @@ void CheckDataFolder() {
         return;
     App().DataFolderReported = true;
     try {
-        Raise(75, QStringLiteral("The data folder \"%1\" cannot be written: the error log, the toolbar layout and new "
-                                 "files cannot be kept there.")
-                      .arg(folder));
+        Raise(ErrNo::PathFileAccess,
+              QStringLiteral("The data folder \"%1\" cannot be written: the error log, the toolbar layout and new "
+                             "files cannot be kept there.")
+                  .arg(folder));
     } catch (...) {
         LogError(QStringLiteral("SubMain"));
     }
@@ -519,7 +520,7 @@ void CloseUp() {
         if (app.DataFolderReported || app.ToolbarLayoutRefused)
             return;
         if (!RegularFile::IsOwnFileOrAbsent(app.ToolbarLayoutFile))
-            Raise(75, RegularFile::NotOwnFileMessage(app.ToolbarLayoutFile));
+            Raise(ErrNo::PathFileAccess, RegularFile::NotOwnFileMessage(app.ToolbarLayoutFile));
         frame->tlbCodeGen->SaveLayout(app.ToolbarLayoutFile);
     });
     step([&] {

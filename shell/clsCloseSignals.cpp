@@ -1,6 +1,7 @@
 #include "clsCloseSignals.h"
 
 #include "Err.h"
+#include "UniqueFd.h"
 #include "clsInterrupt.h"
 
 #include <QPointer>
@@ -14,7 +15,7 @@
 
 namespace {
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-int s_pipe[2] = {-1, -1};
+UniqueFd s_pipeRead, s_pipeWrite;
 int s_instances = 0;   // the pipe and the handlers stay while any instance lives
 struct sigaction s_before[std::size(kSignals)];
 
@@ -23,7 +24,7 @@ extern "C" void OnCloseSignal(int) {
     // Long work ends at its next beat, whether or not it serves events there.
     clsInterrupt::Ask();
     const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(s_pipe[1], &byte, 1);   // a full pipe already asks to close
+    [[maybe_unused]] const ssize_t n = ::write(s_pipeWrite.get(), &byte, 1);   // a full pipe already asks to close
     errno = saved;
 }
 } // namespace
@@ -31,12 +32,14 @@ extern "C" void OnCloseSignal(int) {
 clsCloseSignals::clsCloseSignals(std::function<void()> close, QObject* parent)
     : QObject(parent), m_close(std::move(close)) {
     if (s_instances == 0) {
-        if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
             const int why = errno;
-            s_pipe[0] = s_pipe[1] = -1;
             Raise(ErrNo::PermissionDenied,
                   QStringLiteral("No pipe for the close signals: %1").arg(QString::fromLocal8Bit(std::strerror(why))));
         }
+        s_pipeRead.reset(ends[0]);
+        s_pipeWrite.reset(ends[1]);
         struct sigaction action {};
         action.sa_handler = OnCloseSignal;
         sigemptyset(&action.sa_mask);
@@ -49,7 +52,7 @@ clsCloseSignals::clsCloseSignals(std::function<void()> close, QObject* parent)
         }
     }
     ++s_instances;
-    m_notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(s_pipeRead.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &clsCloseSignals::Arrived);
 }
 
@@ -59,16 +62,15 @@ clsCloseSignals::~clsCloseSignals() {
         return;
     for (size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &s_before[i], nullptr);
-    ::close(s_pipe[0]);
-    ::close(s_pipe[1]);
-    s_pipe[0] = s_pipe[1] = -1;
+    s_pipeRead.reset();
+    s_pipeWrite.reset();
 }
 
 void clsCloseSignals::Arrived() {
     // Another instance (a frame on its way out) may have read the bytes first.
     char bytes[64];
     bool any = false;
-    while (::read(s_pipe[0], bytes, sizeof bytes) > 0)
+    while (::read(s_pipeRead.get(), bytes, sizeof bytes) > 0)
         any = true;
     // A signal while the close request it made still asks (a save prompt) adds nothing.
     if (!any || !m_close || m_closing)

@@ -161,7 +161,7 @@ QHash<QString, QPointer<frmHelp>>& Windows() {
 frmHelp* WindowFor(QWidget* owner, const QString& name) {
     QPointer<frmHelp>& window = Windows()[name];
     if (!window) {
-        window = new frmHelp(name, owner);
+        window = new frmHelp(name, owner, clsHelp::Book());
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->FitScreen();
     } else if (window->parentWidget() != owner) {
@@ -200,6 +200,8 @@ QString clsHelp::Summary(qint32 context) {
     const Page* page = FindPage(context);
     return page ? QString::fromUtf8(page->summary) : QString();
 }
+
+HelpBook clsHelp::Book() { return {Topics(), &clsHelp::PageHtml}; }
 
 frmHelp* clsHelp::ShowContext(QWidget* owner, qint32 context, const QString& window) {
     frmHelp* help = WindowFor(owner, window);

@@ -5,6 +5,8 @@
 // the help windows ("newsmall", "newbig", "proc"; empty for the main one), so
 // a topic opened from a dialog does not replace the one the user is reading.
 
+#include "HelpBook.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -14,11 +16,7 @@ class frmHelp;
 
 class clsHelp {
 public:
-    struct Topic {
-        qint32 Context;
-        QString Title;
-        QString Keywords;   // index entries, separated by ";"
-    };
+    using Topic = HelpTopic;
 
     // Every page the help holds, in the order of its contents.
     static const QList<Topic>& Topics();
@@ -26,6 +24,8 @@ public:
     static QString PageHtml(qint32 context);
     // The one-paragraph summary a What's This click shows.
     static QString Summary(qint32 context);
+    // The pages, as a help window is given them.
+    static HelpBook Book();
 
     // Opens the page of a context number in the named help window, made or
     // raised over the owner. An unknown number opens the contents and says

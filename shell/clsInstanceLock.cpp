@@ -20,13 +20,10 @@ int OpenFor(const QByteArray& path, int flags) {
 
 clsInstanceLock::clsInstanceLock(QString path) : m_path(std::move(path)) {}
 
-clsInstanceLock::~clsInstanceLock() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+clsInstanceLock::~clsInstanceLock() = default;
 
 clsInstanceLock::eResult clsInstanceLock::TryLock() {
-    if (m_fd >= 0)
+    if (m_fd)
         return eResult::Taken;
     const QByteArray path = QFile::encodeName(m_path);
     struct stat st {};
@@ -36,42 +33,37 @@ clsInstanceLock::eResult clsInstanceLock::TryLock() {
         return eResult::NotRegular;
     // O_NOFOLLOW: a link put in place after the look above is refused as well.
     bool writable = true;
-    int fd = OpenFor(path, O_RDWR | O_CREAT | O_NOFOLLOW);
-    if (fd < 0 && errno == ELOOP)
+    UniqueFd fd(OpenFor(path, O_RDWR | O_CREAT | O_NOFOLLOW));
+    if (!fd && errno == ELOOP)
         return eResult::NotRegular;
-    if (fd < 0) {
+    if (!fd) {
         // A file this user may only read still carries the lock.
         writable = false;
-        fd = OpenFor(path, O_RDONLY | O_NOFOLLOW);
+        fd.reset(OpenFor(path, O_RDONLY | O_NOFOLLOW));
     }
-    if (fd < 0) {
+    if (!fd) {
         // Nothing running can hold a file nobody can open: put a new one in its place.
         if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0) {
             writable = true;
-            fd = OpenFor(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+            fd.reset(OpenFor(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW));
         }
     }
-    if (fd < 0)
+    if (!fd)
         return errno == ELOOP ? eResult::NotRegular : eResult::Unusable;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1)
         return eResult::NotRegular;
-    }
     int rc;
     do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        rc = ::flock(fd.get(), LOCK_EX | LOCK_NB);
     } while (rc < 0 && errno == EINTR);
-    if (rc < 0) {
-        const int why = errno;
-        ::close(fd);
-        return why == EWOULDBLOCK ? eResult::Held : eResult::Unusable;
-    }
-    m_fd = fd;
+    if (rc < 0)
+        return errno == EWOULDBLOCK ? eResult::Held : eResult::Unusable;
+    m_fd = std::move(fd);
     if (writable) {
         // Who holds it, for a person looking at the file; the lock itself is what counts.
         const QByteArray who = QByteArray::number(qint64(::getpid())) + "\nQuillmkr\n";
-        if (::ftruncate(fd, 0) == 0) {
-            const ssize_t written = ::pwrite(fd, who.constData(), size_t(who.size()), 0);
+        if (::ftruncate(m_fd.get(), 0) == 0) {
+            const ssize_t written = ::pwrite(m_fd.get(), who.constData(), size_t(who.size()), 0);
             (void)written;
         }
     }

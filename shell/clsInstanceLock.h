@@ -11,6 +11,8 @@
 // A link (symbolic, or a second name of a file: a hard link), a folder or
 // anything else at its place is left as it is.
 
+#include "UniqueFd.h"
+
 #include <QString>
 
 class clsInstanceLock {
@@ -32,5 +34,5 @@ public:
 
 private:
     QString m_path;
-    int m_fd = -1;
+    UniqueFd m_fd;
 };

@@ -11,7 +11,6 @@
 
 namespace {
 const QString kSection = QStringLiteral("MRU");
-constexpr qint32 kODBC = 2;
 constexpr qsizetype kLongName = 45;
 
 QString Key(const char* stem, int n) { return QLatin1String(stem) + QString::number(n); }
@@ -185,18 +184,18 @@ void clsMRU::Reopen(qint16 n) {
     if (name.trimmed().size() <= 2)
         return;
     switch (FileType(n)) {
-    case 0: if (m_openers.Access) m_openers.Access(true, name); break;
-    case 1: if (m_openers.VexaLib) m_openers.VexaLib(true, name); break;
-    case kODBC: if (m_openers.ODBC) m_openers.ODBC(true, name, Connect(n)); break;
-    case 3: if (m_openers.TmplLib) m_openers.TmplLib(true, name); break;
-    case 4: if (m_openers.Workspace) m_openers.Workspace(name); break;
+    case ftAccessDB: if (m_openers.Access) m_openers.Access(true, name); break;
+    case ftVexaLib: if (m_openers.VexaLib) m_openers.VexaLib(true, name); break;
+    case ftODBCDB: if (m_openers.ODBC) m_openers.ODBC(true, name, Connect(n)); break;
+    case ftTmplLib: if (m_openers.TmplLib) m_openers.TmplLib(true, name); break;
+    case ftWorkspace: if (m_openers.Workspace) m_openers.Workspace(name); break;
     default: break;
     }
 }
 
 QString clsMRU::MakeName(const QString& text, qint32 fileType) {
     try {
-        if (fileType == kODBC)
+        if (fileType == ftODBCDB)
             return text.left(42) + QStringLiteral("...");
         // Folders give way from the left, one at a time, until the text is
         // short enough or no folder is left between two slashes.

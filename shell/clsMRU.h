@@ -8,6 +8,8 @@
 // dropped when an entry is read from the settings and again when it is
 // written back.
 
+#include "FileType.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -23,11 +25,11 @@ public:
     // first argument of a library or database opener asks it to record the
     // item in this list again.
     struct Openers {
-        std::function<void(bool, const QString&)> Access;              // eFileType 0
-        std::function<void(bool, const QString&)> VexaLib;             // 1
-        std::function<void(bool, const QString&, const QString&)> ODBC; // 2: name, connect string
-        std::function<void(bool, const QString&)> TmplLib;             // 3
-        std::function<void(const QString&)> Workspace;                 // 4
+        std::function<void(bool, const QString&)> Access;              // ftAccessDB
+        std::function<void(bool, const QString&)> VexaLib;             // ftVexaLib
+        std::function<void(bool, const QString&, const QString&)> ODBC; // ftODBCDB: name, connect string
+        std::function<void(bool, const QString&)> TmplLib;             // ftTmplLib
+        std::function<void(const QString&)> Workspace;                 // ftWorkspace
     };
 
     explicit clsMRU(std::shared_ptr<clsRegSettings> settings);

@@ -83,8 +83,9 @@ bool clsRegSettings::Write(QSettings& settings) {
     if (!m_reported) {
         m_reported = true;
         try {
-            Raise(75, QStringLiteral("The settings file \"%1\" cannot be written; settings changed now are lost.")
-                          .arg(settings.fileName()));
+            Raise(ErrNo::PathFileAccess,
+                  QStringLiteral("The settings file \"%1\" cannot be written; settings changed now are lost.")
+                      .arg(settings.fileName()));
         } catch (...) {
             LogError(QStringLiteral("SaveSetting"));
         }
@@ -116,7 +117,7 @@ std::unique_ptr<QSettings> clsRegSettings::Open() const {
     const QStringList files = Files();
     for (const QString& file : files)
         if (!RegularFile::IsRegularOrAbsent(file))
-            Raise(75, RegularFile::NotRegularMessage(file));
+            Raise(ErrNo::PathFileAccess, RegularFile::NotRegularMessage(file));
     for (const QString& file : files) {
         if (m_refused || QFileInfo(file).size() <= kMaxFileBytes)
             continue;

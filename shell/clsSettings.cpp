@@ -88,9 +88,9 @@ double clsSettings::Decimal(const SettingKey& row, double low, double high) {
     return Reading(row, key, Val(row.Default()), [&] {
         const double d = store->GetDecimal(row.Section(), key, row.Default());
         if (!(d >= low && d <= high))
-            Raise(380, QStringLiteral("Invalid property value in setting \"%1\"/\"%2\": %3")
-                           .arg(row.Section(), key)
-                           .arg(d));
+            Raise(ErrNo::InvalidPropertyValue,
+                  Err::StandardDescription(ErrNo::InvalidPropertyValue) +
+                      QStringLiteral(" in setting \"%1\"/\"%2\": %3").arg(row.Section(), key).arg(d));
         return d;
     });
 }
@@ -109,9 +109,9 @@ qint32 clsSettings::Choice(const SettingKey& row, qint32 last) {
         const qint32 n = row.kind == eSettingKind::Value ? CLng(store->GetValue(row.Section(), key, row.Default()))
                                                           : store->GetNumber(row.Section(), key, row.Default());
         if (n < 1 || n > last)
-            Raise(380, QStringLiteral("Invalid property value in setting \"%1\"/\"%2\": %3")
-                           .arg(row.Section(), key)
-                           .arg(n));
+            Raise(ErrNo::InvalidPropertyValue,
+                  Err::StandardDescription(ErrNo::InvalidPropertyValue) +
+                      QStringLiteral(" in setting \"%1\"/\"%2\": %3").arg(row.Section(), key).arg(n));
         return n;
     });
 }

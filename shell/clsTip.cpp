@@ -63,7 +63,7 @@ public:
 
 const SettingKey& clsTip::Row(qint32 n) {
     if (n < 1 || n > Count)
-        Raise(9, QStringLiteral("Subscript out of range: tip %1").arg(n));
+        Raise(ErrNo::Subscript, Err::StandardDescription(ErrNo::Subscript) + QStringLiteral(": tip %1").arg(n));
     return *kTips[n - 1].row;
 }
 

@@ -1,7 +1,5 @@
 #include "frmHelp.h"
 
-#include "clsHelp.h"
-
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QScreen>
@@ -20,8 +18,8 @@ constexpr int kFrameTop = 32;
 constexpr int kFrameSide = 8;
 } // namespace
 
-frmHelp::frmHelp(const QString& windowName, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_windowName(windowName) {
+frmHelp::frmHelp(const QString& windowName, QWidget* owner, HelpBook book)
+    : QWidget(owner, Qt::Window), m_book(std::move(book)), m_windowName(windowName) {
     setObjectName(QStringLiteral("frmHelp"));
     // The window's name is the help file's own word for it, no title for a reader.
     setWindowTitle(QStringLiteral("Quillmaker Help"));
@@ -32,7 +30,7 @@ frmHelp::frmHelp(const QString& windowName, QWidget* owner)
     tabHelp = new QTabWidget;
     lstContents = new QListWidget;
     lstContents->setObjectName(QStringLiteral("lstContents"));
-    for (const clsHelp::Topic& topic : clsHelp::Topics()) {
+    for (const HelpTopic& topic : m_book.Topics) {
         auto* entry = new QListWidgetItem(topic.Title, lstContents);
         entry->setData(Qt::UserRole, topic.Context);
     }
@@ -96,7 +94,7 @@ void frmHelp::FitScreen() {
 }
 
 bool frmHelp::ShowPage(qint32 context) {
-    const QString html = clsHelp::PageHtml(context);
+    const QString html = m_book.Html ? m_book.Html(context) : QString();
     if (html.isEmpty()) {
         m_context = 0;
         txtPage->setHtml(QStringLiteral("<p>There is no help page for the number %1. "
@@ -115,8 +113,8 @@ bool frmHelp::ShowPage(qint32 context) {
 void frmHelp::ShowContentsTab() {
     tabHelp->setCurrentIndex(0);
     lstContents->setFocus();
-    if (m_context == 0 && !clsHelp::Topics().isEmpty())
-        ShowPage(clsHelp::Topics().first().Context);
+    if (m_context == 0 && !m_book.Topics.isEmpty())
+        ShowPage(m_book.Topics.first().Context);
 }
 
 void frmHelp::ShowIndexTab() {
@@ -127,7 +125,7 @@ void frmHelp::ShowIndexTab() {
 void frmHelp::FillIndex(const QString& keyword) {
     lstIndex->clear();
     const QString wanted = keyword.trimmed();
-    for (const clsHelp::Topic& topic : clsHelp::Topics()) {
+    for (const HelpTopic& topic : m_book.Topics) {
         const QStringList words = topic.Keywords.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (const QString& word : words) {
             if (!wanted.isEmpty() && !word.startsWith(wanted, Qt::CaseInsensitive))

@@ -1,6 +1,8 @@
 #pragma once
-// A help window: the contents and the index of the program's help beside the
-// page being read.
+// A help window: the contents and the index of the pages it is given beside
+// the page being read.
+
+#include "HelpBook.h"
 
 #include <QWidget>
 #include <QtGlobal>
@@ -13,7 +15,7 @@ class QTextBrowser;
 class frmHelp : public QWidget {
     Q_OBJECT
 public:
-    explicit frmHelp(const QString& windowName, QWidget* owner);
+    frmHelp(const QString& windowName, QWidget* owner, HelpBook book);
 
     QTabWidget* tabHelp = nullptr;
     QListWidget* lstContents = nullptr;
@@ -34,6 +36,7 @@ public:
 private:
     void FillIndex(const QString& keyword);
 
+    HelpBook m_book;
     QString m_windowName;
     qint32 m_context = 0;
 };

@@ -156,7 +156,7 @@ qint32 mdfMain::DockSide() const {
 
 void mdfMain::setDockSide(qint32 side) {
     if (side < SideTop || side > SideRight)
-        Raise(380, QStringLiteral("Invalid property value"));
+        Raise(ErrNo::InvalidPropertyValue);
     const QSize keep = picDock->size();
     if (DockSide() != side)
         addDockWidget(kSides[side - 1], picDock);

@@ -1,10 +1,16 @@
-// Name formats and the word before a position.
+// Name formats and the word before a position. Letters beyond the Basic
+// Multilingual Plane (a surrogate pair in UTF-16) are upper-cased as whole
+// letters by every format that upper-cases.
 #include "GenHelper.h"
 #include "clsNameFormat.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+// U+10428 DESERET SMALL LETTER LONG I and its capital U+10400.
+const QString kSmall = QString::fromUcs4(U"\U00010428");
+const QString kCapital = QString::fromUcs4(U"\U00010400");
+
 struct FormatCase {
     const char* name;
     QString text;
@@ -42,8 +48,26 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"UcaseOfNonAsciiWord", "Größe%UCASE%", "%UCASE%", "GRÖSSE"},
         FormatCase{"CaptionOfNonAsciiWords", "x Ärger_Öl%CAPTION%", "%CAPTION%", "x Ärger Öl"},
         FormatCase{"TokenInsideTokenLeavesNothing", "%UC%UCASE%ASE%", "%UCASE%", ""},
-        FormatCase{"OtherTokenLeavesTextAlone", "Name%CLEAN%", "%UCASE%", "Name%CLEAN%"}),
+        FormatCase{"OtherTokenLeavesTextAlone", "Name%CLEAN%", "%UCASE%", "Name%CLEAN%"},
+        FormatCase{"CapitalizeBeyondBmp", kSmall + "ong%CAPITALIZE%", "%CAPITALIZE%", kCapital + "ong"},
+        FormatCase{"CaptionEachWordBeyondBmp", "x = " + kSmall + "ong_" + kSmall + "ine%CAPTION%", "%CAPTION%",
+                   "x = " + kCapital + "ong " + kCapital + "ine"},
+        FormatCase{"CompressAfterUnderscoreBeyondBmp", "a_" + kSmall + "ine%COMPRESS_NAME%", "%COMPRESS_NAME%",
+                   "A" + kCapital + "ine"},
+        FormatCase{"CompressFirstBeyondBmp", kSmall + "_x%COMPRESS_NAME%", "%COMPRESS_NAME%", kCapital + "X"},
+        FormatCase{"UcaseBeyondBmp", kSmall + "ong%UCASE%", "%UCASE%", kCapital + "ONG"},
+        // A lone surrogate is left as it is.
+        FormatCase{"CompressLeavesLoneSurrogate", QString(QChar(0xD801)) + "_a%COMPRESS_NAME%", "%COMPRESS_NAME%",
+                   QString(QChar(0xD801)) + "A"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NameFormat, LoopItemsBeyondBmpAgreeWithAndWithoutPlans) {
+    auto v = MakeVexa({{"a_" + kSmall + "1", "T"}, {kSmall + "_b", "T"}, {"c", "T"}, {kSmall, "T"}});
+    const QString tmpl = "%FOR_EACH_FLD%%FLD_NAME%%COMPRESS_NAME% %END_FOR%";
+    const QString expected = "A" + kCapital + "1 " + kCapital + "B C " + kCapital + " ";
+    EXPECT_EQ(Gen(tmpl, *v, *DefaultCatalogue(), true), expected);
+    EXPECT_EQ(Gen(tmpl, *v, *DefaultCatalogue(), false), expected);
+}
 
 TEST(NameFormat, CompressUnderscores) {
     EXPECT_EQ(clsNameFormat::CompressUnderscores("first_name"), "FirstName");

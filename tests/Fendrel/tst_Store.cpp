@@ -1,4 +1,5 @@
 #include "Err.h"
+#include "ErrorOf.h"
 #include "FileSizeLimit.h"
 #include "clsMousePointer.h"
 #include "clsStore.h"
@@ -19,15 +20,6 @@
 #include <unistd.h>
 
 namespace {
-qint32 ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Err& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

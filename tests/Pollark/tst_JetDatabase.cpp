@@ -2,6 +2,7 @@
 // mdbtools' own tools print for the same file, and the failures of Open.
 
 #include "Err.h"
+#include "ErrorOf.h"
 #include "JetCatalogDump.h"
 #include "JetCatalogProcess.h"
 #include "JetCatalogReader.h"
@@ -50,15 +51,6 @@ std::shared_ptr<JetDatabase> Fruit() {
 
 bool IsSystem(const JetTableDef& t) {
     return (t.Attributes & static_cast<qint32>(0x80000002u)) != 0;
-}
-
-qint32 ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Err& e) {
-        return e.Number();
-    }
-    return 0;
 }
 
 } // namespace

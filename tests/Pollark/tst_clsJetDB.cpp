@@ -6,6 +6,7 @@
 #include "CreateObject.h"
 #include "DBKey.h"
 #include "Err.h"
+#include "ErrorOf.h"
 #include "JetDatabase.h"
 #include "ScriptedMsgBox.h"
 #include "TreeImages.h"
@@ -22,15 +23,6 @@
 namespace {
 
 const QString kFruitPath = QStringLiteral(POLLARK_FIXTURES "/fruit.mdb");
-
-qint32 ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Err& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 JetField Field(const QString& name, qint16 type, qint32 attributes = 0x22, bool required = false) {
     JetField f;

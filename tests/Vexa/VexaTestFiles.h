@@ -2,6 +2,7 @@
 // Helpers for the data-object file tests: real files in a temporary folder.
 
 #include "Err.h"
+#include "ErrorOf.h"
 #include "clsStore.h"
 
 #include <QFile>
@@ -9,16 +10,6 @@
 #include <QPair>
 #include <QString>
 #include <functional>
-
-// The number of the error f raises, 0 when none.
-inline qint32 ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Err& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 inline QByteArray ReadBytes(const QString& path) {
     QFile f(path);

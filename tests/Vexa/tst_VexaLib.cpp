@@ -462,9 +462,7 @@ TEST_F(VexaLib, ListedFilesThatAreNoRegularFilesAreNamedAndKept) {
     EXPECT_FALSE(lib->Dirty());
     const QString question = "File '" + dir.filePath("lib/%1") +
                              "' is %2, not a regular file. Do you want to continue loading library Sales?";
-    QStringList shown;
-    for (const auto& s : box.shown)
-        shown << s.prompt;
+    const QStringList shown = box.Prompts();
     EXPECT_EQ(shown, QStringList({question.arg("Folder.qmd", "a folder"),
                                   "Library Sales lists more files that are not found or are not regular files, "
                                   "starting with '" + dir.filePath("lib/Pipe.qmd") +

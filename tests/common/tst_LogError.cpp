@@ -11,8 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -162,14 +163,21 @@ TEST(LogError, ARecordCutShortIsTakenOffAgain) {
 
 TEST(LogError, AFifoInTheLogsPlaceNeitherBlocksNorTakesTheRecord) {
     // Opening a FIFO for writing waits for a reader. The reader below comes
-    // only after a while, so a log that waited would be seen waiting.
+    // only when the log has not returned for a long while: a log that waited
+    // would be seen waiting, and let go again.
     TempDataFolder data;
     const QString log = data.path() + "/error.log";
     ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
-    std::atomic<bool> readerCame{false};
+    std::mutex m;
+    std::condition_variable cv;
+    bool returned = false;
+    bool readerCame = false;
     std::thread reader([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::unique_lock lock(m);
+        if (cv.wait_for(lock, std::chrono::seconds(60), [&] { return returned; }))
+            return;
         readerCame = true;
+        lock.unlock();
         const int fd = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK);
         if (fd >= 0)
             ::close(fd);
@@ -181,9 +189,13 @@ TEST(LogError, AFifoInTheLogsPlaceNeitherBlocksNorTakesTheRecord) {
     } catch (...) {
         LogError("X");
     }
-    const bool waited = readerCame;
-    const std::string err = testing::internal::GetCapturedStderr();
+    {
+        const std::lock_guard lock(m);
+        returned = true;
+    }
+    cv.notify_one();
     reader.join();
-    EXPECT_FALSE(waited);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(readerCame);
     EXPECT_NE(err.find(" X - 5-"), std::string::npos) << err;
 }

@@ -85,12 +85,7 @@ protected:
         TypeInto(d->cboFind[1], with);
         return d;
     }
-    QStringList Shown() const {
-        QStringList texts;
-        for (const auto& s : box.shown)
-            texts << s.prompt;
-        return texts;
-    }
+    QStringList Shown() const { return box.Prompts(); }
 
     TempSurroundings env;
     ScriptedMsgBox box;

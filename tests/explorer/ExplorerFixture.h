@@ -87,12 +87,7 @@ protected:
     }
     static QStringList Libraries(const clsKeyedTree* tree) { return Children(tree->Find("Root")); }
 
-    QStringList Prompts() const {
-        QStringList out;
-        for (const auto& s : box.shown)
-            out << s.prompt;
-        return out;
-    }
+    QStringList Prompts() const { return box.Prompts(); }
     static QString Log() {
         QFile f(AppPaths::ErrorLogPath());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

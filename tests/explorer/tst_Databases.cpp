@@ -25,7 +25,9 @@
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -143,12 +145,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainForm));
     }
     clsKeyedTree* Tree() const { return Explorer()->DBTree(); }
-    QStringList Prompts() const {
-        QStringList out;
-        for (const auto& s : box.shown)
-            out << s.prompt;
-        return out;
-    }
+    QStringList Prompts() const { return box.Prompts(); }
     QString Log() const {
         QFile f(QDir(qEnvironmentVariable("QUILLMAKER_DATA_DIR")).filePath("error.log"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -365,7 +362,7 @@ TEST_F(Databases, TreeAndTablePropertiesAsTheUserSeesThem) {
     QTreeWidgetItem* table = tables->child(0);
     table->setExpanded(true);
     Tree()->setCurrentItem(table);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainForm));
 
     ModalScript script;
     QStringList columns;
@@ -577,7 +574,9 @@ TEST_F(Databases, NoPropertiesDialogForTheRootACategoryOrLayoutZero) {
     Explorer()->ShowDBProps();
     Select("fake");
     Explorer()->ShowDBProps();
-    QTest::qWait(20);
+    // A dialog shown without waiting for it would still be up.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QDialog*>(w) && w->isVisible()) << w->objectName().toStdString();
     EXPECT_FALSE(shown);
     EXPECT_TRUE(Log().isEmpty());
 }

@@ -601,7 +601,7 @@ TEST_F(MainRoad, EveryHelpContextAControlCarriesHasAPage) {
     all.emplace_back(new dlgSelPrint(*app.Printer, owner));
     all.emplace_back(new dlgSysInfo(owner));
     all.emplace_back(new dlgTip(owner));
-    all.emplace_back(new frmHelp(QString(), owner));
+    all.emplace_back(new frmHelp(QString(), owner, clsHelp::Book()));
     all.emplace_back(new frmWelcome(owner));
     all.emplace_back(new frmWizard(owner));
     all.emplace_back(new mdcCode(owner));

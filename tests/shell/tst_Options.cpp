@@ -85,12 +85,7 @@ protected:
         if (dlg->isVisible())
             dlg->reject();
     }
-    QStringList Prompts() const {
-        QStringList out;
-        for (const auto& s : box.shown)
-            out << s.prompt;
-        return out;
-    }
+    QStringList Prompts() const { return box.Prompts(); }
     // Every settings key that was written.
     QStringList Keys() const { return env.Ini()->allKeys(); }
 

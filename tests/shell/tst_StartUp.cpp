@@ -82,12 +82,7 @@ protected:
 
     void Store(const QString& key, const QString& value) { env.Ini()->setValue(key, value); }
     QString Stored(const QString& key) const { return env.Ini()->value(key).toString(); }
-    QStringList Prompts() const {
-        QStringList out;
-        for (const auto& s : box.shown)
-            out << s.prompt;
-        return out;
-    }
+    QStringList Prompts() const { return box.Prompts(); }
 
     TempSurroundings env;
     ScriptedMsgBox box;

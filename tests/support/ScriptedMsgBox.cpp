@@ -19,3 +19,10 @@ ScriptedMsgBox::ScriptedMsgBox() {
 }
 
 ScriptedMsgBox::~ScriptedMsgBox() { SetMsgBoxResponder({}); }
+
+QStringList ScriptedMsgBox::Prompts() const {
+    QStringList out;
+    for (const Shown& s : shown)
+        out << s.prompt;
+    return out;
+}

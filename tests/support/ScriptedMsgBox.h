@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <deque>
 
 class ScriptedMsgBox {
@@ -23,4 +24,6 @@ public:
     // Answers in order; when they run out, the first button is taken.
     std::deque<int> answers;
     QList<Shown> shown;
+    // The prompts of the boxes shown, in order.
+    QStringList Prompts() const;
 };
