@@ -2,7 +2,6 @@
 
 #include "EditorServices.h"
 
-#include "CallByName.h"
 #include "Err.h"
 #include "General.h"
 #include "Global.h"
@@ -80,10 +79,10 @@ QString ExplorerCaption() {
     return explorer->Widget()->windowTitle();
 }
 
-// The explorer's drag of a database node, read by member name.
+// The explorer's drag of a database node.
 bool ExplorerDragging() {
-    QObject* explorer = App().Explorer.object();
-    return explorer && CallByNameFor<bool>(explorer, "Dragging");
+    const ExplorerPane* explorer = App().ExplorerWindow();
+    return explorer && explorer->Dragging();
 }
 
 } // namespace
@@ -359,10 +358,10 @@ void mdcVexa::lvwVexa_DragDrop(QObject* source, const QPoint& pos) {
     try {
         ExplorerPane* explorer = App().ExplorerWindow();
         if (explorer && source == explorer->Tree(2) && ExplorerDragging()) {
-            CallByName(explorer->Widget(), "setDragging", Q_ARG(bool, false));
+            explorer->setDragging(false);
             QTreeWidgetItem* node = explorer->Tree(2)->currentItem();
             if (node) {
-                CallByName(explorer->Widget(), "tvwDBInteract", Q_ARG(QTreeWidgetItem*, node));
+                explorer->tvwDBInteract(node);
                 QTreeWidgetItem* hit = lvwVexa->itemAt(pos);
                 if (AddItems(node, hit ? lvwVexa->indexOfTopLevelItem(hit) : -1)) {
                     CheckWhereClause(node);

@@ -3,7 +3,7 @@
 
 #include "mdcCodeGen.h"
 
-#include "CallByName.h"
+#include "DocumentWindow.h"
 #include "CreateObject.h"
 #include "DBKey.h"
 #include "Err.h"
@@ -77,8 +77,9 @@ QTreeWidgetItem* mdcCodeGen::LastDBNode() const {
 }
 
 void mdcCodeGen::InitDBTree() {
-    connect(tvwDB, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { tvwDBInteract(node); });
-    connect(tvwDB, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { tvwDBInteract(node); });
+    // The tree's own events take the explorer's handling, whatever a test's explorer gives the editors.
+    connect(tvwDB, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { mdcCodeGen::tvwDBInteract(node); });
+    connect(tvwDB, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { mdcCodeGen::tvwDBInteract(node); });
     connect(tvwDB, &QTreeWidget::itemClicked, this, [this] { ToolBarStatus(); });
     auto* filter = new DBTreeEventFilter(this);
     tvwDB->installEventFilter(filter);
@@ -416,11 +417,10 @@ void mdcCodeGen::CloseDatabase() {
             if (App().MainForm) {
                 for (QMdiSubWindow* sub : App().MainForm->mdiArea->subWindowList()) {
                     QWidget* window = sub->widget();
-                    if (!window || !window->inherits(VexaEditorClass.toLatin1().constData()))
+                    auto* editor = dynamic_cast<DocumentWindow*>(window);
+                    if (!editor || !window->inherits(VexaEditorClass.toLatin1().constData()))
                         continue;
-                    const QVariant dirty = window->property("Dirty");
-                    const bool isDirty = dirty.isValid() ? dirty.toBool() : CallByNameFor<bool>(window, "Dirty");
-                    if (isDirty && !CallByNameFor<bool>(window, "SaveVexa")) {
+                    if (editor->Dirty() && !editor->Save()) {
                         saved = false;
                         break;
                     }
@@ -429,7 +429,7 @@ void mdcCodeGen::CloseDatabase() {
             if (saved) {
                 reader->CloseDatabase();
                 App().DBs->Remove(owner);
-                tvwDBInteract(tvwDB->currentItem());
+                mdcCodeGen::tvwDBInteract(tvwDB->currentItem());
                 App().WorkspaceDirty = true;
             }
         }

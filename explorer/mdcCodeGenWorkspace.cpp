@@ -3,7 +3,7 @@
 
 #include "mdcCodeGen.h"
 
-#include "CallByName.h"
+#include "DocumentWindow.h"
 #include "Err.h"
 #include "ExplorerServices.h"
 #include "FileOwners.h"
@@ -137,20 +137,18 @@ QString WhyNotOpened(const MsgBoxWitness& said) {
 
 // ---- Library windows ------------------------------------------------------
 
-// Called by name, as the item editors' own callers do.
 bool mdcCodeGen::CloseLibraryWindows(qint32 kind, const QString& libName) {
-    return CallByNameFor<bool>(this, "CloseAllLibraryWindows", Q_ARG(qint32, kind), Q_ARG(QString, libName));
+    return CloseAllLibraryWindows(kind, libName);
 }
 
 // Every changed data-object and template editor saves its item, in the order
 // the windows were opened; false at the first that is not saved.
 bool mdcCodeGen::SaveChangedEditors() {
     for (QMdiSubWindow* w : m_frame->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        QWidget* editor = w->widget();
-        if (w == m_window || !editor || !HasMember(editor, "Dirty") || !CallByNameFor<bool>(editor, "Dirty"))
+        auto* editor = dynamic_cast<DocumentWindow*>(w->widget());
+        if (w == m_window || !editor || !editor->Dirty())
             continue;
-        const char* save = HasMember(editor, "SaveVexa") ? "SaveVexa" : "SaveTmpl";
-        if (!CallByNameFor<bool>(editor, save))
+        if (!editor->Save())
             return false;
     }
     return true;
@@ -601,11 +599,10 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
                 MsgBoxWitness said;
                 try {
                     switch (e.fileType) {
-                    case ftAccessDB: CallByName(this, "OpenAccess", Q_ARG(bool, false), Q_ARG(QString, e.name)); break;
+                    case ftAccessDB: OpenAccess(false, e.name); break;
                     case ftVexaLib: OpenVexaLib(false, e.name); break;
                     case ftODBCDB:
-                        CallByName(this, "OpenODBC", Q_ARG(bool, false), Q_ARG(QString, e.name),
-                                   Q_ARG(QString, e.connect));
+                        OpenODBC(false, e.name, e.connect);
                         break;
                     case ftTmplLib: OpenTmplLib(false, e.name); break;
                     default: break;

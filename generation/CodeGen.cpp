@@ -1,7 +1,7 @@
 #include "CodeGen.h"
 
-#include "CallByName.h"
 #include "CodeOutput.h"
+#include "ExplorerPane.h"
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
@@ -148,8 +148,8 @@ std::shared_ptr<clsVexa> VexaFromDB(QTreeWidgetItem* node) {
             !node->parent()->parent() || KeyOf(node->parent()->parent()) == u"Root")
             return nullptr;
         clsApp& app = App();
-        if (QObject* explorer = app.Explorer.data(); explorer && HasMember(explorer, "tvwDBInteract"))
-            CallByName(explorer, "tvwDBInteract", Q_ARG(QTreeWidgetItem*, node));
+        if (ExplorerPane* explorer = app.ExplorerWindow())
+            explorer->tvwDBInteract(node);
         vexa = std::make_shared<clsVexa>();
         auto flds = std::make_shared<colVexaFlds>();
         const QString dbKey = General::GetDBName(KeyOf(node));

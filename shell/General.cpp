@@ -1,12 +1,12 @@
 #include "General.h"
 
+#include "CommandTargets.h"
 #include "ExplorerPane.h"
 #include "Global.h"
 #include "clsApp.h"
 #include "LogError.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
-#include "CallByName.h"
 #include "clsFocus.h"
 #include "mdfMain.h"
 
@@ -198,8 +198,8 @@ bool ActivateDocumentWindow(QMdiSubWindow* left) {
     else
         document->setFocus();
     // Already the area's active window, it is not told again: its tools are set here.
-    if (!changed && HasMember(document, "ToolBarStatus"))
-        CallByName(document, "ToolBarStatus");
+    if (!changed)
+        CommandTargets::RefreshTools(document);
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include "TRMenu.h"
 #include "clsRegSettings.h"
 #include "ExplorerPane.h"
-#include "CallByName.h"
 #include "CommandTargets.h"
 #include "clsMRU.h"
 #include "clsMenuCaptions.h"
@@ -133,22 +132,17 @@ void mdfMain::Form_Load() {
         // Recent entries reopen through the explorer's open commands, asking
         // them to put the entry first again.
         clsMRU::Openers open;
-        open.Access = [](bool store, const QString& name) {
-            CallByName(CommandTargets::Explorer(), "OpenAccess", Q_ARG(bool, store), Q_ARG(QString, name));
-        };
+        open.Access = [](bool store, const QString& name) { CommandTargets::RequireExplorer().OpenAccess(store, name); };
         open.VexaLib = [](bool store, const QString& name) {
-            CallByName(CommandTargets::Explorer(), "OpenVexaLib", Q_ARG(bool, store), Q_ARG(QString, name));
+            CommandTargets::RequireExplorer().OpenVexaLib(store, name);
         };
         open.ODBC = [](bool store, const QString& name, const QString& connect) {
-            CallByName(CommandTargets::Explorer(), "OpenODBC", Q_ARG(bool, store), Q_ARG(QString, name),
-                       Q_ARG(QString, connect));
+            CommandTargets::RequireExplorer().OpenODBC(store, name, connect);
         };
         open.TmplLib = [](bool store, const QString& name) {
-            CallByName(CommandTargets::Explorer(), "OpenTmplLib", Q_ARG(bool, store), Q_ARG(QString, name));
+            CommandTargets::RequireExplorer().OpenTmplLib(store, name);
         };
-        open.Workspace = [](const QString& name) {
-            CallByName(CommandTargets::Explorer(), "OpenWorkSpace", Q_ARG(QString, name));
-        };
+        open.Workspace = [](const QString& name) { CommandTargets::RequireExplorer().OpenWorkSpace(name); };
         app.MRUList->setOpeners(std::move(open));
     }
     if (app.WindowMenu) {
@@ -172,7 +166,7 @@ void mdfMain::ActivateExplorer() {
                 tree->setFocus();
                 break;
             }
-        CallByName(CommandTargets::Explorer(), "ToolBarStatus");
+        CommandTargets::RequireExplorer().ToolBarStatus();
         picDock_Resize();
         return;
     }

@@ -52,14 +52,14 @@ namespace {
 const QString kFruit = QStringLiteral(POLLARK_FIXTURES "/fruit.mdb").toLower();
 const QString kPubs = QStringLiteral("qmdsn - pubs");
 
-// The explorer with the drag flag and the node loading that the editor reads by name.
+// The explorer with the drag flag and the node loading that the editor calls.
 class DragExplorer : public mdcCodeGen {
     Q_OBJECT
 public:
     using mdcCodeGen::mdcCodeGen;
-    Q_INVOKABLE bool Dragging() const { return dragging; }
-    Q_INVOKABLE void setDragging(bool on) { dragging = on; }
-    Q_INVOKABLE void tvwDBInteract(QTreeWidgetItem* node) {
+    bool Dragging() const override { return dragging; }
+    void setDragging(bool on) override { dragging = on; }
+    void tvwDBInteract(QTreeWidgetItem* node) override {
         ++interactions;
         const QString key = clsKeyedTree::Key(node);
         if (auto db = App().DBs->Item(DBKey::Owner(key)))
