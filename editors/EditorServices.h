@@ -4,6 +4,8 @@
 // do nothing and report "not the find target".
 
 #include <QString>
+#include <QtGlobal>
+#include <functional>
 
 class QWidget;
 class clsTextBox;
@@ -28,5 +30,13 @@ bool HasFindString();
 void ResetFindAnchor();
 // Closes the Find and Replace dialogs.
 void CloseFindDialogs();
+
+// Removes an editor's item from its library, for both editors: the window's
+// save prompt first (2, cancelled: nothing more), then the library's own
+// removal under the busy pointer (false, refused: nothing more), then the
+// item's node leaves the explorer's tree of `tab` (1 data objects, 3
+// templates). True when the item is gone: the window then closes without asking.
+bool RemoveItem(qint32 tab, const QString& library, const QString& item, const std::function<qint32()>& checkDirty,
+                const std::function<bool(const QString&)>& removeFromLibrary);
 
 } // namespace EditorServices

@@ -437,19 +437,9 @@ void mdcTmpl::RemoveItem() {
     try {
         if (!m_lib || !m_tmpl)
             return;
-        const QString name = m_tmpl->Name();
-        if (CheckDirty() == 2)
+        if (!EditorServices::RemoveItem(3, m_lib->Name(), m_tmpl->Name(), [this] { return CheckDirty(); },
+                                        [this](const QString& name) { return m_lib->RemoveTmpl(name); }))
             return;
-        clsMousePointer pointer;
-        pointer.SetMouse(vbHourglass);
-        if (!m_lib->RemoveTmpl(name))
-            return;
-        if (ExplorerPane* explorer = App().ExplorerWindow())
-            if (auto* tree = dynamic_cast<clsKeyedTree*>(explorer->Tree(3))) {
-                const QString key = m_lib->Name() + QStringLiteral("|") + name;
-                if (tree->Find(key))
-                    tree->Remove(key);
-            }
         // The prompt has settled the text: the close asks nothing.
         m_dirty = false;
         Unload();

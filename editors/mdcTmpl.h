@@ -65,7 +65,6 @@ public:
     Q_INVOKABLE void HighLightLine(bool bUseStartPos);
     Q_INVOKABLE bool HoldEditStatus() const { return m_holdEditStatus; }
     Q_INVOKABLE void setHoldEditStatus(bool on) { m_holdEditStatus = on; }
-    Q_INVOKABLE bool HoldToolBarStatus() const { return m_holdToolBarStatus; }
     Q_INVOKABLE void setHoldToolBarStatus(bool on) { m_holdToolBarStatus = on; }
     Q_INVOKABLE void InitFonts() override;
     Q_INVOKABLE void InitSFList();

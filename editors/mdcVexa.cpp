@@ -510,21 +510,10 @@ void mdcVexa::RemoveItem() {
     try {
         if (!m_vexa || !m_vexaLib)
             return;
-        const QString name = m_vexa->Name();
-        if (CheckDirty() == 2)
+        if (!EditorServices::RemoveItem(1, m_vexaLib->Name(), m_vexa->Name(), [this] { return CheckDirty(); },
+                                        [this](const QString& name) { return m_vexaLib->RemoveVexa(name); }))
             return;
-        {
-            clsMousePointer mp;
-            mp.SetMouse(vbHourglass);
-            if (!m_vexaLib->RemoveVexa(name))
-                return;
-        }
-        if (ExplorerPane* explorer = App().ExplorerWindow())
-            if (auto* tree = dynamic_cast<clsKeyedTree*>(explorer->Tree(1))) {
-                const QString key = m_vexaLib->Name() + u'|' + name;
-                if (tree->Find(key))
-                    tree->Remove(key);
-            }
+        // The prompt has settled the data object: the close asks nothing.
         m_dirty = false;
         if (QMdiSubWindow* sub = SubWindow())
             sub->close();

@@ -57,8 +57,6 @@ public:
 
     // Takes picHolder back from the dock pane.
     void TakeBackHolder() override;
-    // The tree of the selected tab.
-    clsKeyedTree* SelectedTree() const { return TreeOfTab(SelectedTab()); }
     // As the frame and the editors see the explorer.
     QWidget* Widget() override { return this; }
     QWidget* Holder() const override { return picHolder; }
