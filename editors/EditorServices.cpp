@@ -56,9 +56,9 @@ void ResetFindAnchor() {
 
 void CloseFindDialogs() { FindDialogs::CloseAll(); }
 
-bool RemoveItem(qint32 tab, const QString& library, const QString& item, const std::function<qint32()>& checkDirty,
+bool RemoveItem(eExplorerTab tab, const QString& library, const QString& item, const std::function<eCheckDirty()>& checkDirty,
                 const std::function<bool(const QString&)>& removeFromLibrary) {
-    if (checkDirty() == 2)
+    if (checkDirty() == eCheckDirty::Cancelled)
         return false;
     {
         clsMousePointer pointer;

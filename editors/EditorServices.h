@@ -3,6 +3,9 @@
 // Without them (a window made outside the program's start-up) these routines
 // do nothing and report "not the find target".
 
+#include "DocumentWindow.h"
+#include "ExplorerPane.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -32,11 +35,10 @@ void ResetFindAnchor();
 void CloseFindDialogs();
 
 // Removes an editor's item from its library, for both editors: the window's
-// save prompt first (2, cancelled: nothing more), then the library's own
+// save prompt first (cancelled: nothing more), then the library's own
 // removal under the busy pointer (false, refused: nothing more), then the
-// item's node leaves the explorer's tree of `tab` (1 data objects, 3
-// templates). True when the item is gone: the window then closes without asking.
-bool RemoveItem(qint32 tab, const QString& library, const QString& item, const std::function<qint32()>& checkDirty,
+// item's node leaves the explorer's tree of `tab`. True when the item is gone: the window then closes without asking.
+bool RemoveItem(eExplorerTab tab, const QString& library, const QString& item, const std::function<eCheckDirty()>& checkDirty,
                 const std::function<bool(const QString&)>& removeFromLibrary);
 
 } // namespace EditorServices

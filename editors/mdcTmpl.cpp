@@ -371,24 +371,24 @@ void mdcTmpl::TextChanged(int position, int removed, int added) {
 
 // ---- Saving, removing, closing ----
 
-qint32 mdcTmpl::CheckDirty() {
+eCheckDirty mdcTmpl::CheckDirty() {
     try {
         if (!m_dirty)
-            return 0;
+            return eCheckDirty::Clean;
         const int answer = MsgBox(QStringLiteral("Do you want to save changes to Template '") + ItemName() +
                                       QStringLiteral("'?"),
                                   vbYesNoCancel | vbQuestion);
         if (answer == vbYes)
-            return SaveTmpl() ? 6 : 2;
+            return SaveTmpl() ? eCheckDirty::Saved : eCheckDirty::Cancelled;
         if (answer == vbNo) {
             m_dirty = false;
-            return 7;
+            return eCheckDirty::Discarded;
         }
-        return 2;
+        return eCheckDirty::Cancelled;
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_CheckDirty"));
         // A prompt that failed must not let the text go.
-        return 2;
+        return eCheckDirty::Cancelled;
     }
 }
 
@@ -437,7 +437,7 @@ void mdcTmpl::RemoveItem() {
     try {
         if (!m_lib || !m_tmpl)
             return;
-        if (!EditorServices::RemoveItem(3, m_lib->Name(), m_tmpl->Name(), [this] { return CheckDirty(); },
+        if (!EditorServices::RemoveItem(eExplorerTab::Tmpl, m_lib->Name(), m_tmpl->Name(), [this] { return CheckDirty(); },
                                         [this](const QString& name) { return m_lib->RemoveTmpl(name); }))
             return;
         // The prompt has settled the text: the close asks nothing.
@@ -456,7 +456,7 @@ bool mdcTmpl::Unload() {
 }
 
 void mdcTmpl::closeEvent(QCloseEvent* event) {
-    if (CheckDirty() == 2) {
+    if (CheckDirty() == eCheckDirty::Cancelled) {
         event->ignore();
         if (m_unloadMode != 0) {
             try {

@@ -56,7 +56,7 @@ public:
     QListWidget* lstSF = nullptr;
 
     // 0 unchanged, 6 saved, 7 discarded, 2 cancelled (also when the prompt failed).
-    Q_INVOKABLE qint32 CheckDirty();
+    Q_INVOKABLE eCheckDirty CheckDirty();
     Q_INVOKABLE void ColorCode(qint32 nStart, qint32 nStop) override;
     Q_INVOKABLE void ColorCodePaste();
     Q_INVOKABLE void CutText();

@@ -229,23 +229,23 @@ void mdcVexa::DisplayCaption() {
     }
 }
 
-qint32 mdcVexa::CheckDirty() {
+eCheckDirty mdcVexa::CheckDirty() {
     try {
         if (!m_dirty)
-            return 0;
+            return eCheckDirty::Clean;
         const int answer = MsgBox(QStringLiteral("Do you want to save changes to Data Object '") + ItemName() +
                                       QStringLiteral("'?"),
                                   vbYesNoCancel | vbQuestion);
         if (answer == vbCancel)
-            return 2;
+            return eCheckDirty::Cancelled;
         if (answer == vbYes)
-            return SaveVexa() ? 6 : 2;
+            return SaveVexa() ? eCheckDirty::Saved : eCheckDirty::Cancelled;
         m_dirty = false;
-        return 7;
+        return eCheckDirty::Discarded;
     } catch (...) {
         LogError(QStringLiteral("mdcVexa_CheckDirty"));
         // Nothing was saved: closing must not go ahead as though it had been.
-        return 2;
+        return eCheckDirty::Cancelled;
     }
 }
 
@@ -259,7 +259,7 @@ bool mdcVexa::Unload() {
 
 void mdcVexa::closeEvent(QCloseEvent* event) {
     try {
-        if (!m_unloaded && CheckDirty() == 2) {
+        if (!m_unloaded && CheckDirty() == eCheckDirty::Cancelled) {
             if (m_byProgram)
                 App().CancelClose = true;
             event->ignore();
@@ -357,9 +357,9 @@ void mdcVexa::FillFromVexa() {
 void mdcVexa::lvwVexa_DragDrop(QObject* source, const QPoint& pos) {
     try {
         ExplorerPane* explorer = App().ExplorerWindow();
-        if (explorer && source == explorer->Tree(2) && ExplorerDragging()) {
+        if (explorer && source == explorer->Tree(eExplorerTab::DB) && ExplorerDragging()) {
             explorer->setDragging(false);
-            QTreeWidgetItem* node = explorer->Tree(2)->currentItem();
+            QTreeWidgetItem* node = explorer->Tree(eExplorerTab::DB)->currentItem();
             if (node) {
                 explorer->tvwDBInteract(node);
                 QTreeWidgetItem* hit = lvwVexa->itemAt(pos);
@@ -510,7 +510,7 @@ void mdcVexa::RemoveItem() {
     try {
         if (!m_vexa || !m_vexaLib)
             return;
-        if (!EditorServices::RemoveItem(1, m_vexaLib->Name(), m_vexa->Name(), [this] { return CheckDirty(); },
+        if (!EditorServices::RemoveItem(eExplorerTab::Vexa, m_vexaLib->Name(), m_vexa->Name(), [this] { return CheckDirty(); },
                                         [this](const QString& name) { return m_vexaLib->RemoveVexa(name); }))
             return;
         // The prompt has settled the data object: the close asks nothing.
@@ -849,7 +849,7 @@ bool mdcVexa::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(event);
             ExplorerPane* explorer = App().ExplorerWindow();
-            const bool fromTree = explorer && e->source() == explorer->Tree(2);
+            const bool fromTree = explorer && e->source() == explorer->Tree(eExplorerTab::DB);
             const bool fromList = e->source() == lvwVexa && m_itemDragging;
             if (fromTree || fromList)
                 e->acceptProposedAction();

@@ -48,8 +48,7 @@ public:
     Q_INVOKABLE QString ItemName() const override;
 
     Q_INVOKABLE void DisplayCaption();
-    // 0 nothing to save, 6 saved, 7 discarded, 2 cancelled or not saved.
-    Q_INVOKABLE qint32 CheckDirty();
+    Q_INVOKABLE eCheckDirty CheckDirty();
     Q_INVOKABLE bool SaveVexa();
     bool Save() override { return SaveVexa(); }
     Q_INVOKABLE void SaveItemAs() override;

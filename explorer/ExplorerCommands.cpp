@@ -122,12 +122,12 @@ void NewTmplLib(const CommandContext&) { Explorer().NewTmplLib(); }
 // ID_NewWorkSpace: the workspace's save prompt, every changed item saved,
 // everything closed, then a new workspace in view.
 void NewWorkSpace(const CommandContext&) {
-    const qint32 answer = Explorer().WorkSpaceCheckDirty();
-    if (answer == 2)
+    const eCheckDirty answer = Explorer().WorkSpaceCheckDirty();
+    if (answer == eCheckDirty::Cancelled)
         return;
     if (!Explorer().SaveAll() || !Explorer().CloseAll()) {
         // The workspace answered No stays changed: nothing of it was dropped.
-        if (answer == 7)
+        if (answer == eCheckDirty::Discarded)
             App().WorkspaceDirty = true;
         return;
     }
@@ -171,10 +171,10 @@ void RefreshWorkSpace(const CommandContext&) {
         MsgBox(QStringLiteral("Quillmaker is unable to refresh an unsaved workspace!"), vbInformation | vbOKOnly);
     };
     switch (Explorer().WorkSpaceCheckDirty()) {
-    case 0:
-    case 6: reopen(); break;
-    case 2: unable(); break;
-    case 7:
+    case eCheckDirty::Clean:
+    case eCheckDirty::Saved: reopen(); break;
+    case eCheckDirty::Cancelled: unable(); break;
+    case eCheckDirty::Discarded:
         if (!IsBlank(app.WorkspaceFile)) {
             reopen();   // drops the changes the user chose not to keep
         } else {

@@ -291,7 +291,7 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     for (clsKeyedTree* tree : {tvwVexa, tvwDB, tvwTmpl}) {
-        const int kind = tree == tvwVexa ? 1 : tree == tvwDB ? 2 : 3;
+        const eExplorerTab kind = tree == tvwVexa ? eExplorerTab::Vexa : tree == tvwDB ? eExplorerTab::DB : eExplorerTab::Tmpl;
         if (watched == tree->viewport()) {
             const auto type = event->type();
             const bool isMouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
@@ -433,7 +433,7 @@ void mdcCodeGen::SetCaption(const QString& caption) {
     m_frame->picDock->setWindowTitle(caption);
 }
 
-void mdcCodeGen::TreeMouseUp(int kind) {
+void mdcCodeGen::TreeMouseUp(eExplorerTab kind) {
     if (!App().WorkspaceDocked && m_frame->mdiArea->activeSubWindow() != m_window) {
         m_window->show();
         m_frame->mdiArea->setActiveSubWindow(m_window);

@@ -61,7 +61,7 @@ public:
     QWidget* Widget() override { return this; }
     QWidget* Holder() const override { return picHolder; }
     QWidget* Tabs() const override;
-    QTreeWidget* Tree(qint32 tab) const override { return TreeOfTab(tab); }
+    QTreeWidget* Tree(eExplorerTab tab) const override { return TreeOfTab(static_cast<qint32>(tab)); }
 
     // Window.
     Q_INVOKABLE void ShowWorkSpace() override;
@@ -70,7 +70,7 @@ public:
     Q_INVOKABLE void setDragging(bool on) override { m_dragging = on; }
 
     // Workspace.
-    Q_INVOKABLE qint32 WorkSpaceCheckDirty() override;
+    Q_INVOKABLE eCheckDirty WorkSpaceCheckDirty() override;
     Q_INVOKABLE bool SaveWorkSpace() override;
     Q_INVOKABLE void OpenWorkSpace(QString file) override;
     Q_INVOKABLE bool SaveAll() override;
@@ -90,7 +90,7 @@ public:
     Q_INVOKABLE int tvwVexa_KeyPress(int KeyAscii) override;
     Q_INVOKABLE int tvwTmpl_KeyPress(int KeyAscii) override;
     // Right-button release (or the context-menu keys) on a tree: the deferred context menu.
-    void TreeMouseUp(int kind);
+    void TreeMouseUp(eExplorerTab kind);
     // The label-edit checks; the result is the edit's cancel flag.
     bool BeforeLabelEdit(clsKeyedTree* tree);
     bool AfterLabelEdit(clsKeyedTree* tree, const QString& NewString);

@@ -124,7 +124,7 @@ void mdcCodeGen::tvwDB_MouseUp(Qt::MouseButton button) {
                 frame->mdiArea->setActiveSubWindow(Window());
                 Window()->raise();
             }
-            App().PopUpMenuKind = 2;
+            App().PopUpMenuKind = static_cast<qint16>(eExplorerTab::DB);
             if (frame && frame->tmrPopUp)
                 frame->tmrPopUp->start();
         }

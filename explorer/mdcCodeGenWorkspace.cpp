@@ -383,25 +383,25 @@ bool mdcCodeGen::SaveAll() {
 
 // ---- The workspace --------------------------------------------------------
 
-qint32 mdcCodeGen::WorkSpaceCheckDirty() {
+eCheckDirty mdcCodeGen::WorkSpaceCheckDirty() {
     try {
         clsApp& app = App();
         if (!app.WorkspaceDirty)
-            return 0;
+            return eCheckDirty::Clean;
         const QString name = IsBlank(app.WorkspaceFile) ? QStringLiteral("New") : app.WorkspaceFile;
         const int answer = MsgBox(QStringLiteral("Do you want to save changes to Workspace '%1'?").arg(name),
                                   vbQuestion | vbYesNoCancel);
         if (answer == vbYes)
-            return SaveWorkSpace() ? vbYes : vbCancel;
+            return SaveWorkSpace() ? eCheckDirty::Saved : eCheckDirty::Cancelled;
         if (answer == vbNo) {
             app.WorkspaceDirty = false;
-            return vbNo;
+            return eCheckDirty::Discarded;
         }
-        return vbCancel;
+        return eCheckDirty::Cancelled;
     } catch (...) {
         // Nothing was saved: shut-down or a new workspace must not go on.
         LogError(QStringLiteral("mdcCodeGen_WorkSpaceCheckDirty"));
-        return vbCancel;
+        return eCheckDirty::Cancelled;
     }
 }
 
@@ -483,12 +483,12 @@ bool mdcCodeGen::SaveWorkSpace() {
 
 void mdcCodeGen::OpenWorkSpace(QString MRUName) {
     try {
-        const qint32 answer = WorkSpaceCheckDirty();
-        if (answer == vbCancel)
+        const eCheckDirty answer = WorkSpaceCheckDirty();
+        if (answer == eCheckDirty::Cancelled)
             return;
         // A No given to the workspace's prompt holds only when the workspace goes.
         auto keepChanged = [answer] {
-            if (answer == vbNo)
+            if (answer == eCheckDirty::Discarded)
                 App().WorkspaceDirty = true;
         };
         if (!SaveAll()) {

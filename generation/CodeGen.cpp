@@ -329,9 +329,11 @@ void GenCode() {
             QGuiApplication::clipboard()->setText(QString());
         }
         QString file = dlg->txtName->text().trimmed();
-        const QString msg = OutPutCode(*vexa, *tmpl, code, dlg->chkOutPut[0]->isChecked() ? 1 : 0,
-                                       dlg->chkOutPut[1]->isChecked() ? 1 : 0, dlg->chkOutPut[2]->isChecked() ? 1 : 0,
-                                       file, 1, dlg->OverwritePrompt());
+        eOutputs targets;
+        targets.setFlag(eOutput::Window, dlg->chkOutPut[0]->isChecked());
+        targets.setFlag(eOutput::Clipboard, dlg->chkOutPut[1]->isChecked());
+        targets.setFlag(eOutput::File, dlg->chkOutPut[2]->isChecked());
+        const QString msg = OutPutCode(*vexa, *tmpl, code, targets, file, 1, dlg->OverwritePrompt());
         busy.RestoreMouse();
         if (!msg.isEmpty())
             MsgBox(msg, vbInformation);

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QtGlobal>
 
+// What a save prompt came to: the message box's answers (Yes saved, No
+// discarded, Cancel or a save that failed), or Clean when nothing needed saving.
+enum class eCheckDirty : qint32 { Clean = 0, Cancelled = 2, Saved = 6, Discarded = 7 };
+
 // A window that sets the frame's tools for itself when it becomes active:
 // the explorer, the editors and the generated-code window.
 class ToolStateWindow {

@@ -14,6 +14,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
+// The explorer's tabs and their trees, numbered as the tab strip shows them.
+enum class eExplorerTab : qint32 { Vexa = 1, DB = 2, Tmpl = 3 };
+
 // The explorer's commands, as the dispatcher and the recent-files list call
 // them (CommandTargets::Explorer() gives the explorer or a test's stand-in).
 class ExplorerActions : public ToolStateWindow {
@@ -21,7 +24,7 @@ public:
     virtual void ShowWorkSpace() = 0;
 
     // Workspace.
-    virtual qint32 WorkSpaceCheckDirty() = 0;
+    virtual eCheckDirty WorkSpaceCheckDirty() = 0;
     virtual bool SaveWorkSpace() = 0;
     virtual void OpenWorkSpace(QString file) = 0;
     virtual bool SaveAll() = 0;
@@ -64,8 +67,7 @@ public:
     // frame's dock pane while it is docked.
     virtual QWidget* Holder() const = 0;
     virtual QWidget* Tabs() const = 0;
-    // The tree of a tab: 1 data objects, 2 databases, 3 templates.
-    virtual QTreeWidget* Tree(qint32 tab) const = 0;
+    virtual QTreeWidget* Tree(eExplorerTab tab) const = 0;
     // Its document window in the frame's documents area.
     virtual QMdiSubWindow* Window() const = 0;
     virtual qint32 SelectedTab() const = 0;

@@ -1,6 +1,7 @@
 #include "General.h"
 
 #include "CommandTargets.h"
+#include "DockGeometry.h"
 #include "ExplorerPane.h"
 #include "Global.h"
 #include "clsApp.h"
@@ -382,10 +383,10 @@ void PositionForm(QWidget* form) {
         return;
     }
     switch (frame->DockSide()) {
-    case 3: form->move(L + 10, y); break;
-    case 1: form->move(L + 10, y - P); break;
-    case 4: form->move(L + W - w - 10, y); break;
-    case 2: form->move(L + W - w - 10, y + P - h); break;
+    case DockGeometry::SideLeft: form->move(L + 10, y); break;
+    case DockGeometry::SideTop: form->move(L + 10, y - P); break;
+    case DockGeometry::SideRight: form->move(L + W - w - 10, y); break;
+    case DockGeometry::SideBottom: form->move(L + W - w - 10, y + P - h); break;
     default: break;
     }
 }

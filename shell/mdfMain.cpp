@@ -161,7 +161,7 @@ void mdfMain::ActivateExplorer() {
     if (!explorer)
         return;
     if (app.WorkspaceDocked) {
-        for (QTreeWidget* tree : {explorer->Tree(1), explorer->Tree(2), explorer->Tree(3)})
+        for (QTreeWidget* tree : {explorer->Tree(eExplorerTab::Vexa), explorer->Tree(eExplorerTab::DB), explorer->Tree(eExplorerTab::Tmpl)})
             if (tree->isVisible()) {
                 tree->setFocus();
                 break;
@@ -330,12 +330,12 @@ bool mdfMain::MDIForm_QueryUnload() {
         ExplorerPane* explorer = App().ExplorerWindow();
         if (!explorer)
             Raise(91, QStringLiteral("Object variable or With block variable not set"));
-        const qint32 answer = explorer->WorkSpaceCheckDirty();
-        if (answer == 2)
+        const eCheckDirty answer = explorer->WorkSpaceCheckDirty();
+        if (answer == eCheckDirty::Cancelled)
             return false;
         if (!explorer->CloseAll()) {
             // The program stays: a No given to the workspace's prompt does not hold.
-            if (answer == 7)
+            if (answer == eCheckDirty::Discarded)
                 App().WorkspaceDirty = true;
             return false;
         }

@@ -303,7 +303,7 @@ TEST_F(VexaEditor, ACancelledOrRefusedSaveLeavesTheDataObjectAsItWas) {
     // Yes at the prompt, then Cancel in the save dialog: 2, nothing taken, still changed.
     box.answers = {vbYes};
     files->Answers.push_back({});
-    EXPECT_EQ(w->CheckDirty(), 2);
+    EXPECT_EQ(w->CheckDirty(), eCheckDirty::Cancelled);
     EXPECT_EQ(vexa->VexaFlds()->Count(), 0);
     EXPECT_EQ(vexa->WhereClause(), "");
     EXPECT_TRUE(w->Dirty());
@@ -556,7 +556,7 @@ TEST_F(VexaEditor, CaptionNamesTheDataObjectAndItsLibrary) {
     EXPECT_EQ(w->SubWindow()->windowTitle(), "New Data Object - Library: Orders");
     w->setVexaLib(nullptr);
     EXPECT_EQ(w->SubWindow()->windowTitle(), "New Data Object");
-    EXPECT_EQ(w->CheckDirty(), 0);
+    EXPECT_EQ(w->CheckDirty(), eCheckDirty::Clean);
 }
 
 // Renders an editor with fields from the fixture and a proposed join to the

@@ -77,9 +77,9 @@ public:
             App().WorkspaceFile = savedAs;
         return !savedAs.isEmpty();
     }
-    qint32 WorkSpaceCheckDirty() override {
+    eCheckDirty WorkSpaceCheckDirty() override {
         calls << "WorkSpaceCheckDirty";
-        return checkDirty;
+        return static_cast<eCheckDirty>(checkDirty);
     }
     bool SaveAll() override {
         calls << "SaveAll";
