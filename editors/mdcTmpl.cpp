@@ -321,19 +321,15 @@ QString mdcTmpl::ItemName() const { return m_tmpl ? m_tmpl->Name() : QString(); 
 qint32 mdcTmpl::TextLength() const { return m_box ? m_box->TextLength() : 0; }
 
 void mdcTmpl::DisplayCaption() {
-    try {
-        const QString lib = LibraryName();
-        QString name = ItemName();
-        if (name.trimmed().isEmpty())
-            name = QStringLiteral("New Template");
-        const QString caption =
-            lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
-        setWindowTitle(caption);
-        if (m_window)
-            m_window->setWindowTitle(caption);
-    } catch (...) {
-        LogError(QStringLiteral("mdcTmpl_DisplayCaption"));
-    }
+    const QString lib = LibraryName();
+    QString name = ItemName();
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("New Template");
+    const QString caption =
+        lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
+    setWindowTitle(caption);
+    if (m_window)
+        m_window->setWindowTitle(caption);
 }
 
 void mdcTmpl::TextChanged(int position, int removed, int added) {
@@ -458,12 +454,8 @@ bool mdcTmpl::Unload() {
 void mdcTmpl::closeEvent(QCloseEvent* event) {
     if (CheckDirty() == eCheckDirty::Cancelled) {
         event->ignore();
-        if (m_unloadMode != 0) {
-            try {
-                App().CancelClose = true;
-            } catch (...) {
-            }
-        }
+        if (m_unloadMode != 0)
+            App().CancelClose = true;
         return;
     }
     event->accept();
@@ -507,14 +499,10 @@ void mdcTmpl::Form_Activate() {
 
 void mdcTmpl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    try {
-        txtTmpl->setGeometry(0, 0, width(), height());
-        // A window still loading is not the one the tools are for.
-        if (isVisible())
-            ToolBarStatus();
-    } catch (...) {
-        // A minimised window has no room: nothing to report.
-    }
+    txtTmpl->setGeometry(0, 0, width(), height());
+    // A window still loading is not the one the tools are for.
+    if (isVisible())
+        ToolBarStatus();
 }
 
 bool mdcTmpl::Minimised() const { return m_window ? m_window->isMinimized() : isMinimized(); }
@@ -747,22 +735,18 @@ bool mdcTmpl::TrapClipBoard(int& keyCode, Qt::KeyboardModifiers shift) {
 bool mdcTmpl::PopUpVisible() const { return !picPopUp->isHidden(); }
 
 void mdcTmpl::ShowSF() {
-    try {
-        const QRect caret = txtTmpl->cursorRect();
-        const QPoint at = txtTmpl->viewport()->mapTo(this, caret.topLeft());
-        int left = at.x();
-        if (left + picPopUp->width() > width())
-            left = width() - picPopUp->width();
-        int top = at.y() + static_cast<int>(std::lround(1.5 * fontMetrics().height()));
-        if (top + picPopUp->height() > height())
-            top = at.y() - picPopUp->height();
-        picPopUp->move(qMax(left, 0), qMax(top, 0));
-        lstSF->setCurrentRow(lstSF->count() > 0 ? 0 : -1);
-        picPopUp->show();
-        picPopUp->raise();
-    } catch (...) {
-        LogError(QStringLiteral("mdcTmpl_ShowSF"));
-    }
+    const QRect caret = txtTmpl->cursorRect();
+    const QPoint at = txtTmpl->viewport()->mapTo(this, caret.topLeft());
+    int left = at.x();
+    if (left + picPopUp->width() > width())
+        left = width() - picPopUp->width();
+    int top = at.y() + static_cast<int>(std::lround(1.5 * fontMetrics().height()));
+    if (top + picPopUp->height() > height())
+        top = at.y() - picPopUp->height();
+    picPopUp->move(qMax(left, 0), qMax(top, 0));
+    lstSF->setCurrentRow(lstSF->count() > 0 ? 0 : -1);
+    picPopUp->show();
+    picPopUp->raise();
 }
 
 void mdcTmpl::HideSF() { picPopUp->hide(); }

@@ -214,19 +214,15 @@ QString mdcVexa::LibraryName() const { return m_vexaLib ? m_vexaLib->Name() : QS
 QString mdcVexa::ItemName() const { return m_vexa ? m_vexa->Name() : QString(); }
 
 void mdcVexa::DisplayCaption() {
-    try {
-        QString name = ItemName();
-        const QString lib = LibraryName();
-        if (name.trimmed().isEmpty())
-            name = QStringLiteral("New Data Object");
-        const QString caption =
-            lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
-        setWindowTitle(caption);
-        if (QMdiSubWindow* sub = SubWindow())
-            sub->setWindowTitle(caption);
-    } catch (...) {
-        LogError(QStringLiteral("mdcVexa_DisplayCaption"));
-    }
+    QString name = ItemName();
+    const QString lib = LibraryName();
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("New Data Object");
+    const QString caption =
+        lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
+    setWindowTitle(caption);
+    if (QMdiSubWindow* sub = SubWindow())
+        sub->setWindowTitle(caption);
 }
 
 eCheckDirty mdcVexa::CheckDirty() {
