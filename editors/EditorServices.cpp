@@ -56,7 +56,8 @@ void ResetFindAnchor() {
 
 void CloseFindDialogs() { FindDialogs::CloseAll(); }
 
-bool RemoveItem(eExplorerTab tab, const QString& library, const QString& item, const std::function<eCheckDirty()>& checkDirty,
+bool RemoveItem(eExplorerTab tab, const QString& library, const QString& item,
+                const std::function<eCheckDirty()>& checkDirty,
                 const std::function<bool(const QString&)>& removeFromLibrary) {
     if (checkDirty() == eCheckDirty::Cancelled)
         return false;

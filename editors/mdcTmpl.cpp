@@ -433,8 +433,9 @@ void mdcTmpl::RemoveItem() {
     try {
         if (!m_lib || !m_tmpl)
             return;
-        if (!EditorServices::RemoveItem(eExplorerTab::Tmpl, m_lib->Name(), m_tmpl->Name(), [this] { return CheckDirty(); },
-                                        [this](const QString& name) { return m_lib->RemoveTmpl(name); }))
+        if (!EditorServices::RemoveItem(
+                eExplorerTab::Tmpl, m_lib->Name(), m_tmpl->Name(), [this] { return CheckDirty(); },
+                [this](const QString& name) { return m_lib->RemoveTmpl(name); }))
             return;
         // The prompt has settled the text: the close asks nothing.
         m_dirty = false;

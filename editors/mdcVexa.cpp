@@ -506,8 +506,9 @@ void mdcVexa::RemoveItem() {
     try {
         if (!m_vexa || !m_vexaLib)
             return;
-        if (!EditorServices::RemoveItem(eExplorerTab::Vexa, m_vexaLib->Name(), m_vexa->Name(), [this] { return CheckDirty(); },
-                                        [this](const QString& name) { return m_vexaLib->RemoveVexa(name); }))
+        if (!EditorServices::RemoveItem(
+                eExplorerTab::Vexa, m_vexaLib->Name(), m_vexa->Name(), [this] { return CheckDirty(); },
+                [this](const QString& name) { return m_vexaLib->RemoveVexa(name); }))
             return;
         // The prompt has settled the data object: the close asks nothing.
         m_dirty = false;

@@ -291,7 +291,9 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     for (clsKeyedTree* tree : {tvwVexa, tvwDB, tvwTmpl}) {
-        const eExplorerTab kind = tree == tvwVexa ? eExplorerTab::Vexa : tree == tvwDB ? eExplorerTab::DB : eExplorerTab::Tmpl;
+        const eExplorerTab kind = tree == tvwVexa ? eExplorerTab::Vexa
+                                  : tree == tvwDB ? eExplorerTab::DB
+                                                  : eExplorerTab::Tmpl;
         if (watched == tree->viewport()) {
             const auto type = event->type();
             const bool isMouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
@@ -326,7 +328,8 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
                         else
                             DblClickTmpl();
                     } catch (...) {
-                        LogError(vexa ? QStringLiteral("mdcCodeGen_DblClickVexa") : QStringLiteral("mdcCodeGen_DblClickTmpl"));
+                        LogError(vexa ? QStringLiteral("mdcCodeGen_DblClickVexa")
+                                      : QStringLiteral("mdcCodeGen_DblClickTmpl"));
                     }
                 }
                 break;

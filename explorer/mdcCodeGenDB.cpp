@@ -78,8 +78,9 @@ QTreeWidgetItem* mdcCodeGen::LastDBNode() const {
 
 void mdcCodeGen::InitDBTree() {
     // The tree's own events take the explorer's handling, whatever a test's explorer gives the editors.
-    connect(tvwDB, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { mdcCodeGen::tvwDBInteract(node); });
-    connect(tvwDB, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { mdcCodeGen::tvwDBInteract(node); });
+    const auto interact = [this](QTreeWidgetItem* node) { mdcCodeGen::tvwDBInteract(node); };
+    connect(tvwDB, &QTreeWidget::itemExpanded, this, interact);
+    connect(tvwDB, &QTreeWidget::itemCollapsed, this, interact);
     connect(tvwDB, &QTreeWidget::itemClicked, this, [this] { ToolBarStatus(); });
     auto* filter = new DBTreeEventFilter(this);
     tvwDB->installEventFilter(filter);

@@ -132,7 +132,9 @@ void mdfMain::Form_Load() {
         // Recent entries reopen through the explorer's open commands, asking
         // them to put the entry first again.
         clsMRU::Openers open;
-        open.Access = [](bool store, const QString& name) { CommandTargets::RequireExplorer().OpenAccess(store, name); };
+        open.Access = [](bool store, const QString& name) {
+            CommandTargets::RequireExplorer().OpenAccess(store, name);
+        };
         open.VexaLib = [](bool store, const QString& name) {
             CommandTargets::RequireExplorer().OpenVexaLib(store, name);
         };
@@ -161,8 +163,8 @@ void mdfMain::ActivateExplorer() {
     if (!explorer)
         return;
     if (app.WorkspaceDocked) {
-        for (QTreeWidget* tree : {explorer->Tree(eExplorerTab::Vexa), explorer->Tree(eExplorerTab::DB), explorer->Tree(eExplorerTab::Tmpl)})
-            if (tree->isVisible()) {
+        for (const eExplorerTab tab : {eExplorerTab::Vexa, eExplorerTab::DB, eExplorerTab::Tmpl})
+            if (QTreeWidget* tree = explorer->Tree(tab); tree->isVisible()) {
                 tree->setFocus();
                 break;
             }
