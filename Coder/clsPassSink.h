@@ -109,7 +109,6 @@ public:
         CopyChars(m_buf + m_w, p, n);
         m_w += n;
     }
-    void Broke() { m_gapBroken = true; }
     // Where the next character goes (after Room), and the place reached after raw writes from
     // there, with whether the text since the last token now ends token names.
     QChar* Cursor() const { return m_buf + m_w; }

@@ -1,6 +1,5 @@
 #include "EditorCommands.h"
 
-#include "CallByName.h"
 #include "FindDialogs.h"
 #include "General.h"
 #include "TextRanges.h"
@@ -12,6 +11,7 @@
 #include "colTmplLibs.h"
 #include "dlgDataTypeTrans.h"
 #include "mdcTmpl.h"
+#include "mdcVexa.h"
 #include "mdfMain.h"
 
 #include <QAbstractItemView>
@@ -80,7 +80,8 @@ void Cut(const CommandContext& c) {
 // selected fields.
 void Delete(const CommandContext& c) {
     if (c.Focus.Window == eFocusWindow::Vexa && qobject_cast<QAbstractItemView*>(c.Focus.ActiveControl)) {
-        CallByName(c.Focus.Document, "DeleteItems");
+        if (auto* w = qobject_cast<mdcVexa*>(c.Focus.Document))
+            w->DeleteItems();
         return;
     }
     clsRichTextBox* box = FocusedBox(c);
@@ -134,12 +135,14 @@ void Redo(const CommandContext& c) {
 
 // ID_Promote, ID_Demote: the focused data-object window moves its selected fields.
 void Promote(const CommandContext& c) {
-    if (c.Focus.Window == eFocusWindow::Vexa && c.Focus.Document)
-        CallByName(c.Focus.Document, "PromoteItems");
+    if (c.Focus.Window == eFocusWindow::Vexa)
+        if (auto* w = qobject_cast<mdcVexa*>(c.Focus.Document))
+            w->PromoteItems();
 }
 void Demote(const CommandContext& c) {
-    if (c.Focus.Window == eFocusWindow::Vexa && c.Focus.Document)
-        CallByName(c.Focus.Document, "DemoteItems");
+    if (c.Focus.Window == eFocusWindow::Vexa)
+        if (auto* w = qobject_cast<mdcVexa*>(c.Focus.Document))
+            w->DemoteItems();
 }
 
 // ID_Find, ID_Replace: dlgFind or dlgReplace on the active template window's text box.
@@ -188,8 +191,8 @@ void DataTypeTranslations(const CommandContext&) {
             lib->InitSF();
     if (frame)
         for (QMdiSubWindow* sub : frame->mdiArea->subWindowList())
-            if (QWidget* w = sub->widget(); w && w->inherits("mdcTmpl"))
-                CallByName(w, "InitSFList");
+            if (auto* w = qobject_cast<mdcTmpl*>(sub->widget()))
+                w->InitSFList();
 }
 
 } // namespace

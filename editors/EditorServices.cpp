@@ -1,8 +1,11 @@
 #include "EditorServices.h"
 
+#include "ExplorerPane.h"
 #include "FindDialogs.h"
 #include "clsApp.h"
 #include "clsFind.h"
+#include "clsKeyedTree.h"
+#include "clsMousePointer.h"
 #include "clsWindowMenu.h"
 
 // The shell's window list and find engine may be missing (a window made
@@ -52,5 +55,25 @@ void ResetFindAnchor() {
 }
 
 void CloseFindDialogs() { FindDialogs::CloseAll(); }
+
+bool RemoveItem(eExplorerTab tab, const QString& library, const QString& item,
+                const std::function<eCheckDirty()>& checkDirty,
+                const std::function<bool(const QString&)>& removeFromLibrary) {
+    if (checkDirty() == eCheckDirty::Cancelled)
+        return false;
+    {
+        clsMousePointer pointer;
+        pointer.SetMouse(vbHourglass);
+        if (!removeFromLibrary(item))
+            return false;
+    }
+    if (ExplorerPane* explorer = App().ExplorerWindow())
+        if (auto* tree = dynamic_cast<clsKeyedTree*>(explorer->Tree(tab))) {
+            const QString key = library + u'|' + item;
+            if (tree->Find(key))
+                tree->Remove(key);
+        }
+    return true;
+}
 
 } // namespace EditorServices

@@ -3,7 +3,12 @@
 // Without them (a window made outside the program's start-up) these routines
 // do nothing and report "not the find target".
 
+#include "DocumentWindow.h"
+#include "ExplorerPane.h"
+
 #include <QString>
+#include <QtGlobal>
+#include <functional>
 
 class QWidget;
 class clsTextBox;
@@ -28,5 +33,14 @@ bool HasFindString();
 void ResetFindAnchor();
 // Closes the Find and Replace dialogs.
 void CloseFindDialogs();
+
+// Removes an editor's item from its library, for both editors: the window's
+// save prompt first (cancelled: nothing more), then the library's own
+// removal under the busy pointer (false, refused: nothing more), then the
+// item's node leaves the explorer's tree of `tab`. True when the item is
+// gone: the window then closes without asking.
+bool RemoveItem(eExplorerTab tab, const QString& library, const QString& item,
+                const std::function<eCheckDirty()>& checkDirty,
+                const std::function<bool(const QString&)>& removeFromLibrary);
 
 } // namespace EditorServices

@@ -1,6 +1,6 @@
 #include "FindDialogs.h"
 
-#include "CallByName.h"
+#include "CommandTargets.h"
 #include "General.h"
 #include "clsApp.h"
 #include "clsFind.h"
@@ -120,7 +120,7 @@ void RefreshOwnerTools(const clsTextBox* box) {
     QWidget* owner = OwnerOf(box);
     const eFocusWindow kind = clsFocus::DocumentKind(owner);
     if (kind == eFocusWindow::Tmpl || kind == eFocusWindow::Vexa)
-        CallByName(owner, "ToolBarStatus");
+        CommandTargets::RefreshTools(owner);
 }
 
 QGroupBox* OptionsFrame(QWidget* parent, QCheckBox* chkFind[2]) {

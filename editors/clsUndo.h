@@ -94,7 +94,6 @@ public:
     // with the caret behind the name.
     void SmartField(const QString& sFieldName);
 
-    clsTextBox* TxtCtl() const { return m_txtCtl; }
     void setTxtCtl(clsTextBox* box) { m_txtCtl = box; }
     void setColorCode(ColorCodeFn colorCode) { m_colorCode = std::move(colorCode); }
     // Without it an entry of several stretches is changed through the box's

@@ -158,7 +158,7 @@ void dlgDataTypeTrans::cboSF_Click() {
         }
         cmdAct[3]->setEnabled(true);
         cmdAct[2]->setEnabled(true);
-        if (CheckDirty() == 2) {
+        if (CheckDirty() == eCheckDirty::Cancelled) {
             const QSignalBlocker block(cboSF);
             cboSF->setCurrentIndex(m_curIndex);
             return;
@@ -254,22 +254,22 @@ void dlgDataTypeTrans::Delete() {
     m_needRefresh = true;
 }
 
-qint32 dlgDataTypeTrans::CheckDirty() {
+eCheckDirty dlgDataTypeTrans::CheckDirty() {
     try {
         if (!m_transDirty)
-            return 0;
+            return eCheckDirty::Clean;
         const int answer = MsgBox(QStringLiteral("Do you want to save changes to Data Type Translation '") +
                                       CurName() + QStringLiteral("'?"),
                                   vbYesNoCancel | vbQuestion);
         if (answer == vbCancel)
-            return 2;
+            return eCheckDirty::Cancelled;
         if (answer == vbYes)
-            return Save() ? 6 : 2;
+            return Save() ? eCheckDirty::Saved : eCheckDirty::Cancelled;
         m_transDirty = false;
-        return 7;
+        return eCheckDirty::Discarded;
     } catch (...) {
         LogError(QStringLiteral("dlgDataTypeTrans_CheckDirty"));
-        return 2;
+        return eCheckDirty::Cancelled;
     }
 }
 
@@ -346,7 +346,7 @@ void dlgDataTypeTrans::cmdAct_Click(int index) {
     switch (index) {
     case 0: reject(); break;
     case 1:
-        if (CheckDirty() != 2)
+        if (CheckDirty() != eCheckDirty::Cancelled)
             NewDataTrans();
         break;
     case 2: Save(); break;
@@ -365,7 +365,7 @@ bool dlgDataTypeTrans::eventFilter(QObject* watched, QEvent* event) {
 
 void dlgDataTypeTrans::done(int result) {
     // Closing asks to save first; Cancel keeps the dialog open.
-    if (CheckDirty() == 2)
+    if (CheckDirty() == eCheckDirty::Cancelled)
         return;
     QDialog::done(result);
 }

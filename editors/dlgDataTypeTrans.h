@@ -4,6 +4,8 @@
 // per data type; ODBC types on the first page, Access types ("db…") on the
 // second. NeedRefresh tells the caller that the database was changed.
 
+#include "DocumentWindow.h"
+
 #include <QDialog>
 #include <QString>
 #include <QtGlobal>
@@ -39,7 +41,7 @@ public:
     qint32 CurIndex() const { return m_curIndex; }
 
     // 0 nothing to save, 6 saved, 7 changes dropped, 2 cancelled or not saved.
-    qint32 CheckDirty();
+    eCheckDirty CheckDirty();
 
     // The name prompt; the shared prompt of the program takes its place when
     // it is wired in. False when cancelled; `name` keeps what was typed.

@@ -321,19 +321,15 @@ QString mdcTmpl::ItemName() const { return m_tmpl ? m_tmpl->Name() : QString(); 
 qint32 mdcTmpl::TextLength() const { return m_box ? m_box->TextLength() : 0; }
 
 void mdcTmpl::DisplayCaption() {
-    try {
-        const QString lib = LibraryName();
-        QString name = ItemName();
-        if (name.trimmed().isEmpty())
-            name = QStringLiteral("New Template");
-        const QString caption =
-            lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
-        setWindowTitle(caption);
-        if (m_window)
-            m_window->setWindowTitle(caption);
-    } catch (...) {
-        LogError(QStringLiteral("mdcTmpl_DisplayCaption"));
-    }
+    const QString lib = LibraryName();
+    QString name = ItemName();
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("New Template");
+    const QString caption =
+        lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
+    setWindowTitle(caption);
+    if (m_window)
+        m_window->setWindowTitle(caption);
 }
 
 void mdcTmpl::TextChanged(int position, int removed, int added) {
@@ -371,24 +367,24 @@ void mdcTmpl::TextChanged(int position, int removed, int added) {
 
 // ---- Saving, removing, closing ----
 
-qint32 mdcTmpl::CheckDirty() {
+eCheckDirty mdcTmpl::CheckDirty() {
     try {
         if (!m_dirty)
-            return 0;
+            return eCheckDirty::Clean;
         const int answer = MsgBox(QStringLiteral("Do you want to save changes to Template '") + ItemName() +
                                       QStringLiteral("'?"),
                                   vbYesNoCancel | vbQuestion);
         if (answer == vbYes)
-            return SaveTmpl() ? 6 : 2;
+            return SaveTmpl() ? eCheckDirty::Saved : eCheckDirty::Cancelled;
         if (answer == vbNo) {
             m_dirty = false;
-            return 7;
+            return eCheckDirty::Discarded;
         }
-        return 2;
+        return eCheckDirty::Cancelled;
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_CheckDirty"));
         // A prompt that failed must not let the text go.
-        return 2;
+        return eCheckDirty::Cancelled;
     }
 }
 
@@ -437,19 +433,10 @@ void mdcTmpl::RemoveItem() {
     try {
         if (!m_lib || !m_tmpl)
             return;
-        const QString name = m_tmpl->Name();
-        if (CheckDirty() == 2)
+        if (!EditorServices::RemoveItem(
+                eExplorerTab::Tmpl, m_lib->Name(), m_tmpl->Name(), [this] { return CheckDirty(); },
+                [this](const QString& name) { return m_lib->RemoveTmpl(name); }))
             return;
-        clsMousePointer pointer;
-        pointer.SetMouse(vbHourglass);
-        if (!m_lib->RemoveTmpl(name))
-            return;
-        if (ExplorerPane* explorer = App().ExplorerWindow())
-            if (auto* tree = dynamic_cast<clsKeyedTree*>(explorer->Tree(3))) {
-                const QString key = m_lib->Name() + QStringLiteral("|") + name;
-                if (tree->Find(key))
-                    tree->Remove(key);
-            }
         // The prompt has settled the text: the close asks nothing.
         m_dirty = false;
         Unload();
@@ -466,14 +453,10 @@ bool mdcTmpl::Unload() {
 }
 
 void mdcTmpl::closeEvent(QCloseEvent* event) {
-    if (CheckDirty() == 2) {
+    if (CheckDirty() == eCheckDirty::Cancelled) {
         event->ignore();
-        if (m_unloadMode != 0) {
-            try {
-                App().CancelClose = true;
-            } catch (...) {
-            }
-        }
+        if (m_unloadMode != 0)
+            App().CancelClose = true;
         return;
     }
     event->accept();
@@ -517,14 +500,10 @@ void mdcTmpl::Form_Activate() {
 
 void mdcTmpl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    try {
-        txtTmpl->setGeometry(0, 0, width(), height());
-        // A window still loading is not the one the tools are for.
-        if (isVisible())
-            ToolBarStatus();
-    } catch (...) {
-        // A minimised window has no room: nothing to report.
-    }
+    txtTmpl->setGeometry(0, 0, width(), height());
+    // A window still loading is not the one the tools are for.
+    if (isVisible())
+        ToolBarStatus();
 }
 
 bool mdcTmpl::Minimised() const { return m_window ? m_window->isMinimized() : isMinimized(); }
@@ -757,22 +736,18 @@ bool mdcTmpl::TrapClipBoard(int& keyCode, Qt::KeyboardModifiers shift) {
 bool mdcTmpl::PopUpVisible() const { return !picPopUp->isHidden(); }
 
 void mdcTmpl::ShowSF() {
-    try {
-        const QRect caret = txtTmpl->cursorRect();
-        const QPoint at = txtTmpl->viewport()->mapTo(this, caret.topLeft());
-        int left = at.x();
-        if (left + picPopUp->width() > width())
-            left = width() - picPopUp->width();
-        int top = at.y() + static_cast<int>(std::lround(1.5 * fontMetrics().height()));
-        if (top + picPopUp->height() > height())
-            top = at.y() - picPopUp->height();
-        picPopUp->move(qMax(left, 0), qMax(top, 0));
-        lstSF->setCurrentRow(lstSF->count() > 0 ? 0 : -1);
-        picPopUp->show();
-        picPopUp->raise();
-    } catch (...) {
-        LogError(QStringLiteral("mdcTmpl_ShowSF"));
-    }
+    const QRect caret = txtTmpl->cursorRect();
+    const QPoint at = txtTmpl->viewport()->mapTo(this, caret.topLeft());
+    int left = at.x();
+    if (left + picPopUp->width() > width())
+        left = width() - picPopUp->width();
+    int top = at.y() + static_cast<int>(std::lround(1.5 * fontMetrics().height()));
+    if (top + picPopUp->height() > height())
+        top = at.y() - picPopUp->height();
+    picPopUp->move(qMax(left, 0), qMax(top, 0));
+    lstSF->setCurrentRow(lstSF->count() > 0 ? 0 : -1);
+    picPopUp->show();
+    picPopUp->raise();
 }
 
 void mdcTmpl::HideSF() { picPopUp->hide(); }

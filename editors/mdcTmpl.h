@@ -5,14 +5,15 @@
 // edits, and the window sets the shared command tools that apply to it.
 //
 // The window lives in a sub-window of the main frame's documents area. The
-// dispatcher, the explorer, printing and the options call its members by name,
-// so those are Q_INVOKABLE under their own names.
+// dispatcher and the explorer call it as a DocumentWindow, the options as a
+// FontedWindow.
 //
 // Every key, mouse and clipboard path of the QTextEdit that would change the
 // text past the undo buffer (Ctrl+V/X/Z/Y, Ctrl+K, Shift+Enter, middle-click
 // paste, text drags, its own context menu) is routed through the window's own
 // operations or stopped.
 
+#include "DocumentWindow.h"
 #include "SmartFieldColouring.h"
 #include "TextRanges.h"
 
@@ -38,7 +39,7 @@ namespace ReplaceAllRun {
 struct Plan;
 }
 
-class mdcTmpl : public QWidget {
+class mdcTmpl : public QWidget, public DocumentWindow, public FontedWindow {
     Q_OBJECT
 public:
     // Loads the window into the main frame's documents area, hidden, captioned
@@ -55,18 +56,17 @@ public:
     QListWidget* lstSF = nullptr;
 
     // 0 unchanged, 6 saved, 7 discarded, 2 cancelled (also when the prompt failed).
-    Q_INVOKABLE qint32 CheckDirty();
-    Q_INVOKABLE void ColorCode(qint32 nStart, qint32 nStop);
+    Q_INVOKABLE eCheckDirty CheckDirty();
+    Q_INVOKABLE void ColorCode(qint32 nStart, qint32 nStop) override;
     Q_INVOKABLE void ColorCodePaste();
     Q_INVOKABLE void CutText();
-    Q_INVOKABLE bool Dirty() const { return m_dirty; }
-    Q_INVOKABLE void setDirty(bool on) { m_dirty = on; }
+    Q_INVOKABLE bool Dirty() const override { return m_dirty; }
+    Q_INVOKABLE void setDirty(bool on) override { m_dirty = on; }
     Q_INVOKABLE void HighLightLine(bool bUseStartPos);
     Q_INVOKABLE bool HoldEditStatus() const { return m_holdEditStatus; }
     Q_INVOKABLE void setHoldEditStatus(bool on) { m_holdEditStatus = on; }
-    Q_INVOKABLE bool HoldToolBarStatus() const { return m_holdToolBarStatus; }
     Q_INVOKABLE void setHoldToolBarStatus(bool on) { m_holdToolBarStatus = on; }
-    Q_INVOKABLE void InitFonts();
+    Q_INVOKABLE void InitFonts() override;
     Q_INVOKABLE void InitSFList();
     Q_INVOKABLE void PasteText();
     Q_INVOKABLE void ReplaceText(const QString& sNewText);
@@ -74,19 +74,20 @@ public:
     // recorded as one entry, the text changed in one go.
     void ReplaceAllText(const ReplaceAllRun::Plan& plan);
     Q_INVOKABLE bool SaveTmpl();
+    bool Save() override { return SaveTmpl(); }
     Q_INVOKABLE void Undo();
     Q_INVOKABLE void Redo();
     Q_INVOKABLE QString WindowName() const { return m_windowName; }
     Q_INVOKABLE void setWindowName(const QString& name) { m_windowName = name; }
-    Q_INVOKABLE void ToolBarStatus();
-    Q_INVOKABLE void RemoveItem();
-    Q_INVOKABLE void SaveItemAs();
+    Q_INVOKABLE void ToolBarStatus() override;
+    Q_INVOKABLE void RemoveItem() override;
+    Q_INVOKABLE void SaveItemAs() override;
     Q_INVOKABLE void DisplayCaption();
     // The library's and the template's names ("" when none is set).
-    Q_INVOKABLE QString LibraryName() const;
-    Q_INVOKABLE QString ItemName() const;
+    Q_INVOKABLE QString LibraryName() const override;
+    Q_INVOKABLE QString ItemName() const override;
     // The length of the text in the box, as the colouring counts it.
-    Q_INVOKABLE qint32 TextLength() const;
+    Q_INVOKABLE qint32 TextLength() const override;
     // A close the program asks for (Close All, closing a library, shut-down):
     // the save prompt's Cancel keeps the window and sets CancelClose. True
     // when the window closed.

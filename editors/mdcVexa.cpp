@@ -2,7 +2,6 @@
 
 #include "EditorServices.h"
 
-#include "CallByName.h"
 #include "Err.h"
 #include "General.h"
 #include "Global.h"
@@ -80,10 +79,10 @@ QString ExplorerCaption() {
     return explorer->Widget()->windowTitle();
 }
 
-// The explorer's drag of a database node, read by member name.
+// The explorer's drag of a database node.
 bool ExplorerDragging() {
-    QObject* explorer = App().Explorer.object();
-    return explorer && CallByNameFor<bool>(explorer, "Dragging");
+    const ExplorerPane* explorer = App().ExplorerWindow();
+    return explorer && explorer->Dragging();
 }
 
 } // namespace
@@ -215,38 +214,34 @@ QString mdcVexa::LibraryName() const { return m_vexaLib ? m_vexaLib->Name() : QS
 QString mdcVexa::ItemName() const { return m_vexa ? m_vexa->Name() : QString(); }
 
 void mdcVexa::DisplayCaption() {
-    try {
-        QString name = ItemName();
-        const QString lib = LibraryName();
-        if (name.trimmed().isEmpty())
-            name = QStringLiteral("New Data Object");
-        const QString caption =
-            lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
-        setWindowTitle(caption);
-        if (QMdiSubWindow* sub = SubWindow())
-            sub->setWindowTitle(caption);
-    } catch (...) {
-        LogError(QStringLiteral("mdcVexa_DisplayCaption"));
-    }
+    QString name = ItemName();
+    const QString lib = LibraryName();
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("New Data Object");
+    const QString caption =
+        lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
+    setWindowTitle(caption);
+    if (QMdiSubWindow* sub = SubWindow())
+        sub->setWindowTitle(caption);
 }
 
-qint32 mdcVexa::CheckDirty() {
+eCheckDirty mdcVexa::CheckDirty() {
     try {
         if (!m_dirty)
-            return 0;
+            return eCheckDirty::Clean;
         const int answer = MsgBox(QStringLiteral("Do you want to save changes to Data Object '") + ItemName() +
                                       QStringLiteral("'?"),
                                   vbYesNoCancel | vbQuestion);
         if (answer == vbCancel)
-            return 2;
+            return eCheckDirty::Cancelled;
         if (answer == vbYes)
-            return SaveVexa() ? 6 : 2;
+            return SaveVexa() ? eCheckDirty::Saved : eCheckDirty::Cancelled;
         m_dirty = false;
-        return 7;
+        return eCheckDirty::Discarded;
     } catch (...) {
         LogError(QStringLiteral("mdcVexa_CheckDirty"));
         // Nothing was saved: closing must not go ahead as though it had been.
-        return 2;
+        return eCheckDirty::Cancelled;
     }
 }
 
@@ -260,7 +255,7 @@ bool mdcVexa::Unload() {
 
 void mdcVexa::closeEvent(QCloseEvent* event) {
     try {
-        if (!m_unloaded && CheckDirty() == 2) {
+        if (!m_unloaded && CheckDirty() == eCheckDirty::Cancelled) {
             if (m_byProgram)
                 App().CancelClose = true;
             event->ignore();
@@ -358,11 +353,11 @@ void mdcVexa::FillFromVexa() {
 void mdcVexa::lvwVexa_DragDrop(QObject* source, const QPoint& pos) {
     try {
         ExplorerPane* explorer = App().ExplorerWindow();
-        if (explorer && source == explorer->Tree(2) && ExplorerDragging()) {
-            CallByName(explorer->Widget(), "setDragging", Q_ARG(bool, false));
-            QTreeWidgetItem* node = explorer->Tree(2)->currentItem();
+        if (explorer && source == explorer->Tree(eExplorerTab::DB) && ExplorerDragging()) {
+            explorer->setDragging(false);
+            QTreeWidgetItem* node = explorer->Tree(eExplorerTab::DB)->currentItem();
             if (node) {
-                CallByName(explorer->Widget(), "tvwDBInteract", Q_ARG(QTreeWidgetItem*, node));
+                explorer->tvwDBInteract(node);
                 QTreeWidgetItem* hit = lvwVexa->itemAt(pos);
                 if (AddItems(node, hit ? lvwVexa->indexOfTopLevelItem(hit) : -1)) {
                     CheckWhereClause(node);
@@ -511,21 +506,11 @@ void mdcVexa::RemoveItem() {
     try {
         if (!m_vexa || !m_vexaLib)
             return;
-        const QString name = m_vexa->Name();
-        if (CheckDirty() == 2)
+        if (!EditorServices::RemoveItem(
+                eExplorerTab::Vexa, m_vexaLib->Name(), m_vexa->Name(), [this] { return CheckDirty(); },
+                [this](const QString& name) { return m_vexaLib->RemoveVexa(name); }))
             return;
-        {
-            clsMousePointer mp;
-            mp.SetMouse(vbHourglass);
-            if (!m_vexaLib->RemoveVexa(name))
-                return;
-        }
-        if (ExplorerPane* explorer = App().ExplorerWindow())
-            if (auto* tree = dynamic_cast<clsKeyedTree*>(explorer->Tree(1))) {
-                const QString key = m_vexaLib->Name() + u'|' + name;
-                if (tree->Find(key))
-                    tree->Remove(key);
-            }
+        // The prompt has settled the data object: the close asks nothing.
         m_dirty = false;
         if (QMdiSubWindow* sub = SubWindow())
             sub->close();
@@ -861,7 +846,7 @@ bool mdcVexa::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(event);
             ExplorerPane* explorer = App().ExplorerWindow();
-            const bool fromTree = explorer && e->source() == explorer->Tree(2);
+            const bool fromTree = explorer && e->source() == explorer->Tree(eExplorerTab::DB);
             const bool fromList = e->source() == lvwVexa && m_itemDragging;
             if (fromTree || fromList)
                 e->acceptProposedAction();

@@ -3,9 +3,9 @@
 // the list lvwVexa (taken from the database tree by drag and drop) and its
 // WHERE clause in the box txtVexa below the splitter. The list is the working
 // copy: the data object takes the fields and the clause only when it is
-// saved. The dispatcher, the explorer and printing call the members marked
-// Q_INVOKABLE by name.
+// saved. The dispatcher and the explorer call it as a DocumentWindow.
 
+#include "DocumentWindow.h"
 #include "clsVexaList.h"
 
 #include <QPoint>
@@ -22,7 +22,7 @@ class clsVexa;
 class clsVexaLib;
 class colVexaFlds;
 
-class mdcVexa : public QWidget {
+class mdcVexa : public QWidget, public DocumentWindow {
     Q_OBJECT
 public:
     explicit mdcVexa(QWidget* parent = nullptr);
@@ -40,24 +40,24 @@ public:
     std::shared_ptr<clsVexaLib> VexaLib() const { return m_vexaLib; }
     void setVexaLib(std::shared_ptr<clsVexaLib> lib);
 
-    Q_INVOKABLE bool Dirty() const { return m_dirty; }
+    Q_INVOKABLE bool Dirty() const override { return m_dirty; }
     Q_INVOKABLE void setDirty(bool on) { m_dirty = on; }
     Q_INVOKABLE QString WindowName() const { return m_windowName; }
     Q_INVOKABLE void setWindowName(const QString& name) { m_windowName = name; }
-    Q_INVOKABLE QString LibraryName() const;
-    Q_INVOKABLE QString ItemName() const;
+    Q_INVOKABLE QString LibraryName() const override;
+    Q_INVOKABLE QString ItemName() const override;
 
     Q_INVOKABLE void DisplayCaption();
-    // 0 nothing to save, 6 saved, 7 discarded, 2 cancelled or not saved.
-    Q_INVOKABLE qint32 CheckDirty();
+    Q_INVOKABLE eCheckDirty CheckDirty();
     Q_INVOKABLE bool SaveVexa();
-    Q_INVOKABLE void SaveItemAs();
-    Q_INVOKABLE void RemoveItem();
+    bool Save() override { return SaveVexa(); }
+    Q_INVOKABLE void SaveItemAs() override;
+    Q_INVOKABLE void RemoveItem() override;
     Q_INVOKABLE void DeleteItems();
     Q_INVOKABLE void PromoteItems();
     Q_INVOKABLE void DemoteItems();
-    Q_INVOKABLE void ShowProperties();
-    Q_INVOKABLE void ToolBarStatus();
+    Q_INVOKABLE void ShowProperties() override;
+    Q_INVOKABLE void ToolBarStatus() override;
     // Closing that the program starts (close all, closing a library, shut-down):
     // a cancel at the save prompt also sets CancelClose. False when it stayed open.
     Q_INVOKABLE bool Unload();

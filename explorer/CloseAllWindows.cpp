@@ -5,7 +5,6 @@
 #include "clsMousePointer.h"
 #include "mdcCodeGen.h"
 #include "mdfMain.h"
-#include "CallByName.h"
 
 #include <QDockWidget>
 #include <QMdiArea>
@@ -56,8 +55,8 @@ void CloseAllWindows() {
         }
         if (explorerShown)
             explorer->ToolBarStatus();
-        else if (frame && HasMember(frame, "ToolBarStatus"))
-            CallByName(frame, "ToolBarStatus");
+        else if (frame)
+            frame->ToolBarStatus();
     } catch (...) {
         LogError(QStringLiteral("mdcCodeGen_CloseAllWindows"));
     }

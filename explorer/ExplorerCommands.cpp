@@ -1,7 +1,7 @@
 #include "ExplorerCommands.h"
 
-#include "CallByName.h"
 #include "CommandTargets.h"
+#include "DocumentWindow.h"
 #include "ExplorerServices.h"
 #include "General.h"
 #include "MsgBox.h"
@@ -24,10 +24,11 @@
 
 namespace {
 
-using CommandTargets::Explorer;
+// The explorer, or the stand-in a test put there.
+ExplorerActions& Explorer() { return CommandTargets::RequireExplorer(); }
 
-// The explorer's member of that name, called on the explorer.
-void Call(const char* member) { CallByName(Explorer(), member); }
+// The focused editor as the commands see it.
+DocumentWindow& Document(const clsFocus& f) { return CommandTargets::RequireDocument(f.Document); }
 
 // The drop-down fall-back: the clicked tool's menu at the pointer.
 void DropDown(const CommandContext& c) {
@@ -41,11 +42,16 @@ bool NoNodeOrRoot(const clsFocus& f) {
 
 eFocusWindow DocumentKind(const clsFocus& f) { return clsFocus::DocumentKind(f.Document); }
 
-// The explorer's tree-key handler with Enter, which opens the selected item's editor.
-void PressEnter(const char* member) { CallByName(Explorer(), member, Q_ARG(qint32, 13)); }
+// The explorer's tree-key handler of a tab with Enter, which opens the selected item's editor.
+void PressEnter(int tab) {
+    if (tab == 1)
+        Explorer().tvwVexa_KeyPress(13);
+    else
+        Explorer().tvwTmpl_KeyPress(13);
+}
 
-void AddVexa(const CommandContext&) { Call("AddVexa"); }
-void AddTmpl(const CommandContext&) { Call("AddTmpl"); }
+void AddVexa(const CommandContext&) { Explorer().AddVexa(); }
+void AddTmpl(const CommandContext&) { Explorer().AddTmpl(); }
 
 // ID_CloseAll: every editor closes, asking to save, and every code window.
 void CloseAllWindows(const CommandContext&) { General::CloseAllWindows(); }
@@ -60,9 +66,12 @@ void RemoveSelected(const CommandContext& c) {
             DropDown(c);   // only ID_DDRemove has a menu
             return;
         }
-        static const char* const close[] = {"CloseVexaLib", "CloseDatabase", "CloseTmplLib"};
-        if (f.Tab >= 1 && f.Tab <= 3)
-            Call(close[f.Tab - 1]);
+        if (f.Tab == 1)
+            Explorer().CloseVexaLib();
+        else if (f.Tab == 2)
+            Explorer().CloseDatabase();
+        else if (f.Tab == 3)
+            Explorer().CloseTmplLib();
         return;
     }
     switch (DocumentKind(f)) {
@@ -78,7 +87,7 @@ void RemoveSelected(const CommandContext& c) {
         break;
     }
     case eFocusWindow::Vexa:
-    case eFocusWindow::Tmpl: CallByName(f.Document, "RemoveItem"); break;
+    case eFocusWindow::Tmpl: Document(f).RemoveItem(); break;
     default: break;
     }
 }
@@ -92,31 +101,38 @@ void NewSelected(const CommandContext& c) {
         DropDown(c);
         return;
     }
-    if (f.Tab == 1)
-        Call(NoNodeOrRoot(f) ? "NewVexaLib" : "NewVexa");
-    else if (f.Tab == 3)
-        Call(NoNodeOrRoot(f) ? "NewTmplLib" : "NewTmpl");
+    if (f.Tab == 1) {
+        if (NoNodeOrRoot(f))
+            Explorer().NewVexaLib();
+        else
+            Explorer().NewVexa();
+    } else if (f.Tab == 3) {
+        if (NoNodeOrRoot(f))
+            Explorer().NewTmplLib();
+        else
+            Explorer().NewTmpl();
+    }
 }
 
-void NewVexa(const CommandContext&) { Call("NewVexa"); }
-void NewVexaLib(const CommandContext&) { Call("NewVexaLib"); }
-void NewTmpl(const CommandContext&) { Call("NewTmpl"); }
-void NewTmplLib(const CommandContext&) { Call("NewTmplLib"); }
+void NewVexa(const CommandContext&) { Explorer().NewVexa(); }
+void NewVexaLib(const CommandContext&) { Explorer().NewVexaLib(); }
+void NewTmpl(const CommandContext&) { Explorer().NewTmpl(); }
+void NewTmplLib(const CommandContext&) { Explorer().NewTmplLib(); }
 
 // ID_NewWorkSpace: the workspace's save prompt, every changed item saved,
 // everything closed, then a new workspace in view.
 void NewWorkSpace(const CommandContext&) {
-    const qint32 answer = CallByNameFor<qint32>(Explorer(), "WorkSpaceCheckDirty");
-    if (answer == 2)
+    const eCheckDirty answer = Explorer().WorkSpaceCheckDirty();
+    if (answer == eCheckDirty::Cancelled)
         return;
-    if (!CallByNameFor<bool>(Explorer(), "SaveAll") || !CallByNameFor<bool>(Explorer(), "CloseAll")) {
+    if (!Explorer().SaveAll() || !Explorer().CloseAll()) {
         // The workspace answered No stays changed: nothing of it was dropped.
-        if (answer == 7)
+        if (answer == eCheckDirty::Discarded)
             App().WorkspaceDirty = true;
         return;
     }
-    Call("ClearWorkspace");
-    Call("ShowWorkSpace");
+    Explorer().ClearWorkspace();
+    Explorer().ShowWorkSpace();
     ExplorerServices::ShowTip(1);
 }
 
@@ -126,39 +142,39 @@ void OpenSelected(const CommandContext& c) {
     if (!f.ActiveControl)
         return;
     if (f.ExplorerFocus() && f.NodeKind == eExplorerNode::Item && (f.Tab == 1 || f.Tab == 3)) {
-        PressEnter(f.Tab == 1 ? "tvwVexa_KeyPress" : "tvwTmpl_KeyPress");
+        PressEnter(f.Tab);
         return;
     }
     DropDown(c);
 }
 
 void OpenAccess(const CommandContext&) {
-    CallByName(Explorer(), "OpenAccess", Q_ARG(bool, true), Q_ARG(QString, QString()));
+    Explorer().OpenAccess(true, QString());
 }
 void OpenODBC(const CommandContext&) {
-    CallByName(Explorer(), "OpenODBC", Q_ARG(bool, true), Q_ARG(QString, QString()), Q_ARG(QString, QString()));
+    Explorer().OpenODBC(true, QString(), QString());
 }
-void ViewVexa(const CommandContext&) { PressEnter("tvwVexa_KeyPress"); }
-void ViewTmpl(const CommandContext&) { PressEnter("tvwTmpl_KeyPress"); }
+void ViewVexa(const CommandContext&) { PressEnter(1); }
+void ViewTmpl(const CommandContext&) { PressEnter(3); }
 void OpenVexaLib(const CommandContext&) {
-    CallByName(Explorer(), "OpenVexaLib", Q_ARG(bool, true), Q_ARG(QString, QString()));
+    Explorer().OpenVexaLib(true, QString());
 }
 void OpenTmplLib(const CommandContext&) {
-    CallByName(Explorer(), "OpenTmplLib", Q_ARG(bool, true), Q_ARG(QString, QString()));
+    Explorer().OpenTmplLib(true, QString());
 }
-void OpenWorkSpace(const CommandContext&) { CallByName(Explorer(), "OpenWorkSpace", Q_ARG(QString, QString())); }
+void OpenWorkSpace(const CommandContext&) { Explorer().OpenWorkSpace(QString()); }
 
 void RefreshWorkSpace(const CommandContext&) {
     clsApp& app = App();
-    auto reopen = [&] { CallByName(Explorer(), "OpenWorkSpace", Q_ARG(QString, app.WorkspaceFile)); };
+    auto reopen = [&] { Explorer().OpenWorkSpace(app.WorkspaceFile); };
     auto unable = [] {
         MsgBox(QStringLiteral("Quillmaker is unable to refresh an unsaved workspace!"), vbInformation | vbOKOnly);
     };
-    switch (CallByNameFor<qint32>(Explorer(), "WorkSpaceCheckDirty")) {
-    case 0:
-    case 6: reopen(); break;
-    case 2: unable(); break;
-    case 7:
+    switch (Explorer().WorkSpaceCheckDirty()) {
+    case eCheckDirty::Clean:
+    case eCheckDirty::Saved: reopen(); break;
+    case eCheckDirty::Cancelled: unable(); break;
+    case eCheckDirty::Discarded:
         if (!IsBlank(app.WorkspaceFile)) {
             reopen();   // drops the changes the user chose not to keep
         } else {
@@ -170,7 +186,7 @@ void RefreshWorkSpace(const CommandContext&) {
     }
 }
 
-void SaveWorkSpace(const CommandContext&) { CallByNameFor<bool>(Explorer(), "SaveWorkSpace"); }
+void SaveWorkSpace(const CommandContext&) { Explorer().SaveWorkSpace(); }
 
 // ID_SaveWorkSpaceAs: saving with no file asks for one; a cancelled or failed
 // save keeps the file the workspace had. Meanwhile the saves of libraries and
@@ -185,7 +201,7 @@ void SaveWorkSpaceAs(const CommandContext&) {
     } savingAs(app, before);
     app.WorkspaceFile.clear();
     try {
-        CallByNameFor<bool>(Explorer(), "SaveWorkSpace");
+        Explorer().SaveWorkSpace();
     } catch (...) {
         if (app.WorkspaceFile.isEmpty())
             app.WorkspaceFile = before;
@@ -195,32 +211,32 @@ void SaveWorkSpaceAs(const CommandContext&) {
         app.WorkspaceFile = before;
 }
 
-void CloseDatabase(const CommandContext&) { Call("CloseDatabase"); }
-void CloseVexaLib(const CommandContext&) { Call("CloseVexaLib"); }
-void CloseTmplLib(const CommandContext&) { Call("CloseTmplLib"); }
+void CloseDatabase(const CommandContext&) { Explorer().CloseDatabase(); }
+void CloseVexaLib(const CommandContext&) { Explorer().CloseVexaLib(); }
+void CloseTmplLib(const CommandContext&) { Explorer().CloseTmplLib(); }
 
 void RemoveVexa(const CommandContext& c) {
     if (c.Focus.ExplorerFocus())
-        Call("RemoveItem");
+        Explorer().RemoveItem();
     else if (DocumentKind(c.Focus) == eFocusWindow::Vexa)
-        CallByName(c.Focus.Document, "RemoveItem");
+        Document(c.Focus).RemoveItem();
 }
 
 void RemoveTmpl(const CommandContext& c) {
     if (c.Focus.ExplorerFocus())
-        Call("RemoveItem");
+        Explorer().RemoveItem();
     else if (DocumentKind(c.Focus) == eFocusWindow::Tmpl)
-        CallByName(c.Focus.Document, "RemoveItem");
+        Document(c.Focus).RemoveItem();
 }
 
 void ShowProperties(const CommandContext& c) {
     if (c.Focus.ExplorerFocus())
-        Call("ShowDBProps");
+        Explorer().ShowDBProps();
     else if (DocumentKind(c.Focus) == eFocusWindow::Vexa)
-        CallByName(c.Focus.Document, "ShowProperties");
+        Document(c.Focus).ShowProperties();
 }
 
-void ShowWorkSpace(const CommandContext&) { Call("ShowWorkSpace"); }
+void ShowWorkSpace(const CommandContext&) { Explorer().ShowWorkSpace(); }
 
 // The node of an item under its library's node, by their texts.
 QTreeWidgetItem* ItemNode(const QTreeWidget* tree, const QString& library, const QString& item) {
@@ -323,7 +339,7 @@ void Save(const CommandContext& c) {
             // The changed editor of that item of that library saves it; else the library does.
             if (QWidget* editor = CommandTargets::FindEditor(vexa ? eFocusWindow::Vexa : eFocusWindow::Tmpl, s.library,
                                                              s.item, true)) {
-                CallByNameFor<bool>(editor, vexa ? "SaveVexa" : "SaveTmpl");
+                CommandTargets::RequireDocument(editor).Save();
             } else if (vexa) {
                 if (auto lib = app.VexaLibs->Item(s.library))
                     lib->SaveVexa(dialog, s.item);
@@ -334,8 +350,8 @@ void Save(const CommandContext& c) {
         return;
     }
     switch (DocumentKind(f)) {
-    case eFocusWindow::Vexa: CallByNameFor<bool>(f.Document, "SaveVexa"); break;
-    case eFocusWindow::Tmpl: CallByNameFor<bool>(f.Document, "SaveTmpl"); break;
+    case eFocusWindow::Vexa:
+    case eFocusWindow::Tmpl: Document(f).Save(); break;
     default: break;
     }
 }
@@ -353,14 +369,14 @@ void SaveAs(const CommandContext& c) {
                                            : CommandTargets::FindEditor(f.Tab == 1 ? eFocusWindow::Vexa : eFocusWindow::Tmpl,
                                                                         s.library, s.item, true);
         if (editor)
-            CallByName(editor, "SaveItemAs");
+            CommandTargets::RequireDocument(editor).SaveItemAs();
         else
-            Call("SaveItemAs");
+            Explorer().SaveItemAs();
         return;
     }
     const eFocusWindow kind = DocumentKind(f);
     if (kind == eFocusWindow::Vexa || kind == eFocusWindow::Tmpl)
-        CallByName(f.Document, "SaveItemAs");
+        Document(f).SaveItemAs();
 }
 
 } // namespace

@@ -18,7 +18,6 @@ public:
 
     // True unless the prompt ended with OK.
     bool DlgCancel() const { return m_cancel; }
-    void setDlgCancel(bool cancel) { m_cancel = cancel; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

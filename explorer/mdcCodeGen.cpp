@@ -11,7 +11,6 @@
 #include "LogError.h"
 #include "clsRegSettings.h"
 #include "mdfMain.h"
-#include "CallByName.h"
 #include "ExplorerServices.h"
 #include "General.h"
 #include "MsgBox.h"
@@ -302,7 +301,9 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     for (clsKeyedTree* tree : {tvwVexa, tvwDB, tvwTmpl}) {
-        const int kind = tree == tvwVexa ? 1 : tree == tvwDB ? 2 : 3;
+        const eExplorerTab kind = tree == tvwVexa ? eExplorerTab::Vexa
+                                  : tree == tvwDB ? eExplorerTab::DB
+                                                  : eExplorerTab::Tmpl;
         if (watched == tree->viewport()) {
             const auto type = event->type();
             const bool isMouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
@@ -330,13 +331,15 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
                 break;
             case QEvent::MouseButtonDblClick:
                 if (tree != tvwDB && mouse->button() == Qt::LeftButton) {
-                    const char* member = tree == tvwVexa ? "DblClickVexa" : "DblClickTmpl";
+                    const bool vexa = tree == tvwVexa;
                     try {
-                        // The item editors answer it; until they join, a double click opens nothing.
-                        if (HasMember(this, member))
-                            CallByName(this, member);
+                        if (vexa)
+                            DblClickVexa();
+                        else
+                            DblClickTmpl();
                     } catch (...) {
-                        LogError(QStringLiteral("mdcCodeGen_") + QLatin1String(member));
+                        LogError(vexa ? QStringLiteral("mdcCodeGen_DblClickVexa")
+                                      : QStringLiteral("mdcCodeGen_DblClickTmpl"));
                     }
                 }
                 break;
@@ -399,8 +402,8 @@ void mdcCodeGen::QueryUnload() {
         // the selection of the explorer the user closed.
         if (General::ActivateWindowLeft(m_window))
             return;
-        if (m_frame->mdiArea->subWindowList().size() <= 1 && HasMember(m_frame, "ToolBarStatus"))
-            CallByName(m_frame, "ToolBarStatus");
+        if (m_frame->mdiArea->subWindowList().size() <= 1)
+            m_frame->ToolBarStatus();
     } catch (...) {
         LogError(QStringLiteral("mdcCodeGen_QueryUnload"));
     }
@@ -443,7 +446,7 @@ void mdcCodeGen::SetCaption(const QString& caption) {
     m_frame->picDock->setWindowTitle(caption);
 }
 
-void mdcCodeGen::TreeMouseUp(int kind) {
+void mdcCodeGen::TreeMouseUp(eExplorerTab kind) {
     if (!App().WorkspaceDocked && m_frame->mdiArea->activeSubWindow() != m_window) {
         m_window->show();
         m_frame->mdiArea->setActiveSubWindow(m_window);
@@ -515,7 +518,7 @@ int mdcCodeGen::tvwVexa_KeyPress(int KeyAscii) {
             const QString key = clsKeyedTree::Key(node);
             const QString lib = General::GetDBName(key);
             if (key != QLatin1String("Root") && key != lib && !IsBlank(lib) && App().VexaLibs->Item(lib))
-                CallByName(this, "DisplayVexa", Q_ARG(QString, lib), Q_ARG(QString, node->text(0)));
+                DisplayVexa(lib, node->text(0));
         }
     } catch (...) {
         LogError(QStringLiteral("mdcCodeGen_tvwVexa_KeyPress"));
@@ -532,7 +535,7 @@ int mdcCodeGen::tvwTmpl_KeyPress(int KeyAscii) {
             const QString key = clsKeyedTree::Key(node);
             const QString lib = General::GetDBName(key);
             if (key != QLatin1String("Root") && key != lib && !IsBlank(lib) && App().TmplLibs->Item(lib))
-                CallByName(this, "DisplayTmpl", Q_ARG(QString, lib), Q_ARG(QString, node->text(0)));
+                DisplayTmpl(lib, node->text(0));
         }
     } catch (...) {
         LogError(QStringLiteral("mdcCodeGen_tvwTmpl_KeyPress"));
@@ -574,14 +577,10 @@ bool mdcCodeGen::AfterLabelEdit(clsKeyedTree* tree, const QString& NewString) {
         tree->setFocus();
         return true;
     }
-    const char* member = vexa ? "RenameVexa" : "RenameTmpl";
     try {
-        // The rename lives with the items; until it joins, a label keeps its name.
-        if (!HasMember(this, member))
-            return true;
-        return CallByNameFor<bool>(this, member, Q_ARG(bool, false), Q_ARG(QString, NewString));
+        return vexa ? RenameVexa(false, NewString) : RenameTmpl(false, NewString);
     } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_") + QLatin1String(member));
+        LogError(vexa ? QStringLiteral("mdcCodeGen_RenameVexa") : QStringLiteral("mdcCodeGen_RenameTmpl"));
         return true;
     }
 }

@@ -3,9 +3,9 @@
 // on picHolder, which lives in the explorer's own document window while the
 // explorer floats and in the main frame's dock pane while it is docked.
 //
-// The members that the dispatcher, start-up and other windows call by name
-// are Q_INVOKABLE. A key code that a handler may change is passed in and
-// handed back as the result.
+// The dispatcher, start-up and other windows call it through ExplorerPane
+// and ExplorerActions; those members stay Q_INVOKABLE for scripted callers.
+// A key code that a handler may change is passed in and handed back as the result.
 
 #include "ExplorerPane.h"
 // The trees are keyed trees; callers use them as QTreeWidgets too.
@@ -57,42 +57,40 @@ public:
 
     // Takes picHolder back from the dock pane.
     void TakeBackHolder() override;
-    // The tree of the selected tab.
-    clsKeyedTree* SelectedTree() const { return TreeOfTab(SelectedTab()); }
     // As the frame and the editors see the explorer.
     QWidget* Widget() override { return this; }
     QWidget* Holder() const override { return picHolder; }
     QWidget* Tabs() const override;
-    QTreeWidget* Tree(qint32 tab) const override { return TreeOfTab(tab); }
+    QTreeWidget* Tree(eExplorerTab tab) const override { return TreeOfTab(static_cast<qint32>(tab)); }
 
     // Window.
     Q_INVOKABLE void ShowWorkSpace() override;
     Q_INVOKABLE void ToolBarStatus() override;
-    Q_INVOKABLE bool Dragging() const { return m_dragging; }
-    Q_INVOKABLE void setDragging(bool on) { m_dragging = on; }
+    Q_INVOKABLE bool Dragging() const override { return m_dragging; }
+    Q_INVOKABLE void setDragging(bool on) override { m_dragging = on; }
 
     // Workspace.
-    Q_INVOKABLE qint32 WorkSpaceCheckDirty() override;
-    Q_INVOKABLE bool SaveWorkSpace();
+    Q_INVOKABLE eCheckDirty WorkSpaceCheckDirty() override;
+    Q_INVOKABLE bool SaveWorkSpace() override;
     Q_INVOKABLE void OpenWorkSpace(QString file) override;
-    Q_INVOKABLE bool SaveAll();
+    Q_INVOKABLE bool SaveAll() override;
     Q_INVOKABLE bool CloseAll() override;
     Q_INVOKABLE void ClearWorkspace() override;
 
     // Libraries.
-    Q_INVOKABLE void NewVexaLib();
-    Q_INVOKABLE void NewTmplLib();
-    Q_INVOKABLE void OpenVexaLib(bool bStoreMRU, QString MRUName);
-    Q_INVOKABLE void OpenTmplLib(bool bStoreMRU, QString MRUName);
-    Q_INVOKABLE void CloseVexaLib();
-    Q_INVOKABLE void CloseTmplLib();
+    Q_INVOKABLE void NewVexaLib() override;
+    Q_INVOKABLE void NewTmplLib() override;
+    Q_INVOKABLE void OpenVexaLib(bool bStoreMRU, QString MRUName) override;
+    Q_INVOKABLE void OpenTmplLib(bool bStoreMRU, QString MRUName) override;
+    Q_INVOKABLE void CloseVexaLib() override;
+    Q_INVOKABLE void CloseTmplLib() override;
 
     // Tree keys: Enter (13) opens the selected item; the result is the key
     // code left for the tree (0 when consumed).
-    Q_INVOKABLE int tvwVexa_KeyPress(int KeyAscii);
-    Q_INVOKABLE int tvwTmpl_KeyPress(int KeyAscii);
+    Q_INVOKABLE int tvwVexa_KeyPress(int KeyAscii) override;
+    Q_INVOKABLE int tvwTmpl_KeyPress(int KeyAscii) override;
     // Right-button release (or the context-menu keys) on a tree: the deferred context menu.
-    void TreeMouseUp(int kind);
+    void TreeMouseUp(eExplorerTab kind);
     // The label-edit checks; the result is the edit's cancel flag.
     bool BeforeLabelEdit(clsKeyedTree* tree);
     bool AfterLabelEdit(clsKeyedTree* tree, const QString& NewString);
@@ -108,12 +106,12 @@ public:
 
     // Databases (explorer/mdcCodeGenDB.cpp): opening Access files and ODBC
     // data sources, the database tree's events, properties and closing.
-    // Called by name from the dispatcher, the recent-files list and the workspace.
-    Q_INVOKABLE void OpenAccess(bool bStoreMRU, QString MRUName);
-    Q_INVOKABLE void OpenODBC(bool bStoreMRU, QString MRUDBName, QString MRUName);
-    Q_INVOKABLE void ShowDBProps();
-    Q_INVOKABLE void CloseDatabase();
-    Q_INVOKABLE void tvwDBInteract(QTreeWidgetItem* node);
+    // Called by the dispatcher, the recent-files list and the workspace.
+    Q_INVOKABLE void OpenAccess(bool bStoreMRU, QString MRUName) override;
+    Q_INVOKABLE void OpenODBC(bool bStoreMRU, QString MRUDBName, QString MRUName) override;
+    Q_INVOKABLE void ShowDBProps() override;
+    Q_INVOKABLE void CloseDatabase() override;
+    Q_INVOKABLE void tvwDBInteract(QTreeWidgetItem* node) override;
     // tvwDB as the keyed tree the readers fill.
     clsKeyedTree* DBTree() const;
     // The last node handled while selected; none once it has left the tree.
@@ -138,22 +136,23 @@ public:
     // Items: opening editors, new, add, remove, rename, save as
     // (explorer/mdcCodeGenItems.cpp). A kind is a tab number: 1 data
     // objects, 3 templates. The rename members take the label edit's cancel
-    // flag and give it back.
-    Q_INVOKABLE void DisplayVexa(QString sLibName, QString sName);
-    Q_INVOKABLE void DisplayTmpl(QString sLibName, QString sName);
+    // flag and give it back. Opening, renaming and closing an item's windows
+    // are virtual: a test's explorer answers them from a script.
+    Q_INVOKABLE virtual void DisplayVexa(QString sLibName, QString sName);
+    Q_INVOKABLE virtual void DisplayTmpl(QString sLibName, QString sName);
     Q_INVOKABLE void DblClickVexa();
     Q_INVOKABLE void DblClickTmpl();
-    Q_INVOKABLE bool CloseAllLibraryWindows(qint32 nKind, QString sLibName);
+    Q_INVOKABLE virtual bool CloseAllLibraryWindows(qint32 nKind, QString sLibName);
     Q_INVOKABLE bool CloseVexaWindow(QString sLibName, QString sName);
     Q_INVOKABLE bool CloseTmplWindow(QString sLibName, QString sName);
-    Q_INVOKABLE void NewVexa();
-    Q_INVOKABLE void NewTmpl();
-    Q_INVOKABLE void AddVexa();
-    Q_INVOKABLE void AddTmpl();
-    Q_INVOKABLE void RemoveItem();
-    Q_INVOKABLE bool RenameVexa(bool bCancel, QString sNewText);
-    Q_INVOKABLE bool RenameTmpl(bool bCancel, QString sNewText);
-    Q_INVOKABLE void SaveItemAs();
+    Q_INVOKABLE void NewVexa() override;
+    Q_INVOKABLE void NewTmpl() override;
+    Q_INVOKABLE void AddVexa() override;
+    Q_INVOKABLE void AddTmpl() override;
+    Q_INVOKABLE void RemoveItem() override;
+    Q_INVOKABLE virtual bool RenameVexa(bool bCancel, QString sNewText);
+    Q_INVOKABLE virtual bool RenameTmpl(bool bCancel, QString sNewText);
+    Q_INVOKABLE void SaveItemAs() override;
     // End of the items block.
 
 protected:

@@ -3,7 +3,7 @@
 
 #include "mdcCodeGen.h"
 
-#include "CallByName.h"
+#include "DocumentWindow.h"
 #include "CreateObject.h"
 #include "DBKey.h"
 #include "Err.h"
@@ -77,8 +77,10 @@ QTreeWidgetItem* mdcCodeGen::LastDBNode() const {
 }
 
 void mdcCodeGen::InitDBTree() {
-    connect(tvwDB, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { tvwDBInteract(node); });
-    connect(tvwDB, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { tvwDBInteract(node); });
+    // The tree's own events take the explorer's handling, whatever a test's explorer gives the editors.
+    const auto interact = [this](QTreeWidgetItem* node) { mdcCodeGen::tvwDBInteract(node); };
+    connect(tvwDB, &QTreeWidget::itemExpanded, this, interact);
+    connect(tvwDB, &QTreeWidget::itemCollapsed, this, interact);
     connect(tvwDB, &QTreeWidget::itemClicked, this, [this] { ToolBarStatus(); });
     auto* filter = new DBTreeEventFilter(this);
     tvwDB->installEventFilter(filter);
@@ -123,7 +125,7 @@ void mdcCodeGen::tvwDB_MouseUp(Qt::MouseButton button) {
                 frame->mdiArea->setActiveSubWindow(Window());
                 Window()->raise();
             }
-            App().PopUpMenuKind = 2;
+            App().PopUpMenuKind = static_cast<qint16>(eExplorerTab::DB);
             if (frame && frame->tmrPopUp)
                 frame->tmrPopUp->start();
         }
@@ -416,11 +418,10 @@ void mdcCodeGen::CloseDatabase() {
             if (App().MainForm) {
                 for (QMdiSubWindow* sub : App().MainForm->mdiArea->subWindowList()) {
                     QWidget* window = sub->widget();
-                    if (!window || !window->inherits(VexaEditorClass.toLatin1().constData()))
+                    auto* editor = dynamic_cast<DocumentWindow*>(window);
+                    if (!editor || !window->inherits(VexaEditorClass.toLatin1().constData()))
                         continue;
-                    const QVariant dirty = window->property("Dirty");
-                    const bool isDirty = dirty.isValid() ? dirty.toBool() : CallByNameFor<bool>(window, "Dirty");
-                    if (isDirty && !CallByNameFor<bool>(window, "SaveVexa")) {
+                    if (editor->Dirty() && !editor->Save()) {
                         saved = false;
                         break;
                     }
@@ -429,7 +430,7 @@ void mdcCodeGen::CloseDatabase() {
             if (saved) {
                 reader->CloseDatabase();
                 App().DBs->Remove(owner);
-                tvwDBInteract(tvwDB->currentItem());
+                mdcCodeGen::tvwDBInteract(tvwDB->currentItem());
                 App().WorkspaceDirty = true;
             }
         }

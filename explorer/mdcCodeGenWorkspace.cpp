@@ -3,7 +3,7 @@
 
 #include "mdcCodeGen.h"
 
-#include "CallByName.h"
+#include "DocumentWindow.h"
 #include "Err.h"
 #include "ExplorerServices.h"
 #include "FileOwners.h"
@@ -137,20 +137,18 @@ QString WhyNotOpened(const MsgBoxWitness& said) {
 
 // ---- Library windows ------------------------------------------------------
 
-// Called by name, as the item editors' own callers do.
 bool mdcCodeGen::CloseLibraryWindows(qint32 kind, const QString& libName) {
-    return CallByNameFor<bool>(this, "CloseAllLibraryWindows", Q_ARG(qint32, kind), Q_ARG(QString, libName));
+    return CloseAllLibraryWindows(kind, libName);
 }
 
 // Every changed data-object and template editor saves its item, in the order
 // the windows were opened; false at the first that is not saved.
 bool mdcCodeGen::SaveChangedEditors() {
     for (QMdiSubWindow* w : m_frame->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        QWidget* editor = w->widget();
-        if (w == m_window || !editor || !HasMember(editor, "Dirty") || !CallByNameFor<bool>(editor, "Dirty"))
+        auto* editor = dynamic_cast<DocumentWindow*>(w->widget());
+        if (w == m_window || !editor || !editor->Dirty())
             continue;
-        const char* save = HasMember(editor, "SaveVexa") ? "SaveVexa" : "SaveTmpl";
-        if (!CallByNameFor<bool>(editor, save))
+        if (!editor->Save())
             return false;
     }
     return true;
@@ -385,25 +383,25 @@ bool mdcCodeGen::SaveAll() {
 
 // ---- The workspace --------------------------------------------------------
 
-qint32 mdcCodeGen::WorkSpaceCheckDirty() {
+eCheckDirty mdcCodeGen::WorkSpaceCheckDirty() {
     try {
         clsApp& app = App();
         if (!app.WorkspaceDirty)
-            return 0;
+            return eCheckDirty::Clean;
         const QString name = IsBlank(app.WorkspaceFile) ? QStringLiteral("New") : app.WorkspaceFile;
         const int answer = MsgBox(QStringLiteral("Do you want to save changes to Workspace '%1'?").arg(name),
                                   vbQuestion | vbYesNoCancel);
         if (answer == vbYes)
-            return SaveWorkSpace() ? vbYes : vbCancel;
+            return SaveWorkSpace() ? eCheckDirty::Saved : eCheckDirty::Cancelled;
         if (answer == vbNo) {
             app.WorkspaceDirty = false;
-            return vbNo;
+            return eCheckDirty::Discarded;
         }
-        return vbCancel;
+        return eCheckDirty::Cancelled;
     } catch (...) {
         // Nothing was saved: shut-down or a new workspace must not go on.
         LogError(QStringLiteral("mdcCodeGen_WorkSpaceCheckDirty"));
-        return vbCancel;
+        return eCheckDirty::Cancelled;
     }
 }
 
@@ -490,12 +488,12 @@ bool mdcCodeGen::SaveWorkSpace() {
 
 void mdcCodeGen::OpenWorkSpace(QString MRUName) {
     try {
-        const qint32 answer = WorkSpaceCheckDirty();
-        if (answer == vbCancel)
+        const eCheckDirty answer = WorkSpaceCheckDirty();
+        if (answer == eCheckDirty::Cancelled)
             return;
         // A No given to the workspace's prompt holds only when the workspace goes.
         auto keepChanged = [answer] {
-            if (answer == vbNo)
+            if (answer == eCheckDirty::Discarded)
                 App().WorkspaceDirty = true;
         };
         if (!SaveAll()) {
@@ -606,11 +604,10 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
                 MsgBoxWitness said;
                 try {
                     switch (e.fileType) {
-                    case ftAccessDB: CallByName(this, "OpenAccess", Q_ARG(bool, false), Q_ARG(QString, e.name)); break;
+                    case ftAccessDB: OpenAccess(false, e.name); break;
                     case ftVexaLib: OpenVexaLib(false, e.name); break;
                     case ftODBCDB:
-                        CallByName(this, "OpenODBC", Q_ARG(bool, false), Q_ARG(QString, e.name),
-                                   Q_ARG(QString, e.connect));
+                        OpenODBC(false, e.name, e.connect);
                         break;
                     case ftTmplLib: OpenTmplLib(false, e.name); break;
                     default: break;

@@ -1,7 +1,7 @@
 #include "CodeGen.h"
 
-#include "CallByName.h"
 #include "CodeOutput.h"
+#include "ExplorerPane.h"
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
@@ -148,8 +148,8 @@ std::shared_ptr<clsVexa> VexaFromDB(QTreeWidgetItem* node) {
             !node->parent()->parent() || KeyOf(node->parent()->parent()) == u"Root")
             return nullptr;
         clsApp& app = App();
-        if (QObject* explorer = app.Explorer.data(); explorer && HasMember(explorer, "tvwDBInteract"))
-            CallByName(explorer, "tvwDBInteract", Q_ARG(QTreeWidgetItem*, node));
+        if (ExplorerPane* explorer = app.ExplorerWindow())
+            explorer->tvwDBInteract(node);
         vexa = std::make_shared<clsVexa>();
         auto flds = std::make_shared<colVexaFlds>();
         const QString dbKey = General::GetDBName(KeyOf(node));
@@ -329,9 +329,11 @@ void GenCode() {
             QGuiApplication::clipboard()->setText(QString());
         }
         QString file = dlg->txtName->text().trimmed();
-        const QString msg = OutPutCode(*vexa, *tmpl, code, dlg->chkOutPut[0]->isChecked() ? 1 : 0,
-                                       dlg->chkOutPut[1]->isChecked() ? 1 : 0, dlg->chkOutPut[2]->isChecked() ? 1 : 0,
-                                       file, 1, dlg->OverwritePrompt());
+        eOutputs targets;
+        targets.setFlag(eOutput::Window, dlg->chkOutPut[0]->isChecked());
+        targets.setFlag(eOutput::Clipboard, dlg->chkOutPut[1]->isChecked());
+        targets.setFlag(eOutput::File, dlg->chkOutPut[2]->isChecked());
+        const QString msg = OutPutCode(*vexa, *tmpl, code, targets, file, 1, dlg->OverwritePrompt());
         busy.RestoreMouse();
         if (!msg.isEmpty())
             MsgBox(msg, vbInformation);

@@ -71,22 +71,22 @@ void WriteCodeFile(const QString& sFile, const QString& sCode) {
         clsSafeFile::Save(sFile, bytes);
 }
 
-QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, qint32 nWindow,
-                   qint32 nClipboard, qint32 nFile, QString& sFile, qint32 nPiece, bool bAsk) {
+QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, eOutputs targets,
+                   QString& sFile, qint32 nPiece, bool bAsk) {
     QString sMsg;
     mdcCode* opened = nullptr;
     try {
         const qint32 maxWindows = App().MaxCodeWindows;
-        if (nWindow == 1 && nPiece <= maxWindows)
+        if (targets.testFlag(eOutput::Window) && nPiece <= maxWindows)
             OpenWindow(oVexa, oTmpl, sCode, opened);
-        if (nClipboard == 1) {
+        if (targets.testFlag(eOutput::Clipboard)) {
             QClipboard* clip = QGuiApplication::clipboard();
             const QString old = clip->text();
             clip->clear();
             clip->setText(old + kBreak2 + sCode);
             sMsg = QStringLiteral("Generated Code has been placed on the clipboard.");
         }
-        if (nFile == 1) {
+        if (targets.testFlag(eOutput::File)) {
             if (!sMsg.isEmpty())
                 sMsg += kBreak2;
             if (SaveCode(sFile, sCode, bAsk)) {
@@ -94,7 +94,7 @@ QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sC
             } else {
                 sMsg += QStringLiteral("Generated Code was not saved.");
                 // The text is kept in a window, within the window limit as every other window.
-                if (nWindow != 1 && nPiece <= maxWindows)
+                if (!targets.testFlag(eOutput::Window) && nPiece <= maxWindows)
                     OpenWindow(oVexa, oTmpl, sCode, opened);
             }
         }

@@ -8,6 +8,7 @@
 // through a temporary file beside it, or in place where the folder takes no
 // new file.
 
+#include <QFlags>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,12 +21,16 @@ namespace CodeGen {
 // terminating zero, so that any path the system can use is kept whole.
 constexpr int kMaxPathLength = 4095;
 
-// Sends one piece of code to the outputs asked for (1 = yes). Returns the
+// Where generated code goes; any of them together.
+enum class eOutput { Window = 1, Clipboard = 2, File = 4 };
+Q_DECLARE_FLAGS(eOutputs, eOutput)
+
+// Sends one piece of code to the outputs asked for. Returns the
 // message for the user. sFile may be replaced by SaveCode. A window opens
 // only for piece numbers up to MaxCodeWindows, also the one that keeps the
 // text when the file could not be saved.
-QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, qint32 nWindow,
-                   qint32 nClipboard, qint32 nFile, QString& sFile, qint32 nPiece, bool bAsk);
+QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, eOutputs targets,
+                   QString& sFile, qint32 nPiece, bool bAsk);
 
 // Writes the code to sFile, asking before it replaces a file (bAsk) and
 // recovering from a bad name or a missing folder by asking the user. True
@@ -42,4 +47,7 @@ bool CreateDirectory(const QString& sDir);
 // and 75 for any other failure.
 void WriteCodeFile(const QString& sFile, const QString& sCode);
 
-} // namespace CodeGen
+}
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(CodeGen::eOutputs)
+ // namespace CodeGen

@@ -157,8 +157,11 @@ QString RunWizard(const WizardChoice& c) {
                     }
                     ++j;
                     const QString intended = QFileInfo(file).fileName();
-                    last = OutPutCode(*vexa, *t.Item, code, c.Window ? 1 : 0, c.Clipboard ? 1 : 0, c.File ? 1 : 0,
-                                      file, j, true);
+                    eOutputs targets;
+                    targets.setFlag(eOutput::Window, c.Window);
+                    targets.setFlag(eOutput::Clipboard, c.Clipboard);
+                    targets.setFlag(eOutput::File, c.File);
+                    last = OutPutCode(*vexa, *t.Item, code, targets, file, j, true);
                     if (c.File && last.contains(kNotSaved))
                         unsaved << intended;
                     else if (c.File)

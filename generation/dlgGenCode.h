@@ -25,10 +25,8 @@ public:
     ~dlgGenCode() override;
 
     bool DlgCancel() const { return m_dlgCancel; }
-    QString VexaName() const { return m_vexaName; }
     void setVexaName(const QString& name) { m_vexaName = name; }
     bool OverwritePrompt() const { return m_overwritePrompt; }
-    bool NameChosen() const { return m_nameChosen; }
 
     // Adds every open template library and its templates under the root.
     void AddTmplLibs(const colTmplLibs& libs);

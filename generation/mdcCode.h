@@ -2,7 +2,9 @@
 // The generated-code window: one piece of generated code, read-only, in a
 // sub-window of the main frame's documents area. It keeps no link to what
 // made it, has nothing to save and never asks anything when it closes. The
-// dispatcher calls ToolBarStatus by name on the active window.
+// dispatcher has it set the frame's tools when it is the active window.
+
+#include "DocumentWindow.h"
 
 #include <QString>
 #include <QWidget>
@@ -10,7 +12,7 @@
 class QMdiSubWindow;
 class QPlainTextEdit;
 
-class mdcCode : public QWidget {
+class mdcCode : public QWidget, public ToolStateWindow {
     Q_OBJECT
 public:
     // Loads the window into the main frame's documents area, hidden,
@@ -29,7 +31,7 @@ public:
     Q_INVOKABLE void EditMenuStatus();
     Q_INVOKABLE QString WindowName() const { return m_windowName; }
     Q_INVOKABLE void setWindowName(const QString& name) { m_windowName = name; }
-    Q_INVOKABLE void ToolBarStatus();
+    Q_INVOKABLE void ToolBarStatus() override;
 
     QMdiSubWindow* Window() const { return m_window; }
     // A new window opens at a size to read code in, not at the bare minimum.

@@ -1,8 +1,10 @@
 #pragma once
-// Late-bound calls: a window of another subsystem is called by member name,
-// so that its caller needs none of its headers. A document window makes the
-// members others call Q_INVOKABLE under their own names; a name the object
-// does not have raises 438, never passes silently.
+// Late-bound calls: a member called by its name through Qt's meta-object
+// system. The program itself calls its windows through their types, or through
+// the interfaces a lower folder gives an upper one (ExplorerPane,
+// ExplorerActions, DocumentWindow); only scripted callers, such as the tests
+// that drive the explorer's Q_INVOKABLE members, call by name. A name the
+// object does not have raises 438, never passes silently.
 
 #include "Err.h"
 

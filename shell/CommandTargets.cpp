@@ -1,8 +1,7 @@
 #include "CommandTargets.h"
 
-#include "CallByName.h"
+#include "Err.h"
 #include "clsApp.h"
-#include "ExplorerPane.h"
 #include "mdfMain.h"
 
 #include <QMdiArea>
@@ -11,25 +10,29 @@
 namespace CommandTargets {
 
 namespace {
-QPointer<QObject>& StandIn() {
-    static QPointer<QObject> standIn;
+ExplorerActions*& StandIn() {
+    static ExplorerActions* standIn = nullptr;
     return standIn;
 }
 } // namespace
 
-QObject* Explorer() {
-    if (QObject* o = StandIn())
+ExplorerActions* Explorer() {
+    if (ExplorerActions* o = StandIn())
         return o;
-    return App().Explorer.object();
+    return App().ExplorerWindow();
 }
 
-void setExplorer(QObject* standIn) { StandIn() = standIn; }
+void setExplorer(ExplorerActions* standIn) { StandIn() = standIn; }
+
+ExplorerActions& RequireExplorer() {
+    ExplorerActions* explorer = Explorer();
+    if (!explorer)
+        Raise(91);
+    return *explorer;
+}
 
 void ShowWorkSpace() {
-    // The explorer window is called directly, a stand-in by name.
-    if (QObject* o = StandIn())
-        CallByName(o, "ShowWorkSpace");
-    else if (ExplorerPane* explorer = App().ExplorerWindow())
+    if (ExplorerActions* explorer = Explorer())
         explorer->ShowWorkSpace();
 }
 
@@ -62,8 +65,23 @@ QWidget* FindEditor(eFocusWindow kind, const QString& library, const QString& it
     return nullptr;
 }
 
-QString LibraryName(QObject* document) { return CallByNameFor<QString>(document, "LibraryName"); }
-QString ItemName(QObject* document) { return CallByNameFor<QString>(document, "ItemName"); }
-bool Dirty(QObject* document) { return CallByNameFor<bool>(document, "Dirty"); }
+DocumentWindow& RequireDocument(QObject* document) {
+    if (!document)
+        Raise(91);
+    auto* editor = dynamic_cast<DocumentWindow*>(document);
+    if (!editor)
+        Raise(438, QStringLiteral("Object doesn't support this property or method: %1")
+                       .arg(QString::fromLatin1(document->metaObject()->className())));
+    return *editor;
+}
+
+QString LibraryName(QObject* document) { return RequireDocument(document).LibraryName(); }
+QString ItemName(QObject* document) { return RequireDocument(document).ItemName(); }
+bool Dirty(QObject* document) { return RequireDocument(document).Dirty(); }
+
+void RefreshTools(QObject* window) {
+    if (auto* w = dynamic_cast<ToolStateWindow*>(window))
+        w->ToolBarStatus();
+}
 
 } // namespace CommandTargets

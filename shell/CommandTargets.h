@@ -1,14 +1,12 @@
 #pragma once
-// Where the commands go. The explorer's members are called by name on the
-// explorer window, a document window's on that window; the document windows
-// are found here in the order they were loaded. A document window answers
-// three members by name for the commands that look for it:
-//   Q_INVOKABLE QString LibraryName() const   its library's name
-//   Q_INVOKABLE QString ItemName() const      its data object's or template's name
-//   Q_INVOKABLE bool Dirty() const            whether it has unsaved changes
-// A generated-code window's text box is the child named "txtCode".
+// Where the commands go. The explorer's commands go to the explorer window
+// as ExplorerActions, an editor's to that window as DocumentWindow; the
+// document windows are found here in the order they were loaded. A
+// generated-code window's text box is the child named "txtCode".
 
 #include "clsFocus.h"
+#include "DocumentWindow.h"
+#include "ExplorerPane.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,10 +17,12 @@ class QWidget;
 
 namespace CommandTargets {
 
-// The object that takes the explorer's commands by name: the explorer
-// window, or the stand-in a test put there.
-QObject* Explorer();
-void setExplorer(QObject* standIn);   // none: the explorer window again
+// What takes the explorer's commands: the explorer window, or the stand-in
+// a test put there; none before the explorer is made.
+ExplorerActions* Explorer();
+void setExplorer(ExplorerActions* standIn);   // none: the explorer window again
+// The same, raising 91 when there is none.
+ExplorerActions& RequireExplorer();
 // The explorer guard's call: shows the explorer where it belongs.
 void ShowWorkSpace();
 
@@ -34,8 +34,14 @@ QWidget* ActiveDocument();
 // `library` (both exact) and, with `dirtyOnly`, has unsaved changes.
 QWidget* FindEditor(eFocusWindow kind, const QString& library, const QString& item, bool dirtyOnly);
 
+// A data-object or template editor as the commands see it; raises 91 for
+// none and 438 for a window that is not one.
+DocumentWindow& RequireDocument(QObject* document);
 QString LibraryName(QObject* document);
 QString ItemName(QObject* document);
 bool Dirty(QObject* document);
+// A window that sets the frame's tools for itself (the explorer, an editor,
+// a code window) does so; any other is left alone.
+void RefreshTools(QObject* window);
 
 } // namespace CommandTargets

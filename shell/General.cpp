@@ -1,12 +1,13 @@
 #include "General.h"
 
+#include "CommandTargets.h"
+#include "DockGeometry.h"
 #include "ExplorerPane.h"
 #include "Global.h"
 #include "clsApp.h"
 #include "LogError.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
-#include "CallByName.h"
 #include "clsFocus.h"
 #include "mdfMain.h"
 
@@ -195,8 +196,8 @@ bool ActivateDocumentWindow(QMdiSubWindow* left) {
     else
         FocusDocument(document);
     // Already the area's active window, it is not told again: its tools are set here.
-    if (!changed && HasMember(document, "ToolBarStatus"))
-        CallByName(document, "ToolBarStatus");
+    if (!changed)
+        CommandTargets::RefreshTools(document);
     return true;
 }
 
@@ -398,10 +399,10 @@ void PositionForm(QWidget* form) {
         return;
     }
     switch (frame->DockSide()) {
-    case 3: form->move(L + 10, y); break;
-    case 1: form->move(L + 10, y - P); break;
-    case 4: form->move(L + W - w - 10, y); break;
-    case 2: form->move(L + W - w - 10, y + P - h); break;
+    case DockGeometry::SideLeft: form->move(L + 10, y); break;
+    case DockGeometry::SideTop: form->move(L + 10, y - P); break;
+    case DockGeometry::SideRight: form->move(L + W - w - 10, y); break;
+    case DockGeometry::SideBottom: form->move(L + W - w - 10, y + P - h); break;
     default: break;
     }
 }

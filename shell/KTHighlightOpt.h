@@ -31,17 +31,12 @@ public:
     QString Caption() const { return text(); }
     void setCaption(const QString& caption);
 
-    QColor BackColor() const { return m_backColor; }
     void setBackColor(const QColor& color);
     // The caption's colour while enabled; disabled, the caption is grey, and
     // this still reads the colour last set.
     QColor ForeColor() const { return m_foreColor; }
     void setForeColor(const QColor& color);
-    QColor MaskColor() const { return m_maskColor; }
     void setMaskColor(const QColor& color);
-    // Kept for the container; drawing always uses the mask colour.
-    bool UseMaskColor() const { return m_useMaskColor; }
-    void setUseMaskColor(bool on) { m_useMaskColor = on; }
     // "MenuPopup" when the pointer comes onto the button, "MenuCommand" on a click.
     bool PlaySounds() const { return m_playSounds; }
     void setPlaySounds(bool on) { m_playSounds = on; }
@@ -73,7 +68,6 @@ private:
 
     QImage m_picture, m_pictureHighLight, m_pictureDown, m_pictureDisabled;
     QColor m_backColor, m_foreColor, m_maskColor;
-    bool m_useMaskColor = true;
     bool m_playSounds = false;
     bool m_bHover = false;
     bool m_bFocus = false;

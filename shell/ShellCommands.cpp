@@ -1,7 +1,7 @@
 #include "ShellCommands.h"
 
-#include "CallByName.h"
 #include "CommandTargets.h"
+#include "Err.h"
 #include "General.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
@@ -183,8 +183,12 @@ void ArrangeWindows(const CommandContext& c) {
         Tile(area, Qt::Horizontal);
     else
         General::ArrangeIcons(area);
-    if (QWidget* active = CommandTargets::ActiveDocument())
-        CallByName(active == App().Explorer.object() ? CommandTargets::Explorer() : active, "ToolBarStatus");
+    if (QWidget* active = CommandTargets::ActiveDocument()) {
+        if (active == App().Explorer.object())
+            CommandTargets::RequireExplorer().ToolBarStatus();
+        else
+            CommandTargets::RefreshTools(active);
+    }
 }
 
 // ID_WIN1 to ID_WIN8: the window the entry was made for.

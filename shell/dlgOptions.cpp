@@ -1,6 +1,6 @@
 #include "dlgOptions.h"
 
-#include "CallByName.h"
+#include "DocumentWindow.h"
 #include "Err.h"
 #include "FixedDialog.h"
 #include "General.h"
@@ -389,11 +389,17 @@ QList<QPointer<QObject>> TemplateWindows() {
 // Gives a template window the program's present fonts, colours its whole
 // text again in them, and then gives back its changed flag as it was before,
 // since the redraw is no change of the user's.
-void ReFont(QObject* window, bool dirty) {
-    CallByName(window, "InitFonts");
-    const qint32 length = HasMember(window, "TextLength") ? CallByNameFor<qint32>(window, "TextLength") : 0;
-    CallByName(window, "ColorCode", Q_ARG(qint32, 0), Q_ARG(qint32, length));
-    CallByName(window, "setDirty", Q_ARG(bool, dirty));
+void ReFont(FontedWindow& window, bool dirty) {
+    window.InitFonts();
+    window.ColorCode(0, window.TextLength());
+    window.setDirty(dirty);
+}
+
+FontedWindow& Fonted(QObject* window) {
+    auto* fonted = dynamic_cast<FontedWindow*>(window);
+    if (!fonted)
+        Raise(438);
+    return *fonted;
 }
 
 // Holds the main frame's drawing for the re-fonting, and lets it go however it ends.
@@ -451,9 +457,9 @@ void ApplyOptions(dlgOptions& dlg) {
         for (const QPointer<QObject>& w : TemplateWindows()) {
             if (!w)
                 continue;
-            const bool dirty = CallByNameFor<bool>(w, "Dirty");
+            const bool dirty = Fonted(w).Dirty();
             refonted.append({w, dirty});
-            ReFont(w, dirty);
+            ReFont(Fonted(w), dirty);
         }
     } catch (...) {
         // Nothing of it stays: the settings, the copies and the windows
@@ -464,7 +470,7 @@ void ApplyOptions(dlgOptions& dlg) {
             for (const auto& [w, dirty] : refonted) {
                 try {
                     if (w)
-                        ReFont(w, dirty);
+                        ReFont(Fonted(w), dirty);
                 } catch (...) {
                 }
             }

@@ -13,7 +13,6 @@
 #include "TRMenu.h"
 #include "clsRegSettings.h"
 #include "ExplorerPane.h"
-#include "CallByName.h"
 #include "CommandTargets.h"
 #include "clsMRU.h"
 #include "clsMenuCaptions.h"
@@ -136,21 +135,18 @@ void mdfMain::Form_Load() {
         // them to put the entry first again.
         clsMRU::Openers open;
         open.Access = [](bool store, const QString& name) {
-            CallByName(CommandTargets::Explorer(), "OpenAccess", Q_ARG(bool, store), Q_ARG(QString, name));
+            CommandTargets::RequireExplorer().OpenAccess(store, name);
         };
         open.VexaLib = [](bool store, const QString& name) {
-            CallByName(CommandTargets::Explorer(), "OpenVexaLib", Q_ARG(bool, store), Q_ARG(QString, name));
+            CommandTargets::RequireExplorer().OpenVexaLib(store, name);
         };
         open.ODBC = [](bool store, const QString& name, const QString& connect) {
-            CallByName(CommandTargets::Explorer(), "OpenODBC", Q_ARG(bool, store), Q_ARG(QString, name),
-                       Q_ARG(QString, connect));
+            CommandTargets::RequireExplorer().OpenODBC(store, name, connect);
         };
         open.TmplLib = [](bool store, const QString& name) {
-            CallByName(CommandTargets::Explorer(), "OpenTmplLib", Q_ARG(bool, store), Q_ARG(QString, name));
+            CommandTargets::RequireExplorer().OpenTmplLib(store, name);
         };
-        open.Workspace = [](const QString& name) {
-            CallByName(CommandTargets::Explorer(), "OpenWorkSpace", Q_ARG(QString, name));
-        };
+        open.Workspace = [](const QString& name) { CommandTargets::RequireExplorer().OpenWorkSpace(name); };
         app.MRUList->setOpeners(std::move(open));
     }
     if (app.WindowMenu) {
@@ -169,12 +165,12 @@ void mdfMain::ActivateExplorer() {
     if (!explorer)
         return;
     if (app.WorkspaceDocked) {
-        for (QTreeWidget* tree : {explorer->Tree(1), explorer->Tree(2), explorer->Tree(3)})
-            if (tree->isVisible()) {
+        for (const eExplorerTab tab : {eExplorerTab::Vexa, eExplorerTab::DB, eExplorerTab::Tmpl})
+            if (QTreeWidget* tree = explorer->Tree(tab); tree->isVisible()) {
                 tree->setFocus();
                 break;
             }
-        CallByName(CommandTargets::Explorer(), "ToolBarStatus");
+        CommandTargets::RequireExplorer().ToolBarStatus();
         picDock_Resize();
         return;
     }
@@ -341,12 +337,12 @@ bool mdfMain::MDIForm_QueryUnload() {
         ExplorerPane* explorer = App().ExplorerWindow();
         if (!explorer)
             RaiseObjectNotSet(QStringLiteral("the workspace explorer is not open"));
-        const qint32 answer = explorer->WorkSpaceCheckDirty();
-        if (answer == 2)
+        const eCheckDirty answer = explorer->WorkSpaceCheckDirty();
+        if (answer == eCheckDirty::Cancelled)
             return false;
         if (!explorer->CloseAll()) {
             // The program stays: a No given to the workspace's prompt does not hold.
-            if (answer == 7)
+            if (answer == eCheckDirty::Discarded)
                 App().WorkspaceDirty = true;
             return false;
         }

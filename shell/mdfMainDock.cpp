@@ -5,7 +5,6 @@
 
 #include "mdfMain.h"
 
-#include "CallByName.h"
 #include "CommandTargets.h"
 #include "DockGeometry.h"
 #include "Err.h"
@@ -269,15 +268,12 @@ void mdfMain::cmdClose_Click() {
 }
 
 void mdfMain::picDock_GotFocus() {
-    // The pane never keeps the focus; every step may fail on its own.
+    // The pane never keeps the focus.
     ExplorerPane* explorer = App().ExplorerWindow();
     if (!explorer)
         return;
     auto toExplorer = [explorer] {
-        try {
-            CallByName(CommandTargets::Explorer(), "ToolBarStatus");
-        } catch (...) {
-        }
+        CommandTargets::RequireExplorer().ToolBarStatus();
         QWidget* last = explorer->Holder()->focusWidget();
         if (last && last != explorer->Holder() && last->isVisible())
             last->setFocus();
@@ -303,10 +299,7 @@ void mdfMain::picDock_GotFocus() {
         control->setFocus();
     else
         document->setFocus();
-    try {
-        CallByName(document, "ToolBarStatus");
-    } catch (...) {
-    }
+    CommandTargets::RefreshTools(document);
 }
 
 DockGeometry::FrameMetrics mdfMain::DropMetrics(bool paneRoom) const {

@@ -520,7 +520,7 @@ TEST_F(TmplEditor, YesWithACancelledSaveDialogKeepsTheWindowChanged) {
     Type(w, "x");
     box.answers = {vbYes};
     dialogs->Answers = {QStringList()};   // the save dialog cancelled
-    EXPECT_EQ(w->CheckDirty(), 2);
+    EXPECT_EQ(w->CheckDirty(), eCheckDirty::Cancelled);
     EXPECT_TRUE(w->Dirty());
     box.answers = {vbYes};
     dialogs->Answers = {QStringList()};

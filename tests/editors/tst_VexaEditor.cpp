@@ -52,14 +52,14 @@ namespace {
 const QString kFruit = QStringLiteral(POLLARK_FIXTURES "/fruit.mdb").toLower();
 const QString kPubs = QStringLiteral("qmdsn - pubs");
 
-// The explorer with the drag flag and the node loading that the editor reads by name.
+// The explorer with the drag flag and the node loading that the editor calls.
 class DragExplorer : public mdcCodeGen {
     Q_OBJECT
 public:
     using mdcCodeGen::mdcCodeGen;
-    Q_INVOKABLE bool Dragging() const { return dragging; }
-    Q_INVOKABLE void setDragging(bool on) { dragging = on; }
-    Q_INVOKABLE void tvwDBInteract(QTreeWidgetItem* node) {
+    bool Dragging() const override { return dragging; }
+    void setDragging(bool on) override { dragging = on; }
+    void tvwDBInteract(QTreeWidgetItem* node) override {
         ++interactions;
         const QString key = clsKeyedTree::Key(node);
         if (auto db = App().DBs->Item(DBKey::Owner(key)))
@@ -303,7 +303,7 @@ TEST_F(VexaEditor, ACancelledOrRefusedSaveLeavesTheDataObjectAsItWas) {
     // Yes at the prompt, then Cancel in the save dialog: 2, nothing taken, still changed.
     box.answers = {vbYes};
     files->Answers.push_back({});
-    EXPECT_EQ(w->CheckDirty(), 2);
+    EXPECT_EQ(w->CheckDirty(), eCheckDirty::Cancelled);
     EXPECT_EQ(vexa->VexaFlds()->Count(), 0);
     EXPECT_EQ(vexa->WhereClause(), "");
     EXPECT_TRUE(w->Dirty());
@@ -556,7 +556,7 @@ TEST_F(VexaEditor, CaptionNamesTheDataObjectAndItsLibrary) {
     EXPECT_EQ(w->SubWindow()->windowTitle(), "New Data Object - Library: Orders");
     w->setVexaLib(nullptr);
     EXPECT_EQ(w->SubWindow()->windowTitle(), "New Data Object");
-    EXPECT_EQ(w->CheckDirty(), 0);
+    EXPECT_EQ(w->CheckDirty(), eCheckDirty::Clean);
 }
 
 TEST_F(VexaEditor, ShiftF10OpensTheListsAndTheWhereBoxsMenusAsTheMenuKeyDoes) {

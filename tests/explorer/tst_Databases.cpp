@@ -3,6 +3,7 @@
 // and removing a database from the workspace.
 #include "CallByName.h"
 #include "DBKey.h"
+#include "DocumentWindow.h"
 #include "Err.h"
 #include "JetDatabase.h"
 #include "ModalScript.h"
@@ -44,20 +45,24 @@
 #include <gtest/gtest.h>
 
 // A data-object editor as CloseDatabase sees it.
-class FakeVexaEditor : public QWidget {
+class FakeVexaEditor : public QWidget, public DocumentWindow {
     Q_OBJECT
-    Q_PROPERTY(bool Dirty READ Dirty)
 public:
     bool dirty = true;
     bool saves = true;
     int saveCalls = 0;
-    bool Dirty() const { return dirty; }
-    Q_INVOKABLE bool SaveVexa() {
+    bool Dirty() const override { return dirty; }
+    bool Save() override {
         ++saveCalls;
         if (saves)
             dirty = false;
         return saves;
     }
+    QString LibraryName() const override { return {}; }
+    QString ItemName() const override { return {}; }
+    void SaveItemAs() override {}
+    void RemoveItem() override {}
+    void ToolBarStatus() override {}
 };
 
 

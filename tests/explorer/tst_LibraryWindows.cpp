@@ -14,14 +14,14 @@ public:
     // Whether the library's windows close; every call is kept.
     bool windowsClose = true;
     QStringList asked;
-    Q_INVOKABLE bool CloseAllLibraryWindows(qint32 kind, QString name) {
+    bool CloseAllLibraryWindows(qint32 kind, QString name) override {
         Q_UNUSED(kind);
         asked << name;
         return windowsClose;
     }
-    // The item members the tree events hand on to, by name.
-    Q_INVOKABLE void DisplayVexa(QString lib, QString name) { asked << "Display " + lib + "|" + name; }
-    Q_INVOKABLE bool RenameVexa(bool cancel, QString newName) {
+    // The item members the tree events hand on to.
+    void DisplayVexa(QString lib, QString name) override { asked << "Display " + lib + "|" + name; }
+    bool RenameVexa(bool cancel, QString newName) override {
         asked << "Rename " + newName;
         return cancel;
     }

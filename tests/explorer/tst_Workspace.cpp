@@ -421,7 +421,7 @@ TEST_F(Workspace, ANotSavedLibraryKeepsEverythingOpen) {
     // The workspace's save prompt: Yes with a cancelled save is a cancel, so the frame stays.
     box.shown.clear();
     box.answers = {vbYes};
-    EXPECT_EQ(CallByNameFor<qint32>(Explorer(), "WorkSpaceCheckDirty"), 2);
+    EXPECT_EQ(Explorer()->WorkSpaceCheckDirty(), eCheckDirty::Cancelled);
     box.answers = {vbYes};
     EXPECT_FALSE(Close());
     EXPECT_EQ(Prompts().first(), "Do you want to save changes to Workspace 'New'?");

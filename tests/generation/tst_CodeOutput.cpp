@@ -38,7 +38,11 @@ protected:
     }
     QString Out(const QString& code, qint32 win, qint32 clip, qint32 file, QString& path, qint32 piece = 1,
                 bool ask = true) {
-        return OutPutCode(vexa, tmpl, code, win, clip, file, path, piece, ask);
+        eOutputs targets;
+        targets.setFlag(eOutput::Window, win == 1);
+        targets.setFlag(eOutput::Clipboard, clip == 1);
+        targets.setFlag(eOutput::File, file == 1);
+        return OutPutCode(vexa, tmpl, code, targets, path, piece, ask);
     }
     QString Saved(const QString& path) const { return QStringLiteral("Generated Code has been saved to '") + path + u'\''; }
 

@@ -1,5 +1,6 @@
 #include "OptionsFixture.h"
 
+#include "DocumentWindow.h"
 #include "General.h"
 #include "clsBrowseFolder.h"
 #include "clsNameBox.h"
@@ -28,11 +29,11 @@
 
 namespace {
 
-// A template editor as the Options dialog sees it: the members it calls by name.
-class FakeTmplWindow : public QWidget {
+// A template editor as the Options dialog sees it.
+class FakeTmplWindow : public QWidget, public FontedWindow {
     Q_OBJECT
 public:
-    Q_INVOKABLE void InitFonts() {
+    void InitFonts() override {
         ++initFonts;
         fontsSeen << App().NormalTextFont.family();
         lockedWhileReFonted = App().WindowLock->Count() > 0;
@@ -40,9 +41,10 @@ public:
         if (failInitFonts && initFonts == 1)
             throw std::runtime_error("out of memory");
     }
-    Q_INVOKABLE void ColorCode(qint32, qint32) { dirty = true; }
-    Q_INVOKABLE bool Dirty() const { return dirty; }
-    Q_INVOKABLE void setDirty(bool on) { dirty = on; }
+    qint32 TextLength() const override { return 0; }
+    void ColorCode(qint32, qint32) override { dirty = true; }
+    bool Dirty() const override { return dirty; }
+    void setDirty(bool on) override { dirty = on; }
 
     bool dirty = false;
     bool failInitFonts = false;

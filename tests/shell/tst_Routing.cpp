@@ -48,8 +48,8 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '"' << l.jo
 
 namespace {
 
-// The explorer's members that the commands call by name; each call is written down.
-class RecordingExplorer : public QObject {
+// The explorer's commands; each call is written down.
+class RecordingExplorer : public QObject, public ExplorerActions {
     Q_OBJECT
 public:
     QStringList calls;
@@ -57,49 +57,55 @@ public:
     bool saveAll = true, closeAll = true;
     QString fileDuringSave, savedAs;   // what SaveWorkSpace saw, and the file it writes (none: cancelled)
 
-    Q_INVOKABLE void NewVexaLib() { calls << "NewVexaLib"; }
-    Q_INVOKABLE void NewTmplLib() { calls << "NewTmplLib"; }
-    Q_INVOKABLE void NewVexa() { calls << "NewVexa"; }
-    Q_INVOKABLE void NewTmpl() { calls << "NewTmpl"; }
-    Q_INVOKABLE void AddVexa() { calls << "AddVexa"; }
-    Q_INVOKABLE void AddTmpl() { calls << "AddTmpl"; }
-    Q_INVOKABLE void OpenVexaLib(bool store, const QString& name) { calls << Args("OpenVexaLib", store, name); }
-    Q_INVOKABLE void OpenTmplLib(bool store, const QString& name) { calls << Args("OpenTmplLib", store, name); }
-    Q_INVOKABLE void OpenAccess(bool store, const QString& name) { calls << Args("OpenAccess", store, name); }
-    Q_INVOKABLE void OpenODBC(bool store, const QString& name, const QString& connect) {
+    void NewVexaLib() override { calls << "NewVexaLib"; }
+    void NewTmplLib() override { calls << "NewTmplLib"; }
+    void NewVexa() override { calls << "NewVexa"; }
+    void NewTmpl() override { calls << "NewTmpl"; }
+    void AddVexa() override { calls << "AddVexa"; }
+    void AddTmpl() override { calls << "AddTmpl"; }
+    void OpenVexaLib(bool store, QString name) override { calls << Args("OpenVexaLib", store, name); }
+    void OpenTmplLib(bool store, QString name) override { calls << Args("OpenTmplLib", store, name); }
+    void OpenAccess(bool store, QString name) override { calls << Args("OpenAccess", store, name); }
+    void OpenODBC(bool store, QString name, QString connect) override {
         calls << Args("OpenODBC", store, name) + "," + connect;
     }
-    Q_INVOKABLE void OpenWorkSpace(const QString& name) { calls << "OpenWorkSpace(" + name + ")"; }
-    Q_INVOKABLE bool SaveWorkSpace() {
+    void OpenWorkSpace(QString name) override { calls << "OpenWorkSpace(" + name + ")"; }
+    bool SaveWorkSpace() override {
         calls << "SaveWorkSpace";
         fileDuringSave = App().WorkspaceFile;
         if (!savedAs.isEmpty())
             App().WorkspaceFile = savedAs;
         return !savedAs.isEmpty();
     }
-    Q_INVOKABLE qint32 WorkSpaceCheckDirty() {
+    eCheckDirty WorkSpaceCheckDirty() override {
         calls << "WorkSpaceCheckDirty";
-        return checkDirty;
+        return static_cast<eCheckDirty>(checkDirty);
     }
-    Q_INVOKABLE bool SaveAll() {
+    bool SaveAll() override {
         calls << "SaveAll";
         return saveAll;
     }
-    Q_INVOKABLE bool CloseAll() {
+    bool CloseAll() override {
         calls << "CloseAll";
         return closeAll;
     }
-    Q_INVOKABLE void ClearWorkspace() { calls << "ClearWorkspace"; }
-    Q_INVOKABLE void ShowWorkSpace() { calls << "ShowWorkSpace"; }
-    Q_INVOKABLE void CloseVexaLib() { calls << "CloseVexaLib"; }
-    Q_INVOKABLE void CloseTmplLib() { calls << "CloseTmplLib"; }
-    Q_INVOKABLE void CloseDatabase() { calls << "CloseDatabase"; }
-    Q_INVOKABLE void RemoveItem() { calls << "RemoveItem"; }
-    Q_INVOKABLE void SaveItemAs() { calls << "SaveItemAs"; }
-    Q_INVOKABLE void ShowDBProps() { calls << "ShowDBProps"; }
-    Q_INVOKABLE void tvwVexa_KeyPress(qint32 key) { calls << QString("tvwVexa_KeyPress(%1)").arg(key); }
-    Q_INVOKABLE void tvwTmpl_KeyPress(qint32 key) { calls << QString("tvwTmpl_KeyPress(%1)").arg(key); }
-    Q_INVOKABLE void ToolBarStatus() { calls << "ToolBarStatus"; }
+    void ClearWorkspace() override { calls << "ClearWorkspace"; }
+    void ShowWorkSpace() override { calls << "ShowWorkSpace"; }
+    void CloseVexaLib() override { calls << "CloseVexaLib"; }
+    void CloseTmplLib() override { calls << "CloseTmplLib"; }
+    void CloseDatabase() override { calls << "CloseDatabase"; }
+    void RemoveItem() override { calls << "RemoveItem"; }
+    void SaveItemAs() override { calls << "SaveItemAs"; }
+    void ShowDBProps() override { calls << "ShowDBProps"; }
+    int tvwVexa_KeyPress(int key) override {
+        calls << QString("tvwVexa_KeyPress(%1)").arg(key);
+        return 0;
+    }
+    int tvwTmpl_KeyPress(int key) override {
+        calls << QString("tvwTmpl_KeyPress(%1)").arg(key);
+        return 0;
+    }
+    void ToolBarStatus() override { calls << "ToolBarStatus"; }
 
 private:
     static QString Args(const char* name, bool store, const QString& file) {
@@ -109,12 +115,13 @@ private:
 
 // A document window as the commands see it: its kind, its library and item,
 // its changed flag and the members the commands call, with its text box.
-class RecordingDocument : public QWidget {
+class RecordingDocument : public QWidget, public DocumentWindow {
     Q_OBJECT
 public:
     RecordingDocument(const char* kind, QString lib, QString item, bool dirty)
         : m_lib(std::move(lib)), m_item(std::move(item)), m_dirty(dirty) {
         setProperty("WindowKind", QString::fromLatin1(kind));
+        tmpl = QString(kind) == "mdcTmpl";
         const bool code = QString(kind) == "mdcCode";
         text = code ? static_cast<QWidget*>(new QPlainTextEdit(this)) : new QTextEdit(this);
         text->setObjectName(code ? "txtCode" : "txtTmpl");
@@ -122,19 +129,22 @@ public:
     QWidget* text;
     QStringList calls;
 
-    Q_INVOKABLE QString LibraryName() const { return m_lib; }
-    Q_INVOKABLE QString ItemName() const { return m_item; }
-    Q_INVOKABLE bool Dirty() const { return m_dirty; }
-    Q_INVOKABLE bool SaveVexa() { calls << "SaveVexa"; return true; }
-    Q_INVOKABLE bool SaveTmpl() { calls << "SaveTmpl"; return true; }
-    Q_INVOKABLE void SaveItemAs() { calls << "SaveItemAs"; }
-    Q_INVOKABLE void RemoveItem() { calls << "RemoveItem"; }
-    Q_INVOKABLE void ShowProperties() { calls << "ShowProperties"; }
-    Q_INVOKABLE void ToolBarStatus() { calls << "ToolBarStatus"; }
+    QString LibraryName() const override { return m_lib; }
+    QString ItemName() const override { return m_item; }
+    bool Dirty() const override { return m_dirty; }
+    bool Save() override {
+        calls << (tmpl ? "SaveTmpl" : "SaveVexa");
+        return true;
+    }
+    void SaveItemAs() override { calls << "SaveItemAs"; }
+    void RemoveItem() override { calls << "RemoveItem"; }
+    void ShowProperties() override { calls << "ShowProperties"; }
+    void ToolBarStatus() override { calls << "ToolBarStatus"; }
 
 private:
     QString m_lib, m_item;
     bool m_dirty;
+    bool tmpl = false;
 };
 
 // The printer's set-up dialog answered from the test.
