@@ -155,7 +155,7 @@ mdcVexa::~mdcVexa() {
 mdcVexa* mdcVexa::NewWindow() {
     mdfMain* frame = App().MainForm;
     if (!frame)
-        Raise(91);
+        RaiseObjectNotSet(QStringLiteral("the main window is not open"));
     auto* editor = new mdcVexa();
     QMdiSubWindow* sub = frame->mdiArea->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -600,7 +600,7 @@ bool mdcVexa::SaveVexa() {
             m_vexa->setWhereClause(clsRichTextBox::Of(txtVexa)->Text());
             mdfMain* frame = App().MainForm;
             if (!frame)
-                Raise(91);
+                RaiseObjectNotSet(QStringLiteral("the main window is not open"));
             saved = m_vexaLib->SaveVexa(*frame->cdlgMain, m_vexa->Name());
         }
     } catch (...) {

@@ -89,7 +89,7 @@ void InitNew(clsTmplLib& lib) { lib.InitLib(nullptr); }
 clsCommonDialog& Dialog() {
     mdfMain* frame = App().MainForm;
     if (!frame || !frame->cdlgMain)
-        Raise(91);
+        RaiseObjectNotSet(QStringLiteral("the main window's file dialog is not there"));
     return *frame->cdlgMain;
 }
 

@@ -23,7 +23,7 @@ namespace CallByNameDetail {
 template <typename... Args>
 void CallByName(QObject* object, const char* member, Args&&... args) {
     if (!object)
-        Raise(91);
+        RaiseObjectNotSet(QStringLiteral("no object to call"));
     if (!QMetaObject::invokeMethod(object, member, Qt::DirectConnection, std::forward<Args>(args)...))
         CallByNameDetail::NoSuchMember(object, member);
 }
@@ -32,7 +32,7 @@ void CallByName(QObject* object, const char* member, Args&&... args) {
 template <typename R, typename... Args>
 R CallByNameFor(QObject* object, const char* member, Args&&... args) {
     if (!object)
-        Raise(91);
+        RaiseObjectNotSet(QStringLiteral("no object to call"));
     R result{};
     if (!QMetaObject::invokeMethod(object, member, Qt::DirectConnection, QReturnArgument<R>(QMetaType::fromType<R>().name(), result),
                                    std::forward<Args>(args)...))

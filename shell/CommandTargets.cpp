@@ -27,7 +27,7 @@ void setExplorer(ExplorerActions* standIn) { StandIn() = standIn; }
 ExplorerActions& RequireExplorer() {
     ExplorerActions* explorer = Explorer();
     if (!explorer)
-        Raise(91);
+        RaiseObjectNotSet(QStringLiteral("the workspace explorer is not open"));
     return *explorer;
 }
 
@@ -67,11 +67,11 @@ QWidget* FindEditor(eFocusWindow kind, const QString& library, const QString& it
 
 DocumentWindow& RequireDocument(QObject* document) {
     if (!document)
-        Raise(91);
+        RaiseObjectNotSet(QStringLiteral("no window is there to act on"));
     auto* editor = dynamic_cast<DocumentWindow*>(document);
     if (!editor)
-        Raise(438, QStringLiteral("Object doesn't support this property or method: %1")
-                       .arg(QString::fromLatin1(document->metaObject()->className())));
+        Raise(ErrNo::NotSupported, Err::StandardDescription(ErrNo::NotSupported) + QStringLiteral(": ") +
+                                       QString::fromLatin1(document->metaObject()->className()));
     return *editor;
 }
 

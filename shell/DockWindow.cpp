@@ -52,7 +52,7 @@ void ListExplorer(ExplorerPane* explorer) {
 }
 
 void FocusSelectedTree(ExplorerPane* explorer) {
-    if (QTreeWidget* tree = explorer->Tree(static_cast<eExplorerTab>(explorer->SelectedTab())))
+    if (QTreeWidget* tree = explorer->SelectedTree())
         tree->setFocus();
 }
 

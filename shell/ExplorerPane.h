@@ -71,6 +71,7 @@ public:
     // Its document window in the frame's documents area.
     virtual QMdiSubWindow* Window() const = 0;
     virtual qint32 SelectedTab() const = 0;
+    QTreeWidget* SelectedTree() const { return Tree(static_cast<eExplorerTab>(SelectedTab())); }
     virtual void setSelectedTab(qint32 index) = 0;
 
     virtual void Form_Load() = 0;

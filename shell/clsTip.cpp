@@ -46,7 +46,7 @@ const TipEntry kTips[clsTip::Count] = {
 clsRegSettings& Store() {
     clsRegSettings* store = App().RegSettings.get();
     if (!store)
-        Raise(91);
+        RaiseObjectNotSet(QStringLiteral("the settings are not loaded"));
     return *store;
 }
 

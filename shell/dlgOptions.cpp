@@ -264,7 +264,7 @@ void dlgOptions::SelectFont(int index) {
     try {
         mdfMain* frame = App().MainForm;
         if (!frame || !frame->cdlgMain)
-            Raise(91);
+            RaiseObjectNotSet(QStringLiteral("the main window's file dialog is not there"));
         clsCommonDialog& cd = *frame->cdlgMain;
         const QFont current = lblFont[index]->font();
         cd.Color = Global::ColorOf(m_color[index]);
@@ -398,7 +398,7 @@ void ReFont(FontedWindow& window, bool dirty) {
 FontedWindow& Fonted(QObject* window) {
     auto* fonted = dynamic_cast<FontedWindow*>(window);
     if (!fonted)
-        Raise(438);
+        Raise(ErrNo::NotSupported);
     return *fonted;
 }
 
@@ -423,7 +423,7 @@ private:
 void ApplyOptions(dlgOptions& dlg) {
     clsApp& app = App();
     if (!app.RegSettings || !app.TipList)
-        Raise(91);
+        RaiseObjectNotSet(QStringLiteral("the settings or the tips are not loaded"));
     clsRegSettings& store = *app.RegSettings;
     clsSettings settings(app.RegSettings, QString());
     OptionsSnapshot before(store);
@@ -491,7 +491,7 @@ void SetOptions() {
     try {
         clsApp& app = App();
         if (!app.RegSettings || !app.TipList)
-            Raise(91);
+            RaiseObjectNotSet(QStringLiteral("the settings or the tips are not loaded"));
         clsSettings settings(app.RegSettings, QStringLiteral("SetOptions"));
         dlgOptions dlg(app.MainForm);
         dlg.chkReOpen->setChecked(app.ReOpenWorkspace);

@@ -179,7 +179,7 @@ void mdfMain::ActivateExplorer() {
         window->showNormal();
     window->show();
     mdiArea->setActiveSubWindow(window);
-    if (QTreeWidget* tree = explorer->Tree(explorer->SelectedTab()))
+    if (QTreeWidget* tree = explorer->SelectedTree())
         tree->setFocus();
     else
         explorer->Widget()->setFocus();

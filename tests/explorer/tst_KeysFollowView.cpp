@@ -224,13 +224,16 @@ TEST_F(KeysFollowView, ATabsAccessKeyGivesItsTreeTheKeys) {
     ASSERT_NE(editor, nullptr);
     const struct {
         Qt::Key key;
-        qint32 tab;
-    } cases[] = {{Qt::Key_D, 2}, {Qt::Key_O, 1}, {Qt::Key_M, 3}, {Qt::Key_M, 3}};
+        eExplorerTab tab;
+    } cases[] = {{Qt::Key_D, eExplorerTab::DB},
+                 {Qt::Key_O, eExplorerTab::Vexa},
+                 {Qt::Key_M, eExplorerTab::Tmpl},
+                 {Qt::Key_M, eExplorerTab::Tmpl}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.tab);
+        SCOPED_TRACE(static_cast<int>(c.tab));
         editor->txtTmpl->setFocus();
         Key(c.key, Qt::AltModifier);
-        EXPECT_EQ(Explorer()->SelectedTab(), c.tab);
+        EXPECT_EQ(Explorer()->SelectedTab(), static_cast<qint32>(c.tab));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return QApplication::focusWidget() == static_cast<QWidget*>(Explorer()->Tree(c.tab)); },
             kWait));
