@@ -1,7 +1,6 @@
 #include "ExplorerServices.h"
 
 #include "FileOwners.h"
-#include "LogError.h"
 #include "General.h"
 #include "clsApp.h"
 #include "clsDB.h"
@@ -49,32 +48,24 @@ void ShowTip(qint32 n) {
 }
 
 bool HasTemplates() {
-    try {
-        const clsApp& app = App();
-        if (!app.TmplLibs)
-            return false;
-        for (const auto& lib : *app.TmplLibs)
-            for (const auto& t : *lib->Tmpls())
-                if (!t->Text().isEmpty())
-                    return true;
-    } catch (...) {
-        LogError(QStringLiteral("HasTemplates"));
-    }
+    const clsApp& app = App();
+    if (!app.TmplLibs)
+        return false;
+    for (const auto& lib : *app.TmplLibs)
+        for (const auto& t : *lib->Tmpls())
+            if (!t->Text().isEmpty())
+                return true;
     return false;
 }
 
 bool HasVexas() {
-    try {
-        const clsApp& app = App();
-        if (!app.VexaLibs)
-            return false;
-        for (const auto& lib : *app.VexaLibs)
-            for (const auto& v : *lib->Vexas())
-                if (v->VexaFlds() && v->VexaFlds()->Count() > 0)
-                    return true;
-    } catch (...) {
-        LogError(QStringLiteral("HasVexas"));
-    }
+    const clsApp& app = App();
+    if (!app.VexaLibs)
+        return false;
+    for (const auto& lib : *app.VexaLibs)
+        for (const auto& v : *lib->Vexas())
+            if (v->VexaFlds() && v->VexaFlds()->Count() > 0)
+                return true;
     return false;
 }
 

@@ -1,7 +1,6 @@
 #include "dlgProps.h"
 
 #include "FixedDialog.h"
-#include "LogError.h"
 #include "clsApp.h"
 #include "clsDB.h"
 #include "clsListView.h"
@@ -49,20 +48,16 @@ dlgProps::dlgProps(QWidget* owner) : QDialog(owner) {
 }
 
 void dlgProps::SetSmall() {
-    try {
-        setFixedSize(404, 430);
-        const int w = width(), h = height();
-        const QRect list = lvwDB->geometry();
-        lvwDB->setGeometry(list.left(), list.top(), w - 2 * list.left(), h - 3 * list.top() - cmdAct->height());
-        const QRect text = txtDB->geometry();
-        txtDB->setGeometry(text.left(), h - text.height() - 2 - 2 * list.left() - cmdAct->height(),
-                           w - 2 * text.left(), text.height());
-        cmdAct->move(w - list.left() - cmdAct->width(), h - list.left() - cmdAct->height());
-        lvwDB->setSortingEnabled(true);
-        lvwDB->sortByColumn(0, Qt::AscendingOrder);
-    } catch (...) {
-        LogError(QStringLiteral("dlgProps_SetSmall"));
-    }
+    setFixedSize(404, 430);
+    const int w = width(), h = height();
+    const QRect list = lvwDB->geometry();
+    lvwDB->setGeometry(list.left(), list.top(), w - 2 * list.left(), h - 3 * list.top() - cmdAct->height());
+    const QRect text = txtDB->geometry();
+    txtDB->setGeometry(text.left(), h - text.height() - 2 - 2 * list.left() - cmdAct->height(),
+                       w - 2 * text.left(), text.height());
+    cmdAct->move(w - list.left() - cmdAct->width(), h - list.left() - cmdAct->height());
+    lvwDB->setSortingEnabled(true);
+    lvwDB->sortByColumn(0, Qt::AscendingOrder);
 }
 
 void dlgProps::Arrange(qint32 layout) {

@@ -166,12 +166,8 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
 mdcCodeGen::~mdcCodeGen() = default;
 
 void mdcCodeGen::Form_Load() {
-    try {
-        InitTrees();
-        tabMain_Click();
-    } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_Form_Load"));
-    }
+    InitTrees();
+    tabMain_Click();
 }
 
 void mdcCodeGen::InitTrees() {
@@ -207,16 +203,12 @@ void mdcCodeGen::setSelectedTab(qint32 index) {
 }
 
 void mdcCodeGen::tabMain_Click() {
-    try {
-        const qint32 tab = SelectedTab();
-        // The tab strip answers context help for the page it shows.
-        static constexpr qint32 kHelp[3] = {2010, 2020, 2030};
-        if (tab >= 1 && tab <= 3)
-            clsHelp::SetHelpContext(tabMain, kHelp[tab - 1]);
-        ToolBarStatus();
-    } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_tabMain_Click"));
-    }
+    const qint32 tab = SelectedTab();
+    // The tab strip answers context help for the page it shows.
+    static constexpr qint32 kHelp[3] = {2010, 2020, 2030};
+    if (tab >= 1 && tab <= 3)
+        clsHelp::SetHelpContext(tabMain, kHelp[tab - 1]);
+    ToolBarStatus();
 }
 
 void mdcCodeGen::SetSize() {
@@ -415,28 +407,24 @@ clsKeyedTree* mdcCodeGen::TreeOfTab(qint32 tab) const {
 
 void mdcCodeGen::ShowWorkSpace() {
     clsLockWindow lock(m_frame);
-    try {
-        if (App().WorkspaceDocked) {
-            if (m_frame->picDock->isVisible())
-                return;
-            ExplorerServices::ListWindow(windowTitle(), this);
-            m_frame->picDock->show();
-            if (clsKeyedTree* tree = TreeOfTab(SelectedTab()))
-                tree->setFocus();
-            ToolBarStatus();
-            m_frame->picDock_Resize();
-        } else {
-            if (m_window->isVisible())
-                return;
-            ExplorerServices::ListWindow(windowTitle(), this);
-            m_window->show();
-            m_frame->mdiArea->setActiveSubWindow(m_window);
-            if (clsKeyedTree* tree = TreeOfTab(SelectedTab()))
-                tree->setFocus();
-            ToolBarStatus();
-        }
-    } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_ShowWorkSpace"));
+    if (App().WorkspaceDocked) {
+        if (m_frame->picDock->isVisible())
+            return;
+        ExplorerServices::ListWindow(windowTitle(), this);
+        m_frame->picDock->show();
+        if (clsKeyedTree* tree = TreeOfTab(SelectedTab()))
+            tree->setFocus();
+        ToolBarStatus();
+        m_frame->picDock_Resize();
+    } else {
+        if (m_window->isVisible())
+            return;
+        ExplorerServices::ListWindow(windowTitle(), this);
+        m_window->show();
+        m_frame->mdiArea->setActiveSubWindow(m_window);
+        if (clsKeyedTree* tree = TreeOfTab(SelectedTab()))
+            tree->setFocus();
+        ToolBarStatus();
     }
 }
 
@@ -545,20 +533,14 @@ int mdcCodeGen::tvwTmpl_KeyPress(int KeyAscii) {
 
 bool mdcCodeGen::BeforeLabelEdit(clsKeyedTree* tree) {
     const bool vexa = tree == tvwVexa;
-    try {
-        QTreeWidgetItem* node = tree->currentItem();
-        if (!node || clsKeyedTree::Key(node) == QLatin1String("Root"))
-            return true;
-        const QString lib = General::GetDBName(clsKeyedTree::Key(node));
-        if (IsBlank(lib))
-            return true;
-        const bool open = vexa ? App().VexaLibs->Item(lib) != nullptr : App().TmplLibs->Item(lib) != nullptr;
-        return !open;
-    } catch (...) {
-        LogError(vexa ? QStringLiteral("mdcCodeGen_tvwVexa_BeforeLabelEdit")
-                      : QStringLiteral("mdcCodeGen_tvwTmpl_BeforeLabelEdit"));
+    QTreeWidgetItem* node = tree->currentItem();
+    if (!node || clsKeyedTree::Key(node) == QLatin1String("Root"))
         return true;
-    }
+    const QString lib = General::GetDBName(clsKeyedTree::Key(node));
+    if (IsBlank(lib))
+        return true;
+    const bool open = vexa ? App().VexaLibs->Item(lib) != nullptr : App().TmplLibs->Item(lib) != nullptr;
+    return !open;
 }
 
 bool mdcCodeGen::AfterLabelEdit(clsKeyedTree* tree, const QString& NewString) {

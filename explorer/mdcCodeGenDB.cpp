@@ -117,22 +117,18 @@ bool mdcCodeGen::DBTreeEvent(QObject* watched, QEvent* event) {
 }
 
 void mdcCodeGen::tvwDB_MouseUp(Qt::MouseButton button) {
-    try {
-        if (button == Qt::RightButton) {
-            mdfMain* frame = App().MainForm;
-            if (!App().WorkspaceDocked && Window() && frame && frame->mdiArea->activeSubWindow() != Window()) {
-                Window()->show();
-                frame->mdiArea->setActiveSubWindow(Window());
-                Window()->raise();
-            }
-            App().PopUpMenuKind = static_cast<qint16>(eExplorerTab::DB);
-            if (frame && frame->tmrPopUp)
-                frame->tmrPopUp->start();
+    if (button == Qt::RightButton) {
+        mdfMain* frame = App().MainForm;
+        if (!App().WorkspaceDocked && Window() && frame && frame->mdiArea->activeSubWindow() != Window()) {
+            Window()->show();
+            frame->mdiArea->setActiveSubWindow(Window());
+            Window()->raise();
         }
-        m_dbDragStart = QPoint(0, 0);
-    } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_tvwDB_MouseUp"));
+        App().PopUpMenuKind = static_cast<qint16>(eExplorerTab::DB);
+        if (frame && frame->tmrPopUp)
+            frame->tmrPopUp->start();
     }
+    m_dbDragStart = QPoint(0, 0);
 }
 
 void mdcCodeGen::tvwDBInteract(QTreeWidgetItem* node) {

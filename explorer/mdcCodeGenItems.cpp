@@ -215,23 +215,15 @@ bool ItemUnderPointer(QTreeWidget* tree, bool bVexa, QString& sLib, QString& sIt
 } // namespace
 
 void mdcCodeGen::DblClickVexa() {
-    try {
-        QString lib, item;
-        if (ItemUnderPointer(tvwVexa, true, lib, item))
-            DisplayVexa(lib, item);
-    } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_DblClickVexa"));
-    }
+    QString lib, item;
+    if (ItemUnderPointer(tvwVexa, true, lib, item))
+        DisplayVexa(lib, item);
 }
 
 void mdcCodeGen::DblClickTmpl() {
-    try {
-        QString lib, item;
-        if (ItemUnderPointer(tvwTmpl, false, lib, item))
-            DisplayTmpl(lib, item);
-    } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_DblClickTmpl"));
-    }
+    QString lib, item;
+    if (ItemUnderPointer(tvwTmpl, false, lib, item))
+        DisplayTmpl(lib, item);
 }
 
 // Only the editors of the library of that kind close: a data-object library

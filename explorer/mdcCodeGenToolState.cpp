@@ -5,7 +5,6 @@
 
 #include "ExplorerServices.h"
 #include "General.h"
-#include "LogError.h"
 #include "RuntimeText.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
@@ -114,100 +113,96 @@ void mdcCodeGen::ToolBarStatus() {
     clsMenuCaptions captions(bars);
     const ToolSetter tools(bars);
     bars->setRedraw(false);
-    try {
-        const qint32 tab = SelectedTab();
+    const qint32 tab = SelectedTab();
 
-        // The database tree, whatever tab is shown.
-        const QTreeWidgetItem* dbNode = tvwDB->currentItem();
-        const bool dbChosen = dbNode && clsKeyedTree::Key(dbNode) != QLatin1String("Root");
-        const QString dbName = dbChosen ? General::GetDBName(clsKeyedTree::Key(dbNode)) : QString();
-        tools.Enable("ID_RemoveDatabase", dbChosen);
-        captions.ModifyRemoveDBMenu(dbName);
+    // The database tree, whatever tab is shown.
+    const QTreeWidgetItem* dbNode = tvwDB->currentItem();
+    const bool dbChosen = dbNode && clsKeyedTree::Key(dbNode) != QLatin1String("Root");
+    const QString dbName = dbChosen ? General::GetDBName(clsKeyedTree::Key(dbNode)) : QString();
+    tools.Enable("ID_RemoveDatabase", dbChosen);
+    captions.ModifyRemoveDBMenu(dbName);
 
-        // The two library trees, whatever tab is shown.
-        for (const auto& [tree, t] : {std::pair{tvwVexa, &kVexaTools}, std::pair{tvwTmpl, &kTmplTools}}) {
-            const QTreeWidgetItem* node = tree->currentItem();
-            switch (KindOfNode(node)) {
-            case eNode::None:
-                for (const char* id : {t->removeLib, t->add, t->newItem, t->view, t->removeItem})
-                    tools.Enable(id, false);
-                (captions.*t->removeItemMenu)(QString());
-                (captions.*t->removeLibMenu)(QString());
-                if (t->plainRenameOnRoot)
-                    (captions.*t->renameMenu)(QString());
-                break;
-            case eNode::Library:
-                for (const char* id : {t->removeLib, t->add, t->newItem})
-                    tools.Enable(id, true);
-                tools.Enable(t->view, false);
-                tools.Enable(t->removeItem, false);
-                (captions.*t->removeItemMenu)(QString());
-                (captions.*t->removeLibMenu)(node->text(0));
-                (captions.*t->renameMenu)(node->text(0));
-                break;
-            case eNode::Item:
-                for (const char* id : {t->removeLib, t->add, t->newItem, t->view})
-                    tools.Enable(id, true);
-                tools.Enable(t->removeItem, tab == t->tab);
-                (captions.*t->removeItemMenu)(node->text(0));
-                (captions.*t->removeLibMenu)(node->parent() ? node->parent()->text(0) : QString());
-                (captions.*t->renameMenu)(node->text(0));
-                break;
-            }
-        }
-
-        // The File menu follows the shown tab's tree.
-        if (tab == 1 || tab == 3) {
-            const QTreeWidgetItem* node = (tab == 1 ? tvwVexa : tvwTmpl)->currentItem();
-            const eNode kind = KindOfNode(node);
-            for (const char* id : {"ID_RemoveLibrary", "ID_Rename", "ID_Save", "ID_SaveAs"})
-                tools.Enable(id, kind != eNode::None);
-            if (kind == eNode::None) {
-                captions.ModifyContextMenu(QString());
-                captions.ModifyRemoveMenu(false, QString());
-            } else {
-                captions.ModifyContextMenu(node->text(0));
-                captions.ModifyRemoveMenu(false, kind == eNode::Item && node->parent() ? node->parent()->text(0)
-                                                                                        : node->text(0));
-            }
-            tools.Enable("ID_Properties", false);
-        } else if (tab == 2) {
-            if (!dbNode) {
-                tools.Enable("ID_RemoveLibrary", false);
-            } else if (!dbChosen) {
-                tools.Enable("ID_RemoveLibrary", false);
-                captions.ModifyRemoveMenu(false, QString());
-            } else {
-                tools.Enable("ID_RemoveLibrary", true);
-                captions.ModifyRemoveMenu(true, dbName);
-            }
-            for (const char* id : {"ID_Rename", "ID_Save", "ID_SaveAs"})
+    // The two library trees, whatever tab is shown.
+    for (const auto& [tree, t] : {std::pair{tvwVexa, &kVexaTools}, std::pair{tvwTmpl, &kTmplTools}}) {
+        const QTreeWidgetItem* node = tree->currentItem();
+        switch (KindOfNode(node)) {
+        case eNode::None:
+            for (const char* id : {t->removeLib, t->add, t->newItem, t->view, t->removeItem})
                 tools.Enable(id, false);
-            captions.ModifyContextMenu(QString());
-            bool props = false;
-            if (dbNode) {
-                const int image = clsKeyedTree::Image(dbNode);
-                props = image == IMG_RELATION ? RelationHasProperties(dbNode) : !NoProperties(image);
-            }
-            tools.Enable("ID_Properties", props);
+            (captions.*t->removeItemMenu)(QString());
+            (captions.*t->removeLibMenu)(QString());
+            if (t->plainRenameOnRoot)
+                (captions.*t->renameMenu)(QString());
+            break;
+        case eNode::Library:
+            for (const char* id : {t->removeLib, t->add, t->newItem})
+                tools.Enable(id, true);
+            tools.Enable(t->view, false);
+            tools.Enable(t->removeItem, false);
+            (captions.*t->removeItemMenu)(QString());
+            (captions.*t->removeLibMenu)(node->text(0));
+            (captions.*t->renameMenu)(node->text(0));
+            break;
+        case eNode::Item:
+            for (const char* id : {t->removeLib, t->add, t->newItem, t->view})
+                tools.Enable(id, true);
+            tools.Enable(t->removeItem, tab == t->tab);
+            (captions.*t->removeItemMenu)(node->text(0));
+            (captions.*t->removeLibMenu)(node->parent() ? node->parent()->text(0) : QString());
+            (captions.*t->renameMenu)(node->text(0));
+            break;
         }
-
-        for (const char* id : kEditTools)
-            tools.Enable(id, false);
-        const clsApp& app = App();
-        tools.Enable("ID_RefreshWorkSpace", !(IsBlank(app.WorkspaceFile) && !app.WorkspaceDirty));
-        for (const char* id : kOpenTools)
-            tools.Enable(id, true);
-        // Close All has windows to close when a document window besides the explorer is open.
-        bool others = false;
-        for (const QMdiSubWindow* w : frame->mdiArea->subWindowList())
-            if (w != m_window)
-                others = true;
-        tools.Enable("ID_CloseAll", others);
-        tools.Enable("ID_Print", tab == 1 ? ExplorerServices::HasVexas()
-                                          : tab == 3 ? ExplorerServices::HasTemplates() : false);
-    } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_ToolBarStatus"));
     }
+
+    // The File menu follows the shown tab's tree.
+    if (tab == 1 || tab == 3) {
+        const QTreeWidgetItem* node = (tab == 1 ? tvwVexa : tvwTmpl)->currentItem();
+        const eNode kind = KindOfNode(node);
+        for (const char* id : {"ID_RemoveLibrary", "ID_Rename", "ID_Save", "ID_SaveAs"})
+            tools.Enable(id, kind != eNode::None);
+        if (kind == eNode::None) {
+            captions.ModifyContextMenu(QString());
+            captions.ModifyRemoveMenu(false, QString());
+        } else {
+            captions.ModifyContextMenu(node->text(0));
+            captions.ModifyRemoveMenu(false, kind == eNode::Item && node->parent() ? node->parent()->text(0)
+                                                                                    : node->text(0));
+        }
+        tools.Enable("ID_Properties", false);
+    } else if (tab == 2) {
+        if (!dbNode) {
+            tools.Enable("ID_RemoveLibrary", false);
+        } else if (!dbChosen) {
+            tools.Enable("ID_RemoveLibrary", false);
+            captions.ModifyRemoveMenu(false, QString());
+        } else {
+            tools.Enable("ID_RemoveLibrary", true);
+            captions.ModifyRemoveMenu(true, dbName);
+        }
+        for (const char* id : {"ID_Rename", "ID_Save", "ID_SaveAs"})
+            tools.Enable(id, false);
+        captions.ModifyContextMenu(QString());
+        bool props = false;
+        if (dbNode) {
+            const int image = clsKeyedTree::Image(dbNode);
+            props = image == IMG_RELATION ? RelationHasProperties(dbNode) : !NoProperties(image);
+        }
+        tools.Enable("ID_Properties", props);
+    }
+
+    for (const char* id : kEditTools)
+        tools.Enable(id, false);
+    const clsApp& app = App();
+    tools.Enable("ID_RefreshWorkSpace", !(IsBlank(app.WorkspaceFile) && !app.WorkspaceDirty));
+    for (const char* id : kOpenTools)
+        tools.Enable(id, true);
+    // Close All has windows to close when a document window besides the explorer is open.
+    bool others = false;
+    for (const QMdiSubWindow* w : frame->mdiArea->subWindowList())
+        if (w != m_window)
+            others = true;
+    tools.Enable("ID_CloseAll", others);
+    tools.Enable("ID_Print", tab == 1 ? ExplorerServices::HasVexas()
+                                      : tab == 3 ? ExplorerServices::HasTemplates() : false);
     bars->setRedraw(true);
 }

@@ -682,20 +682,16 @@ bool mdcCodeGen::CloseAll() {
 }
 
 void mdcCodeGen::ClearWorkspace() {
-    try {
-        clsApp& app = App();
-        ExplorerServices::UnlistWindow(this);
-        app.WorkspaceFile.clear();
-        app.WorkspaceDirty = false;
-        m_unopened.clear();
-        m_workspaceName.clear();
-        m_workspaceNameFile.clear();
-        m_kept.clear();
-        SetCaption(QStringLiteral("Workspace - New"));
-        ExplorerServices::ListWindow(windowTitle(), this);
-        EnableTool("ID_SaveWorkSpaceAs", false);
-        EnableTool("ID_RefreshWorkSpace", false);
-    } catch (...) {
-        LogError(QStringLiteral("mdcCodeGen_ClearWorkspace"));
-    }
+    clsApp& app = App();
+    ExplorerServices::UnlistWindow(this);
+    app.WorkspaceFile.clear();
+    app.WorkspaceDirty = false;
+    m_unopened.clear();
+    m_workspaceName.clear();
+    m_workspaceNameFile.clear();
+    m_kept.clear();
+    SetCaption(QStringLiteral("Workspace - New"));
+    ExplorerServices::ListWindow(windowTitle(), this);
+    EnableTool("ID_SaveWorkSpaceAs", false);
+    EnableTool("ID_RefreshWorkSpace", false);
 }

@@ -43,10 +43,7 @@ class GeneratingOn {
 public:
     GeneratingOn() { App().Generating = true; }
     ~GeneratingOn() {
-        try {
-            App().Generating = false;
-        } catch (...) {
-        }
+        App().Generating = false;
     }
     GeneratingOn(const GeneratingOn&) = delete;
     GeneratingOn& operator=(const GeneratingOn&) = delete;

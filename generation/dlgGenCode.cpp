@@ -171,11 +171,7 @@ dlgGenCode::dlgGenCode(QWidget* parent) : QDialog(parent) {
         CheckEnabledState();
     });
     connect(txtName, &QLineEdit::textChanged, this, [this] {
-        try {
-            ApplyOKRule();
-        } catch (...) {
-            LogError(QStringLiteral("dlgGenCode_txtName_Change"));
-        }
+        ApplyOKRule();
     });
     txtName->installEventFilter(this);
 }
@@ -204,15 +200,11 @@ void dlgGenCode::ApplyOKRule() {
 }
 
 void dlgGenCode::chkOutPut_Click() {
-    try {
-        const bool file = chkOutPut[2]->isChecked();
-        cmdAct[3]->setEnabled(file);
-        txtName->setEnabled(file);
-        SetBoxBackground(txtName, file);
-        ApplyOKRule();
-    } catch (...) {
-        LogError(QStringLiteral("dlgGenCode_chkOutPut_Click"));
-    }
+    const bool file = chkOutPut[2]->isChecked();
+    cmdAct[3]->setEnabled(file);
+    txtName->setEnabled(file);
+    SetBoxBackground(txtName, file);
+    ApplyOKRule();
 }
 
 void dlgGenCode::CheckEnabledState() {
@@ -305,11 +297,7 @@ void dlgGenCode::cmdAct_Click(int index) {
     }
     case 1: reject(); break;
     case 2:
-        try {
-            clsHelp::ShowContext(this, 20050, QStringLiteral(">proc"));
-        } catch (...) {
-            LogError(QStringLiteral("dlgGenCode_cmdAct_Click"));
-        }
+        clsHelp::ShowContext(this, 20050, QStringLiteral(">proc"));
         break;
     case 3: {
         const QString path = CodeGen::SelectFile(QString());

@@ -88,32 +88,23 @@ bool dlgSelPrint::IsItemNode(const QTreeWidgetItem* node) {
 }
 
 void dlgSelPrint::CheckChildren(QTreeWidgetItem* node) {
-    try {
-        const Qt::CheckState mark = node->checkState(0);
-        node->setData(0, MarkRole, mark);
-        const bool outer = !m_checking;
-        m_checking = true;
-        for (int i = 0; i < node->childCount(); ++i) {
-            QTreeWidgetItem* child = node->child(i);
-            child->setCheckState(0, mark);
-            CheckChildren(child);
-        }
-        if (outer)
-            m_checking = false;
-    } catch (...) {
-        m_checking = false;
-        LogError(QStringLiteral("dlgSelPrint_CheckChildren"));
+    const Qt::CheckState mark = node->checkState(0);
+    node->setData(0, MarkRole, mark);
+    const bool outer = !m_checking;
+    m_checking = true;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem* child = node->child(i);
+        child->setCheckState(0, mark);
+        CheckChildren(child);
     }
+    if (outer)
+        m_checking = false;
 }
 
 bool dlgSelPrint::HasCheckedItems(const QTreeWidget* tree) {
-    try {
-        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
-            if ((*it)->checkState(0) == Qt::Checked && IsItemNode(*it))
-                return true;
-    } catch (...) {
-        LogError(QStringLiteral("dlgSelPrint_HasCheckedItems"));
-    }
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+        if ((*it)->checkState(0) == Qt::Checked && IsItemNode(*it))
+            return true;
     return false;
 }
 
@@ -127,15 +118,11 @@ void dlgSelPrint::tvwSelect_NodeCheck(QTreeWidgetItem* node) {
 }
 
 void dlgSelPrint::tvwSelect_DblClick() {
-    try {
-        // The tree opens and closes the root and the libraries itself.
-        QTreeWidgetItem* node = tvwSelect->currentItem();
-        if (!IsItemNode(node))
-            return;
-        node->setCheckState(0, node->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    } catch (...) {
-        LogError(QStringLiteral("dlgSelPrint_tvwSelect_DblClick"));
-    }
+    // The tree opens and closes the root and the libraries itself.
+    QTreeWidgetItem* node = tvwSelect->currentItem();
+    if (!IsItemNode(node))
+        return;
+    node->setCheckState(0, node->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 void dlgSelPrint::cmdAct_Click(int index) {

@@ -219,21 +219,17 @@ void frmWizard::NodeCheck(QTreeWidget* tree, QTreeWidgetItem* node) {
     if (m_checking)
         return;
     m_checking = true;
-    try {
-        if (!node->parent()) {
-            node->setCheckState(0, Qt::Unchecked);
-        } else {
-            const Qt::CheckState mark = node->checkState(0);
-            std::function<void(QTreeWidgetItem*)> copy = [&](QTreeWidgetItem* n) {
-                for (int i = 0; i < n->childCount(); ++i) {
-                    n->child(i)->setCheckState(0, mark);
-                    copy(n->child(i));
-                }
-            };
-            copy(node);
-        }
-    } catch (...) {
-        LogError(QStringLiteral("frmWizard_CheckChildren"));
+    if (!node->parent()) {
+        node->setCheckState(0, Qt::Unchecked);
+    } else {
+        const Qt::CheckState mark = node->checkState(0);
+        std::function<void(QTreeWidgetItem*)> copy = [&](QTreeWidgetItem* n) {
+            for (int i = 0; i < n->childCount(); ++i) {
+                n->child(i)->setCheckState(0, mark);
+                copy(n->child(i));
+            }
+        };
+        copy(node);
     }
     m_checking = false;
     if ((tree == tvwVexa && m_step == 0) || (tree == tvwTmpl && m_step == 1))
@@ -268,19 +264,15 @@ bool frmWizard::CountCode(bool ask) {
     clsMousePointer busy;
     busy.SetMouse();
     bool result = false;
-    try {
-        const qint32 n = static_cast<qint32>(CheckedItems(tvwVexa).size());
-        const qint32 m = static_cast<qint32>(CheckedItems(tvwTmpl).size());
-        const qint32 limit = App().MaxCodeWindows;
-        const QString s = CodeGen::CountSentence(n, m, limit, chkOutPut[0]->isChecked());
-        lblCount->setText(s);
-        result = true;
-        if (ask && limit < n * m) {
-            busy.RestoreMouse();
-            result = MsgBox(s + QStringLiteral("\r\n\r\nDo you wish to continue?"), vbYesNo | vbQuestion) == vbYes;
-        }
-    } catch (...) {
-        LogError(QStringLiteral("CountCode"));
+    const qint32 n = static_cast<qint32>(CheckedItems(tvwVexa).size());
+    const qint32 m = static_cast<qint32>(CheckedItems(tvwTmpl).size());
+    const qint32 limit = App().MaxCodeWindows;
+    const QString s = CodeGen::CountSentence(n, m, limit, chkOutPut[0]->isChecked());
+    lblCount->setText(s);
+    result = true;
+    if (ask && limit < n * m) {
+        busy.RestoreMouse();
+        result = MsgBox(s + QStringLiteral("\r\n\r\nDo you wish to continue?"), vbYesNo | vbQuestion) == vbYes;
     }
     return result;
 }
@@ -327,11 +319,7 @@ bool frmWizard::CheckDirty(bool tmpl) {
 void frmWizard::cmdAct_Click(int index) {
     switch (index) {
     case 0:
-        try {
-            clsHelp::ShowContext(this, 40020, QStringLiteral(">proc"));
-        } catch (...) {
-            LogError(QStringLiteral("frmWizard_cmdAct_Click"));
-        }
+        clsHelp::ShowContext(this, 40020, QStringLiteral(">proc"));
         break;
     case 1: reject(); break;
     case 2:
@@ -377,29 +365,20 @@ bool frmWizard::eventFilter(QObject* watched, QEvent* event) {
 
 // A double click over a node inverts the mark of the selected item node.
 void frmWizard::tvw_DblClick(QTreeWidget* tree, const QPoint& at) {
-    try {
-        QTreeWidgetItem* node = tree->currentItem();
-        if (!node || !tree->itemAt(at))
-            return;
-        if (node->parent() && node->parent()->parent())
-            node->setCheckState(0, node->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    } catch (...) {
-        LogError(tree == tvwVexa ? QStringLiteral("frmWizard_tvwVexa_DblClick")
-                                 : QStringLiteral("frmWizard_tvwTmpl_DblClick"));
-    }
+    QTreeWidgetItem* node = tree->currentItem();
+    if (!node || !tree->itemAt(at))
+        return;
+    if (node->parent() && node->parent()->parent())
+        node->setCheckState(0, node->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 void frmWizard::BrowseDir() {
-    try {
-        clsMousePointer busy;
-        busy.SetMouse(vbHourglass);
-        const QString folder =
-            clsBrowseFolder::BrowseForFolder(this, txtName->text(), QStringLiteral("Select folder to save generated code to."));
-        if (!folder.isEmpty())
-            txtName->setText(folder);
-    } catch (...) {
-        LogError(QStringLiteral("frmWizard_BrowseDir"));
-    }
+    clsMousePointer busy;
+    busy.SetMouse(vbHourglass);
+    const QString folder =
+        clsBrowseFolder::BrowseForFolder(this, txtName->text(), QStringLiteral("Select folder to save generated code to."));
+    if (!folder.isEmpty())
+        txtName->setText(folder);
 }
 
 void frmWizard::reject() {

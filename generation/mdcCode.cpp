@@ -218,23 +218,15 @@ void mdcCode::Form_Load() {
 }
 
 void mdcCode::Form_Activate() {
-    try {
-        if (clsWindowMenu* list = WindowList())
-            list->UpdateList(this);
-        ToolBarStatus();
-        EditMenuStatus();
-    } catch (...) {
-        LogError(QStringLiteral("mdcCode_Form_Activate"));
-    }
+    if (clsWindowMenu* list = WindowList())
+        list->UpdateList(this);
+    ToolBarStatus();
+    EditMenuStatus();
 }
 
 void mdcCode::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    try {
-        txtCode->setGeometry(0, 0, std::max(0, width()), std::max(0, height()));
-    } catch (...) {
-        // A minimised window has no room: nothing to report.
-    }
+    txtCode->setGeometry(0, 0, std::max(0, width()), std::max(0, height()));
 }
 
 void mdcCode::closeEvent(QCloseEvent* event) {
@@ -246,56 +238,44 @@ void mdcCode::Form_Unload() {
     if (m_unloaded)
         return;
     m_unloaded = true;
-    try {
-        if (!m_windowName.isEmpty())
-            if (clsWindowMenu* list = WindowList())
-                list->RemoveWindow(this);
-        // The last document window gone, with no dialog over the frame: the
-        // tools of what is left apply.
-        if (!QApplication::activeModalWidget())
-            General::ToolsAfterDocument(m_window);
-    } catch (...) {
-        LogError(QStringLiteral("mdcCode_Form_Unload"));
-    }
+    if (!m_windowName.isEmpty())
+        if (clsWindowMenu* list = WindowList())
+            list->RemoveWindow(this);
+    // The last document window gone, with no dialog over the frame: the
+    // tools of what is left apply.
+    if (!QApplication::activeModalWidget())
+        General::ToolsAfterDocument(m_window);
 }
 
 void mdcCode::EditMenuStatus() {
-    try {
-        const RedrawOff redraw;
-        Enable("ID_Copy", txtCode->textCursor().hasSelection());
-    } catch (...) {
-        LogError(QStringLiteral("mdcCode_EditMenuStatus"));
-    }
+    const RedrawOff redraw;
+    Enable("ID_Copy", txtCode->textCursor().hasSelection());
 }
 
 void mdcCode::ToolBarStatus() {
-    try {
-        const clsApp& app = App();
-        // A window that is closing sets no tools: the ones after it do.
-        if (app.Generating || m_unloaded)
-            return;
-        const RedrawOff redraw;
-        for (const char* id : {"ID_Delete", "ID_Properties", "ID_Save", "ID_SaveAs"})
-            Enable(id, false);
-        Enable("ID_Print", true);
-        if (mdfMain* frame = Frame(); frame && frame->tlbCodeGen) {
-            clsMenuCaptions captions(frame->tlbCodeGen);
-            captions.ModifyContextMenu(QString());
-            captions.ModifyRemoveMenu(false, QString());
-            // Neither Remove of the Library menu has an item here.
-            captions.ModifyLibraryRemoveMenu(QString(), QString());
-        }
-        Enable("ID_RemoveDataObject", false);
-        Enable("ID_RemoveTemplate", false);
-        for (const char* id : {"ID_Undo", "ID_Redo", "ID_Cut", "ID_Paste", "ID_Find", "ID_FindNext",
-                               "ID_FindPrevious", "ID_Replace"})
-            Enable(id, false);
-        Enable("ID_SelectAll", true);
-        Enable("ID_Promote", false);
-        Enable("ID_Demote", false);
-        Enable("ID_RefreshWorkSpace", !(app.WorkspaceFile.trimmed().isEmpty() && !app.WorkspaceDirty));
-        Enable("ID_CloseAll", true);
-    } catch (...) {
-        LogError(QStringLiteral("mdcCode_ToolBarStatus"));
+    const clsApp& app = App();
+    // A window that is closing sets no tools: the ones after it do.
+    if (app.Generating || m_unloaded)
+        return;
+    const RedrawOff redraw;
+    for (const char* id : {"ID_Delete", "ID_Properties", "ID_Save", "ID_SaveAs"})
+        Enable(id, false);
+    Enable("ID_Print", true);
+    if (mdfMain* frame = Frame(); frame && frame->tlbCodeGen) {
+        clsMenuCaptions captions(frame->tlbCodeGen);
+        captions.ModifyContextMenu(QString());
+        captions.ModifyRemoveMenu(false, QString());
+        // Neither Remove of the Library menu has an item here.
+        captions.ModifyLibraryRemoveMenu(QString(), QString());
     }
+    Enable("ID_RemoveDataObject", false);
+    Enable("ID_RemoveTemplate", false);
+    for (const char* id : {"ID_Undo", "ID_Redo", "ID_Cut", "ID_Paste", "ID_Find", "ID_FindNext",
+                           "ID_FindPrevious", "ID_Replace"})
+        Enable(id, false);
+    Enable("ID_SelectAll", true);
+    Enable("ID_Promote", false);
+    Enable("ID_Demote", false);
+    Enable("ID_RefreshWorkSpace", !(app.WorkspaceFile.trimmed().isEmpty() && !app.WorkspaceDirty));
+    Enable("ID_CloseAll", true);
 }

@@ -43,41 +43,28 @@ bool Refused(QChar c, eBoxKind kind) {
 } // namespace
 
 bool CheckName(const QString& text) {
-    try {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            const bool digit = c >= u'0' && c <= u'9';
-            if (!digit && !(i == 0 && c == u'-'))
-                return true;
-        }
-        return false;
-    } catch (...) {
-        LogError(QStringLiteral("CheckName"));
-        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!digit && !(i == 0 && c == u'-'))
+            return true;
     }
+    return false;
 }
 
 QString RemoveInvalidCharacters(const QString& text) {
     QString out;
-    try {
-        static const QString invalid = QStringLiteral("<>\\/:?|*\"");
-        for (QChar c : text)
-            out += invalid.contains(c) ? QChar(u' ') : c;
-    } catch (...) {
-        LogError(QStringLiteral("RemoveInvalidCharacters"));
-    }
+    static const QString invalid = QStringLiteral("<>\\/:?|*\"");
+    for (QChar c : text)
+        out += invalid.contains(c) ? QChar(u' ') : c;
     return out;
 }
 
 QString StripInvalidCharacters(const QString& text, eBoxKind kind) {
     QString out;
-    try {
-        for (QChar c : text)
-            if (!Refused(c, kind))
-                out += c;
-    } catch (...) {
-        LogError(QStringLiteral("StripInvalidCharacters"));
-    }
+    for (QChar c : text)
+        if (!Refused(c, kind))
+            out += c;
     return out;
 }
 
@@ -89,64 +76,40 @@ void FilterInvalidKey(qint32& keyCode, eBoxKind kind) {
 }
 
 QString StripTabs(const QString& text) {
-    try {
-        QString out = text;
-        out.replace(u'\t', u' ');
-        return out;
-    } catch (...) {
-        LogError(QStringLiteral("StripTabs"));
-        return {};
-    }
+    QString out = text;
+    out.replace(u'\t', u' ');
+    return out;
 }
 
 QString TrimDir(const QString& path) {
-    try {
-        QString name = path.mid(path.lastIndexOf(u'/') + 1);
-        if (name.size() > 3 && name[name.size() - 4] == u'.')
-            name.chop(4);
-        return name;
-    } catch (...) {
-        LogError(QStringLiteral("TrimDir"));
-        return {};
-    }
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    if (name.size() > 3 && name[name.size() - 4] == u'.')
+        name.chop(4);
+    return name;
 }
 
 QString TrimFileName(const QString& path) {
-    try {
-        const qsizetype at = path.lastIndexOf(u'/');
-        return at < 0 ? QString() : path.left(at);
-    } catch (...) {
-        LogError(QStringLiteral("TrimFileName"));
-        return {};
-    }
+    const qsizetype at = path.lastIndexOf(u'/');
+    return at < 0 ? QString() : path.left(at);
 }
 
 QString GetDBName(const QString& nodeKey) {
-    try {
-        if (nodeKey == u"Root")
-            return {};
-        const qsizetype bar = nodeKey.indexOf(u'|');
-        return bar < 0 ? nodeKey : nodeKey.left(bar);
-    } catch (...) {
-        LogError(QStringLiteral("GetDBName"));
+    if (nodeKey == u"Root")
         return {};
-    }
+    const qsizetype bar = nodeKey.indexOf(u'|');
+    return bar < 0 ? nodeKey : nodeKey.left(bar);
 }
 
 void HighLightText(QWidget* box) {
-    try {
-        QLineEdit* edit = qobject_cast<QLineEdit*>(box);
-        if (auto* combo = qobject_cast<QComboBox*>(box))
-            edit = combo->lineEdit();
-        if (!edit)
-            return;
-        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
-            edit->deselect();
-        else
-            edit->selectAll();
-    } catch (...) {
-        LogError(QStringLiteral("HighLightText"));
-    }
+    QLineEdit* edit = qobject_cast<QLineEdit*>(box);
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        edit = combo->lineEdit();
+    if (!edit)
+        return;
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+        edit->deselect();
+    else
+        edit->selectAll();
 }
 
 void RefreshMain() {

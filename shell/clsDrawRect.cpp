@@ -1,7 +1,5 @@
 #include "clsDrawRect.h"
 
-#include "LogError.h"
-
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
@@ -58,29 +56,25 @@ void clsDrawRect::setHost(QWidget* host) {
 }
 
 void clsDrawRect::InvertRectFrame(qint32 left, qint32 top, qint32 right, qint32 bottom) {
-    try {
-        if (left == 0 && top == 0 && right == 0 && bottom == 0)
-            return;
-        const qint32 w = m_invertWidth;
-        const QRect outer(QPoint(left - w, top - w), QPoint(right + w - 1, bottom + w - 1));
-        if (outer == m_shown && w == m_shownWidth) {
-            // The second inversion restores what was there.
-            m_shown = QRect();
-            if (m_frame)
-                m_frame->hide();
-            return;
-        }
-        m_shown = outer;
-        m_shownWidth = w;
-        if (!m_host)
-            return;
-        if (!m_frame)
-            m_frame = new OutlineFrame(m_host);
-        static_cast<OutlineFrame*>(m_frame.data())
-            ->Place(QRect(m_host->mapFromGlobal(outer.topLeft()), outer.size()), std::max(w, 1));
-    } catch (...) {
-        LogError(QStringLiteral("InvertRectFrame"));
+    if (left == 0 && top == 0 && right == 0 && bottom == 0)
+        return;
+    const qint32 w = m_invertWidth;
+    const QRect outer(QPoint(left - w, top - w), QPoint(right + w - 1, bottom + w - 1));
+    if (outer == m_shown && w == m_shownWidth) {
+        // The second inversion restores what was there.
+        m_shown = QRect();
+        if (m_frame)
+            m_frame->hide();
+        return;
     }
+    m_shown = outer;
+    m_shownWidth = w;
+    if (!m_host)
+        return;
+    if (!m_frame)
+        m_frame = new OutlineFrame(m_host);
+    static_cast<OutlineFrame*>(m_frame.data())
+        ->Place(QRect(m_host->mapFromGlobal(outer.topLeft()), outer.size()), std::max(w, 1));
 }
 
 void clsDrawRect::ShowDrop(const DockGeometry::Drop& drop, QPoint pointer) {
@@ -96,20 +90,16 @@ void clsDrawRect::ShowDrop(const DockGeometry::Drop& drop, QPoint pointer) {
 }
 
 void clsDrawRect::DrawDragRect(qint32 x, qint32 y) {
-    try {
-        qint32 l = 0, t = 0, r = 0, b = 0;
-        if (x != 0 || y != 0) {
-            l = x - m_dragLeft;
-            t = y - m_dragTop;
-            r = l + m_rectWidth;
-            b = t + m_rectHeight;
-        }
-        InvertRectFrame(m_left, m_top, m_right, m_bottom);
-        InvertRectFrame(l, t, r, b);
-        m_left = l, m_top = t, m_right = r, m_bottom = b;
-    } catch (...) {
-        LogError(QStringLiteral("DrawBtnRect"));
+    qint32 l = 0, t = 0, r = 0, b = 0;
+    if (x != 0 || y != 0) {
+        l = x - m_dragLeft;
+        t = y - m_dragTop;
+        r = l + m_rectWidth;
+        b = t + m_rectHeight;
     }
+    InvertRectFrame(m_left, m_top, m_right, m_bottom);
+    InvertRectFrame(l, t, r, b);
+    m_left = l, m_top = t, m_right = r, m_bottom = b;
 }
 
 void clsDrawRect::DrawRect(qint32 left, qint32 right, qint32 top, qint32 bottom) {

@@ -128,20 +128,16 @@ qint32 clsMRU::FileType(qint16 n) const { return n >= 1 && n <= 4 ? m_entries[n 
 QString clsMRU::Connect(qint16 n) const { return n >= 1 && n <= 4 ? m_entries[n - 1].connect : QString(); }
 
 void clsMRU::UpdateList(const QString& name, qint32 fileType, const QString& connect) {
-    try {
-        size_t k = 3;   // not held: the oldest entry drops out
-        for (size_t i = 0; i < 4; ++i)
-            if (m_entries[i].name == name) {
-                k = i;
-                break;
-            }
-        for (size_t i = k; i > 0; --i)
-            m_entries[i] = m_entries[i - 1];
-        m_entries[0] = {name, fileType, connect};
-        ShowList();
-    } catch (...) {
-        LogError(QStringLiteral("UpdateList"));
-    }
+    size_t k = 3;   // not held: the oldest entry drops out
+    for (size_t i = 0; i < 4; ++i)
+        if (m_entries[i].name == name) {
+            k = i;
+            break;
+        }
+    for (size_t i = k; i > 0; --i)
+        m_entries[i] = m_entries[i - 1];
+    m_entries[0] = {name, fileType, connect};
+    ShowList();
 }
 
 void clsMRU::ShowList() {
@@ -194,32 +190,27 @@ void clsMRU::Reopen(qint16 n) {
 }
 
 QString clsMRU::MakeName(const QString& text, qint32 fileType) {
-    try {
-        if (fileType == ftODBCDB)
-            return text.left(42) + QStringLiteral("...");
-        // Folders give way from the left, one at a time, until the text is
-        // short enough or no folder is left between two slashes.
-        QString out = text;
-        qsizetype start = 0;
-        for (;;) {
-            const qsizetype a = out.indexOf(u'/', start);
-            if (a < 0)
-                break;
-            const qsizetype b = out.indexOf(u'/', a + 1);
-            if (b < 0)
-                break;
-            out = out.left(a + 1) + QStringLiteral("...") + out.mid(b);
-            start = a + 4;
-            if (out.size() < kLongName)
-                break;
-        }
-        if (out.size() > kLongName)
-            out = out.left(7) + QStringLiteral("...") + out.right(35);
-        return out;
-    } catch (...) {
-        LogError(QStringLiteral("MakeName"));
-        return {};
+    if (fileType == ftODBCDB)
+        return text.left(42) + QStringLiteral("...");
+    // Folders give way from the left, one at a time, until the text is
+    // short enough or no folder is left between two slashes.
+    QString out = text;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype a = out.indexOf(u'/', start);
+        if (a < 0)
+            break;
+        const qsizetype b = out.indexOf(u'/', a + 1);
+        if (b < 0)
+            break;
+        out = out.left(a + 1) + QStringLiteral("...") + out.mid(b);
+        start = a + 4;
+        if (out.size() < kLongName)
+            break;
     }
+    if (out.size() > kLongName)
+        out = out.left(7) + QStringLiteral("...") + out.right(35);
+    return out;
 }
 
 QString clsMRU::StripPassword(const QString& connect) {

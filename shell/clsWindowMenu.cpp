@@ -57,42 +57,30 @@ QString clsWindowMenu::AddWindow(const QString& name, QWidget* window, eWindowKi
 }
 
 void clsWindowMenu::RenameWindow(QWidget* window, const QString& name) {
-    try {
-        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                     [window](const Entry& e) { return window && e.window == window; });
-        if (it == m_entries.end())
-            return;
-        it->name = name;
-        ShowList();
-    } catch (...) {
-        LogError(QStringLiteral("RenameWindow"));
-    }
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [window](const Entry& e) { return window && e.window == window; });
+    if (it == m_entries.end())
+        return;
+    it->name = name;
+    ShowList();
 }
 
 void clsWindowMenu::UpdateList(QWidget* window) {
-    try {
-        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                     [window](const Entry& e) { return window && e.window == window; });
-        if (it == m_entries.end())
-            return;
-        std::rotate(m_entries.begin(), it, it + 1);
-        ShowList();
-    } catch (...) {
-        LogError(QStringLiteral("UpdateList"));
-    }
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [window](const Entry& e) { return window && e.window == window; });
+    if (it == m_entries.end())
+        return;
+    std::rotate(m_entries.begin(), it, it + 1);
+    ShowList();
 }
 
 void clsWindowMenu::RemoveWindow(QWidget* window) {
-    try {
-        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                     [window](const Entry& e) { return window && e.window == window; });
-        if (it == m_entries.end())
-            return;
-        m_entries.erase(it);
-        ShowList();
-    } catch (...) {
-        LogError(QStringLiteral("RemoveWindow"));
-    }
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [window](const Entry& e) { return window && e.window == window; });
+    if (it == m_entries.end())
+        return;
+    m_entries.erase(it);
+    ShowList();
 }
 
 void clsWindowMenu::Forget(QObject* destroyed) {

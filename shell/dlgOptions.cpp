@@ -228,36 +228,28 @@ void dlgOptions::cmdAct_Click(int index) {
 // Each folder must exist or be made. The check looks the folder up; it never
 // changes the program's working folder.
 bool dlgOptions::CheckFolders() {
-    try {
-        for (int i = 0; i < 3; ++i) {
-            const QString text = txtName[i]->text();
-            if (QFileInfo(text.trimmed()).isDir())
-                continue;
-            if (MsgBox(QStringLiteral("Directory '") + text + QString::fromLatin1(kFolders[i].missing),
-                       vbQuestion | vbYesNo) != vbYes)
-                return false;
-            if (text.isEmpty() || !QDir().mkdir(text)) {
-                MsgBox(QString::fromLatin1(kFolders[i].unable) + text + QStringLiteral("'."), vbOKOnly);
-                return false;
-            }
+    for (int i = 0; i < 3; ++i) {
+        const QString text = txtName[i]->text();
+        if (QFileInfo(text.trimmed()).isDir())
+            continue;
+        if (MsgBox(QStringLiteral("Directory '") + text + QString::fromLatin1(kFolders[i].missing),
+                   vbQuestion | vbYesNo) != vbYes)
+            return false;
+        if (text.isEmpty() || !QDir().mkdir(text)) {
+            MsgBox(QString::fromLatin1(kFolders[i].unable) + text + QStringLiteral("'."), vbOKOnly);
+            return false;
         }
-        return true;
-    } catch (...) {
-        return false;
     }
+    return true;
 }
 
 void dlgOptions::BrowseDir(int index) {
-    try {
-        clsMousePointer pointer;
-        pointer.SetMouse(vbHourglass);
-        const QString chosen = clsBrowseFolder::BrowseForFolder(this, txtName[index]->text(),
-                                                                QString::fromLatin1(kFolders[index].browseTitle));
-        if (!chosen.isEmpty())
-            txtName[index]->setText(chosen);
-    } catch (...) {
-        LogError(QStringLiteral("dlgOptions_BrowseDir"));
-    }
+    clsMousePointer pointer;
+    pointer.SetMouse(vbHourglass);
+    const QString chosen = clsBrowseFolder::BrowseForFolder(this, txtName[index]->text(),
+                                                            QString::fromLatin1(kFolders[index].browseTitle));
+    if (!chosen.isEmpty())
+        txtName[index]->setText(chosen);
 }
 
 void dlgOptions::SelectFont(int index) {

@@ -221,13 +221,9 @@ void mdfMain::tmrPopUp_Timer() {
     // The menu opens where the pointer is now, after the tree has taken its new selection.
     const QPoint at = QCursor::pos();
     static const char* const menus[] = {"ID_mnuVexa", "ID_mnuDB", "ID_mnuTmpl"};
-    try {
-        const qint16 kind = App().PopUpMenuKind;
-        if (kind >= 1 && kind <= 3)
-            tlbCodeGen->ShowPopup(QString::fromLatin1(menus[kind - 1]), at);
-    } catch (...) {
-        LogError(QStringLiteral("mdfMain_tmrPopUp_Timer"));
-    }
+    const qint16 kind = App().PopUpMenuKind;
+    if (kind >= 1 && kind <= 3)
+        tlbCodeGen->ShowPopup(QString::fromLatin1(menus[kind - 1]), at);
     tmrPopUp->stop();
 }
 
@@ -392,10 +388,6 @@ void mdfMain::tlbCodeGen_ToolClick(TRTool* tool) {
         LogError(QStringLiteral("mdfMain_tlbCodeGen_ToolClick"));
     }
     // A menu-bar header keeps its description while its menu is open.
-    try {
-        if (!App().Commands.IsMenuBarHeader(id))
-            staPanel1->clear();
-    } catch (...) {
+    if (!App().Commands.IsMenuBarHeader(id))
         staPanel1->clear();
-    }
 }

@@ -200,46 +200,42 @@ void mdfMain::picDock_Resize() {
         if (w && width >= 0 && height >= 0)
             w->setGeometry(left, top, width, height);
     };
-    try {
-        if (!App().WorkspaceDocked)
-            return;
-        ExplorerPane* explorer = App().ExplorerWindow();
-        QWidget* holder =
-            explorer && explorer->Holder()->parentWidget() == m_paneSurface ? explorer->Holder() : nullptr;
-        const int SW = m_paneSurface->width(), SH = m_paneSurface->height();
-        const int T = lblTitle->height(), B = cmdClose->width();
-        switch (DockSide()) {
-        case SideLeft:
-            place(lblTitle, 0, 0, SW, T);
-            cmdClose->move(SW - B - 1, 1);
-            place(imgSplit, SW - kSplitter, T, kSplitter, SH - T);
-            place(holder, 0, T, SW - imgSplit->width(), SH - T);
-            break;
-        case SideRight:
-            place(lblTitle, 0, 0, SW, T);
-            cmdClose->move(SW - B - 1, 1);
-            place(imgSplit, 0, T, kSplitter, SH - T);
-            place(holder, imgSplit->width(), T, SW - imgSplit->width(), SH - T);
-            break;
-        case SideTop:
-            place(lblTitle, 0, 0, SW, T);
-            cmdClose->move(SW - B - 1, 1);
-            place(imgSplit, 0, SH - kSplitter, SW, kSplitter);
-            place(holder, 0, T, SW, SH - T - imgSplit->height());
-            break;
-        case SideBottom:
-            place(imgSplit, 0, 0, SW, kSplitter);
-            place(lblTitle, 0, imgSplit->height(), SW, T);
-            cmdClose->move(SW - B - 1, imgSplit->height() + 1);
-            place(holder, 0, T + imgSplit->height(), SW, SH - T - imgSplit->height());
-            break;
-        default:
-            break;
-        }
-        General::ArrangeIcons(*mdiArea);
-    } catch (...) {
-        // The layout reports nothing.
+    if (!App().WorkspaceDocked)
+        return;
+    ExplorerPane* explorer = App().ExplorerWindow();
+    QWidget* holder =
+        explorer && explorer->Holder()->parentWidget() == m_paneSurface ? explorer->Holder() : nullptr;
+    const int SW = m_paneSurface->width(), SH = m_paneSurface->height();
+    const int T = lblTitle->height(), B = cmdClose->width();
+    switch (DockSide()) {
+    case SideLeft:
+        place(lblTitle, 0, 0, SW, T);
+        cmdClose->move(SW - B - 1, 1);
+        place(imgSplit, SW - kSplitter, T, kSplitter, SH - T);
+        place(holder, 0, T, SW - imgSplit->width(), SH - T);
+        break;
+    case SideRight:
+        place(lblTitle, 0, 0, SW, T);
+        cmdClose->move(SW - B - 1, 1);
+        place(imgSplit, 0, T, kSplitter, SH - T);
+        place(holder, imgSplit->width(), T, SW - imgSplit->width(), SH - T);
+        break;
+    case SideTop:
+        place(lblTitle, 0, 0, SW, T);
+        cmdClose->move(SW - B - 1, 1);
+        place(imgSplit, 0, SH - kSplitter, SW, kSplitter);
+        place(holder, 0, T, SW, SH - T - imgSplit->height());
+        break;
+    case SideBottom:
+        place(imgSplit, 0, 0, SW, kSplitter);
+        place(lblTitle, 0, imgSplit->height(), SW, T);
+        cmdClose->move(SW - B - 1, imgSplit->height() + 1);
+        place(holder, 0, T + imgSplit->height(), SW, SH - T - imgSplit->height());
+        break;
+    default:
+        break;
     }
+    General::ArrangeIcons(*mdiArea);
 }
 
 void mdfMain::cmdClose_Click() {
