@@ -402,9 +402,10 @@ void NewDataObject(int n, clsGenCode& programWriter) {
     std::string load;
     const int rounds = std::min(g_rounds, n >= 10000 ? 5 : 11);
     const auto m = Rounds::Interleave(rounds, {first, kept, hand}, &load);
-    std::printf("%8d %12.1f %12.1f %12.1f %7.2fx %7.2fx %7.0f ns %7.0f ns %7.0f ns   %s\n", n, m[0].wall * 1000,
-                m[1].wall * 1000, m[2].wall * 1000, m[0].wall / m[2].wall, m[1].wall / m[2].wall, m[0].wall * 1e6 / n,
-                m[1].wall * 1e6 / n, m[2].wall * 1e6 / n, load.c_str());
+    std::printf("%8d %12.1f %12.1f %12.1f %7.2fx %7.2fx %7.2fx %7.2fx %7.0f ns %7.0f ns %7.0f ns   %s\n", n,
+                m[0].wall * 1000, m[1].wall * 1000, m[2].wall * 1000, m[0].wall / m[2].wall, m[1].wall / m[2].wall,
+                m[0].cpu / m[2].cpu, m[1].cpu / m[2].cpu, m[0].wall * 1e6 / n, m[1].wall * 1e6 / n, m[2].wall * 1e6 / n,
+                load.c_str());
     std::fflush(stdout);
 }
 } // namespace
@@ -418,9 +419,10 @@ int main(int argc, char** argv) {
     for (const int n : {10, 100, 1000, 10000})
         Compare(n);
     std::printf("\nA data object the writer has not seen (a first call; the program's kept writer), beside the\n"
-                "hand-written writer, medians of interleaved rounds (at most 11; 5 from 10,000 fields on), wall clock\n");
-    std::printf("%8s %12s %12s %12s %8s %8s %10s %10s %10s   %s\n", "fields", "first (us)", "kept (us)", "hand (us)",
-                "first/h", "kept/h", "first/fld", "kept/fld", "hand/fld", "load");
+                "hand-written writer, medians of interleaved rounds (at most 11; 5 from 10,000 fields on), wall clock;\n"
+                "the ratios of the thread's processor time after them\n");
+    std::printf("%8s %12s %12s %12s %8s %8s %8s %8s %10s %10s %10s   %s\n", "fields", "first (us)", "kept (us)",
+                "hand (us)", "first/h", "kept/h", "cpu", "cpu", "first/fld", "kept/fld", "hand/fld", "load");
     clsGenCode programWriter;   // the program makes one at start-up and keeps it
     for (const int n : {10, 1000, 1500, 2000, 3000, 10000, 100000})
         NewDataObject(n, programWriter);
