@@ -1,6 +1,5 @@
 #include "clsFldLoopWriter.h"
 
-#include "KeptText.h"
 #include "StandInChecks.h"
 #include "clsDataTypeText.h"
 #include "clsTranslationCache.h"
@@ -11,7 +10,6 @@
 #include "clsSF.h"
 #include "clsTokenScan.h"
 #include "clsVexaFld.h"
-#include "ModelRevision.h"
 #include "colSFs.h"
 
 #include <QHash>
@@ -154,10 +152,6 @@ public:
         m_boundFor = memo.Id();
         m_gathered = -1;
         m_memo = &memo;
-        if (m_boundTo == memo.Layout() && m_boundQuery == query)
-            return;   // the rows found by a generation before are where they were
-        m_boundTo = memo.Layout();
-        m_boundQuery = query;
         m_rows.assign(m_slots.size(), nullptr);
         m_allRows = true;
         m_fields = memo.Fields();
@@ -465,21 +459,9 @@ public:
         }
         return token ? sink.SafeEdge(tail, names) : sink.TrimmedBreaks(tail);
     }
-    // HeadOk (TailOk with `tail`) of the item whose values Gather found, field `index`. While the
-    // values kept for the generation stay (the fields read as they did), the answer stays too.
-    bool EdgeOk(const clsPassSink& sink, clsPassSink::Names names, bool tail, qint32 index) {
-        if (!m_allRows || m_boundQuery || !Gathered(index) || size_t(index) >= m_fields)
-            return tail ? TailOk(sink, names) : HeadOk(sink, names);
-        EdgeAnswers& a = m_edgeAnswers[tail][size_t(names)];
-        if (a.layout != m_boundTo || a.opsFor != m_opsFor) {
-            a.layout = m_boundTo;
-            a.opsFor = m_opsFor;
-            a.ok.assign(m_fields, 0);
-        }
-        unsigned char& k = a.ok[size_t(index)];
-        if (!k)
-            k = (tail ? TailOk(sink, names) : HeadOk(sink, names)) ? 2 : 1;
-        return k == 2;
+    // HeadOk (TailOk with `tail`) of the item whose values Gather found.
+    bool EdgeOk(const clsPassSink& sink, clsPassSink::Names names, bool tail) const {
+        return tail ? TailOk(sink, names) : HeadOk(sink, names);
     }
     // What the edge checks see of the text before an item's first token (after its last):
     // something trimming keeps, something of that which ends every token name, something of
@@ -707,13 +689,6 @@ private:
     qsizetype m_litTotal = 0;
     quint64 m_opsFor = 0;
     quint64 m_boundFor = 0;   // the generation's (clsTranslationCache::Id)
-    quint64 m_boundTo = 0;    // the rows' (clsTranslationCache::Layout)
-    bool m_boundQuery = false;
-    struct EdgeAnswers {
-        quint64 layout = 0, opsFor = 0;   // what they hold for
-        std::vector<unsigned char> ok;    // by field: 0 not asked, 1 no, 2 yes
-    };
-    EdgeAnswers m_edgeAnswers[2][clsPassSink::nEvery + 1];   // EdgeOk's, by edge and the names looked for
     qint32 m_gathered = -1;   // the field whose values Gather found last
     quint64 m_gatheredIn = 0;
     bool m_opsOk = false;
@@ -726,12 +701,6 @@ private:
 
 // ---------------------------------------------------------------------------
 
-std::span<const size_t> clsFldLoopWriter::QueryNameKeys() {
-    static const size_t keys[] = {Plan::kQueryObjectKey, Plan::kQueryObjectKey + 1, Plan::kQueryObjectKey + 2,
-                                  Plan::kQueryObjectKey + 3};
-    return keys;
-}
-
 clsFldLoopWriter::clsFldLoopWriter(const Tokens& tokens, const std::vector<const clsSF*>& customs,
                                    clsTranslationCache& cache, bool usePlans, PlanCache* plans)
     : m_tokens(tokens), m_customs(&customs), m_cache(&cache), m_usePlans(usePlans), m_plans(plans) {}
@@ -741,57 +710,16 @@ clsFldLoopWriter::PlanCache::PlanCache() = default;
 clsFldLoopWriter::PlanCache::~PlanCache() = default;
 
 void clsFldLoopWriter::PlanCache::Prepare(const colSFs& sfs, std::vector<const clsSF*>& customs) {
-    constexpr size_t kMostPlans = 256;
-    // Nothing of any catalogue changed since the same one was looked at: its names and
-    // translations are still those the plans were made for.
-    const quint64 revision = ModelRevision::Now();
-    if (m_prepared && revision == m_revision && &sfs == m_sfs && m_plans.size() <= kMostPlans &&
-        m_kept.size() <= kMostPlans) {
-        customs = m_customSFs;
-        m_known.Check(customs, true);
-        return;
-    }
-    // One walk over the catalogue: its custom smart fields, and whether its names are those the
-    // plans were made for.
     customs.clear();
-    bool same = m_prepared && m_plans.size() <= kMostPlans && m_kept.size() <= kMostPlans &&
-                size_t(sfs.Count()) == m_names.size();
-    size_t i = 0;
-    for (auto it = sfs.begin(); it != sfs.end(); ++it, ++i) {
-        const clsSF& sf = **it;
-        if (sf.Custom() && !sf.NameRef().isEmpty())
-            customs.push_back(&sf);
-        same = same && SameKeptText(m_names[i], sf.NameRef());
-    }
-    same = same && customs.size() == m_customs.size();
-    for (size_t k = 0; same && k < customs.size(); ++k)
-        same = SameKeptText(m_customs[k], customs[k]->NameRef());
-    m_known.Check(customs);
-    m_revision = revision;
-    m_sfs = &sfs;
-    m_customSFs = customs;
-    if (same)
-        return;
-    m_plans.clear();
-    m_kept.clear();
-    m_lastKept = {};
-    m_customs.clear();
-    m_names.clear();
-    for (const clsSF* sf : customs)
-        m_customs.push_back(sf->Name());
     for (const auto& sf : sfs)
-        m_names.push_back(sf->Name());
+        if (sf->Custom() && !sf->NameRef().isEmpty())
+            customs.push_back(sf.get());
     m_chars = clsPassSink::CatalogueChars(sfs);
-    m_prepared = true;
 }
 
-std::unique_ptr<clsFldLoopWriter::PlanCache::Kept>& clsFldLoopWriter::PlanCache::KeptFor(const QString& body,
+std::unique_ptr<clsFldLoopWriter::PlanCache::Made>& clsFldLoopWriter::PlanCache::MadeFor(const QString& body,
                                                                                       int kind) {
-    if (m_lastKept.kept && m_lastKept.kind == kind && SameKeptText(m_lastKept.body, body))
-        return *m_lastKept.kept;
-    auto& kept = m_kept[{body, kind}];
-    m_lastKept = {body, kind, &kept};
-    return kept;
+    return m_made[{body, kind}];
 }
 
 clsFldLoopWriter::Plan& clsFldLoopWriter::PlanFor(const QString& body, std::unique_ptr<Plan>& own, bool first,
@@ -936,25 +864,10 @@ void clsFldLoopWriter::BeginBlock(const QString& body) {
 }
 
 QString clsFldLoopWriter::ItemText(const QString& body, const Member& m, bool first, bool last) {
-    // An item is made of its body, the loop's tokens, the custom smart fields' names (all the
-    // same for a block's slots), the translations, and these texts of its field.
-    PlanSlots::EdgeText* kept = m_found && (first || last) ? &m_found->edgeText[first][last] : nullptr;
-    const quint64 epoch = m_cache->KnownEpoch();
-    const clsVexaFld& f = *m.fld;
-    auto same = SameKeptText;
-    if (kept && epoch && kept->epoch == epoch && kept->position == m.position && same(kept->fieldName, f.FieldNameRef()) &&
-        same(kept->dataType, f.DataTypeRef()) && same(kept->dataLength, f.DataLengthRef()) &&
-        same(kept->tableName, f.TableNameRef()) && same(kept->queryName, f.QueryNameRef()) &&
-        same(kept->owner, f.OwnerRef()))
-        return kept->text;
     FieldValues values(m, m_tokens.companionIsQuery, *m_customs, *m_cache);
     clsItemText it(body);
     FillItem(it, values, first, last);
-    QString text = it.TakeText();
-    if (kept && epoch)
-        *kept = {epoch,           m.position,       f.FieldNameRef(), f.DataTypeRef(), f.DataLengthRef(),
-                 f.TableNameRef(), f.QueryNameRef(), f.OwnerRef(),     text};
-    return text;
+    return it.TakeText();
 }
 
 void clsFldLoopWriter::WriteMiddle(clsPassSink& sink, const QString& body, const Member& m) {
@@ -1019,8 +932,8 @@ bool clsFldLoopWriter::CanWriteEdge(clsPassSink& sink, const QString& body, cons
     if (!plan || sink.Pending() || !plan->Compiled(sink))
         return false;
     FieldValues values(m, m_tokens.companionIsQuery, *m_customs, *m_cache);
-    return plan->Gather(values, m.index) && (!first || plan->EdgeOk(sink, names, false, m.index)) &&
-           (!last || plan->EdgeOk(sink, names, true, m.index));
+    return plan->Gather(values, m.index) && (!first || plan->EdgeOk(sink, names, false)) &&
+           (!last || plan->EdgeOk(sink, names, true));
 }
 
 void clsFldLoopWriter::WriteEdge(clsPassSink& sink, const QString& body, const Member& m, bool first, bool last) {

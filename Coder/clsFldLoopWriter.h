@@ -49,52 +49,28 @@ public:
     };
 
     class Plan;
-    // Plans by loop and body: a per-table loop writes the same body for every
-    // table, and a plan depends on nothing else but the names of the custom
-    // smart fields, so a code writer keeps them from one generation to the next.
+    // The plans of one generation, by loop and body: a per-table loop writes the same body for
+    // every table, and a plan depends on nothing else but the names of the custom smart fields.
     class PlanCache {
     public:
         PlanCache();
         ~PlanCache();
-        // Before a generation: the plans made for other custom names, or another
-        // catalogue's names, or too many, go.
-        // The custom smart fields with a name, in catalogue order, go to `customs`.
+        // Before a generation: the custom smart fields with a name, in catalogue order, go to
+        // `customs`; what the catalogue's names are made of is noted.
         void Prepare(const colSFs& sfs, std::vector<const clsSF*>& customs);
 
-        // Other plans a generation keeps for the next one (by body and kind).
-        struct Kept {
-            virtual ~Kept() = default;
+        // Other plans of the generation (by body and kind), made once.
+        struct Made {
+            virtual ~Made() = default;
         };
-        // The storage a generation leaves for the next one (kept whatever the catalogue).
-        std::unique_ptr<Kept>& Room() { return m_room; }
-        std::unique_ptr<Kept>& KeptFor(const QString& body, int kind);
-        // What the code writer found for each first-pass token it was asked for, by the token's
-        // kept text (the template's tokens are the same texts from one generation to the next).
-        std::vector<std::pair<QString, const void*>>& FirstTokens() { return m_firstTokens; }
+        std::unique_ptr<Made>& MadeFor(const QString& body, int kind);
         // CatalogueChars of the catalogue Prepare was given.
         const clsPassSink::NameChars& Chars() const { return m_chars; }
-        // The translations found for the custom smart fields Prepare was given.
-        clsTranslationCache::Known& KnownTranslations() { return m_known; }
 
     private:
         friend class clsFldLoopWriter;
-        std::map<std::pair<QString, int>, std::unique_ptr<Kept>> m_kept;
-        // The one KeptFor found last (most often the template's, once a generation).
-        struct LastKept {
-            QString body;
-            int kind = -1;
-            std::unique_ptr<Kept>* kept = nullptr;
-        } m_lastKept;
-        std::unique_ptr<Kept> m_room;
-        std::vector<QString> m_names;   // the catalogue's names
-        std::vector<std::pair<QString, const void*>> m_firstTokens;
-        // The catalogue looked at last, at which ModelRevision, and its custom smart fields.
-        const colSFs* m_sfs = nullptr;
-        quint64 m_revision = 0;
-        std::vector<const clsSF*> m_customSFs;
+        std::map<std::pair<QString, int>, std::unique_ptr<Made>> m_made;
         clsPassSink::NameChars m_chars;
-        clsTranslationCache::Known m_known;
-        bool m_prepared = false;
         // By loop, body, and whether the plan is of a first (1) or a last (2) item.
         struct Key {
             const Tokens* tokens;
@@ -108,23 +84,12 @@ public:
             }
         };
         std::unordered_map<Key, std::unique_ptr<Plan>, KeyHash> m_plans;
-        std::vector<QString> m_customs;
     };
 
-    // Where a block found its plans in a PlanCache (kept with what the same cache keeps, so
-    // that a later generation need not look them up again).
+    // Where a block found its plans in a PlanCache (so that its later items need not look them up again).
     struct PlanSlots {
         Plan* block = nullptr;
         Plan* edge[2][2] = {};
-        // The first or last item written step by step, kept with the field texts it was made
-        // from: most often the same field's again in the next generation.
-        struct EdgeText {
-            quint64 epoch = 0;   // the translations' (clsTranslationCache::KnownEpoch)
-            qint32 position = 0;
-            QString fieldName, dataType, dataLength, tableName, queryName, owner;
-            QString text;
-        };
-        EdgeText edgeText[2][2];
     };
 
     // `plans`, when given, keeps the plans for later blocks of the same generation.
@@ -133,12 +98,6 @@ public:
     ~clsFldLoopWriter();
     // With a PlanCache: the block's plans are found in (and noted in) `found`.
     void UseSlots(PlanSlots* found) { m_found = m_plans ? found : nullptr; }
-    // A writer kept with its block for the next generation (with the same PlanCache): that
-    // generation's custom smart fields and translations.
-    void Use(const std::vector<const clsSF*>& customs, clsTranslationCache& cache) {
-        m_customs = &customs;
-        m_cache = &cache;
-    }
 
     static bool Excluded(const clsVexaFld& f, const Switches& sw);
     // What the switches look at in a field, worked out once: bits of Mark.
@@ -165,8 +124,6 @@ public:
     enum Slot { sName = 0, sType, sPos0, sPos1, sObject, sOwner, sCustom0 };
     // Where a generation keeps the members' names as they stand (a key of clsTranslationCache).
     static size_t NameKey() { return 0; }
-    // Where it keeps the values read from the members' query names.
-    static std::span<const size_t> QueryNameKeys();
     struct Values {
         virtual ~Values() = default;
         virtual QString Value(int slot, clsNameFormat::ValueFormat fmt) = 0;

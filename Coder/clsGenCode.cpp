@@ -1,6 +1,5 @@
 #include "clsGenCode.h"
 
-#include "KeptText.h"
 #include "RuntimeText.h"
 #include "clsFieldLoops.h"
 #include "clsGenContext.h"
@@ -17,7 +16,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <mutex>
 
 namespace {
 // What the first pass does with each token it knows.
@@ -137,22 +135,8 @@ QHash<QString, qsizetype> PresentTokens(QStringView text) {
 }
 } // namespace
 
-struct clsGenCode::PlanStore {
-    std::mutex lock;
-    std::unique_ptr<clsFldLoopWriter::PlanCache> plans;
-
-    std::unique_ptr<clsFldLoopWriter::PlanCache> Take() {
-        std::lock_guard<std::mutex> hold(lock);
-        return std::move(plans);
-    }
-    void Put(std::unique_ptr<clsFldLoopWriter::PlanCache> p) {
-        std::lock_guard<std::mutex> hold(lock);
-        plans = std::move(p);
-    }
-};
-
 clsGenCode::clsGenCode()
-    : m_planStore(std::make_shared<PlanStore>()), m_today([] { return QDate::currentDate(); }),
+    : m_today([] { return QDate::currentDate(); }),
       m_locale(QLocale::system()) {}
 
 QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsTmpl& oTmpl) const {
@@ -165,46 +149,20 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
         if (next.constData() != text.constData())
             spare = std::exchange(text, std::move(next));
     };
-    clsGenContext ctx(CSFs, oVexa, m_usePlans, m_planStore->Take());
-    // The plans go back to the store however the generation ends.
-    struct GiveBack {
-        PlanStore& store;
-        clsGenContext& ctx;
-        ~GiveBack() {
-            ctx.GiveBackRoom();
-            store.Put(std::move(ctx.Plans));
-        }
-    } giveBack{*m_planStore, ctx};
+    // Everything a generation works out is its own: nothing is kept for the next one.
+    clsGenContext ctx(CSFs, oVexa, m_usePlans);
     m_tookOnePass = false;
     if (m_usePlans && oVexa.VexaType() == eTable) {
         const auto& flds = oVexa.VexaFlds();
         FirstPassValues values{oVexa, flds && flds->Count() > 0 ? flds->Item(1).get() : nullptr, *this, QString()};
-        // The template's tokens are the same texts in every generation: what each is, found once.
-        struct Lookup {
-            std::vector<std::pair<QString, const void*>>& seen;
-            FirstPassValues& values;
-            const clsGenCode& gen;
-            const FirstPassToken* Find(const QString& token) {
-                for (const auto& [kept, t] : seen)
-                    if (SameStorage(kept, token))
-                        return static_cast<const FirstPassToken*>(t);
-                const auto& tokens = FirstPassTokens();
-                const auto it = tokens.constFind(token);
-                const FirstPassToken* t = it == tokens.constEnd() ? nullptr : &*it;
-                if (seen.size() >= 32)
-                    seen.clear();
-                seen.emplace_back(token, t);
-                return t;
-            }
-        } lookup{ctx.Plans->FirstTokens(), values, *this};
-        // One pointer held: the call needs no storage of its own.
-        const auto first = [l = &lookup](const QString& token) -> std::optional<clsOnePass::FirstValue> {
-            const FirstPassToken* t = l->Find(token);
-            if (!t || !t->value)
+        const auto first = [&](const QString& token) -> std::optional<clsOnePass::FirstValue> {
+            const auto& tokens = FirstPassTokens();
+            const auto it = tokens.constFind(token);
+            if (it == tokens.constEnd() || !it->value)
                 return std::nullopt;
-            if (t->value == DateValue && l->values.date.isEmpty())
-                l->values.date = l->gen.m_locale.toString(l->gen.m_today(), QLocale::ShortFormat);
-            return clsOnePass::FirstValue{t->value(l->values), t->action == faNameValue};
+            if (it->value == DateValue && values.date.isEmpty())
+                values.date = m_locale.toString(m_today(), QLocale::ShortFormat);
+            return clsOnePass::FirstValue{it->value(values), it->action == faNameValue};
         };
         if (auto out = clsOnePass::Write(text, ctx, first)) {
             m_tookOnePass = true;

@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QString>
 #include <functional>
-#include <memory>
 
 class clsTmpl;
 class clsVexa;
@@ -35,11 +34,6 @@ public:
 private:
     void FirstPass(QString& text, QString& spare, const colSFs& CSFs, const clsVexa& oVexa) const;
     static void FinalPass(QString& text, QString& spare, const colSFs& CSFs);
-
-    // Loop plans kept between generations; a generation takes them for its
-    // duration (one running at the same time makes its own).
-    struct PlanStore;
-    std::shared_ptr<PlanStore> m_planStore;
 
     QString m_userName;
     std::function<QDate()> m_today;

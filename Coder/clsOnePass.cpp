@@ -81,19 +81,8 @@ private:
     R (*m_call)(void*, A...) = nullptr;
 };
 
-// Whether a block's first and last items could go straight into the sink, as found for members
-// that read the same since (`stamp`: clsTranslationCache::Layout, the values they were found with).
-struct EdgeMemo {
-    quint64 stamp = 0, sinkId = 0;
-    size_t n = 0;
-    clsPassSink::Names names = clsPassSink::nEvery;
-    bool first = false, last = false;
-};
-
 struct Items {
     size_t n = 0;
-    EdgeMemo* memo = nullptr;   // where the answers of canDirect are kept, if anywhere
-    quint64 stamp = 0;          // what they hold for (0: nothing kept)
     FnRef<QString(size_t j, bool first, bool last)> text;   // an item as text
     FnRef<void(size_t from, size_t to)> middles;            // the items between the first and the last, into the sink
     // The first or the last item straight into the sink, when its edge is
@@ -140,20 +129,11 @@ void WriteWhole(clsPassSink& sink, const Items& items, bool ownLines, bool break
     sink.Feed(QStringView(all).mid(lead, tail - lead));
 }
 
-// Whether the first item (the last one) can go straight into the sink: canDirect, or what it
-// answered for the same members before.
-void EdgesDirect(clsPassSink& sink, const Items& items, clsPassSink::Names names, bool& first, bool& last) {
+// Whether the first item (the last one) can go straight into the sink.
+void EdgesDirect(const Items& items, clsPassSink::Names names, bool& first, bool& last) {
     const size_t n = items.n;
-    EdgeMemo* memo = items.stamp && !sink.Pending() ? items.memo : nullptr;
-    if (memo && memo->stamp == items.stamp && memo->sinkId == sink.Id() && memo->n == n && memo->names == names) {
-        first = memo->first;
-        last = memo->last;
-        return;
-    }
     first = items.canDirect && items.canDirect(0, true, n == 1, names);
     last = n == 1 ? first : items.canDirect && items.canDirect(n - 1, false, true, names);
-    if (memo)
-        *memo = {items.stamp, sink.Id(), n, names, first, last};
 }
 
 void WriteExpansion(clsPassSink& sink, const Items& items, bool ownLines, qsizetype limit, clsPassSink::Names names) {
@@ -162,7 +142,7 @@ void WriteExpansion(clsPassSink& sink, const Items& items, bool ownLines, qsizet
         return;
     const bool breakBefore = sink.EndsWithCRLF(limit);
     bool firstDirect = false, lastDirect = false;
-    EdgesDirect(sink, items, names, firstDirect, lastDirect);
+    EdgesDirect(items, names, firstDirect, lastDirect);
     if (n == 1) {
         if (firstDirect) {
             const qsizetype start = sink.Pos();
@@ -329,22 +309,19 @@ bool WriteLiteral(clsPassSink& sink, const QString& text, LiteralOps& l) {
     return true;
 }
 
-// The writer of a field block of loop family `kind`, kept with the block from one generation to
-// the next (the block is kept with the plans it found, in `found`): made the first time, else
-// given this generation's custom smart fields and translations.
-clsFldLoopWriter& KeptWriter(std::unique_ptr<clsFldLoopWriter>& writer, int kind, clsGenContext& ctx,
-                             clsFldLoopWriter::PlanSlots& found) {
+// The writer of a field block of loop family `kind`, made the first time the block is written
+// (the block keeps the plans it found in `found`).
+clsFldLoopWriter& BlockWriter(std::unique_ptr<clsFldLoopWriter>& writer, int kind, clsGenContext& ctx,
+                              clsFldLoopWriter::PlanSlots& found) {
     if (!writer) {
         writer = std::make_unique<clsFldLoopWriter>(clsFieldLoops::FldTokens(kind), ctx.Customs, ctx.Translations,
                                                     ctx.UsePlans, ctx.Plans.get());
         writer->UseSlots(&found);
-    } else {
-        writer->Use(ctx.Customs, ctx.Translations);
     }
     return *writer;
 }
 
-class TablePlan : public clsFldLoopWriter::PlanCache::Kept {
+class TablePlan : public clsFldLoopWriter::PlanCache::Made {
 public:
     TablePlan(const QString& body, clsPassSink& sink, bool first, bool last) {
         for (QChar c : body)
@@ -472,29 +449,16 @@ public:
                 order.Before(sink, p.kind, p.ownLines, itemStart);
                 if (!ofTable)
                     ofTable = &(fields = ctx.FieldsOfTableAt(j));
-                // A table's members stay what they were while the fields read as they did.
-                const quint64 layout = ctx.Translations.Layout();
-                if (p.membersFor != layout) {
-                    p.membersFor = layout;
-                    p.membersMade.assign(ctx.Tables.size(), false);
-                    p.members.resize(ctx.Tables.size());
-                    p.edges.assign(ctx.Tables.size(), {});
-                }
-                auto& members = p.members[j];
-                if (!p.membersMade[j]) {
-                    clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw, members);
-                    p.membersMade[j] = true;
-                }
-                // The block's writer is kept with it; it begins the block once a generation.
-                clsFldLoopWriter& writer = KeptWriter(p.writer, p.kind, ctx, p.found);
-                if (members.size() >= 3 && p.begunIn != ctx.Translations.Id()) {
+                auto& members = p.members;   // this table's
+                clsFieldLoops::FldMembers(ctx, ofTable, p.kind, p.sw, members);
+                // The block's writer is kept with it; it begins the block once.
+                clsFldLoopWriter& writer = BlockWriter(p.writer, p.kind, ctx, p.found);
+                if (members.size() >= 3 && !p.begun) {
                     writer.BeginBlock(p.text);
-                    p.begunIn = ctx.Translations.Id();
+                    p.begun = true;
                 }
                 Items items;
                 items.n = members.size();
-                items.memo = &p.edges[j];
-                items.stamp = layout;
                 auto textFn = [&](size_t j, bool first, bool last) {
                     return first || last ? writer.ItemText(p.text, members[j], first, last)
                                          : writer.MiddleText(p.text, members[j]);
@@ -529,11 +493,8 @@ private:
         bool breaks = false;   // a literal with no "%": it holds a character no token name has
         clsFldLoopWriter::PlanSlots found;   // a block's plans, once found
         std::unique_ptr<clsFldLoopWriter> writer;   // a block's writer, once made
-        quint64 begunIn = 0;                      // the generation it began the block in (clsTranslationCache::Id)
-        std::vector<std::vector<clsFldLoopWriter::Member>> members;   // a block's members, by table
-        std::vector<bool> membersMade;
-        std::vector<EdgeMemo> edges;   // by table
-        quint64 membersFor = 0;   // the fields' values they were found for (clsTranslationCache::Layout)
+        bool begun = false;                       // it began the block
+        std::vector<clsFldLoopWriter::Member> members;   // a block's members in the table written
         LiteralOps ops;                      // a literal's, once known
     };
     // Literal text with the stand-ins in it cut out.
@@ -571,7 +532,7 @@ bool HasPercent(const QString& s) { return s.contains(u'%'); }
 
 // What the template is made of, read once and kept with the plans: the loop
 // blocks in it and the text between them. Not ok when the template needs the steps.
-class TemplateScan : public clsFldLoopWriter::PlanCache::Kept {
+class TemplateScan : public clsFldLoopWriter::PlanCache::Made {
 public:
     struct Block {
         qsizetype before = 0, start = 0;   // the template text written before the block: [before, start)
@@ -583,8 +544,6 @@ public:
         clsFldLoopWriter::PlanSlots found;   // a field block's plans, once found
         std::unique_ptr<clsFldLoopWriter> writer;        // a field block's writer, once made
         std::vector<clsFldLoopWriter::Member> members;   // a field block's members
-        quint64 membersFor = 0;   // the fields' values they were found for (clsTranslationCache::Layout)
-        EdgeMemo edges;
         TablePlan* tablePlans[2][2] = {};    // a table block's plans, once found
         QString beforeText;                  // that text
         LiteralOps ops;
@@ -684,13 +643,65 @@ public:
     }
 };
 
+// About how long a piece of template text is once written: each token taken for a value as
+// long as `token`.
+qsizetype Written(QStringView text, qsizetype token) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype close = text[i] == u'%' ? text.indexOf(u'%', i + 1) : -1;
+        if (close < 0) {
+            ++n;
+            continue;
+        }
+        n += token;
+        i = close;
+    }
+    return n;
+}
+
+// The same for the per-table loops' bodies in a table block's body.
+qsizetype PerTableBodies(const QString& body, qsizetype token) {
+    qsizetype total = 0, at = 0;
+    for (;;) {
+        const qsizetype open = clsTokenScan::FindCI(body, at, u"_FLD_THIS_TABLE%");
+        if (open < 0)
+            return total;
+        const qsizetype close = clsTokenScan::FindCI(body, open, u"%END_FOR_THIS_TABLE%");
+        if (close < 0)
+            return total;
+        total += Written(QStringView(body).mid(open + 16, close - open - 16), token);
+        at = close + 1;
+    }
+}
+
+// About how long the text will be: each block's body once per item, a per-table loop's once per
+// field, a token as long as a name, so that the text is written into room taken once.
+qsizetype Estimate(const TemplateScan& scan, const clsGenContext& ctx) {
+    qsizetype keys = 0, foreign = 0;
+    for (unsigned char m : ctx.FldMarks) {
+        keys += (m & clsFldLoopWriter::mPrimaryKey) != 0;
+        foreign += (m & clsFldLoopWriter::mForeignKey) != 0;
+    }
+    const qsizetype fields = qsizetype(ctx.Flds.size()), tables = qsizetype(ctx.Tables.size());
+    const qsizetype token = fields ? ctx.NamesLength / fields + 1 : 8;
+    qsizetype room = scan.restText.size();
+    for (const TemplateScan::Block& b : scan.blocks) {
+        const qsizetype items[4] = {fields, keys, foreign, tables};
+        room += b.beforeText.size() + Written(b.body, token) * items[b.family];
+        if (b.family == 3)
+            room += PerTableBodies(b.body, token) * fields;
+    }
+    return room + room / 8;
+}
+
 bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
-    auto& kept = ctx.Plans->KeptFor(text, 4);
+    auto& kept = ctx.Plans->MadeFor(text, 4);
     if (!kept)
         kept = std::make_unique<TemplateScan>(text, sink);
     auto& scan = static_cast<TemplateScan&>(*kept);
     if (!scan.ok)
         return false;
+    sink.Reserve(Estimate(scan, ctx));
     const auto* tables = &ctx.Tables;
     BlockOrder order;
     for (TemplateScan::Block& b : scan.blocks) {
@@ -705,16 +716,10 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
             sink.Feed(b.beforeText);
         order.Before(sink, family, ownLines, 0);
         Items items;
-        items.memo = &b.edges;
-        items.stamp = ctx.Translations.Layout();
         if (family < 3) {
-            // The members stay what they were while the fields read as they did.
             auto& members = b.members;
-            if (b.membersFor != ctx.Translations.Layout()) {
-                clsFieldLoops::FldMembers(ctx, nullptr, family, b.sw, members);
-                b.membersFor = ctx.Translations.Layout();
-            }
-            clsFldLoopWriter& writer = KeptWriter(b.writer, family, ctx, b.found);
+            clsFieldLoops::FldMembers(ctx, nullptr, family, b.sw, members);
+            clsFldLoopWriter& writer = BlockWriter(b.writer, family, ctx, b.found);
             if (members.size() >= 3)
                 writer.BeginBlock(body);
             items.n = members.size();
@@ -733,12 +738,12 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
             items.direct = directFn;
             WriteExpansion(sink, items, ownLines, 0, clsPassSink::nLoops);
         } else {
-            // Plans for the first, the middle and the last table (by their first and last rules), kept
-            // from one generation to the next with the writers of their per-table loops.
+            // Plans for the first, the middle and the last table (by their first and last rules), made
+            // once with the writers of their per-table loops.
             auto planFor = [&](bool first, bool last) -> TablePlan& {
                 TablePlan*& p = b.tablePlans[first][last];
                 if (!p) {
-                    auto& keptPlan = ctx.Plans->KeptFor(body, (first ? 1 : 0) | (last ? 2 : 0));
+                    auto& keptPlan = ctx.Plans->MadeFor(body, (first ? 1 : 0) | (last ? 2 : 0));
                     if (!keptPlan)
                         keptPlan = std::make_unique<TablePlan>(body, sink, first, last);
                     p = static_cast<TablePlan*>(keptPlan.get());
@@ -784,7 +789,7 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
 } // namespace
 
 std::optional<QString> clsOnePass::Write(const QString& text, clsGenContext& ctx, const FirstValues& first) {
-    clsPassSink sink(ctx.Plans->Chars(), first, text.size() + qsizetype(ctx.Flds.size()) * 160);
+    clsPassSink sink(ctx.Plans->Chars(), first, text.size());
     if (!sink.ok() || !WriteTemplate(text, ctx, sink))
         return std::nullopt;
     QString out = sink.Finish();

@@ -7,8 +7,8 @@
 // tokens the items leave), a table block's items from a plan of the table body
 // with its per-table loops. The first and the final pass are done on the way:
 // values put in, comma markers and value formats taken out, case formats
-// applied, where each token is met. Plans are kept from one generation to the
-// next while the catalogue's names stay the same.
+// applied, where each token is met. Plans are made for one generation and go
+// with it.
 //
 // It takes on only what cannot depend on the order of the passes: every "%"
 // must belong to a token it knows (written as the catalogue spells it), no

@@ -1,6 +1,5 @@
 #include "clsPassSink.h"
 
-#include "KeptText.h"
 #include "clsNameFormat.h"
 #include "colSFs.h"
 
@@ -297,7 +296,7 @@ void clsPassSink::Resolve(QStringView next) {
     // A value holding a "%", or one that could be part of a token's name, declines.
     auto safe = [&] {
         for (const auto& [v, ok] : m_chars.safeValues)
-            if (SameKeptText(v, value))
+            if (v == value)
                 return ok;
         const bool ok = !value.contains(u'%') && SafePiece(value, nEvery);
         if (m_chars.safeValues.size() < 32)
@@ -326,8 +325,8 @@ void clsPassSink::Case(const QString& token) {
         m_ok = false;
         return;
     }
-    const bool upper = SameChars(token, kCaseFormats[0]);
-    if (upper || SameChars(token, kCaseFormats[1])) {
+    const bool upper = token == kCaseFormats[0];
+    if (upper || token == kCaseFormats[1]) {
         // A name alone, all ASCII: upper or lower case in place.
         for (qsizetype i = ws; i < m_w; ++i) {
             const char16_t c = m_buf[i].unicode();

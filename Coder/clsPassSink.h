@@ -101,6 +101,13 @@ public:
 
     // Writing a plan's item: room for `n` characters first, then the pieces.
     bool Pending() const { return m_pending.has_value(); }
+    // Room for a text of about `n` characters in all, taken at once.
+    void Reserve(qsizetype n) {
+        if (n > m_out.size()) {
+            m_out.resize(n);
+            m_buf = m_out.data();
+        }
+    }
     void Room(qsizetype n) {
         if (m_w + n > m_out.size())
             Grow(m_w + n);

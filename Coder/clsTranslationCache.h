@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <cstring>
 #include <span>
 #include <memory>
 #include <optional>
@@ -10,6 +11,12 @@
 
 class clsSF;
 class clsVexaFld;
+
+// Two short texts alike (data types, lengths, table names: compared for every field), without a
+// call into the library.
+inline bool SameText(QStringView a, QStringView b) {
+    return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0);
+}
 
 // Translations of one generation, remembered per smart field and data type:
 // thousands of fields share a handful of types, and a generation a handful of
@@ -42,37 +49,6 @@ public:
         unsigned char breaks = 0;   // the one-pass road's note: 0 not looked at, 1 no, 2 yes
         QStringView Text() const { return QStringView(p, n); }
     };
-    // Translations found, kept from one generation to the next while the
-    // custom smart fields and their translations stay the same.
-    class Known {
-    public:
-        // Before a generation: what was found for other translations goes.
-        // `unchanged`: nothing of them changed since the last look (ModelRevision).
-        void Check(const std::vector<const clsSF*>& customs, bool unchanged = false);
-
-    private:
-        friend class clsTranslationCache;
-        std::vector<ForSF> m_forSF;
-        std::vector<const clsSF*> m_sfs;   // the custom smart fields they are of
-        std::vector<QString> m_texts;      // each one's data types and translations, in order
-        std::vector<size_t> m_counts;      // how many translations each has
-        size_t m_entries = 0;
-        quint64 m_epoch = 0;   // different after every start again
-        // Fields sort into kinds, one per data type and length: each kind's translations are
-        // found once, and kept as values (their look at the characters of m_charsId's catalogue).
-        std::vector<std::pair<QString, QString>> m_kinds;                // data type, length
-        // A kind likely to be the one, by a hash of the data type and length (its place + 1; 0: none):
-        // the fields of a data object cycle over a few kinds, and a look at one beats a walk over all.
-        std::array<int, 64> m_kindHint{};
-        std::vector<std::optional<std::optional<QString>>> m_kindText;   // kind by kind, then custom by custom
-        std::vector<FieldValue> m_kindValue;                             // the same, kept as values
-        quint64 m_charsId = 0;
-    };
-    // Where found translations are kept (none: for this generation alone).
-    void SetKnown(Known* known) { m_known = known ? known : &m_ownKnown; }
-    // What was found is the same while this stays the same (0: kept for this generation alone).
-    quint64 KnownEpoch() const { return m_known == &m_ownKnown ? 0 : m_known->m_epoch; }
-
     std::optional<QString> Get(const clsSF& sf, const clsVexaFld& fld);
     // Room to remember translations per field as well: loop items ask for the
     // same field's translations again and again (the field loops, the
@@ -82,8 +58,6 @@ public:
     int NoteKind(size_t index, const QString& dataType, const QString& length) {
         return m_kindOf[index] = KindOf(dataType, length);
     }
-    // The same, the kind found by a generation before (while KnownEpoch stays the same).
-    void SetKind(size_t index, int kind) { m_kindOf[index] = kind; }
     // The translation of custom smart field `k` of the generation for field
     // `index` (its place in the generation's field list).
     std::optional<QString> ForField(const clsSF& sf, size_t k, const clsVexaFld& fld, qint32 index);
@@ -92,7 +66,6 @@ public:
     const QChar* Keep(QStringView s);
     // The state of a kept value: whether it holds a "%". Whether it holds a character no token
     // name has is left to its first use (most often never asked: names are read by the thousand).
-    void SetNameChars(const clsPassSink::NameChars* chars) { m_chars = chars; }
     static void Look(FieldValue& v) {
         const char16_t* p = reinterpret_cast<const char16_t*>(v.p);
         unsigned percent = 0;
@@ -106,7 +79,7 @@ public:
         if (index >= 0 && k < m_customs && size_t(index) < m_kindOf.size()) {
             const int kind = m_kindOf[size_t(index)];
             if (kind >= 0) {
-                const FieldValue& v = m_known->m_kindValue[size_t(kind) * m_customs + k];
+                const FieldValue& v = m_kindValue[size_t(kind) * m_customs + k];
                 if (v.state != FieldValue::sUnknown)
                     return &v;
             }
@@ -120,54 +93,28 @@ public:
     // The values of every field under one key (made on first use; it stays where it is for the
     // generation), and how many fields there are.
     FieldValue* Row(size_t key);
-    // The storage of a generation, handed on to the next one so that it need not be made again.
-    struct Room {
-        std::vector<std::vector<FieldValue>> values;
-        std::vector<std::pair<std::unique_ptr<char16_t[]>, qsizetype>> store;
-        std::vector<int> kindOf;
-        std::vector<quint64> madeIn;   // by key: the Layout its row was made for
-        // What the values in it were worked out for: the store used, the fields.
-        size_t storeAt = 0;
-        qsizetype storeUsed = 0;
-        size_t fields = 0;
-        quint64 layout = 0;
-    };
-    // Before SetShape: takes the room a generation before left; its values are made anew.
-    void TakeRoom(Room& room);
-    void GiveRoom(Room& room);
-    // After SetShape, when every field reads as it did for the generation that left the room (the
-    // same texts, marks and translations): the values it worked out hold for this one too, but
-    // for the rows under `redo` (worked out from texts the fields were not compared by). False
-    // where the room holds nothing to keep: the values are made anew.
-    bool KeepValues(std::span<const size_t> redo);
-    // The rows and their places stay the same while this does (different for every cache made, and
-    // after every TakeRoom whose values are not kept).
-    quint64 Layout() const { return m_layout; }
     size_t Fields() const { return m_fields; }
     // Different for every cache made.
     quint64 Id() const { return m_id; }
 
 private:
     quint64 m_id;
-    quint64 m_layout;
-    // What TakeRoom found of the values' making, for KeepValues.
-    struct Left {
-        size_t storeAt = 0;
-        qsizetype storeUsed = 0;
-        size_t fields = 0;
-        quint64 layout = 0;
-    } m_left;
-    Known m_ownKnown;
-    Known* m_known = &m_ownKnown;
+    // Fields sort into kinds, one per data type and length: each kind's translations are found
+    // once, and kept as values.
+    std::vector<ForSF> m_forSF;
+    std::vector<std::pair<QString, QString>> m_kinds;                // data type, length
+    // A kind likely to be the one, by a hash of the data type and length (its place + 1; 0: none):
+    // the fields of a data object cycle over a few kinds, and a look at one beats a walk over all.
+    std::array<int, 64> m_kindHint{};
+    std::vector<std::optional<std::optional<QString>>> m_kindText;   // kind by kind, then custom by custom
+    std::vector<FieldValue> m_kindValue;                             // the same, kept as values
     size_t m_customs = 0;
     size_t m_fields = 0;
     std::vector<std::vector<FieldValue>> m_values;   // by key, then by field; a key's row made on first use
-    std::vector<quint64> m_madeIn;                      // by key: the Layout its row was made for
     std::vector<std::pair<std::unique_ptr<char16_t[]>, qsizetype>> m_store;   // blocks of kept text, and their sizes
     size_t m_storeAt = 0;                               // the block in use
-    const clsPassSink::NameChars* m_chars = nullptr;
     qsizetype m_storeUsed = 0;
-    // A field's kind (Known) is found once.
+    // A field's kind is found once.
     std::vector<int> m_kindOf;   // by field; -1 not yet known
     int KindOf(const clsVexaFld& fld);
     int KindOf(const QString& dataType, const QString& length);

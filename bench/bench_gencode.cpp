@@ -4,6 +4,10 @@
 // that produces the same text by hand (the floor no template engine beats),
 // the two interleaved in the same rounds.
 //
+// After them, a data object the writer has not seen: a first call and the
+// program's one kept writer given a new copy, beside the same hand-written
+// writer.
+//
 //   bench_gencode [--rounds N]
 #include "Catalogue.h"
 #include "clsGenCode.h"
@@ -352,6 +356,58 @@ void Compare(int n) {
                 m[0].cpu / m[1].cpu, genUs * 1000 / n, handUs * 1000 / n, load.c_str());
     std::fflush(stdout);
 }
+// A data object the writer has not seen, as a Generate Code meets it: a first
+// call (a new writer, a new data object) and the program's one writer, kept
+// from size to size and round to round, given a new copy of the same data
+// object each round; both made outside the clock. The hand-written writer
+// works out everything it needs from the fields inside its timing.
+void NewDataObject(int n, clsGenCode& programWriter) {
+    Setup& s = SetupFor(n);
+    const QString expected = Reference(s.flds, s.date);
+    auto check = [&](const QString& got, const char* what) {
+        if (got != expected) {
+            std::fprintf(stderr, "%s differs from the hand-written text at %d fields\n", what, n);
+            std::exit(1);
+        }
+    };
+    auto setUp = [](clsGenCode& g) {
+        g.setUserName("jdoe");
+        g.setClock([] { return QDate(2024, 3, 7); });
+        g.setLocale(QLocale::c());
+    };
+    setUp(programWriter);
+    check(programWriter.GenCode(*s.sfs, *Vexa(s.flds), s.tmpl), "the program's writer");
+    const auto first = [&] {
+        auto writer = std::make_unique<clsGenCode>();
+        setUp(*writer);
+        const auto vexa = Vexa(s.flds);
+        QString got;
+        const Rounds::Times t = Rounds::Timed([&] { got = writer->GenCode(*s.sfs, *vexa, s.tmpl); });
+        check(got, "a first call");
+        return t;
+    };
+    const auto kept = [&] {
+        const auto vexa = Vexa(s.flds);
+        QString got;
+        const Rounds::Times t = Rounds::Timed([&] { got = programWriter.GenCode(*s.sfs, *vexa, s.tmpl); });
+        check(got, "the program's writer");
+        return t;
+    };
+    const auto hand = [&] {
+        QString got;
+        const Rounds::Times t = Rounds::Timed([&] { got = Reference(s.flds, s.date); });
+        benchmark::DoNotOptimize(got);
+        return t;
+    };
+    std::string load;
+    const int rounds = std::min(g_rounds, n >= 10000 ? 5 : 11);
+    const auto m = Rounds::Interleave(rounds, {first, kept, hand}, &load);
+    std::printf("%8d %12.1f %12.1f %12.1f %7.2fx %7.2fx %7.2fx %7.2fx %7.0f ns %7.0f ns %7.0f ns   %s\n", n,
+                m[0].wall * 1000, m[1].wall * 1000, m[2].wall * 1000, m[0].wall / m[2].wall, m[1].wall / m[2].wall,
+                m[0].cpu / m[2].cpu, m[1].cpu / m[2].cpu, m[0].wall * 1e6 / n, m[1].wall * 1e6 / n, m[2].wall * 1e6 / n,
+                load.c_str());
+    std::fflush(stdout);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -362,5 +418,13 @@ int main(int argc, char** argv) {
                 "cpu", "GenCode/field", "hand/field", "load");
     for (const int n : {10, 100, 1000, 10000})
         Compare(n);
+    std::printf("\nA data object the writer has not seen (a first call; the program's kept writer), beside the\n"
+                "hand-written writer, medians of interleaved rounds (at most 11; 5 from 10,000 fields on), wall clock;\n"
+                "the ratios of the thread's processor time after them\n");
+    std::printf("%8s %12s %12s %12s %8s %8s %8s %8s %10s %10s %10s   %s\n", "fields", "first (us)", "kept (us)",
+                "hand (us)", "first/h", "kept/h", "cpu", "cpu", "first/fld", "kept/fld", "hand/fld", "load");
+    clsGenCode programWriter;   // the program makes one at start-up and keeps it
+    for (const int n : {10, 1000, 1500, 2000, 3000, 10000, 100000})
+        NewDataObject(n, programWriter);
     return 0;
 }

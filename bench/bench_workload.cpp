@@ -3,6 +3,9 @@
 // writer of that one template that appends the same text, in one pass over
 // each section, to one pre-sized std::string. GenCode and the floor run
 // interleaved in one process; the ratio of their medians is what counts.
+// After them, a data object the writer has not seen: a first call and the
+// program's one kept writer given a new copy, beside a floor that works out
+// its inputs inside its timing (`--rounds N` sets that table's rounds).
 //
 // The data object follows the workload's generator exactly (its rules are
 // repeated in WorkloadFields below); `--check-dataobject N FILE` compares the
@@ -19,6 +22,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
+
+#include "Rounds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -150,11 +155,12 @@ const char* CsType(const std::string& dataType) {
 }
 
 struct FloorInput {
-    std::vector<WorkloadField> flds;
+    const std::vector<WorkloadField>& flds;
     std::vector<const char*> csTypes;                  // per field
     std::vector<std::pair<size_t, size_t>> tableRuns;  // [first, end) of each table's fields
     std::vector<std::string> upperTables;
-    explicit FloorInput(std::vector<WorkloadField> f) : flds(std::move(f)) {
+    explicit FloorInput(const std::vector<WorkloadField>& f) : flds(f) {
+        csTypes.reserve(flds.size());
         for (size_t i = 0; i < flds.size(); ++i) {
             csTypes.push_back(CsType(flds[i].dataType));
             if (i == 0 || flds[i].tableName != flds[i - 1].tableName)
@@ -255,12 +261,13 @@ std::string Floor(const FloorInput& in) {
 // ---------------------------------------------------------------------------
 
 struct Workload {
+    std::vector<WorkloadField> flds;
     FloorInput floor;
     std::shared_ptr<clsVexa> vexa;
     std::shared_ptr<colSFs> sfs = WorkloadCatalogue();
     clsTmpl tmpl;
     clsGenCode gen;
-    explicit Workload(int n) : floor(WorkloadFields(n)), vexa(MakeWorkloadVexa(floor.flds)) {
+    explicit Workload(int n) : flds(WorkloadFields(n)), floor(flds), vexa(MakeWorkloadVexa(flds)) {
         tmpl.setText(QString::fromUtf8(Resource("dataobject.template.txt")));
         gen.setUserName("bench");
     }
@@ -354,7 +361,84 @@ void BM_Workload(benchmark::State& state) {
     state.counters["out_bytes"] = double(gen.size());
 }
 
-BENCHMARK(BM_Workload)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_Workload)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Arg(1500)->Arg(2000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// ---------------------------------------------------------------------------
+// A data object the writer has not seen, as a Generate Code meets it: a first
+// call (a new writer, a new data object) and the program's one writer, kept
+// from size to size and round to round, given a new copy of the same data
+// object each round. Both are made outside the clock. Beside them the floor
+// works out its inputs (C# types, table runs, names in capitals) inside its
+// timing, as a writer must that has not seen the data object.
+
+int g_newRounds = 5;
+
+struct NewDataFigures {
+    Rounds::Times first, kept, floor;
+    std::string load;
+};
+
+void NewDataObject(int n, clsGenCode& programWriter, std::vector<std::pair<int, NewDataFigures>>& out) {
+    const std::vector<WorkloadField> flds = WorkloadFields(n);
+    const auto sfs = WorkloadCatalogue();
+    clsTmpl tmpl;
+    tmpl.setText(QString::fromUtf8(Resource("dataobject.template.txt")));
+    const std::string expected = Floor(FloorInput(flds));
+    auto check = [&](const QString& got, const char* what) {
+        const std::string diff = FirstDifference(got.toStdString(), expected);
+        if (!diff.empty()) {
+            std::fprintf(stderr, "%s and the floor differ at %d fields %s", what, n, diff.c_str());
+            std::exit(1);
+        }
+    };
+    check(programWriter.GenCode(*sfs, *MakeWorkloadVexa(flds), tmpl), "the program's writer");
+    const auto first = [&] {
+        auto writer = std::make_unique<clsGenCode>();
+        writer->setUserName("bench");
+        const auto vexa = MakeWorkloadVexa(flds);
+        QString got;
+        const Rounds::Times t = Rounds::Timed([&] { got = writer->GenCode(*sfs, *vexa, tmpl); });
+        check(got, "a first call");
+        return t;
+    };
+    const auto kept = [&] {
+        const auto vexa = MakeWorkloadVexa(flds);
+        QString got;
+        const Rounds::Times t = Rounds::Timed([&] { got = programWriter.GenCode(*sfs, *vexa, tmpl); });
+        check(got, "the program's writer");
+        return t;
+    };
+    const auto floor = [&] {
+        std::string got;
+        const Rounds::Times t = Rounds::Timed([&] { got = Floor(FloorInput(flds)); });
+        benchmark::DoNotOptimize(got);
+        return t;
+    };
+    NewDataFigures f;
+    const auto m = Rounds::Interleave(g_newRounds, {first, kept, floor}, &f.load);
+    f.first = m[0];
+    f.kept = m[1];
+    f.floor = m[2];
+    out.emplace_back(n, f);
+}
+
+void NewDataObjects() {
+    clsGenCode programWriter;   // the program makes one at start-up and keeps it
+    programWriter.setUserName("bench");
+    std::vector<std::pair<int, NewDataFigures>> rows;
+    for (const int n : {10, 100, 1000, 1500, 2000, 3000, 10000, 100000})
+        NewDataObject(n, programWriter, rows);
+    std::printf("\nA data object the writer has not seen, medians of %d interleaved rounds (wall clock; the ratios\n"
+                "of the thread's processor time after them):\n", g_newRounds);
+    std::printf("%8s %12s %12s %12s %8s %8s %8s %8s %10s %10s %10s   %s\n", "fields", "first (us)", "kept (us)",
+                "floor (us)", "first/fl", "kept/fl", "cpu", "cpu", "first/fld", "kept/fld", "floor/fld", "load");
+    for (const auto& [n, f] : rows)
+        std::printf("%8d %12.1f %12.1f %12.1f %7.2fx %7.2fx %7.2fx %7.2fx %7.0f ns %7.0f ns %7.0f ns   %s\n", n,
+                    f.first.wall * 1000, f.kept.wall * 1000, f.floor.wall * 1000, f.first.wall / f.floor.wall,
+                    f.kept.wall / f.floor.wall, f.first.cpu / f.floor.cpu, f.kept.cpu / f.floor.cpu,
+                    f.first.wall * 1e6 / n, f.kept.wall * 1e6 / n, f.floor.wall * 1e6 / n, f.load.c_str());
+    std::fflush(stdout);
+}
 
 void PrintTable() {
     if (Results().empty())
@@ -386,9 +470,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the data object for 10 fields differs from the generator's: %s\n", diff.c_str());
         return 1;
     }
+    // "--rounds N": the rounds of the new-data-object table (taken out before the library reads the rest).
+    g_newRounds = Rounds::Count(argc, argv, g_newRounds);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--rounds") == 0) {
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintTable();
+    NewDataObjects();
     return 0;
 }
