@@ -16,7 +16,8 @@ holds a template library, it times:
     template chosen in the dialog's tree, Enter), from Ctrl+G; also with a
     template of 40 field loops, whose window holds two million lines at
     50,000 fields and four million at 100,000, and after it the program's
-    resident memory beside the window's text (UTF-8);
+    resident memory, and what that Generate Code added to it, beside the
+    window's text (UTF-8);
   - then the key a user presses next: Alt+H, until the Help menu shows;
   - at the end, SIGTERM, until the process has ended (by its normal close).
 
@@ -213,6 +214,7 @@ def run_once(args, fields, run):
             road.activate(road.main)
             road.key("alt+o")
             road.settle()
+            resident_before = resident_bytes(road.proc.pid)
             begun = begin(road)
             road.key("ctrl+g")
             road.wait_window(r"^Generate Code$", timeout=120)
@@ -226,8 +228,10 @@ def run_once(args, fields, run):
             if name == FORTY_LOOPS[0]:
                 # Once the window has answered the menu and gone quiet again.
                 wait_quiet(road, time.monotonic())
-                ratio = resident_bytes(road.proc.pid) / forty_loops_bytes(fields)
-                figures["resident memory / the forty loops' text (x)"] = (ratio, 0.0)
+                resident = resident_bytes(road.proc.pid)
+                text = forty_loops_bytes(fields)
+                figures["resident memory / the forty loops' text (x)"] = (resident / text, 0.0)
+                figures["what their Generate Code added / their text (x)"] = ((resident - resident_before) / text, 0.0)
         if args.shots:
             road.screenshot(os.path.join(args.out, "%d-fields-run%d.png" % (fields, run)))
         begun = time.monotonic()
@@ -282,6 +286,8 @@ def run_choice(args, run):
             road.settle()
             ended = wait_quiet(road, since)
             figures["choose %s in Generate Code's list" % name] = (ended - since, pings.longest(since, ended))
+            if args.shots:
+                road.screenshot(os.path.join(args.out, "choice-run%d-%s.png" % (run, name)))
         road.key("Escape")
         road.wait_gone(r"^Generate Code$", timeout=120)
         begun = time.monotonic()

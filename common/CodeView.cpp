@@ -1,5 +1,7 @@
 #include "CodeView.h"
 
+#include "clsPulse.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -66,53 +68,127 @@ CodeView::CodeView(QWidget* parent) : QAbstractScrollArea(parent), m_cache(std::
     setAttribute(Qt::WA_InputMethodEnabled, false);
     m_color = palette().color(QPalette::Text);
     m_starts.push_back(0);
-    UpdateScrollBars();
+    UpdateScrollBars(false);
 }
 
 CodeView::~CodeView() = default;
 
-void CodeView::setText(const QString& text) {
-    const bool breaksToMend = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == u'\r' || c == QChar::ParagraphSeparator;
-    });
-    if (breaksToMend) {
-        QString mended(text.size(), Qt::Uninitialized);
-        QChar* out = mended.data();
-        const QChar* in = text.constData();
-        const QChar* end = in + text.size();
-        for (; in < end; ++in) {
-            if (*in == u'\r') {
-                if (in + 1 < end && in[1] == u'\n')
-                    ++in;
-                *out++ = u'\n';
-            } else if (*in == QChar::ParagraphSeparator) {
-                *out++ = u'\n';
-            } else {
-                *out++ = *in;
-            }
+namespace {
+
+// What setText makes of a text: its characters with each CR LF, CR and
+// paragraph separator made "\n", where each line starts, and the most
+// characters of any line with a tab counted as `tabChars`. Touches no window.
+struct Made {
+    QString Text;
+    std::vector<quint32> Starts;   // the low 32 bits of where each line starts
+    std::vector<qsizetype> High;   // the first line of each further 4 Gi characters
+    qsizetype Widest = 0;
+};
+
+qsizetype Widest(const QString& text, qsizetype tabChars) {
+    qsizetype widest = 0, count = 0;
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            widest = std::max(widest, count);
+            count = 0;
+        } else {
+            count += c == u'\t' ? tabChars : 1;
         }
-        mended.truncate(out - mended.constData());
-        mended.squeeze();
-        m_text = std::move(mended);
-    } else if (text.capacity() > text.size() + text.size() / 8 + 4096) {
-        // Room reserved ahead by whoever wrote it would stay held with it.
-        m_text = QString(text.constData(), text.size());
-    } else {
-        m_text = text;
     }
-    std::vector<qsizetype> starts;
-    starts.reserve(size_t(m_text.count(u'\n')) + 1);
-    starts.push_back(0);
-    const QChar* begin = m_text.constData();
-    const qsizetype n = m_text.size();
-    for (qsizetype i = 0; i < n; ++i)
-        if (begin[i] == u'\n')
-            starts.push_back(i + 1);
-    m_starts = std::move(starts);
+    return std::max(widest, count);
+}
+
+Made Make(const QString& text, qsizetype tabChars) {
+    Made made;
+    // One pass counts the lines and finds whether any break is to be mended,
+    // the next writes the text (where it must), the index and the width.
+    const QChar* in = text.constData();
+    const qsizetype size = text.size();
+    qsizetype lines = 1;
+    bool mend = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i].unicode();
+        if (c > u'\r' && c != QChar::ParagraphSeparator)
+            continue;
+        if (c == u'\n') {
+            ++lines;
+        } else if (c == u'\r') {
+            mend = true;
+            if (i + 1 < size && in[i + 1] == u'\n')
+                ++i;
+            ++lines;
+        } else if (c == QChar::ParagraphSeparator) {
+            mend = true;
+            ++lines;
+        }
+    }
+    made.Starts.reserve(size_t(lines));
+    made.Starts.push_back(0);
+    QString mended;
+    QChar* out = nullptr;
+    if (mend) {
+        mended = QString(size, Qt::Uninitialized);
+        out = mended.data();
+    }
+    qsizetype at = 0;   // where the next character goes
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        QChar c = in[i];
+        if (c == u'\r') {
+            if (i + 1 < size && in[i + 1] == u'\n')
+                ++i;
+            c = u'\n';
+        } else if (c == QChar::ParagraphSeparator) {
+            c = u'\n';
+        }
+        if (out)
+            out[at] = c;
+        ++at;
+        if (c == u'\n') {
+            made.Widest = std::max(made.Widest, count);
+            count = 0;
+            while (qsizetype(made.High.size()) < (at >> 32))
+                made.High.push_back(qsizetype(made.Starts.size()));
+            made.Starts.push_back(quint32(at & 0xffffffffu));
+        } else {
+            count += c == u'\t' ? tabChars : 1;
+        }
+    }
+    made.Widest = std::max(made.Widest, count);
+    if (mend) {
+        mended.truncate(at);   // a CR LF's CR, some hundredths of the size, left unused
+        made.Text = std::move(mended);
+    } else if (text.capacity() > size + size / 8 + 4096) {
+        // Room reserved ahead by whoever wrote it would stay held with it.
+        made.Text = QString(text.constData(), size);
+    } else {
+        made.Text = text;
+    }
+    return made;
+}
+
+} // namespace
+
+qsizetype CodeView::TabChars() const {
+    const qreal charWidth = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(u'M'));
+    return qsizetype(std::ceil(m_tabStop / charWidth));
+}
+
+void CodeView::setText(const QString& text) {
+    // A text of millions of lines is read on a thread of its own while the
+    // windows are served (under a busy pointer); the view shows what it
+    // showed until the new text is ready.
+    Made made;
+    const qsizetype tabChars = TabChars();
+    clsPulse::RunAside([&] { made = Make(text, tabChars); });
+    m_text = std::move(made.Text);
+    m_starts = std::move(made.Starts);
+    m_high = std::move(made.High);
+    m_widest = made.Widest;
     m_position = m_anchor = 0;
     m_goalX = -1;
     ForgetShown();
-    UpdateScrollBars();
+    UpdateScrollBars(false);
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
@@ -120,23 +196,37 @@ void CodeView::setText(const QString& text) {
     emit selectionChanged();
 }
 
+qsizetype CodeView::Start(qsizetype index) const {
+    const qsizetype high =
+        m_high.empty() ? 0 : qsizetype(std::upper_bound(m_high.begin(), m_high.end(), index) - m_high.begin());
+    return (high << 32) | qsizetype(m_starts[size_t(index)]);
+}
+
 QStringView CodeView::line(qsizetype index) const {
     if (index < 0 || index >= lineCount())
         return {};
-    const qsizetype from = m_starts[size_t(index)];
-    const qsizetype to = index + 1 < lineCount() ? m_starts[size_t(index + 1)] - 1 : m_text.size();
+    const qsizetype from = Start(index);
+    const qsizetype to = index + 1 < lineCount() ? Start(index + 1) - 1 : m_text.size();
     return QStringView(m_text).sliced(from, to - from);
 }
 
 qsizetype CodeView::lineOf(qsizetype position) const {
-    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), position);
-    return std::max<qsizetype>(0, qsizetype(it - m_starts.begin()) - 1);
+    // The last line that starts at or before the position.
+    qsizetype low = 0, high = lineCount() - 1;
+    while (low < high) {
+        const qsizetype mid = low + (high - low + 1) / 2;
+        if (Start(mid) <= position)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
 }
 
 void CodeView::setColourer(Colourer colourer) {
     m_colourer = std::move(colourer);
     ForgetShown();
-    UpdateScrollBars();
+    UpdateScrollBars(false);
     viewport()->update();
 }
 
@@ -147,7 +237,7 @@ void CodeView::setTextColor(const QColor& color) {
 
 void CodeView::setTabStopDistance(qreal distance) {
     m_tabStop = std::max<qreal>(1, distance);
-    UpdateScrollBars();
+    UpdateScrollBars(true);
     viewport()->update();
 }
 
@@ -261,47 +351,30 @@ qsizetype CodeView::PositionAt(const QPoint& point) const {
     const qsizetype index =
         std::clamp<qsizetype>(firstVisibleLine() + qsizetype(std::floor(point.y() / LineHeight())), 0, lineCount() - 1);
     const qreal x = point.x() + horizontalScrollBar()->value() - 2;
-    return m_starts[size_t(index)] + ColumnAt(index, x);
+    return Start(index) + ColumnAt(index, x);
 }
 
-void CodeView::UpdateScrollBars() {
-    // The widest line, a tab taken as a whole stop: scanned once per text and font.
-    const qreal charWidth = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(u'M'));
-    const qsizetype tabChars = qsizetype(std::ceil(m_tabStop / charWidth));
-    qsizetype widest = 0;
-    qsizetype count = 0;
-    for (const QChar c : std::as_const(m_text)) {
-        if (c == u'\n') {
-            widest = std::max(widest, count);
-            count = 0;
-        } else {
-            count += c == u'\t' ? tabChars : 1;
-        }
-    }
-    m_widest = std::max(widest, count);
+void CodeView::UpdateScrollBars(bool rescan) {
+    // The widest line, a tab taken as a whole stop: scanned again only when
+    // the font or the tab stops change.
+    if (rescan)
+        m_widest = Widest(m_text, TabChars());
+    resizeEvent(nullptr);
+}
+
+void CodeView::resizeEvent(QResizeEvent* event) {
+    if (event)
+        QAbstractScrollArea::resizeEvent(event);
     const int lines = visibleLines();
     QScrollBar* v = verticalScrollBar();
     v->setRange(0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, lineCount() - lines))));
     v->setPageStep(lines);
-    v->setSingleStep(1);
     QScrollBar* h = horizontalScrollBar();
+    const qreal charWidth = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(u'M'));
     const qreal wide = std::min<qreal>(INT_MAX / 2, m_widest * charWidth * 1.2 + 8);
     h->setRange(0, std::max(0, int(wide) - viewport()->width()));
     h->setPageStep(viewport()->width());
     h->setSingleStep(int(charWidth));
-}
-
-void CodeView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    const int lines = visibleLines();
-    QScrollBar* v = verticalScrollBar();
-    v->setRange(0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, lineCount() - lines))));
-    v->setPageStep(lines);
-    QScrollBar* h = horizontalScrollBar();
-    const qreal charWidth = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(u'M'));
-    const qreal wide = std::min<qreal>(INT_MAX / 2, m_widest * charWidth * 1.2 + 8);
-    h->setRange(0, std::max(0, int(wide) - viewport()->width()));
-    h->setPageStep(viewport()->width());
 }
 
 void CodeView::paintEvent(QPaintEvent*) {
@@ -318,7 +391,7 @@ void CodeView::paintEvent(QPaintEvent*) {
     const auto advance = [this](const QFont* f, QChar c) { return Advance(f, c); };
     for (qsizetype index = first; index <= last; ++index) {
         const Shown& s = ShownLine(index);
-        const qsizetype start = m_starts[size_t(index)];
+        const qsizetype start = Start(index);
         const qreal top = (index - first) * height;
         const qreal baseline = top + ascent;
         // The characters of a stretch: same font, same selection, no tab.
@@ -367,7 +440,7 @@ void CodeView::paintEvent(QPaintEvent*) {
     if (hasFocus() && lineCount() > 0) {
         const qsizetype index = lineOf(m_position);
         if (index >= first && index <= last) {
-            const qreal x = XOf(index, m_position - m_starts[size_t(index)]) - left;
+            const qreal x = XOf(index, m_position - Start(index)) - left;
             p.setPen(m_color);
             p.drawLine(QPointF(x, (index - first) * height), QPointF(x, (index - first + 1) * height - 1));
         }
@@ -433,7 +506,7 @@ void CodeView::EnsureCaretVisible() {
     else if (index >= v->value() + lines)
         v->setValue(int(index - lines + 1));
     QScrollBar* h = horizontalScrollBar();
-    const qreal x = XOf(index, m_position - m_starts[size_t(index)]);
+    const qreal x = XOf(index, m_position - Start(index));
     const int width = viewport()->width();
     if (x < h->value())
         h->setValue(std::max(0, int(x) - width / 4));
@@ -456,14 +529,14 @@ void CodeView::keyPressEvent(QKeyEvent* event) {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const qsizetype index = lineOf(m_position);
-    const qsizetype start = m_starts[size_t(index)];
+    const qsizetype start = Start(index);
     const qsizetype end = start + line(index).size();
     const auto toLine = [&](qsizetype target) {
         target = std::clamp<qsizetype>(target, 0, lineCount() - 1);
         if (m_goalX < 0)
             m_goalX = XOf(index, m_position - start);
         const qreal goal = m_goalX;
-        setPosition(m_starts[size_t(target)] + ColumnAt(target, goal), shift);
+        setPosition(Start(target) + ColumnAt(target, goal), shift);
         m_goalX = goal;
     };
     const auto step = [&](qsizetype by) {
@@ -582,7 +655,7 @@ void CodeView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         m_cache->Fonts.clear();
-        UpdateScrollBars();
+        UpdateScrollBars(true);
         viewport()->update();
     }
 }

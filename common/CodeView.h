@@ -112,12 +112,18 @@ private:
     qsizetype ColumnAt(qsizetype index, qreal x) const;
     qsizetype PositionAt(const QPoint& point) const;
     qreal LineHeight() const;
-    void UpdateScrollBars();
+    void UpdateScrollBars(bool rescan);
+    qsizetype TabChars() const;
     void EnsureCaretVisible();
     void ForgetShown();
 
     QString m_text;
-    std::vector<qsizetype> m_starts;   // where each line begins
+    // Where each line begins: the low 32 bits, and the first line of each
+    // further 4 Gi characters (none below that), so that the index costs
+    // four bytes a line.
+    std::vector<quint32> m_starts;
+    std::vector<qsizetype> m_high;
+    qsizetype Start(qsizetype index) const;
     qsizetype m_widest = 0;            // the most characters, a tab counted as a stop's worth, of any line
     Colourer m_colourer;
     QColor m_color;
