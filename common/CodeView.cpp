@@ -21,6 +21,10 @@ namespace {
 // come back on view.
 constexpr qsizetype kKeptLines = 2048;
 
+// A text this long or longer is read on a thread of its own (some tens of
+// milliseconds of work); a shorter one is read at once, serving nothing.
+constexpr qsizetype kAsideChars = qsizetype(1) << 24;
+
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 // A font's advances, the Latin-1 ones kept.
@@ -180,7 +184,10 @@ void CodeView::setText(const QString& text) {
     // showed until the new text is ready.
     Made made;
     const qsizetype tabChars = TabChars();
-    clsPulse::RunAside([&] { made = Make(text, tabChars); });
+    if (text.size() < kAsideChars)
+        made = Make(text, tabChars);
+    else
+        clsPulse::RunAside([&] { made = Make(text, tabChars); });
     m_text = std::move(made.Text);
     m_starts = std::move(made.Starts);
     m_high = std::move(made.High);
