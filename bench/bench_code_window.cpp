@@ -1,31 +1,36 @@
-// The generated-code window with a big text beside its peer: a bare
+// The generated-code window with a big text beside two peers: a bare
 // QPlainTextEdit in the same documents area given the same text at once with
-// setPlainText. The text is what a data object of 20,000 and 50,000 fields
+// setPlainText, and Generate Code's output of the same text to a file. The text is what a data object of 20,000 and 50,000 fields
 // gives with a template of 40 field loops, 800,000 and two million lines. The
 // two take turns, round after round (each round begins with the other one);
 // the table gives the medians. Opening is timed until the window has been
 // shown and painted; then Ctrl+End, painted, is timed as the key a user
 // presses first; the memory the window holds is the growth of the heap in use
-// while it is open.
+// while it is open, and beside the text's size in UTF-8. The window's open
+// is given beside the file's write too: the goals are a window within 3
+// times its text in UTF-8 and an open within twice the file's write.
 //
 // A window that answers the key later than kKeyLimitMs is an error of the
 // benchmark. The longest time the window goes unserved while it opens is
 // taken in each round; the table gives the median of those, and the worst of
-// them after the load. The memory is reported beside the peer's: the window's document is of
-// the peer's kind, only its text goes in a piece at a time.
+// them after the load. The memory is reported beside the peer's.
 //
 //   bench_code_window [--rounds N]
 #include "ShellFixture.h"
+#include "CodeOutput.h"
 #include "clsApp.h"
 #include "clsMousePointer.h"
+#include "CodeView.h"
 #include "mdcCode.h"
 #include "mdfMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include "Rounds.h"
@@ -53,6 +58,7 @@ QString CodeText(int fields, int loops) {
 }
 
 double TextMB(const QString& text) { return double(text.size()) * double(sizeof(QChar)) / (1024.0 * 1024.0); }
+double Utf8MB(const QString& text) { return double(text.toUtf8().size()) / (1024.0 * 1024.0); }
 
 // The heap's bytes in use, in MB: what the process holds, whether or not
 // memory freed before is still resident.
@@ -153,14 +159,28 @@ void Compare(const char* what, int fields, int loops) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return t;
     };
+    // Generate Code's output of the same text to a file.
+    static QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("code.txt"));
+    const auto toFile = [&] {
+        const Rounds::Times t = Rounds::Timed([&] { CodeGen::WriteCodeFile(file, text); });
+        QFile::remove(file);
+        return t;
+    };
     std::string load;
-    const auto m = Rounds::Interleave(g_rounds, {program, peer}, &load);
+    const auto m = Rounds::Interleave(g_rounds, {program, peer, toFile}, &load);
     const double mb = TextMB(text);
+    const double utf8 = Utf8MB(text);
     const double key = Rounds::Median(keyMs[0]);
+    const double held = Rounds::Median(taken[0]) / utf8;
+    const double fill = m[0].wall / m[2].wall;
     std::printf("%-26s %6.1f MB %10.0f ms %10.0f ms %8.1f ms %8.1f ms %7.2f s %7.1f MB (%4.2fx) %7.1f MB (%4.2fx)   %s (worst unserved %.2f s)\n",
                 what, mb, m[0].wall, m[1].wall, key, Rounds::Median(keyMs[1]), longest.Median(),
                 Rounds::Median(taken[0]), Rounds::Median(taken[0]) / mb, Rounds::Median(taken[1]),
                 Rounds::Median(taken[1]) / mb, load.c_str(), longest.Worst());
+    std::printf("%-26s %6.1f MB in UTF-8: the window holds %.2f times it (goal 3: %s); its open takes %.2f times "
+                "the file's write of %.0f ms (goal 2: %s)\n",
+                "", utf8, held, held <= 3 ? "met" : "NOT MET", fill, m[2].wall, fill <= 2 ? "met" : "NOT MET");
     std::fflush(stdout);
     if (key > kKeyLimitMs) {
         std::fprintf(stderr, "the window answers a key late: Ctrl+End took %.1f ms\n", key);

@@ -13,11 +13,18 @@ holds a template library, it times:
     workspace" is on), from the start of the process;
   - opening the data object's editor (Enter on it in the explorer);
   - Generate Code to a window with each template of the library (Ctrl+G, the
-    template chosen in the dialog's tree, Enter), from Ctrl+G; up to 50,000
-    fields also with a template of 40 field loops, whose window holds two
-    million lines at that size;
+    template chosen in the dialog's tree, Enter), from Ctrl+G; also with a
+    template of 40 field loops, whose window holds two million lines at
+    50,000 fields and four million at 100,000, and after it the program's
+    resident memory, and what that Generate Code added to it, beside the
+    window's text (UTF-8);
   - then the key a user presses next: Alt+H, until the Help menu shows;
   - at the end, SIGTERM, until the process has ended (by its normal close).
+
+Then, in a start of its own with a data object of 10 fields, the choice of a
+big template in Generate Code's list: the dialog open, Down from a short
+template onto a template of 5 MB (60,000 lines) and on to one of a single
+line of 1 MB, each until the program has gone quiet, with the longest stall.
 
 Each action runs until the program has gone quiet (less than a tenth of a
 core for half a second, as the process's own CPU time shows): "busy" is that
@@ -46,7 +53,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "roads"))
 import roadlib  # noqa: E402
-from bigwork import cpu_seconds, reopen_at_start, unescape, wait_quiet, write_workspace  # noqa: E402
+from bigwork import FIELDS_PER_TABLE, cpu_seconds, reopen_at_start, unescape, wait_quiet, write_workspace  # noqa: E402
 
 TEMPLATES = (
     # The starter template of the examples: two field loops, short lines.
@@ -55,18 +62,43 @@ TEMPLATES = (
     # built-in ones: the SELECT lists every field on one line.
     ("Workload", os.path.join(HERE, "workload", "dataobject.template.txt")),
 )
-# 40 field loops, one line a field each: two million lines at 50,000 fields.
-FORTY_LOOPS = ("Two Million Lines", "\r\n".join(["%FOR_EACH_FLD% int %FLD_NAME%; // %TABLE_NAME%\r\n%END_FOR%"] * 40))
-FORTY_LOOPS_UP_TO = 50000
+# 40 field loops, one line a field each: two million lines at 50,000 fields,
+# four million at 100,000.
+FORTY_LOOP = "%FOR_EACH_FLD% int %FLD_NAME%; // %TABLE_NAME%\r\n%END_FOR%"
+FORTY_LOOPS = ("Forty Loops", "\r\n".join([FORTY_LOOP] * 40))
+
+# The templates of the choice in Generate Code's list, in the tree's order.
+BIG_LINE = "int %FLD_NAME%_x = 0; // " + "-" * 40 + " %TABLE_NAME%\r\n"
+CHOICE_TEMPLATES = (
+    ("A Short One", "class %TABLE_NAME% {}\r\n"),
+    ("Big Template", BIG_LINE * (5 * 1024 * 1024 // len(BIG_LINE))),
+    ("One Long Line", ("%FLD_NAME% = 1, " * (1024 * 1024 // 16))[:1024 * 1024]),
+)
 
 
 def templates(fields):
     """(name, text) of the templates for that size, in the order the
     dialog's tree shows them."""
     chosen = [(name, template_text(source)) for name, source in TEMPLATES]
-    if fields <= FORTY_LOOPS_UP_TO:
-        chosen.append(FORTY_LOOPS)
+    chosen.append(FORTY_LOOPS)
     return sorted(chosen)
+
+
+def forty_loops_bytes(fields):
+    """The UTF-8 size of the text the forty loops make of the data object
+    write_workspace writes: each field's line in each loop, and the line
+    break between two loops."""
+    one = sum(len(" int Field%d; // Table%d\r\n" % (i, (i - 1) // FIELDS_PER_TABLE + 1))
+              for i in range(1, fields + 1))
+    return 40 * one + 39 * 2
+
+
+def resident_bytes(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    return 0
 
 
 # ---- the workspace --------------------------------------------------------
@@ -182,6 +214,7 @@ def run_once(args, fields, run):
             road.activate(road.main)
             road.key("alt+o")
             road.settle()
+            resident_before = resident_bytes(road.proc.pid)
             begun = begin(road)
             road.key("ctrl+g")
             road.wait_window(r"^Generate Code$", timeout=120)
@@ -192,6 +225,13 @@ def run_once(args, fields, run):
             road.wait_gone(r"^Generate Code$", timeout=120)
             busy, stall = timed(road, pings, begun, "Generate Code")
             figures["Generate Code to a window (%s)" % name] = (busy, stall, menu_after(road))
+            if name == FORTY_LOOPS[0]:
+                # Once the window has answered the menu and gone quiet again.
+                wait_quiet(road, time.monotonic())
+                resident = resident_bytes(road.proc.pid)
+                text = forty_loops_bytes(fields)
+                figures["resident memory / the forty loops' text (x)"] = (resident / text, 0.0)
+                figures["what their Generate Code added / their text (x)"] = ((resident - resident_before) / text, 0.0)
         if args.shots:
             road.screenshot(os.path.join(args.out, "%d-fields-run%d.png" % (fields, run)))
         begun = time.monotonic()
@@ -211,6 +251,74 @@ def run_once(args, fields, run):
     return figures
 
 
+def run_choice(args, run):
+    """The choice of a big template in Generate Code's list: for each of the
+    two big templates, the time until the program has gone quiet after the
+    Down key that selects it, and the longest stall meanwhile."""
+    out = os.path.join(args.out, "choice-run%d" % run)
+    road = roadlib.Road(args.program, args.source, out)
+    figures = {}
+    try:
+        road.setup()
+        workspace = write_workspace(os.path.join(road.home, "work"), 10, list(CHOICE_TEMPLATES))
+        reopen_at_start(road, workspace)
+        holder = {}
+        begun = time.monotonic()
+        road.start(started=lambda proc: holder.update(pings=Pings(road, args.ping, proc.pid)))
+        pings = holder["pings"]
+        wait_quiet(road, begun)
+        road.activate(road.main)
+        road.key("alt+o")
+        road.settle()
+        road.key("Home", "Down", "Right", "Down")
+        road.settle()
+        road.key("ctrl+g")
+        road.wait_window(r"^Generate Code$", timeout=120)
+        road.settle()
+        road.key("Home", "Down", "Right", "Down")   # the short template
+        road.settle()
+        wait_quiet(road, time.monotonic())
+        for name, _ in CHOICE_TEMPLATES[1:]:
+            since = time.monotonic()
+            road.key("Down")
+            # Handled once a ping sent after it is answered; then whatever
+            # work the choice left goes on until the program is quiet.
+            road.settle()
+            ended = wait_quiet(road, since)
+            figures["choose %s in Generate Code's list" % name] = (ended - since, pings.longest(since, ended))
+            if args.shots:
+                road.screenshot(os.path.join(args.out, "choice-run%d-%s.png" % (run, name)))
+        road.key("Escape")
+        road.wait_gone(r"^Generate Code$", timeout=120)
+        begun = time.monotonic()
+        road.proc.send_signal(signal.SIGTERM)
+        road.wait_exit(120)
+        pings.close()
+    except roadlib.RoadFailure as e:
+        try:
+            road.screenshot(os.path.join(out, "screenshot.png"))
+        except Exception:
+            pass
+        road.teardown()
+        raise SystemExit("bench_stalls: %s (see %s)" % (e, out))
+    road.teardown()
+    shutil.rmtree(out, ignore_errors=True)
+    return figures
+
+
+def report(title, runs):
+    print("\n%s" % title)
+    print("  %-52s %10s %15s %10s   %s" % ("action", "busy (s)", "longest stall", "Alt+H (s)",
+                                          "each run's longest stall (s)"))
+    for action in runs[0]:
+        busy = statistics.median(r[action][0] for r in runs)
+        stall = statistics.median(r[action][1] for r in runs)
+        key = ("%10.2f" % statistics.median(r[action][2] for r in runs)) if len(runs[0][action]) > 2 else " " * 10
+        each = " ".join("%.2f" % r[action][1] for r in runs)
+        print("  %-52s %10.2f %13.2f s %s   %s" % (action, busy, stall, key, each))
+    sys.stdout.flush()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--program", required=True)
@@ -220,23 +328,18 @@ def main():
     parser.add_argument("--fields", type=int, action="append")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--shots", action="store_true", help="keep a screenshot of each run's end")
+    parser.add_argument("--choice-only", action="store_true", help="only the choice of a big template")
     args = parser.parse_args()
-    sizes = args.fields or [50000, 100000]
+    sizes = [] if args.choice_only else (args.fields or [50000, 100000])
     os.makedirs(args.out, exist_ok=True)
     print("bench_stalls: the longest time the window left a ping unanswered (medians of %d runs)" % args.runs)
+    load_before = load_average()
+    runs = [run_choice(args, r + 1) for r in range(args.runs)]
+    report("the choice of a big template (load average %s-%s)" % (load_before, load_average()), runs)
     for fields in sizes:
         load_before = load_average()
         runs = [run_once(args, fields, r + 1) for r in range(args.runs)]
-        print("\n%d fields (load average %s-%s)" % (fields, load_before, load_average()))
-        print("  %-52s %10s %15s %10s   %s" % ("action", "busy (s)", "longest stall", "Alt+H (s)",
-                                              "each run's longest stall (s)"))
-        for action in runs[0]:
-            busy = statistics.median(r[action][0] for r in runs)
-            stall = statistics.median(r[action][1] for r in runs)
-            key = ("%10.2f" % statistics.median(r[action][2] for r in runs)) if len(runs[0][action]) > 2 else " " * 10
-            each = " ".join("%.2f" % r[action][1] for r in runs)
-            print("  %-52s %10.2f %13.2f s %s   %s" % (action, busy, stall, key, each))
-        sys.stdout.flush()
+        report("%d fields (load average %s-%s)" % (fields, load_before, load_average()), runs)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "EditorCommands.h"
 
+#include "CodeView.h"
 #include "FindDialogs.h"
 #include "General.h"
 #include "TextRanges.h"
@@ -39,6 +40,11 @@ clsRichTextBox* FocusedBox(const CommandContext& c) {
     return nullptr;
 }
 
+// The read-only view that has the focus in a code window.
+CodeView* FocusedView(const CommandContext& c) {
+    return c.Focus.EditorFocus() ? qobject_cast<CodeView*>(c.Focus.ActiveControl) : nullptr;
+}
+
 mdcTmpl* TmplWindow(const CommandContext& c) {
     return c.Focus.Window == eFocusWindow::Tmpl ? qobject_cast<mdcTmpl*>(c.Focus.Document) : nullptr;
 }
@@ -52,6 +58,10 @@ void CopyToClipboard(const clsRichTextBox& box) {
 
 // ID_Copy: any editor's rich text box with a selection.
 void Copy(const CommandContext& c) {
+    if (CodeView* view = FocusedView(c)) {
+        view->copy();
+        return;
+    }
     clsRichTextBox* box = FocusedBox(c);
     if (!box || box->SelLength() <= 0)
         return;
@@ -114,6 +124,10 @@ void Paste(const CommandContext& c) {
 
 // ID_SelectAll: any editor's rich text box that holds text.
 void SelectAll(const CommandContext& c) {
+    if (CodeView* view = FocusedView(c)) {
+        view->selectAll();
+        return;
+    }
     clsRichTextBox* box = FocusedBox(c);
     if (!box || box->TextLength() == 0)
         return;

@@ -1,6 +1,7 @@
 #include "GenerationCommands.h"
 
 #include "CallByName.h"
+#include "CodeView.h"
 #include "CodeGen.h"
 #include "CommandTargets.h"
 #include "Err.h"
@@ -22,7 +23,6 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace {
@@ -102,7 +102,7 @@ void PrintFromExplorer(const Print::Services& s, qint32 tab) {
 }
 
 // A document window prints its item; a code window the given text box (its own by default).
-void PrintDocument(const Print::Services& s, QWidget* doc, QPlainTextEdit* codeBox) {
+void PrintDocument(const Print::Services& s, QWidget* doc, CodeView* codeBox) {
     switch (clsFocus::DocumentKind(doc)) {
     case eFocusWindow::Vexa:
         Print::PrintVexa(s, CommandTargets::LibraryName(doc), CommandTargets::ItemName(doc), true);
@@ -112,7 +112,7 @@ void PrintDocument(const Print::Services& s, QWidget* doc, QPlainTextEdit* codeB
         break;
     case eFocusWindow::Code:
         if (!codeBox)
-            codeBox = doc->findChild<QPlainTextEdit*>(QStringLiteral("txtCode"));
+            codeBox = doc->findChild<CodeView*>(QStringLiteral("txtCode"));
         if (codeBox)
             Print::PrintCode(s, *codeBox, CaptionOf(doc));
         break;
@@ -142,7 +142,7 @@ void PrintSelected(const CommandContext& c) {
     if (f.ExplorerFocus())
         PrintFromExplorer(s, f.Tab);
     else if (f.EditorFocus())
-        PrintDocument(s, f.Document, qobject_cast<QPlainTextEdit*>(f.ActiveControl));
+        PrintDocument(s, f.Document, qobject_cast<CodeView*>(f.ActiveControl));
 }
 
 } // namespace

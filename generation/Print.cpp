@@ -8,6 +8,7 @@
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsPrintJob.h"
+#include "CodeView.h"
 #include "clsPrinter.h"
 #include "clsVexaReport.h"
 #include "colTmplLibs.h"
@@ -18,7 +19,6 @@
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -254,19 +254,28 @@ void PrintTmpl(const Services& s, const QString& libName, const QString& tmplNam
     PrintTmplIn(s, libName, tmplName, showDialog, nullptr);
 }
 
-void PrintCode(const Services& s, QPlainTextEdit& txtCode, const QString& caption) {
+void PrintCode(const Services& s, const CodeView& txtCode, const QString& caption) {
     clsMousePointer busy;
     busy.SetMouse();
     try {
-        const QTextCursor selected = txtCode.textCursor();
         bool selection = false;
-        if (!AskPrinter(s, busy, QStringLiteral("Print ") + caption, selected.hasSelection(), selection))
+        if (!AskPrinter(s, busy, QStringLiteral("Print ") + caption, txtCode.hasSelection(), selection))
             return;
-        const auto copy = selection
-                              ? PrintText::SelectionCopy(selected)
-                              : PrintText::HeadedCopy(*txtCode.document(),
-                                                      {PrintText::DateTimeLine(QDateTime::currentDateTime()),
-                                                       caption, QString(), QString()});
+        // The view holds plain text in its font: the printout is made of that.
+        QTextDocument text;
+        text.setDefaultFont(txtCode.font());
+        text.setUndoRedoEnabled(false);
+        const auto copy = [&] {
+            if (selection) {
+                text.setPlainText(txtCode.selectedText());
+                QTextCursor all(&text);
+                all.select(QTextCursor::Document);
+                return PrintText::SelectionCopy(all);
+            }
+            text.setPlainText(txtCode.toPlainText());
+            return PrintText::HeadedCopy(text, {PrintText::DateTimeLine(QDateTime::currentDateTime()), caption,
+                                                QString(), QString()});
+        }();
         InJob(s, nullptr, [&](clsPrintJob& job) { PrintText::PrintDocument(*copy, job); });
     } catch (...) {
         LogError(QStringLiteral("PrintCode"));

@@ -11,7 +11,7 @@
 #include <optional>
 
 class QTextDocument;
-class QPlainTextEdit;
+class CodeView;
 class QTextEdit;
 class QTreeWidget;
 class QWidget;
@@ -57,7 +57,7 @@ void PrintVexa(const Services& s, const QString& libName, const QString& vexaNam
 // only the selection of its editor window.
 void PrintTmpl(const Services& s, const QString& libName, const QString& tmplName, bool showDialog);
 // The text of a generated-code window, under its caption.
-void PrintCode(const Services& s, QPlainTextEdit& txtCode, const QString& caption);
+void PrintCode(const Services& s, const CodeView& txtCode, const QString& caption);
 // The batches: the selection dialog over every open library of the kind,
 // preselecting the node selected in the explorer's tree of that kind; the
 // checked items print without a dialog, one after another in one job.

@@ -1,6 +1,7 @@
 #include "dlgGenCode.h"
 
 #include "CallByName.h"
+#include "CodeView.h"
 #include "CodeOutput.h"
 #include "FixedDialog.h"
 #include "General.h"
@@ -14,7 +15,6 @@
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsPasteFilter.h"
-#include "clsRichTextBox.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "colTmplLibs.h"
@@ -31,7 +31,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTextEdit>
 
 namespace {
 
@@ -120,11 +119,9 @@ dlgGenCode::dlgGenCode(QWidget* parent) : QDialog(parent) {
     auto* lblPreview = new QLabel(QStringLiteral("&Preview:"), this);
     lblPreview->move(Global::TwipsToPixelsX(180), Global::TwipsToPixelsY(4020));
     lblPreview->adjustSize();
-    txtTmpl = new QTextEdit(this);
+    txtTmpl = new CodeView(this);
     txtTmpl->setObjectName(QStringLiteral("txtTmpl"));
     txtTmpl->setGeometry(Twips(180, 4260, 9150, 1815));
-    txtTmpl->setReadOnly(true);
-    txtTmpl->setLineWrapMode(QTextEdit::NoWrap);
     lblPreview->setBuddy(txtTmpl);
 
     const char* buttons[4] = {"OK", "Cancel", "&Help", "&Browse..."};
@@ -216,15 +213,26 @@ void dlgGenCode::CheckEnabledState() {
         std::shared_ptr<clsTmplLib> lib;
         const auto tmpl = IsTmplNode(node) ? TmplOf(node, &lib) : nullptr;
         if (!tmpl) {
+            m_previewed.clear();
+            m_previewSFs.reset();
             txtTmpl->clear();
             return;
         }
-        if (txtTmpl->toPlainText() != tmpl->Text()) {
-            setUpdatesEnabled(false);
-            txtTmpl->setPlainText(tmpl->Text());
-            clsRichTextBox* box = clsRichTextBox::Of(txtTmpl);
-            General::HighLightSF(*box, lib->SFs().get(), 0, box->TextLength(), Styles());
-            setUpdatesEnabled(true);
+        if (m_previewed != tmpl->Text() || m_previewSFs != lib->SFs()) {
+            // Each line is coloured as it comes on view: a template of any
+            // length, or a line of any length, shows at once.
+            m_previewed = tmpl->Text();
+            m_previewSFs = lib->SFs();
+            txtTmpl->setColourer([sfs = m_previewSFs, styles = Styles()](QString& shown,
+                                                                        std::vector<CodeView::Run>& runs) {
+                const qint32 end = qint32(shown.size()) + 1;
+                for (const General::SFOccurrence& o : General::SFOccurrences(shown, sfs.get(), 0, end)) {
+                    runs.push_back({o.Start, o.Length, styles.SFFont, styles.SFColor});
+                    for (qsizetype i = o.Start; i < o.Start + o.Length && i < shown.size(); ++i)
+                        shown[i] = shown[i].toUpper();
+                }
+            });
+            txtTmpl->setText(m_previewed);
         }
         if (!m_nameChosen) {
             QString folder = General::TrimFileName(txtName->text());
@@ -237,7 +245,6 @@ void dlgGenCode::CheckEnabledState() {
                 txtName->setText(path);
         }
     } catch (...) {
-        setUpdatesEnabled(true);
         LogError(QStringLiteral("CheckEnabledState"));
     }
 }

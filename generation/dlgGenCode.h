@@ -8,14 +8,15 @@
 #include <QString>
 #include <memory>
 
+class CodeView;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTextEdit;
 class QTreeWidgetItem;
 class clsKeyedTree;
 class clsPasteFilter;
+class colSFs;
 class colTmplLibs;
 
 class dlgGenCode : public QDialog {
@@ -35,7 +36,9 @@ public:
     clsKeyedTree* tvwTmpl = nullptr;
     QCheckBox* chkOutPut[3] = {};
     QLineEdit* txtName = nullptr;
-    QTextEdit* txtTmpl = nullptr;
+    // The preview: read-only, it shows the template at once whatever its
+    // length, colouring the lines as they come on view.
+    CodeView* txtTmpl = nullptr;
     QPushButton* cmdAct[4] = {};   // OK, Cancel, Help, Browse
 
     // Whether the node is a template node (not the root, not a library).
@@ -57,4 +60,6 @@ private:
     bool m_nameChosen = false;
     QString m_vexaName;
     std::unique_ptr<clsPasteFilter> m_oHook;
+    QString m_previewed;                  // the template text the preview shows
+    std::shared_ptr<colSFs> m_previewSFs;   // and the catalogue it is coloured by
 };

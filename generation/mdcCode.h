@@ -9,8 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+class CodeView;
 class QMdiSubWindow;
-class QPlainTextEdit;
 
 class mdcCode : public QWidget, public ToolStateWindow {
     Q_OBJECT
@@ -24,9 +24,10 @@ public:
     // its tool states set.
     static mdcCode* OpenNew(const QString& text, const QString& caption);
 
-    // Read-only and laid out only where it is on view, so that a text of
-    // millions of lines costs no more than the lines shown.
-    QPlainTextEdit* txtCode = nullptr;
+    // Read-only; it holds the text once with where its lines start and paints
+    // only what is on view, so that a text of millions of lines costs about
+    // its own size and shows at once.
+    CodeView* txtCode = nullptr;
 
     Q_INVOKABLE void EditMenuStatus();
     Q_INVOKABLE QString WindowName() const { return m_windowName; }

@@ -10,6 +10,7 @@
 #include "MsgBox.h"
 #include "clsTmpl.h"
 #include "clsVexa.h"
+#include "CodeView.h"
 #include "mdcCode.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 // the edit commands through the dispatcher, the Window menu, closing.
 
 #include "CodeFixture.h"
+#include "CodeView.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsWindowMenu.h"
@@ -9,18 +10,13 @@
 #include "mdcCode.h"
 #include "mdfMain.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QPlainTextEdit>
-#include <QTextLayout>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,14 +63,14 @@ TEST_F(CodeWindow, CopyFollowsTheSelection) {
     QTest::keyClick(w->txtCode, Qt::Key_Right);
     EXPECT_FALSE(Enabled("ID_Copy"));
     Command("ID_SelectAll");
-    EXPECT_EQ(w->txtCode->textCursor().selectedText(), QStringLiteral("alpha beta"));
+    EXPECT_EQ(w->txtCode->selectedText(), QStringLiteral("alpha beta"));
     EXPECT_TRUE(Enabled("ID_Copy"));
 }
 
 TEST_F(CodeWindow, SelectAllOnEmptyTextChangesNothing) {
     mdcCode* w = Open(QString());
     Command("ID_SelectAll");
-    EXPECT_FALSE(w->txtCode->textCursor().hasSelection());
+    EXPECT_FALSE(w->txtCode->hasSelection());
     EXPECT_FALSE(Enabled("ID_Copy"));
 }
 
@@ -158,12 +154,10 @@ TEST_F(CodeWindow, ShrinkingAndMinimisingRaiseNothing) {
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
-// A big text goes into the window a piece at a time: the window is served in
-// between (under the busy pointer generation holds). Once it shows, only the
-// lines on view are laid out, wherever the view goes: the end of the text
-// shows at Ctrl+End without the lines between. A line longer than a piece,
-// as a SELECT of every field gives, is not laid out on the way either.
-TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeAndOnlyTheLinesOnViewAreLaidOut) {
+// A big text shows at once: the window holds it as it is, with where its
+// lines start, and works out only the lines on view for painting, wherever
+// the view goes; a line of 20,000 fields off view is never worked out.
+TEST_F(CodeWindow, ABigTextShowsAtOnceAndOnlyTheLinesOnViewArePrepared) {
     QString text;
     for (int i = 1; i <= 10000; ++i) {
         if (i == 5001) {
@@ -175,97 +169,109 @@ TEST_F(CodeWindow, ABigTextGoesInAPieceAtATimeAndOnlyTheLinesOnViewAreLaidOut) {
         }
         text += QStringLiteral("    QVariant Field%1; // dbText\r\n").arg(i);
     }
-    clsMousePointer busy;
-    busy.SetMouse();
-    // The longest line laid out while the text goes in: the view lays out a
-    // line whenever it is told the line changed, and a line laid out as a
-    // change begins was laid out before it.
-    bool servedHalfWay = false;
-    int longestRedone = 0;
-    const auto seen = [&](const QTextBlock& block) { longestRedone = std::max(longestRedone, block.length()); };
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (mdcCode* w : CodeWindows()) {
-            QTextDocument* filling = w->txtCode->document();
-            const int held = filling->characterCount();
-            if (held <= 1 || w->Window()->isVisible())
-                continue;
-            servedHalfWay = servedHalfWay || held < text.size() / 2;
-            if (!filling->property("watched").toBool()) {
-                filling->setProperty("watched", true);
-                QObject::connect(filling->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, &watch,
-                                 [&, w](const QTextBlock& block) {
-                                     if (!w->Window()->isVisible())
-                                         seen(block);
-                                 });
-                QObject::connect(filling, &QTextDocument::contentsChange, &watch, [&, w, filling](int from) {
-                    const QTextBlock block = filling->findBlock(from);
-                    if (!w->Window()->isVisible() && block.layout()->lineCount() > 0)
-                        seen(block);
-                });
-            }
-        }
-    });
-    watch.start(0);
-    mdcCode* w = mdcCode::OpenNew(text, QStringLiteral("Code: Orders - Class"));
-    watch.stop();
-    busy.RestoreMouse();
-    EXPECT_TRUE(servedHalfWay);
-    EXPECT_LT(longestRedone, 40000);
-    QTextDocument* doc = w->txtCode->document();
-    EXPECT_EQ(doc->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    mdcCode* w = Open(text);
+    CodeView* box = w->txtCode;
+    EXPECT_EQ(box->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(box->lineCount(), 10001);
     EXPECT_TRUE(w->Window()->isVisible());
-
-    const auto laidOut = [doc](int line) { return doc->findBlockByNumber(line).layout()->lineCount() > 0; };
-    w->txtCode->setFocus();
-    w->txtCode->viewport()->repaint();
-    QApplication::processEvents();
-    EXPECT_TRUE(laidOut(0));
-    EXPECT_FALSE(laidOut(5000));
-    EXPECT_FALSE(laidOut(9000));
-    QTest::keyClick(w->txtCode, Qt::Key_End, Qt::ControlModifier);
-    w->txtCode->viewport()->repaint();
-    QApplication::processEvents();
-    EXPECT_TRUE(laidOut(9999));
-    EXPECT_FALSE(laidOut(5000));
-    EXPECT_EQ(w->txtCode->textCursor().position(), doc->characterCount() - 1);
+    box->viewport()->repaint();
+    const qsizetype onView = box->visibleLines() + 2;
+    EXPECT_GT(box->linesPrepared(), 0);
+    EXPECT_LE(box->linesPrepared(), onView);
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    box->viewport()->repaint();
+    EXPECT_EQ(box->position(), box->length());
+    EXPECT_EQ(box->firstVisibleLine(), box->lineCount() - box->visibleLines());
+    EXPECT_LE(box->linesPrepared(), 2 * onView);
+    EXPECT_EQ(box->line(5000).size(), text.indexOf(u'\r', text.indexOf(QStringLiteral("SELECT"))) -
+                                          text.indexOf(QStringLiteral("SELECT")));
 }
 
-// Put in a piece at a time, a text reads as setPlainText makes it: the same
-// blocks and formats, no undo, the cursor at the start, nothing selected;
-// with line breaks, CR LF pairs and surrogate pairs wherever the pieces end.
-TEST_F(CodeWindow, ATextInPiecesIsWhatSetPlainTextMakesOfIt) {
-    QStringList texts = {QString(), QStringLiteral("one line"), QStringLiteral("a\r\nb\rc\n\td\r\n"),
-                         QStringLiteral("\r\n\r\n")};
-    for (const qsizetype at : {4096, 8192, 16384, 32768, 65536}) {
-        texts << QString(at - 1, u'x') + QStringLiteral("\r\n") + QString(at, u'y') + QStringLiteral("\r\nend")
-              << QString(at - 1, u'x') + QStringLiteral("\U0001F600") + QString(at, u'y')
-              << QString(at - 2, u'x') + QStringLiteral("\r\r\n") + QStringLiteral("z\n");
-    }
-    QString lines;
-    for (int i = 0; i < 4000; ++i)
-        lines += QString(i % 97, u'w') + (i % 3 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
-    texts << lines;
-    clsMousePointer busy;
-    busy.SetMouse();
+// The text reads as a plain text box makes it: each CR LF, CR and paragraph
+// separator one line break, surrogate pairs and tabs kept; the caret at the
+// start, nothing selected.
+TEST_F(CodeWindow, TheTextReadsAsAPlainTextBoxMakesIt) {
+    const QStringList texts = {QString(), QStringLiteral("one line"), QStringLiteral("a\r\nb\rc\n\td\r\n"),
+                               QStringLiteral("\r\n\r\n"), QStringLiteral("x\r\r\nz\n"),
+                               QStringLiteral("p") + QChar(QChar::ParagraphSeparator) + QStringLiteral("q"),
+                               QStringLiteral("smile \U0001F600\r\nend")};
     for (const QString& text : texts) {
-        SCOPED_TRACE(text.size());
-        mdcCode* w = mdcCode::OpenNew(text, QStringLiteral("Code: Orders - Class"));
-        mdcCode reference;
-        reference.txtCode->setPlainText(text);
-        QTextDocument* doc = w->txtCode->document();
-        const QTextDocument* want = reference.txtCode->document();
-        EXPECT_EQ(doc->blockCount(), want->blockCount());
-        EXPECT_EQ(doc->toPlainText(), want->toPlainText());
-        EXPECT_EQ(doc->toHtml(), want->toHtml());
-        EXPECT_EQ(doc->isUndoRedoEnabled(), want->isUndoRedoEnabled());
-        EXPECT_FALSE(doc->isUndoAvailable());
-        EXPECT_FALSE(doc->isModified());
-        EXPECT_EQ(w->txtCode->textCursor().position(), 0);
-        EXPECT_FALSE(w->txtCode->textCursor().hasSelection());
+        SCOPED_TRACE(text.toStdString());
+        mdcCode* w = Open(text);
+        QTextDocument want;
+        want.setPlainText(text);
+        EXPECT_EQ(w->txtCode->toPlainText(), want.toPlainText());
+        EXPECT_EQ(w->txtCode->lineCount(), want.blockCount());
+        EXPECT_EQ(w->txtCode->position(), 0);
+        EXPECT_FALSE(w->txtCode->hasSelection());
         EXPECT_FALSE(Enabled("ID_Copy"));
         w->Window()->close();
     }
+}
+
+// The keys move the caret and, with Shift, select, as in a plain text box:
+// Up and Down keep the column (the shorter line's end in between), Home and
+// End go to the line's ends, Ctrl with them to the text's, Ctrl+Left and
+// Ctrl+Right by words, a surrogate pair is one step; a plain arrow collapses
+// a selection to its side.
+TEST_F(CodeWindow, KeysMoveAndSelectAsInAPlainTextBox) {
+    // Up and Down between lines of the same characters, whatever the font.
+    const QString text = QStringLiteral("abcdef\nab\nabcdef\n\U0001F600z");
+    struct Case {
+        const char* name;
+        qsizetype from;
+        QList<QPair<int, Qt::KeyboardModifiers>> keys;
+        qsizetype anchor, position;
+    } cases[] = {
+        {"down to a shorter line", 4, {{Qt::Key_Down, {}}}, 9, 9},
+        {"down and down keep the column", 4, {{Qt::Key_Down, {}}, {Qt::Key_Down, {}}}, 14, 14},
+        {"shift+end selects to the line's end", 1, {{Qt::Key_End, Qt::ShiftModifier}}, 1, 6},
+        {"home", 13, {{Qt::Key_Home, {}}}, 10, 10},
+        {"ctrl+end", 2, {{Qt::Key_End, Qt::ControlModifier}}, 20, 20},
+        {"ctrl+shift+home", 12, {{Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier}}, 12, 0},
+        {"ctrl+right by words", 0, {{Qt::Key_Right, Qt::ControlModifier}}, 7, 7},
+        {"ctrl+left by words", 12, {{Qt::Key_Left, Qt::ControlModifier}}, 10, 10},
+        {"a surrogate pair is one step", 17, {{Qt::Key_Right, Qt::ShiftModifier}}, 17, 19},
+        {"left collapses to the start", 1, {{Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_Left, {}}}, 1, 1},
+        {"up from the first line stays", 3, {{Qt::Key_Up, {}}}, 3, 3},
+    };
+    mdcCode* w = Open(text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->txtCode->setPosition(c.from);
+        for (const auto& [key, mods] : c.keys)
+            QTest::keyClick(w->txtCode, Qt::Key(key), mods);
+        EXPECT_EQ(w->txtCode->anchor(), c.anchor);
+        EXPECT_EQ(w->txtCode->position(), c.position);
+    }
+}
+
+// A selection over lines copies with "\n" between them, through the command
+// and through Ctrl+C; the mouse selects by dragging and a word by a double
+// click.
+TEST_F(CodeWindow, SelectionsCopyTheirLines) {
+    mdcCode* w = Open(QStringLiteral("first line\r\nsecond\r\nthird"));
+    CodeView* box = w->txtCode;
+    box->setSelection(6, 17);
+    Command("ID_Copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
+
+    const QPoint start(2, 2);   // the first line's start
+    const int lineHeight = box->fontMetrics().lineSpacing();
+    QTest::mousePress(box->viewport(), Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start.x(), start.y() + 2 * lineHeight),
+                     box->viewport()->mapToGlobal(QPointF(start.x(), start.y() + 2 * lineHeight)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &move);
+    QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, QPoint(start.x(), start.y() + 2 * lineHeight));
+    EXPECT_EQ(box->anchor(), 0);
+    EXPECT_EQ(box->position(), 18);   // the third line's start
+    EXPECT_TRUE(Enabled("ID_Copy"));
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, QPoint(2, 2 + lineHeight));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("second"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "CodeFixture.h"
 #include "CodeGen.h"
+#include "CodeView.h"
 #include "DiskFaults.h"
 #include "MsgBox.h"
 #include "TRDunmere.h"
@@ -21,6 +22,7 @@
 #include "colTmplLibs.h"
 #include "colVexaFlds.h"
 #include "colVexaLibs.h"
+#include "Global.h"
 #include "dlgGenCode.h"
 #include "frmHelp.h"
 #include "mdcCode.h"
@@ -478,10 +480,8 @@ TEST_F(GenCodeCommand, GenerationToAWindowCostsASmallMultipleOfTheText) {
         QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
     });
     ASSERT_EQ(CodeWindows().size(), 1);
-    QTextDocument* doc = CodeWindows()[0]->txtCode->document();
-    doc->documentLayout()->documentSize();   // laid out to the end
     const long peak = PeakKB() - before;
-    const qsizetype chars = doc->characterCount();
+    const qsizetype chars = CodeWindows()[0]->txtCode->length();
     ASSERT_GT(chars, 1000000);
     const long textKB = static_cast<long>(chars * qsizetype(sizeof(QChar)) / 1024);
     EXPECT_LT(peak, 16 * textKB) << "peak " << peak << " kB for a text of " << textKB << " kB";
@@ -553,10 +553,46 @@ TEST_F(GenCodeDialog, LibrariesAndTemplatesAreSortedAsInTheExplorer) {
     EXPECT_EQ(earlyNames, (QStringList{"Alpha", "zeta"}));
 }
 
+// A big template shows in the preview at once, whatever its length or its
+// lines': only the lines on view are worked out and coloured, the smart
+// fields in their style and in capitals.
+TEST_F(GenCodeDialog, ABigTemplatePreviewsOnlyWhatIsOnView) {
+    auto lib = AddTmplLib("Big");
+    lib->SFs()->Add("%FLD_NAME%");
+    lib->SFs()->Add("%TABLE_NAME%");
+    QString lines;
+    for (int i = 0; i < 60000; ++i)
+        lines += QStringLiteral("int %fld_name%_x = 0; // %TABLE_NAME%\r\n");
+    const QString longLine = QStringLiteral("%FLD_NAME% = 1, ").repeated(65536);
+    AddTmpl(lib, "Lines", lines);
+    AddTmpl(lib, "Long Line", longLine);
+    dlgGenCode big(app.MainForm);
+    big.AddTmplLibs(*app.TmplLibs);
+    big.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&big));
+    for (const auto& [name, text] : {std::pair{"Big|Lines", lines}, std::pair{"Big|Long Line", longLine}}) {
+        SCOPED_TRACE(name);
+        Pick(big, name);
+        big.txtTmpl->viewport()->repaint();
+        EXPECT_EQ(big.txtTmpl->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_GT(big.txtTmpl->linesPrepared(), 0);
+        EXPECT_LE(big.txtTmpl->linesPrepared(), big.txtTmpl->visibleLines() + 2);
+    }
+    Pick(big, "Big|Lines");
+    std::vector<CodeView::Run> runs;
+    EXPECT_EQ(big.txtTmpl->shownLine(0, &runs), QStringLiteral("int %FLD_NAME%_x = 0; // %TABLE_NAME%"));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].Start, 4);
+    EXPECT_EQ(runs[0].Length, 10);
+    EXPECT_EQ(runs[1].Start, 25);
+    EXPECT_EQ(runs[1].Color, Global::ColorOf(app.SFTextColor));
+    EXPECT_EQ(runs[1].Font, app.SFTextFont);
+}
+
 // A large template's preview takes its time: it is filled under the busy pointer.
 TEST_F(GenCodeDialog, ThePreviewIsFilledUnderTheBusyPointer) {
     int fewestBusy = INT_MAX;
-    QObject::connect(dlg->txtTmpl, &QTextEdit::textChanged, dlg.get(),
+    QObject::connect(dlg->txtTmpl, &CodeView::textChanged, dlg.get(),
                      [&] { fewestBusy = qMin(fewestBusy, clsMousePointer::ActiveCount()); });
     Pick(*dlg, "Forms|Class");
     EXPECT_EQ(dlg->txtTmpl->toPlainText(), QStringLiteral("%TABLE_NAME%"));

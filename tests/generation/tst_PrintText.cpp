@@ -1,13 +1,13 @@
 // Templates and generated code print from a copy of their document: the
 // header goes on the copy, the editor keeps its text, selection and state.
 #include "PrintFixture.h"
+#include "CodeView.h"
 #include "PrintText.h"
 #include "colTmplLibs.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace {
@@ -184,9 +184,8 @@ TEST_F(PrintTmplTest, LongTextRunsOverSeveralPages) {
 }
 
 TEST_F(PrintTmplTest, GeneratedCodePrintsUnderTheWindowCaption) {
-    QPlainTextEdit code;
-    code.setPlainText(QStringLiteral("INSERT INTO Orders\nVALUES (1)"));
-    code.document()->setModified(false);
+    CodeView code;
+    code.setText(QStringLiteral("INSERT INTO Orders\nVALUES (1)"));
     printer.answers.push_back({true, 1, false});
     Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert"));
     ASSERT_EQ(printer.shown.size(), 1);
@@ -196,7 +195,6 @@ TEST_F(PrintTmplTest, GeneratedCodePrintsUnderTheWindowCaption) {
     EXPECT_EQ(lines[1], QStringLiteral("Code: Orders - Insert"));
     EXPECT_EQ(lines[4], QStringLiteral("INSERT INTO Orders"));
     EXPECT_EQ(code.toPlainText(), QStringLiteral("INSERT INTO Orders\nVALUES (1)"));
-    EXPECT_FALSE(code.document()->isModified());
 
     QFile::remove(PdfPath());
     Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert")); // Cancel
@@ -219,13 +217,11 @@ TEST_F(PrintTmplTest, EveryLineIsPrintedInFullWhateverThePageAndFont) {
     services.TmplLibs->Item(QStringLiteral("Lib"))->Tmpls()->Item(QStringLiteral("Insert"))->setText(source);
 
     // As the editors and the code window show it: no wrapping on the screen.
-    QPlainTextEdit code;
+    CodeView code;
     editor.box.setLineWrapMode(QTextEdit::NoWrap);
     editor.box.setWordWrapMode(QTextOption::NoWrap);
     editor.box.setPlainText(source);
-    code.setLineWrapMode(QPlainTextEdit::NoWrap);
-    code.setWordWrapMode(QTextOption::NoWrap);
-    code.setPlainText(source);
+    code.setText(source);
     enum class From { OpenWindow, Library, CodeWindow };
     for (const PageAndFont& c : PagesAndFonts()) {
         for (From from : {From::OpenWindow, From::Library, From::CodeWindow}) {
@@ -245,7 +241,7 @@ TEST_F(PrintTmplTest, EveryLineIsPrintedInFullWhateverThePageAndFont) {
                 header = QStringLiteral("Template Library: Lib Template: Insert");
                 break;
             case From::CodeWindow:
-                code.document()->setDefaultFont(c.font);
+                code.setFont(c.font);
                 printer.answers.push_back({true, 1, false});
                 Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert"));
                 header = QStringLiteral("Code: Orders - Insert");
@@ -274,8 +270,8 @@ TEST_F(PrintTmplTest, OnTheSmallestPapersEveryLineIsPrintedOnceInOrder) {
     }
     const QString source = text.join(u'\n');
     services.TmplLibs->Item(QStringLiteral("Lib"))->Tmpls()->Item(QStringLiteral("Insert"))->setText(source);
-    QPlainTextEdit code;
-    code.setPlainText(source);
+    CodeView code;
+    code.setText(source);
     for (const QPageSize::PageSizeId size : {QPageSize::A10, QPageSize::A9, QPageSize::B10}) {
         for (const bool fromCode : {false, true}) {
             SCOPED_TRACE(QPageSize::name(size).toStdString() + (fromCode ? " code" : " template"));

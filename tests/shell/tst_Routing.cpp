@@ -3,6 +3,7 @@
 // state, the drop-downs, the hover text and the deferred context menus. The
 // explorer's members and the document windows are recording stand-ins.
 
+#include "CodeView.h"
 #include "CommandTargets.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
@@ -31,7 +32,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -123,7 +123,7 @@ public:
         setProperty("WindowKind", QString::fromLatin1(kind));
         tmpl = QString(kind) == "mdcTmpl";
         const bool code = QString(kind) == "mdcCode";
-        text = code ? static_cast<QWidget*>(new QPlainTextEdit(this)) : new QTextEdit(this);
+        text = code ? static_cast<QWidget*>(new CodeView(this)) : new QTextEdit(this);
         text->setObjectName(code ? "txtCode" : "txtTmpl");
     }
     QWidget* text;

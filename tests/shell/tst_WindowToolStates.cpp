@@ -17,6 +17,7 @@
 #include "colVexaLibs.h"
 #include "colVexas.h"
 #include "dlgAbout.h"
+#include "CodeView.h"
 #include "mdcCode.h"
 #include "mdcTmpl.h"
 #include "mdcVexa.h"
