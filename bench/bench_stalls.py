@@ -41,6 +41,7 @@ printed with it.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import signal
@@ -183,11 +184,29 @@ def load_average():
 
 # ---- one run ----------------------------------------------------------------
 
-def run_once(args, fields, run):
-    out = os.path.join(args.out, "%d-fields-run%d" % (fields, run))
+@contextlib.contextmanager
+def road_session(args, name):
+    """The program on a display of its own for one run: on a failure a
+    screenshot is kept in the run's folder and the benchmark stops; otherwise
+    the folder goes."""
+    out = os.path.join(args.out, name)
     road = roadlib.Road(args.program, args.source, out)
-    figures = {}
     try:
+        yield road
+    except roadlib.RoadFailure as e:
+        try:
+            road.screenshot(os.path.join(out, "screenshot.png"))
+        except Exception:
+            pass
+        road.teardown()
+        raise SystemExit("bench_stalls: %s (see %s)" % (e, out))
+    road.teardown()
+    shutil.rmtree(out, ignore_errors=True)
+
+
+def run_once(args, fields, run):
+    figures = {}
+    with road_session(args, "%d-fields-run%d" % (fields, run)) as road:
         road.setup()
         chosen = templates(fields)
         workspace = write_workspace(os.path.join(road.home, "work"), fields, chosen)
@@ -239,15 +258,6 @@ def run_once(args, fields, run):
         road.wait_exit(120)
         figures["SIGTERM, until the process has ended"] = (time.monotonic() - begun, 0.0)
         pings.close()
-    except roadlib.RoadFailure as e:
-        try:
-            road.screenshot(os.path.join(out, "screenshot.png"))
-        except Exception:
-            pass
-        road.teardown()
-        raise SystemExit("bench_stalls: %s (see %s)" % (e, out))
-    road.teardown()
-    shutil.rmtree(out, ignore_errors=True)
     return figures
 
 
@@ -255,10 +265,8 @@ def run_choice(args, run):
     """The choice of a big template in Generate Code's list: for each of the
     two big templates, the time until the program has gone quiet after the
     Down key that selects it, and the longest stall meanwhile."""
-    out = os.path.join(args.out, "choice-run%d" % run)
-    road = roadlib.Road(args.program, args.source, out)
     figures = {}
-    try:
+    with road_session(args, "choice-run%d" % run) as road:
         road.setup()
         workspace = write_workspace(os.path.join(road.home, "work"), 10, list(CHOICE_TEMPLATES))
         reopen_at_start(road, workspace)
@@ -294,15 +302,6 @@ def run_choice(args, run):
         road.proc.send_signal(signal.SIGTERM)
         road.wait_exit(120)
         pings.close()
-    except roadlib.RoadFailure as e:
-        try:
-            road.screenshot(os.path.join(out, "screenshot.png"))
-        except Exception:
-            pass
-        road.teardown()
-        raise SystemExit("bench_stalls: %s (see %s)" % (e, out))
-    road.teardown()
-    shutil.rmtree(out, ignore_errors=True)
     return figures
 
 

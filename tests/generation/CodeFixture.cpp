@@ -3,6 +3,7 @@
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsWindowMenu.h"
+#include "frmHelp.h"
 #include "mdcCode.h"
 #include "mdfMain.h"
 
@@ -12,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QWindow>
 
 CodeFixture::CodeFixture() {
     app.WindowMenu = std::make_shared<clsWindowMenu>();
@@ -54,4 +56,15 @@ void CodeFixture::WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+void CodeFixture::ExpectHelpInFrontOf(QWidget* dialog) {
+    frmHelp* help = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<frmHelp*>(t); h && h->isVisible())
+            help = h;
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(help->windowHandle(), nullptr);
+    EXPECT_EQ(help->windowHandle()->transientParent(), dialog->windowHandle());
+    help->close();
 }

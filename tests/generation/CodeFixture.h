@@ -24,6 +24,9 @@ protected:
     QString Path(const QString& name) const { return dir.path() + u'/' + name; }
     static QByteArray Bytes(const QString& path);
     static void WriteBytes(const QString& path, const QByteArray& bytes);
+    // The help window on view stands over the dialog that asked for it (in
+    // front of it, not behind the main window); it is closed after the check.
+    static void ExpectHelpInFrontOf(QWidget* dialog);
 
     clsApp app;
     QTemporaryDir dir;

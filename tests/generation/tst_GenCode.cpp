@@ -246,14 +246,7 @@ TEST_F(GenCodeCommand, HelpOpensInFrontOfTheDialog) {
     SelectInExplorer("Sales", "Orders");
     Run([&](dlgGenCode& dlg) {
         QTest::mouseClick(dlg.cmdAct[2], Qt::LeftButton);
-        frmHelp* help = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* h = qobject_cast<frmHelp*>(t); h && h->isVisible())
-                help = h;
-        ASSERT_NE(help, nullptr);
-        ASSERT_NE(help->windowHandle(), nullptr);
-        EXPECT_EQ(help->windowHandle()->transientParent(), dlg.windowHandle());
-        help->close();
+        ExpectHelpInFrontOf(&dlg);
         dlg.close();
     });
 }

@@ -176,14 +176,7 @@ TEST_F(Wizard, NextAndBackLeaveTheKeysInTheStep) {
 TEST_F(Wizard, HelpOpensInFrontOfTheWizard) {
     Run([&](frmWizard& w) {
         Press(w, 0);
-        frmHelp* help = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* h = qobject_cast<frmHelp*>(t); h && h->isVisible())
-                help = h;
-        ASSERT_NE(help, nullptr);
-        ASSERT_NE(help->windowHandle(), nullptr);
-        EXPECT_EQ(help->windowHandle()->transientParent(), w.windowHandle());
-        help->close();
+        ExpectHelpInFrontOf(&w);
     });
 }
 
