@@ -643,9 +643,18 @@ public:
     }
 };
 
+// Whether a token leaves no text of its own: a loop's token, its end or a modifier, a comma
+// marker, a value format or a case format.
+bool LeavesNothing(QStringView tok, const clsPassSink& sink) {
+    if (IndexCI(tok, kLoops, 4) >= 0 || IndexCI(tok, kModifiers, 3) >= 0 || IndexCI(tok, kNested, 3) >= 0 ||
+        clsTokenScan::EqualsCI(tok, kEndFor) || clsTokenScan::EqualsCI(tok, kEndForThisTable))
+        return true;
+    return sink.KindOf(tok.toString()) != clsPassSink::tkOther;
+}
+
 // About how long a piece of template text is once written: each token taken for a value as
-// long as `token`.
-qsizetype Written(QStringView text, qsizetype token) {
+// long as `token`, those that leave nothing as nothing.
+qsizetype Written(QStringView text, qsizetype token, const clsPassSink& sink) {
     qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype close = text[i] == u'%' ? text.indexOf(u'%', i + 1) : -1;
@@ -653,14 +662,15 @@ qsizetype Written(QStringView text, qsizetype token) {
             ++n;
             continue;
         }
-        n += token;
+        if (!LeavesNothing(text.mid(i, close - i + 1), sink))
+            n += token;
         i = close;
     }
     return n;
 }
 
 // The same for the per-table loops' bodies in a table block's body.
-qsizetype PerTableBodies(const QString& body, qsizetype token) {
+qsizetype PerTableBodies(const QString& body, qsizetype token, const clsPassSink& sink) {
     qsizetype total = 0, at = 0;
     for (;;) {
         const qsizetype open = clsTokenScan::FindCI(body, at, u"_FLD_THIS_TABLE%");
@@ -669,14 +679,16 @@ qsizetype PerTableBodies(const QString& body, qsizetype token) {
         const qsizetype close = clsTokenScan::FindCI(body, open, u"%END_FOR_THIS_TABLE%");
         if (close < 0)
             return total;
-        total += Written(QStringView(body).mid(open + 16, close - open - 16), token);
+        total += Written(QStringView(body).mid(open + 16, close - open - 16), token, sink);
         at = close + 1;
     }
 }
 
 // About how long the text will be: each block's body once per item, a per-table loop's once per
-// field, a token as long as a name, so that the text is written into room taken once.
-qsizetype Estimate(const TemplateScan& scan, const clsGenContext& ctx) {
+// field, a token that is put in as long as a name, so that the text is written into room taken
+// once. It is no larger than that needs: room of more than 32 MiB the allocator maps afresh for
+// each generation and gives back at its end, and the system then hands it over page by page.
+qsizetype Estimate(const TemplateScan& scan, const clsGenContext& ctx, const clsPassSink& sink) {
     qsizetype keys = 0, foreign = 0;
     for (unsigned char m : ctx.FldMarks) {
         keys += (m & clsFldLoopWriter::mPrimaryKey) != 0;
@@ -687,11 +699,11 @@ qsizetype Estimate(const TemplateScan& scan, const clsGenContext& ctx) {
     qsizetype room = scan.restText.size();
     for (const TemplateScan::Block& b : scan.blocks) {
         const qsizetype items[4] = {fields, keys, foreign, tables};
-        room += b.beforeText.size() + Written(b.body, token) * items[b.family];
+        room += b.beforeText.size() + Written(b.body, token, sink) * items[b.family];
         if (b.family == 3)
-            room += PerTableBodies(b.body, token) * fields;
+            room += PerTableBodies(b.body, token, sink) * fields;
     }
-    return room + room / 8;
+    return room + room / 16;
 }
 
 bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
@@ -701,7 +713,7 @@ bool WriteTemplate(const QString& text, clsGenContext& ctx, clsPassSink& sink) {
     auto& scan = static_cast<TemplateScan&>(*kept);
     if (!scan.ok)
         return false;
-    sink.Reserve(Estimate(scan, ctx));
+    sink.Reserve(Estimate(scan, ctx, sink));
     const auto* tables = &ctx.Tables;
     BlockOrder order;
     for (TemplateScan::Block& b : scan.blocks) {

@@ -264,7 +264,7 @@ bool clsPassSink::GapOk() const {
            SafePiece(QStringView(m_buf + m_gapStart, m_w - m_gapStart), nEvery);
 }
 
-bool clsPassSink::InCatalogue(const QString& tok) { return m_chars.names.contains(tok); }
+bool clsPassSink::InCatalogue(const QString& tok) const { return m_chars.names.contains(tok); }
 
 const std::optional<clsPassSink::FirstValue>& clsPassSink::Value(const QString& tok) {
     for (const auto& [t, v] : m_values)
@@ -274,7 +274,7 @@ const std::optional<clsPassSink::FirstValue>& clsPassSink::Value(const QString& 
     return m_values.back().second;
 }
 
-clsPassSink::TokenKind clsPassSink::KindOf(const QString& token) {
+clsPassSink::TokenKind clsPassSink::KindOf(const QString& token) const {
     if (!InCatalogue(token))
         return tkOther;
     if (IsOneOf(token, kDeletes))

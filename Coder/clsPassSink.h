@@ -90,20 +90,22 @@ public:
     // The same for a token known to be in the catalogue (InCatalogue).
     void CatalogueValueToken(const QString& token);
     // Whether the catalogue has a smart field of that name.
-    bool InCatalogue(const QString& tok);
+    bool InCatalogue(const QString& tok) const;
 
     // What a token found in a loop item's plan does here.
     enum TokenKind { tkOther, tkRemove, tkCase };
-    TokenKind KindOf(const QString& token);
+    TokenKind KindOf(const QString& token) const;
     // Whether a text holds a character that no token name has (text between two
     // tokens that does cannot be part of a token).
     bool Breaks(QStringView s) const { return m_chars.Breaks(s); }
 
     // Writing a plan's item: room for `n` characters first, then the pieces.
     bool Pending() const { return m_pending.has_value(); }
-    // Room for a text of about `n` characters in all, taken at once.
+    // Room for a text of about `n` characters in all, taken at once and no more: resizing
+    // alone would round it up to a power of two.
     void Reserve(qsizetype n) {
         if (n > m_out.size()) {
+            m_out.reserve(n);
             m_out.resize(n);
             m_buf = m_out.data();
         }
