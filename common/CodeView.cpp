@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QHash>
+#include <QPointer>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,7 +25,7 @@ constexpr qsizetype kKeptLines = 2048;
 
 // A text this long or longer is read on a thread of its own (some tens of
 // milliseconds of work); a shorter one is read at once, serving nothing.
-constexpr qsizetype kAsideChars = qsizetype(1) << 24;
+qsizetype s_asideChars = qsizetype(1) << 24;
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
@@ -178,16 +180,30 @@ qsizetype CodeView::TabChars() const {
     return qsizetype(std::ceil(m_tabStop / charWidth));
 }
 
+qsizetype CodeView::setAsideChars(qsizetype chars) { return std::exchange(s_asideChars, chars); }
+
 void CodeView::setText(const QString& text) {
     // A text of millions of lines is read on a thread of its own while the
     // windows are served (under a busy pointer); the view shows what it
     // showed until the new text is ready.
+    const quint64 setting = ++m_settings;
     Made made;
     const qsizetype tabChars = TabChars();
-    if (text.size() < kAsideChars)
+    if (text.size() < s_asideChars) {
         made = Make(text, tabChars);
-    else
-        clsPulse::RunAside([&] { made = Make(text, tabChars); });
+    } else {
+        // What is served meanwhile may change or free the caller's string,
+        // give this view another text or font, or delete it: the thread
+        // reads a string of its own (sharing the characters, not copying
+        // them), and a text set meanwhile, or the view's end, wins.
+        const QPointer<CodeView> alive(this);
+        const QString read = text;
+        clsPulse::RunAside([&made, &read, tabChars] { made = Make(read, tabChars); });
+        if (!alive || m_settings != setting)
+            return;
+        if (const qsizetype now = TabChars(); now != tabChars)
+            made.Widest = Widest(made.Text, now);
+    }
     m_text = std::move(made.Text);
     m_starts = std::move(made.Starts);
     m_high = std::move(made.High);

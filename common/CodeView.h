@@ -46,6 +46,10 @@ public:
     // "\n". The caret goes to the start, nothing selected.
     void setText(const QString& text);
     void clear() { setText(QString()); }
+    // The length from which setText reads a text on a thread of its own;
+    // tests lower it to take that road with short texts. Returns the one it
+    // replaces.
+    static qsizetype setAsideChars(qsizetype chars);
     // The text as shown, line breaks "\n".
     const QString& toPlainText() const { return m_text; }
     qsizetype length() const { return m_text.size(); }
@@ -132,6 +136,7 @@ private:
     qsizetype m_anchor = 0;
     qreal m_goalX = -1;   // the caret's x kept over Up and Down
     mutable qsizetype m_prepared = 0;
+    quint64 m_settings = 0;   // the texts set so far: a newer one wins over a text still read
     struct Cache;
     std::unique_ptr<Cache> m_cache;
 };

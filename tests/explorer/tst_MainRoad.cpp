@@ -138,10 +138,15 @@ protected:
         Explorer()->tvwVexa->setFocus();
         QApplication::processEvents();
         bool reached = false;
-        QTimer::singleShot(0, [&] {
+        // The script looks in at each pass of the events until the dialog is
+        // up: the dialog fills its trees under the busy pointer, and what
+        // serves the events meanwhile would find no dialog.
+        QTimer script;
+        QObject::connect(&script, &QTimer::timeout, [&] {
             auto* d = qobject_cast<dlgGenCode*>(QApplication::activeModalWidget());
             if (!d)
                 return;
+            script.stop();
             reached = true;
             QTreeWidgetItem* node = d->tvwTmpl->Find(tmplKey);
             if (!node)
@@ -149,6 +154,7 @@ protected:
             d->tvwTmpl->setCurrentItem(node);
             QTest::mouseClick(d->cmdAct[0], Qt::LeftButton);
         });
+        script.start(0);
         Click("ID_GenerateCode");
         EXPECT_TRUE(reached) << tmplKey.toStdString();
     }
@@ -390,10 +396,12 @@ TEST_F(MainRoad, AFreshAccountTakesEveryPlaceOffered) {
     // Generate Code with the file box ticked and the proposed name kept.
     QStringList offered;
     const auto generate = [&] {
-        QTimer::singleShot(0, [&] {
+        QTimer script;   // looks in until the dialog is up, as in Generate
+        QObject::connect(&script, &QTimer::timeout, [&] {
             auto* d = qobject_cast<dlgGenCode*>(QApplication::activeModalWidget());
             if (!d)
                 return;
+            script.stop();
             if (!d->chkOutPut[2]->isChecked())
                 d->chkOutPut[2]->click();
             d->tvwTmpl->setCurrentItem(d->tvwTmpl->Find("Forms|Class"));
@@ -402,6 +410,7 @@ TEST_F(MainRoad, AFreshAccountTakesEveryPlaceOffered) {
             if (d->isVisible())   // refused: the road stops here
                 d->close();
         });
+        script.start(0);
         Click("ID_GenerateCode");
     };
     QApplication::setActiveWindow(app.MainForm);

@@ -7,6 +7,7 @@
 #include "TRTool.h"
 #include "clsWindowMenu.h"
 #include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "mdcCode.h"
 #include "mdfMain.h"
 
@@ -15,11 +16,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -206,6 +209,76 @@ TEST_F(CodeWindow, TheTextReadsAsAPlainTextBoxMakesIt) {
         EXPECT_FALSE(w->txtCode->hasSelection());
         EXPECT_FALSE(Enabled("ID_Copy"));
         w->Window()->close();
+    }
+}
+
+// A text read on a thread of its own (the road of a text of millions of
+// lines, taken here by short ones) reads as one read at once, and what the
+// windows are served meanwhile changes nothing under it: the caller's string
+// emptied, a newer text or a bigger font given to the view, the view deleted.
+TEST_F(CodeWindow, ATextReadAsideIsReadAsTheCallerGaveItWhateverIsServedMeanwhile) {
+    struct Aside {
+        qsizetype was = CodeView::setAsideChars(0);
+        ~Aside() { CodeView::setAsideChars(was); }
+    } aside;
+    clsMousePointer busy;
+    busy.SetMouse();   // only work under the busy pointer serves the windows
+    // Sets the text, running `meanwhile` from the events served as it is read;
+    // says whether it ran.
+    const auto setServing = [](CodeView* view, const QString& text, const std::function<void()>& meanwhile) {
+        bool served = false;
+        QMetaObject::invokeMethod(qApp, [&] { served = true; meanwhile(); }, Qt::QueuedConnection);
+        clsPulse::Restart();   // the first beat serves at once
+        view->setText(text);
+        return served;
+    };
+
+    const QString texts[] = {QString(), QStringLiteral("a\r\nb\rc\n\td\r\n"),
+                             QStringLiteral("p") + QChar(QChar::ParagraphSeparator) + QStringLiteral("q")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        CodeView view;
+        EXPECT_TRUE(setServing(&view, text, [] {}));
+        QTextDocument want;
+        want.setPlainText(text);
+        EXPECT_EQ(view.toPlainText(), want.toPlainText());
+        EXPECT_EQ(view.lineCount(), want.blockCount());
+    }
+
+    {   // The caller's string emptied while it is read: the text is the one given.
+        QString text;
+        for (int i = 0; i < 200000; ++i)
+            text += QStringLiteral("line %1\n").arg(i);
+        const QString given = QString(text.constData(), text.size());
+        CodeView view;
+        EXPECT_TRUE(setServing(&view, text, [&] { text = QString(); }));
+        EXPECT_EQ(view.toPlainText(), given);
+        EXPECT_EQ(view.lineCount(), 200001);
+    }
+    {   // A newer text wins over the one still read.
+        CodeView view;
+        EXPECT_TRUE(setServing(&view, QStringLiteral("older\ntext"), [&] { view.setText(QStringLiteral("newer")); }));
+        EXPECT_EQ(view.toPlainText(), QStringLiteral("newer"));
+        EXPECT_EQ(view.lineCount(), 1);
+    }
+    {   // A font given meanwhile: the tabs are counted in it, as in a view given the font first.
+        const QString tabs = QStringLiteral("\t\t\t\tx");
+        CodeView view;
+        view.resize(60, 60);
+        QFont big = view.font();
+        big.setPointSizeF(big.pointSizeF() * 3);
+        EXPECT_TRUE(setServing(&view, tabs, [&] { view.setFont(big); }));
+        CodeView first;
+        first.resize(60, 60);
+        first.setFont(big);
+        first.setText(tabs);
+        EXPECT_EQ(view.horizontalScrollBar()->maximum(), first.horizontalScrollBar()->maximum());
+    }
+    {   // The view deleted while it reads: nothing is left to touch.
+        auto* view = new CodeView;
+        const QPointer<CodeView> alive(view);
+        EXPECT_TRUE(setServing(view, QStringLiteral("a\nb"), [&] { delete view; }));
+        EXPECT_TRUE(alive.isNull());
     }
 }
 

@@ -156,14 +156,20 @@ protected:
         QApplication::processEvents();
     }
     // Runs the command; `inDialog` drives the modal dialog while it is shown.
+    // The script looks in at each pass of the events until the dialog is up:
+    // work before it (the dialog filling its trees under the busy pointer)
+    // may serve the events, and a script run once there would find no dialog.
     void Run(const std::function<void(dlgGenCode&)>& inDialog) {
         bool reached = false;
-        QTimer::singleShot(0, [&] {
+        QTimer script;
+        QObject::connect(&script, &QTimer::timeout, [&] {
             if (auto* dlg = qobject_cast<dlgGenCode*>(QApplication::activeModalWidget())) {
+                script.stop();
                 reached = true;
                 inDialog(*dlg);
             }
         });
+        script.start(0);
         app.MainForm->tlbCodeGen_ToolClick(Tool("ID_GenerateCode"));
         if (inDialog) {
             EXPECT_TRUE(reached);
@@ -623,6 +629,35 @@ TEST_F(GenCodeCommand, ACloseAskedForWhileTheWriterWritesEndsTheWorkThere) {
     EXPECT_TRUE(stillAsked);   // for the close that follows
     EXPECT_TRUE(CodeWindows().isEmpty());
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.shown.value(0).prompt.toStdString();
+    EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+}
+
+// Every text read on a thread of its own, as a text of millions of lines is:
+// the dialog's trees are filled and its preview cleared before it is up,
+// serving the events as they go, and the road from the template's choice to
+// the code window runs as with any text.
+TEST_F(GenCodeCommand, EveryTextReadAsideTheRoadToTheWindowRuns) {
+    struct Aside {
+        qsizetype was = CodeView::setAsideChars(0);
+        ~Aside() { CodeView::setAsideChars(was); }
+    } aside;
+    auto lib = AddTmplLib("Forms");
+    auto tmpl = AddTmpl(lib, "Class", "class %TABLE_NAME% {}\r\n");
+    auto vexa = AddVexa("Sales", "Orders", 2);
+    SelectInExplorer("Sales", "Orders");
+    app.OutputWindow = true;
+    app.OutputClipboard = false;
+    app.OutputFile = false;
+    Run([&](dlgGenCode& dlg) {
+        EXPECT_TRUE(dlg.txtTmpl->toPlainText().isEmpty());
+        Pick(dlg, "Forms|Class");
+        EXPECT_EQ(dlg.txtTmpl->toPlainText(), QStringLiteral("class %TABLE_NAME% {}\n"));
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    ASSERT_EQ(CodeWindows().size(), 1);
+    EXPECT_EQ(CodeWindows()[0]->txtCode->toPlainText(),
+              app.CodeWriter->GenCode(*lib->SFs(), *vexa, *tmpl).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_TRUE(msgs.shown.isEmpty());
     EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
 }
 
