@@ -54,7 +54,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "roads"))
 import roadlib  # noqa: E402
-from bigwork import FIELDS_PER_TABLE, cpu_seconds, reopen_at_start, unescape, wait_quiet, write_workspace  # noqa: E402
+from bigwork import FIELDS_PER_TABLE, cpu_seconds, open_generate_code, reopen_at_start, unescape, wait_quiet, write_workspace  # noqa: E402
 
 TEMPLATES = (
     # The starter template of the examples: two field loops, short lines.
@@ -275,16 +275,7 @@ def run_choice(args, run):
         road.start(started=lambda proc: holder.update(pings=Pings(road, args.ping, proc.pid)))
         pings = holder["pings"]
         wait_quiet(road, begun)
-        road.activate(road.main)
-        road.key("alt+o")
-        road.settle()
-        road.key("Home", "Down", "Right", "Down")
-        road.settle()
-        road.key("ctrl+g")
-        road.wait_window(r"^Generate Code$", timeout=120)
-        road.settle()
-        road.key("Home", "Down", "Right", "Down")   # the short template
-        road.settle()
+        open_generate_code(road)   # the short template
         wait_quiet(road, time.monotonic())
         for name, _ in CHOICE_TEMPLATES[1:]:
             since = time.monotonic()

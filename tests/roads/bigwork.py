@@ -88,6 +88,22 @@ def reopen_at_start(road, workspace):
         f.write("[Options]\nOpen=-1\n[Workspace]\nGroup=%s\n[TIPS]\nWelcome=0\n" % workspace)
 
 
+def open_generate_code(road):
+    """Generate Code for the workspace's data object (Data Objects tab: its
+    library > it), with the first template (Template Libraries > Bench
+    Templates > it) selected in the dialog."""
+    road.activate(road.main)
+    road.key("alt+o")
+    road.settle()
+    road.key("Home", "Down", "Right", "Down")
+    road.settle()
+    road.key("ctrl+g")
+    road.wait_window(r"^Generate Code$", timeout=120)
+    road.settle()
+    road.key("Home", "Down", "Right", "Down")
+    road.settle()
+
+
 def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()

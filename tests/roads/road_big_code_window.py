@@ -10,7 +10,7 @@ import signal
 import time
 
 import roadlib
-from bigwork import reopen_at_start, wait_quiet, write_workspace
+from bigwork import open_generate_code, reopen_at_start, wait_quiet, write_workspace
 
 FIELDS = 50000
 BLOCKS = 40
@@ -27,15 +27,7 @@ def main(road):
 
     # The data object, under its library on the Data Objects tab; Generate
     # Code with the one template (Template Libraries > Bench Templates > it).
-    road.activate(road.main)
-    road.key("alt+o")
-    road.settle()
-    road.key("Home", "Down", "Right", "Down")
-    road.settle()
-    road.key("ctrl+g")
-    road.wait_window(r"^Generate Code$", timeout=120)
-    road.key("Home", "Down", "Right", "Down")
-    road.settle()
+    open_generate_code(road)
     road.key("Return")
     road.wait_gone(r"^Generate Code$", timeout=300)
     began = time.monotonic()

@@ -23,6 +23,29 @@ def listed(workspace):
     return re.findall(r"(?m)^FILE\d+=(.*?)\r?$", read_bytes(workspace).decode(errors="replace"))
 
 
+def refused_in_save_workspace_as(road, title, typed, whose, kept, before, path=None):
+    """File > Save Workspace As; the file typed in the first save dialog (the
+    new library's, titled by `title`) is refused with a message, the dialog
+    stays, and Escape leaves the file at `path` (the one typed when none is
+    given) as it was."""
+    path = path or typed
+    road.menu("alt+f", "e")
+    road.wait_window(title)
+    road.key("ctrl+a")
+    road.type(typed)
+    road.key("Return")
+    box = road.wait_window(r"^Quillmaker$")
+    road.key("Return")
+    road.wait_for(lambda: road.find_window(r"^Quillmaker$") != box, "the message to close", 30)
+    road.check("typed_file_of_%s_is_refused_and_the_dialog_stays" % whose,
+               road.find_window(title) is not None, "windows: %s" % road.windows())
+    road.wait_window(title)
+    road.key("Escape")
+    road.wait_gone(title)
+    road.check("refused_save_leaves_%s" % kept, read_bytes(path) == before,
+               read_bytes(path).decode(errors="replace"))
+
+
 def main(road):
     ex = os.path.join(road.home, "ex")
     shutil.copytree(os.path.join(road.source, "examples"), ex)
@@ -66,40 +89,13 @@ def main(road):
     # file typed there is refused with a message naming Omega, the dialog
     # stays, and Escape saves nothing.
     title = r"^Save Template Library - %s$" % STARTER
-    road.menu("alt+f", "e")
-    road.wait_window(title)
-    road.key("ctrl+a")
-    road.type(omega_file)
-    road.key("Return")
-    box = road.wait_window(r"^Quillmaker$")
-    road.key("Return")
-    road.wait_for(lambda: road.find_window(r"^Quillmaker$") != box, "the message to close", 30)
-    road.check("typed_file_of_another_library_is_refused_and_the_dialog_stays",
-               road.find_window(title) is not None, "windows: %s" % road.windows())
-    road.wait_window(title)
-    road.key("Escape")
-    road.wait_gone(title)
-    road.check("refused_save_leaves_the_other_librarys_file", read_bytes(omega_file) == renamed,
-               read_bytes(omega_file).decode(errors="replace"))
+    refused_in_save_workspace_as(road, title, omega_file, "another_library", "the_other_librarys_file", renamed)
 
     # The open workspace's own file, typed by name in the dialog's folder: the
     # same refusal, before any question whether to replace the file.
     road.activate(road.main)
-    road.menu("alt+f", "e")
-    road.wait_window(title)
-    road.key("ctrl+a")
-    road.type("Fruit Shop.qmw")
-    road.key("Return")
-    box = road.wait_window(r"^Quillmaker$")
-    road.key("Return")
-    road.wait_for(lambda: road.find_window(r"^Quillmaker$") != box, "the message to close", 30)
-    road.check("typed_file_of_the_open_workspace_is_refused_and_the_dialog_stays",
-               road.find_window(title) is not None, "windows: %s" % road.windows())
-    road.wait_window(title)
-    road.key("Escape")
-    road.wait_gone(title)
-    road.check("refused_save_leaves_the_workspace_file", read_bytes(workspace_file) == workspace_before,
-               read_bytes(workspace_file).decode(errors="replace"))
+    refused_in_save_workspace_as(road, title, "Fruit Shop.qmw", "the_open_workspace", "the_workspace_file",
+                                 workspace_before, workspace_file)
 
     # Again, taking what the dialog offers: another file.
     road.activate(road.main)
