@@ -52,6 +52,7 @@
 #include <QMdiSubWindow>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -67,17 +68,23 @@ namespace {
 class MainRoad : public ExplorerFixture {
 protected:
     // Any modal window the road does not expect is recorded and closed, so that a step that asks is seen.
+    // It is closed once it has stood through a whole tick: a window the road's script drives is taken at
+    // the first pass of the events after it comes up, and the tick may come in that same pass.
     MainRoad() {
         watchdog.setInterval(300);
         QObject::connect(&watchdog, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w && w == standing) {
                 unexpected << QString::fromLatin1(w->metaObject()->className()) + ":" + w->windowTitle();
                 w->close();
+                w = nullptr;
             }
+            standing = w;
         });
         watchdog.start();
     }
     QTimer watchdog;
+    QPointer<QWidget> standing;   // the modal window the last tick saw
     QStringList unexpected;
     void Click(const char* id) { app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool(id)); }
     // The next name prompt answered, then the command.
