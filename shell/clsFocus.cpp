@@ -96,7 +96,7 @@ clsFocus clsFocus::Current() {
     if (ExplorerPane* explorer = App().ExplorerWindow()) {
         f.Tab = explorer->SelectedTab();
         if (f.Tab >= 1 && f.Tab <= 3) {
-            f.Tree = explorer->Tree(static_cast<eExplorerTab>(f.Tab));
+            f.Tree = explorer->SelectedTree();
             f.Node = f.Tree->currentItem();
             f.NodeKind = KindOf(f.Node);
         }
