@@ -132,7 +132,8 @@ QMap<QString, std::shared_ptr<clsVexa>> ExampleDataObjects() {
     return out;
 }
 
-QString Shown(QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+// A template's text for a failure's message, one line of the reference to a line.
+std::string Shown(QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString(); }
 
 } // namespace
 
@@ -192,8 +193,8 @@ TEST_F(SmartFieldsDoc, EveryExampleGivesTheTextItShows) {
                           << e.object.toStdString() << "\"";
             continue;
         }
-        EXPECT_EQ(Shown(Generate(e.tmpl, *v)).toStdString(), Shown(e.expected).toStdString())
-            << "line " << e.line << ", on \"" << e.object.toStdString() << "\": " << Shown(e.tmpl).toStdString();
+        EXPECT_EQ(Generate(e.tmpl, *v).toStdString(), e.expected.toStdString())
+            << "line " << e.line << ", on \"" << e.object.toStdString() << "\":\n" << Shown(e.tmpl);
     }
 }
 
@@ -215,9 +216,9 @@ TEST_F(SmartFieldsDoc, QueryExamplesHoldForAStoredProcedure) {
         if (!v || v->VexaType() != eQuery || e.tmpl.contains(QStringLiteral("%QRY_OWNER%")))
             continue;
         v->setVexaType(eStoredProc);
-        EXPECT_EQ(Shown(Generate(sp(e.tmpl), *v)).toStdString(), Shown(sp(e.expected)).toStdString())
-            << "line " << e.line << ", on \"" << e.object.toStdString() << "\" made a stored procedure's: "
-            << Shown(sp(e.tmpl)).toStdString();
+        EXPECT_EQ(Generate(sp(e.tmpl), *v).toStdString(), sp(e.expected).toStdString())
+            << "line " << e.line << ", on \"" << e.object.toStdString() << "\" made a stored procedure's:\n"
+            << Shown(sp(e.tmpl));
         v->setVexaType(eQuery);
         ++run;
     }
