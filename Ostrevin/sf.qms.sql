@@ -34,11 +34,11 @@ INSERT INTO tb_smart_flds (sf_name, sf_help, sf_custom) VALUES
     ('%DB_NAME%', 'The database of the data object''s first field.', 0),
     ('%QUERY_NAME%', 'The query of the data object''s first field.', 0),
     ('%SP_NAME%', 'The stored procedure of the data object''s first field.', 0),
-    ('%TABLE_NAME%', 'The table of the first field; inside a loop, the table of the item.', 0),
-    ('%TABLE_OWNER%', 'The owner of the first field''s table; inside a loop, of the item''s table.', 0),
-    ('%SP_OWNER%', 'The owner of the stored procedure.', 0),
-    ('%QRY_OWNER%', 'The owner of the query.', 0),
-    ('%FLD_COUNT%', 'The number of fields of the data object.', 0),
+    ('%TABLE_NAME%', 'The table of the first field; inside a field or table loop, the table of the item.', 0),
+    ('%TABLE_OWNER%', 'The owner of the first field''s table; inside a field or table loop, of the item''s table.', 0),
+    ('%SP_OWNER%', 'The owner of the stored procedure of the data object''s first field.', 0),
+    ('%QRY_OWNER%', 'Inside a query loop: the owner of the query.', 0),
+    ('%FLD_COUNT%', 'The number of fields of the data object, its parameters and result columns included.', 0),
     ('%PK_FLD_COUNT%', 'The number of primary-key fields.', 0),
     ('%FK_FLD_COUNT%', 'The number of foreign-key fields.', 0),
     ('%QRY_PARAM_COUNT%', 'The number of parameters of the query.', 0),
@@ -61,7 +61,7 @@ INSERT INTO tb_smart_flds (sf_name, sf_help, sf_custom) VALUES
     ('%FOR_EACH_SP_RSLT_COL%', 'Repeats the text up to %END_FOR% for every result column of the stored procedure.', 0),
     ('%FOR_EACH_QRY_PARAM%', 'Repeats the text up to %END_FOR% for every parameter of the query.', 0),
     ('%FOR_EACH_QRY_RSLT_COL%', 'Repeats the text up to %END_FOR% for every result column of the query.', 0),
-    ('%FOR_EACH_WHERE_CLAUSE%', 'Repeats the text up to %END_FOR% for every condition of the WHERE clause.', 0),
+    ('%FOR_EACH_WHERE_CLAUSE%', 'Repeats the text up to %END_FOR% for every condition of the WHERE box, when it is not blank.', 0),
     ('%FOR_EACH_ORDER_BY_CLAUSE%', 'Reserved for ORDER BY clauses; removed from the generated code.', 0),
     ('%END_FOR%', 'Ends a loop.', 0),
     ('%END_FOR_THIS_TABLE%', 'Ends a loop over the fields of one table.', 0);
@@ -116,8 +116,8 @@ INSERT INTO tb_smart_flds (sf_name, sf_help, sf_custom) VALUES
     ('%CAPITALIZE%', 'Writes the word before it with a capital first letter.', 0),
     ('%CAPTION%', 'Writes the word before it as a caption: underscores become blanks, each word capitalized.', 0),
     ('%BRACKET%', 'Puts square brackets around the name before it when it holds a blank.', 0),
-    ('%CLEAN%', 'Replaces the characters in the name before it that an identifier cannot hold.', 0),
-    ('%COMPRESS_NAME%', 'Removes blanks and punctuation from the name before it and capitalizes each part.', 0);
+    ('%CLEAN%', 'Writes the name before it with an underscore for each blank and punctuation mark but the hyphen, and a hyphen for a question mark.', 0),
+    ('%COMPRESS_NAME%', 'Removes blanks, underscores and punctuation from the name before it and capitalizes each part.', 0);
 
 -- Data types of the two database kinds; the translations dialog shows those
 -- not beginning with "db" in one panel and the others in a second.
