@@ -540,11 +540,11 @@ bool UnescapeInPlace(QString& s) {
             return false;
         d[to++] = QChar(char16_t(c));
         const qsizetype run = from + 2;
-        from = run < n ? QStringView(d + run, n - run).indexOf(u'\\') : -1;
-        const qsizetype end = from < 0 ? n : run + from;
+        const qsizetype next = run < n ? QStringView(d + run, n - run).indexOf(u'\\') : -1;
+        const qsizetype end = next < 0 ? n : run + next;
         std::memmove(static_cast<void*>(d + to), d + run, size_t(end - run) * sizeof(QChar));
         to += end - run;
-        from = from < 0 ? -1 : end;
+        from = next < 0 ? -1 : end;
     }
     s.truncate(to);
     return true;
