@@ -50,30 +50,72 @@ bool HasBackslash(QStringView s) {
 }
 
 // Backslash escapes keep every value on one line and every name unambiguous.
-// Appends the escaped s to out.
-void Escape(QString& out, const QString& s, QChar special) {
-    // What needs no escape goes over at once.
-    const auto plain = [&](QChar c) {
-        return c != u'\\' && c != u'\r' && c != u'\n' && c != u'\t' && c != QChar(0) && c != special &&
-               (special != u'=' || c != u'[');
-    };
-    qsizetype i = 0;
-    while (i < s.size() && plain(s[i]))
-        ++i;
-    out.append(s.constData(), i);
-    for (QChar c : QStringView(s).sliced(i)) {
-        switch (c.unicode()) {
+// Every character an escape stands for is below this one.
+constexpr char16_t kEscapedBelow = 0x60;
+bool Escaped(char16_t c, QChar special) {
+    return c < kEscapedBelow && (c == u'\\' || c == u'\r' || c == u'\n' || c == u'\t' || c == 0 ||
+                                 c == special.unicode() || (special == u'=' && c == u'['));
+}
+
+// A file's text is made a piece at a time, and each piece given out as UTF-8
+// once it holds this many characters: neither the text of a whole file nor
+// that of a long value (a template's text) is ever held.
+constexpr qsizetype kWritePiece = 1 << 15;
+
+// Appends n characters to out; `full` is given out whenever they would take
+// it past a piece, and empties it.
+template <class Full> void AppendRun(QString& out, const QChar* p, qsizetype n, Full& full) {
+    while (out.size() + n > kWritePiece) {
+        qsizetype take = std::max<qsizetype>(kWritePiece - out.size(), 0);
+        // Each piece is made UTF-8 on its own: a pair's two halves go together.
+        if (take > 0 && p[take - 1].isHighSurrogate())
+            --take;
+        out.append(p, take);
+        p += take;
+        n -= take;
+        full(out);
+    }
+    out.append(p, n);
+}
+
+// Appends the escaped s to out. The runs between escapes go over whole: a
+// template's text holds a line break every few dozen characters.
+template <class Full> void Escape(QString& out, const QString& s, QChar special, Full& full) {
+    const char16_t* p = QStringView(s).utf16();
+    const qsizetype n = s.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (!Escaped(c, special))
+            continue;
+        AppendRun(out, s.constData() + run, i - run, full);
+        run = i + 1;
+        switch (c) {
         case u'\\': out += QLatin1String("\\\\"); break;
         case u'\r': out += QLatin1String("\\r"); break;
         case u'\n': out += QLatin1String("\\n"); break;
         case u'\t': out += QLatin1String("\\t"); break;
         case 0: out += QLatin1String("\\0"); break;
         default:
-            // A key never starts a line with "[", which opens a section.
-            if (c == special || (special == u'=' && c == u'['))
-                out += u'\\';
-            out += c;
+            // The section's closing "]", a key's "=", and a "[" that would
+            // open a section at a key's start.
+            out += u'\\';
+            out += QChar(c);
         }
+    }
+    AppendRun(out, s.constData() + run, n - run, full);
+}
+
+// The character an escape's second character stands for, or -1 for an unknown escape.
+int Unescaped(char16_t c) {
+    switch (c) {
+    case u'\\': return u'\\';
+    case u'r': return u'\r';
+    case u'n': return u'\n';
+    case u't': return u'\t';
+    case u'0': return 0;
+    case u'=': case u']': case u'[': return c;
+    default: return -1;
     }
 }
 
@@ -85,27 +127,16 @@ bool Unescape(QStringView s, qsizetype from, qsizetype to, QString& out) {
         return true;
     }
     out.clear();
-    out.reserve(to - from);
-    for (qsizetype i = from; i < to; ++i) {
-        const QChar c = s[i];
-        if (c != u'\\') {
-            out += c;
-            continue;
-        }
-        if (++i >= to)
+    out.reserve(part.size());
+    qsizetype run = 0;
+    for (qsizetype i; (i = part.indexOf(u'\\', run)) >= 0; run = i + 2) {
+        out.append(part.data() + run, i - run);
+        const int c = i + 1 < part.size() ? Unescaped(part[i + 1].unicode()) : -1;
+        if (c < 0)
             return false;
-        switch (s[i].unicode()) {
-        case u'\\': out += u'\\'; break;
-        case u'r': out += u'\r'; break;
-        case u'n': out += u'\n'; break;
-        case u't': out += u'\t'; break;
-        case u'0': out += QChar(u'\0'); break;
-        case u'=': out += u'='; break;
-        case u']': out += u']'; break;
-        case u'[': out += u'['; break;
-        default: return false;
-        }
+        out += QChar(char16_t(c));
     }
+    out.append(part.data() + run, part.size() - run);
     return true;
 }
 
@@ -365,50 +396,47 @@ void clsStore::ForEach(const std::function<void(const QString&, const QString&, 
 }
 
 namespace {
-// The text is made a piece at a time and each piece, which ends with a whole
-// line, given out as UTF-8 at once: the text of a whole file is never held.
-constexpr qsizetype kWritePiece = 1 << 15;
-
 void BeginText(QString& text) {
     text.reserve(kWritePiece + 256);
     text += QLatin1String(clsStore::kSignature) + u'\n';
 }
 // A section's header; a new one whenever the section changes, so that the
 // written order stays.
-void AppendSection(QString& text, const QString& section) {
+template <class Full> void AppendSection(QString& text, const QString& section, Full& full) {
     text += u'[';
-    Escape(text, section, u']');
+    Escape(text, section, u']', full);
     text += QLatin1String("]\n");
 }
-void AppendValue(QString& text, const QString& key, const QString& value) {
-    Escape(text, key, u'=');
+template <class Full> void AppendValue(QString& text, const QString& key, const QString& value, Full& full) {
+    Escape(text, key, u'=', full);
     text += u'=';
-    Escape(text, value, QChar());
+    Escape(text, value, QChar(), full);
     text += u'\n';
+    if (text.size() >= kWritePiece)
+        full(text);
 }
 void EndText(QString& text) { text += QLatin1String(clsStore::kEndLine) + u'\n'; }
 } // namespace
 
-bool clsStore::WriteText(const std::function<bool(const QByteArray&)>& put) const {
+void clsStore::WriteText(const std::function<void(const QByteArray&)>& put) const {
     const auto& names = m_values.names;
     QString text;
     BeginText(text);
+    const auto full = [&](QString& t) {
+        put(t.toUtf8());
+        t.resize(0);
+    };
     quint32 current = kNone;
     for (size_t i = 0; i < m_values.entries.size(); ++i) {
         const Entry& e = m_values.entries[i];
         if (e.section != current) {
-            AppendSection(text, names[e.section]);
+            AppendSection(text, names[e.section], full);
             current = e.section;
         }
-        AppendValue(text, names[e.key & ~kShadowed], m_values.texts[e.text]);
-        if (text.size() >= kWritePiece) {
-            if (!put(text.toUtf8()))
-                return false;
-            text.resize(0);
-        }
+        AppendValue(text, names[e.key & ~kShadowed], m_values.texts[e.text], full);
     }
     EndText(text);
-    return put(text.toUtf8());
+    full(text);
 }
 
 QByteArray clsStore::Serialize() const {
@@ -420,10 +448,7 @@ QByteArray clsStore::Serialize() const {
     }
     QByteArray bytes;
     bytes.reserve(size + size / 16);
-    WriteText([&](const QByteArray& piece) {
-        bytes += piece;
-        return true;
-    });
+    WriteText([&](const QByteArray& piece) { bytes += piece; });
     return bytes;
 }
 
@@ -506,23 +531,20 @@ bool UnescapeInPlace(QString& s) {
     if (from < 0)
         return true;
     QChar* d = s.data();
+    const qsizetype n = s.size();
     qsizetype to = from;
-    for (qsizetype i = from; i < s.size(); ++i) {
-        QChar c = d[i];
-        if (c == u'\\') {
-            if (++i >= s.size())
-                return false;
-            switch (d[i].unicode()) {
-            case u'\\': c = u'\\'; break;
-            case u'r': c = u'\r'; break;
-            case u'n': c = u'\n'; break;
-            case u't': c = u'\t'; break;
-            case u'0': c = QChar(u'\0'); break;
-            case u'=': case u']': case u'[': c = d[i]; break;
-            default: return false;
-            }
-        }
-        d[to++] = c;
+    // Each escape becomes its character, and the run after it moves down whole.
+    while (from >= 0) {
+        const int c = from + 1 < n ? Unescaped(d[from + 1].unicode()) : -1;
+        if (c < 0)
+            return false;
+        d[to++] = QChar(char16_t(c));
+        const qsizetype run = from + 2;
+        const qsizetype next = run < n ? QStringView(d + run, n - run).indexOf(u'\\') : -1;
+        const qsizetype end = next < 0 ? n : run + next;
+        std::memmove(static_cast<void*>(d + to), d + run, size_t(end - run) * sizeof(QChar));
+        to += end - run;
+        from = next < 0 ? -1 : end;
     }
     s.truncate(to);
     return true;
@@ -732,10 +754,7 @@ void clsStore::SaveStore() const {
     NeedFolder(m_file);
     // The text goes out a piece at a time, as it is made.
     clsSafeFile f(m_file);
-    WriteText([&](const QByteArray& piece) {
-        f.Write(piece);
-        return true;
-    });
+    WriteText([&](const QByteArray& piece) { f.Write(piece); });
     f.Commit();
 }
 
@@ -749,14 +768,13 @@ clsStore::Writer::Writer(const QString& path) {
 clsStore::Writer::~Writer() = default;
 
 void clsStore::Writer::WriteValue(const QString& section, const QString& key, const QString& value) {
+    const auto full = [this](QString&) { Flush(); };
     if (!m_inSection || !Equal(section, m_section)) {
-        AppendSection(m_text, section);
+        AppendSection(m_text, section, full);
         m_section = section;
         m_inSection = true;
     }
-    AppendValue(m_text, key, value);
-    if (m_text.size() >= kWritePiece)
-        Flush();
+    AppendValue(m_text, key, value, full);
 }
 
 void clsStore::Writer::Flush() {

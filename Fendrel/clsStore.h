@@ -92,7 +92,7 @@ public:
     private:
         void Flush();
         std::unique_ptr<clsSafeFile> m_file;
-        QString m_text;      // the lines not written yet
+        QString m_text;      // the text not written yet
         QString m_section;   // the section of the line written last
         bool m_inSection = false;
     };
@@ -210,9 +210,8 @@ private:
     // The bytes of a store's text, a piece at a time.
     class Pieces;
     void Parse(Pieces& bytes);
-    // Gives the file's text to `put` in pieces of whole lines, as UTF-8;
-    // false as soon as `put` does.
-    bool WriteText(const std::function<bool(const QByteArray&)>& put) const;
+    // Gives the file's text to `put` a piece at a time, as UTF-8.
+    void WriteText(const std::function<void(const QByteArray&)>& put) const;
 
     QString m_file;
     Values m_values;

@@ -3,7 +3,8 @@
 // them runs once, the round's first changing from round to round, so that
 // whatever load the machine has falls on all of them alike. The figures are
 // the medians over the rounds, of the wall clock and of the thread's own
-// processor time, which the machine's load sways less.
+// processor time, which the machine's load sways less, and of the pages of
+// new memory the thread met (each a fault the kernel serves).
 #include <QFile>
 #include <QString>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ namespace Rounds {
 
 struct Times {
     double wall = 0, cpu = 0;   // ms
+    double faults = 0;          // pages the kernel gave the thread meanwhile (minor faults)
 };
 
 // The number given after "--rounds" among a benchmark's arguments, at least
@@ -38,12 +41,20 @@ inline double CpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The minor page faults of this thread so far: each a page of new memory.
+inline double Faults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_minflt);
+}
+
 template <class F> Times Timed(F&& f) {
     using Clock = std::chrono::steady_clock;
+    const double f0 = Faults();
     const double c0 = CpuMs();
     const auto t0 = Clock::now();
     f();
-    return {std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), CpuMs() - c0};
+    return {std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), CpuMs() - c0, Faults() - f0};
 }
 
 inline double Median(std::vector<double> v) {
@@ -81,19 +92,20 @@ inline std::string LoadAverage() {
 inline std::vector<Times> Interleave(int rounds, const std::vector<std::function<Times()>>& runs,
                                      std::string* load = nullptr) {
     const std::string before = LoadAverage();
-    std::vector<std::vector<double>> wall(runs.size()), cpu(runs.size());
+    std::vector<std::vector<double>> wall(runs.size()), cpu(runs.size()), faults(runs.size());
     for (int r = 0; r < rounds; ++r)
         for (size_t turn = 0; turn < runs.size(); ++turn) {
             const size_t c = (size_t(r) + turn) % runs.size();
             const Times t = runs[c]();
             wall[c].push_back(t.wall);
             cpu[c].push_back(t.cpu);
+            faults[c].push_back(t.faults);
         }
     if (load)
         *load = before + "-" + LoadAverage();
     std::vector<Times> medians;
     for (size_t c = 0; c < runs.size(); ++c)
-        medians.push_back({Median(wall[c]), Median(cpu[c])});
+        medians.push_back({Median(wall[c]), Median(cpu[c]), Median(faults[c])});
     return medians;
 }
 

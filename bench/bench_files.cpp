@@ -61,8 +61,21 @@ QString P(const QString& name) { return Folder().filePath(name); }
 
 namespace Plain {
 
+// As a careful plain program escapes and unescapes: the runs between two
+// escapes go over whole, each in one append.
+bool NeedsEscape(QChar c, QChar special) {
+    return c == u'\\' || c == u'\r' || c == u'\n' || c == u'\t' || c == QChar(0) || c == special ||
+           (special == u'=' && c == u'[');
+}
+
 void Escape(QString& out, QStringView s, QChar special) {
-    for (const QChar c : s) {
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (!NeedsEscape(c, special))
+            continue;
+        out.append(s.sliced(run, i - run));
+        run = i + 1;
         switch (c.unicode()) {
         case u'\\': out += QLatin1String("\\\\"); break;
         case u'\r': out += QLatin1String("\\r"); break;
@@ -70,31 +83,31 @@ void Escape(QString& out, QStringView s, QChar special) {
         case u'\t': out += QLatin1String("\\t"); break;
         case 0: out += QLatin1String("\\0"); break;
         default:
-            if (c == special || (special == u'=' && c == u'['))
-                out += u'\\';
+            out += u'\\';
             out += c;
         }
     }
+    out.append(s.sliced(run));
 }
 
 bool Unescape(QStringView s, QString& out) {
     out.clear();
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] != u'\\') {
-            out += s[i];
-            continue;
-        }
-        if (++i == s.size())
+    out.reserve(s.size());
+    qsizetype run = 0;
+    for (qsizetype i; (i = s.indexOf(u'\\', run)) >= 0; run = i + 2) {
+        out.append(s.sliced(run, i - run));
+        if (i + 1 == s.size())
             return false;
-        switch (s[i].unicode()) {
+        switch (s[i + 1].unicode()) {
         case u'r': out += u'\r'; break;
         case u'n': out += u'\n'; break;
         case u't': out += u'\t'; break;
         case u'0': out += QChar(0); break;
-        case u'\\': case u'=': case u'[': case u']': out += s[i]; break;
+        case u'\\': case u'=': case u'[': case u']': out += s[i + 1]; break;
         default: return false;
         }
     }
+    out.append(s.sliced(run));
     return true;
 }
 
@@ -141,9 +154,10 @@ private:
     QString m_section;
 };
 
-// Hands each value of a store file to `value(section, key, text)` in file
-// order, reading 64 KB at a time.
-using OnValue = std::function<void(QStringView, QStringView, QStringView)>;
+// Hands each value of a store file to `value(section, key, text, owned)` in
+// file order, reading 64 KB at a time; `owned`, when given, holds the text
+// and may be taken (a value that had escapes to undo).
+using OnValue = std::function<void(QStringView, QStringView, QStringView, QString*)>;
 void Read(const QString& path, const OnValue& value) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -173,22 +187,26 @@ void Read(const QString& path, const OnValue& value) {
             eq += l[eq] == u'\\' ? 2 : 1;
         const QStringView key = l.first(eq), text = l.sliced(eq + 1);
         if (!key.contains(u'\\') && !text.contains(u'\\')) {
-            value(section, key, text);
+            value(section, key, text, nullptr);
             return;
         }
         QString k;
         if (!Unescape(key, k) || !Unescape(text, unescaped))
             qFatal("%s is damaged", qPrintable(path));
-        value(section, k, unescaped);
+        value(section, k, unescaped, &unescaped);
     };
-    // What is pending was searched for a line end before: only the new text
-    // is searched, so a line of many pieces costs no more than its length.
+    // Each piece is decoded straight after what is pending. What is pending
+    // was searched for a line end before: only the new text is searched, so
+    // a line of many pieces costs no more than its length.
     qsizetype searched = 0;
     for (;;) {
         const qint64 got = f.read(bytes.data(), bytes.size());
         if (got <= 0)
             break;
-        pending += utf8(QByteArrayView(bytes.constData(), got));
+        const qsizetype held = pending.size();
+        pending.resize(held + utf8.requiredSpace(got));
+        const QChar* end = utf8.appendToBuffer(pending.data() + held, QByteArrayView(bytes.constData(), got));
+        pending.truncate(end - pending.constData());
         qsizetype start = 0;
         for (qsizetype stop; (stop = pending.indexOf(u'\n', searched)) >= 0; start = searched = stop + 1)
             line(QStringView(pending).sliced(start, stop - start));
@@ -390,7 +408,7 @@ std::shared_ptr<clsVexa> OpenPlainItem(const QString& item) {
     FieldPaths paths(item);
     std::shared_ptr<clsVexaFld> fld;
     size_t next = 0;   // the key expected next: the keys come in the order written
-    Plain::Read(item, [&](QStringView section, QStringView key, QStringView text) {
+    Plain::Read(item, [&](QStringView section, QStringView key, QStringView text, QString*) {
         if (section.startsWith(QLatin1String("FIELD"))) {
             if (key == kFieldNameKey) {
                 fld = v->VexaFlds()->Add(text.toString());
@@ -420,7 +438,7 @@ std::shared_ptr<clsVexa> OpenPlainItem(const QString& item) {
 // The items a library file lists, as full paths.
 QStringList PlainLibraryItems(const QString& libPath) {
     QStringList items;
-    Plain::Read(libPath, [&](QStringView section, QStringView key, QStringView text) {
+    Plain::Read(libPath, [&](QStringView section, QStringView key, QStringView text, QString*) {
         if (section == LibraryFileKeys::kLibrarySection && key.startsWith(LibraryFileKeys::kFileKey))
             items << clsStore::FullPath(libPath, text.toString());
     });
@@ -559,11 +577,11 @@ QString TemplateText(int mb) {
 std::unique_ptr<clsTmpl> OpenTemplatePlain(const QString& item) {
     using namespace TmplFiles;
     auto in = std::make_unique<clsTmpl>();
-    Plain::Read(item, [&](QStringView section, QStringView key, QStringView text) {
+    Plain::Read(item, [&](QStringView section, QStringView key, QStringView text, QString* owned) {
         if (section == kTemplateSection && key == kNameKey)
             in->setName(text.toString());
         else if (section == kTemplateSection && key == kTextKey)
-            in->setText(text.toString());
+            in->setText(owned ? std::exchange(*owned, QString()) : text.toString());
     });
     return in;
 }
@@ -710,7 +728,7 @@ struct PlainWorkspace {
 std::unique_ptr<PlainWorkspace> OpenWorkspacePlain(const QString& path) {
     auto w = std::make_unique<PlainWorkspace>();
     QStringList libraries;
-    Plain::Read(path, [&](QStringView section, QStringView, QStringView text) {
+    Plain::Read(path, [&](QStringView section, QStringView, QStringView text, QString*) {
         if (section == QLatin1String("FILES"))
             libraries << clsStore::FullPath(path, text.toString());
     });

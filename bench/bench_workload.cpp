@@ -430,13 +430,15 @@ void NewDataObjects() {
         NewDataObject(n, programWriter, rows);
     std::printf("\nA data object the writer has not seen, medians of %d interleaved rounds (wall clock; the ratios\n"
                 "of the thread's processor time after them):\n", g_newRounds);
-    std::printf("%8s %12s %12s %12s %8s %8s %8s %8s %10s %10s %10s   %s\n", "fields", "first (us)", "kept (us)",
-                "floor (us)", "first/fl", "kept/fl", "cpu", "cpu", "first/fld", "kept/fld", "floor/fld", "load");
+    std::printf("%8s %12s %12s %12s %8s %8s %8s %8s %10s %10s %10s %20s   %s\n", "fields", "first (us)", "kept (us)",
+                "floor (us)", "first/fl", "kept/fl", "cpu", "cpu", "first/fld", "kept/fld", "floor/fld",
+                "page faults f/k/fl", "load");
     for (const auto& [n, f] : rows)
-        std::printf("%8d %12.1f %12.1f %12.1f %7.2fx %7.2fx %7.2fx %7.2fx %7.0f ns %7.0f ns %7.0f ns   %s\n", n,
-                    f.first.wall * 1000, f.kept.wall * 1000, f.floor.wall * 1000, f.first.wall / f.floor.wall,
+        std::printf("%8d %12.1f %12.1f %12.1f %7.2fx %7.2fx %7.2fx %7.2fx %7.0f ns %7.0f ns %7.0f ns %6.0f/%6.0f/%6.0f   %s\n",
+                    n, f.first.wall * 1000, f.kept.wall * 1000, f.floor.wall * 1000, f.first.wall / f.floor.wall,
                     f.kept.wall / f.floor.wall, f.first.cpu / f.floor.cpu, f.kept.cpu / f.floor.cpu,
-                    f.first.wall * 1e6 / n, f.kept.wall * 1e6 / n, f.floor.wall * 1e6 / n, f.load.c_str());
+                    f.first.wall * 1e6 / n, f.kept.wall * 1e6 / n, f.floor.wall * 1e6 / n, f.first.faults,
+                    f.kept.faults, f.floor.faults, f.load.c_str());
     std::fflush(stdout);
 }
 

@@ -173,6 +173,43 @@ TEST(Store, ABigFileReadsBackAsWritten) {
     }
 }
 
+// A long value (a template's text) is escaped and unescaped a run at a time:
+// escapes at its ends, side by side and across the file's pieces come back,
+// and a bad escape in it is refused as in a short one.
+TEST(Store, ALongValuesEscapesComeBackAndABadOneIsRefused) {
+    QString text = QStringLiteral("\\\r\n");
+    for (int i = 0; text.size() < 150000; ++i)
+        text += QStringLiteral("\tline %1 = [x] \\%2\r\n").arg(i).arg(i % 7 ? QString() : QStringLiteral("\\\\"));
+    text += QChar(0);
+    for (const qsizetype size : {qsizetype(5000), text.size()}) {
+        clsStore out;
+        out.WriteValue("TEMPLATE", "TEXT", text.left(size));
+        out.WriteValue("TEMPLATE", "AFTER", "x");
+        const QByteArray bytes = out.Serialize();
+        clsStore in;
+        in.Parse(bytes);
+        EXPECT_EQ(in.ReadValue("TEMPLATE", "TEXT"), text.left(size)) << size;
+        EXPECT_EQ(in.ReadValue("TEMPLATE", "AFTER"), "x");
+        EXPECT_EQ(in.Serialize(), bytes);
+
+        const qsizetype value = bytes.indexOf("TEXT=") + 5;
+        const qsizetype end = bytes.indexOf('\n', value);
+        for (const QByteArray& damaged : {bytes.left(end) + "\\" + bytes.mid(end),
+                                          bytes.left(end) + "\\q" + bytes.mid(end)})
+            EXPECT_EQ(ErrorOf([&] { clsStore().Parse(damaged); }), ErrNo::InvalidFileFormat) << size;
+    }
+    // A text goes out in pieces of UTF-8: a pair of surrogates is never cut,
+    // whichever half would end a piece.
+    for (const QString& before : {QString(), QStringLiteral("a")}) {
+        const QString pairs = before + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(40000);
+        clsStore out;
+        out.WriteValue("TEMPLATE", "TEXT", pairs);
+        clsStore in;
+        in.Parse(out.Serialize());
+        EXPECT_EQ(in.ReadValue("TEMPLATE", "TEXT"), pairs) << before.size();
+    }
+}
+
 // A big file (a data object of many thousand fields) takes longer to read than
 // a window may stay unanswered: read under the busy pointer, it leaves the
 // window served as it goes; read by work that holds none, it serves nothing.
