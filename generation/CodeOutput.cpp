@@ -93,8 +93,9 @@ QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sC
                 sMsg += QStringLiteral("Generated Code has been saved to '") + sFile + u'\'';
             } else {
                 sMsg += QStringLiteral("Generated Code was not saved.");
-                // The text is kept in a window, within the window limit as every other window.
-                if (!targets.testFlag(eOutput::Window) && nPiece <= maxWindows)
+                // The text is kept in a window, past the window limit too: a
+                // piece that got no window would otherwise be lost.
+                if (!opened)
                     OpenWindow(oVexa, oTmpl, sCode, opened);
             }
         }

@@ -26,9 +26,10 @@ enum class eOutput { Window = 1, Clipboard = 2, File = 4 };
 Q_DECLARE_FLAGS(eOutputs, eOutput)
 
 // Sends one piece of code to the outputs asked for. Returns the
-// message for the user. sFile may be replaced by SaveCode. A window opens
-// only for piece numbers up to MaxCodeWindows, also the one that keeps the
-// text when the file could not be saved.
+// message for the user. sFile may be replaced by SaveCode. A window asked
+// for opens only for piece numbers up to MaxCodeWindows; when the file could
+// not be saved and no window opened, one opens whatever the piece number, so
+// that the text is kept.
 QString OutPutCode(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, eOutputs targets,
                    QString& sFile, qint32 nPiece, bool bAsk);
 

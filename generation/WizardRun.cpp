@@ -2,6 +2,7 @@
 
 #include "CodeGen.h"
 #include "CodeOutput.h"
+#include "DocumentWindow.h"
 #include "clsVexaLib.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
@@ -30,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace CodeGen {
 
@@ -98,6 +100,8 @@ QString RunWizard(const WizardChoice& c) {
     clsMousePointer busy;
     busy.SetMouse();
     QString summary;
+    // The status panel is emptied on every way out, an early end included.
+    const auto clearStatus = qScopeGuard([] { Status(QString()); });
     try {
         clsApp& app = App();
         Status(QStringLiteral("Generating Code..."));
@@ -105,7 +109,7 @@ QString RunWizard(const WizardChoice& c) {
             QGuiApplication::clipboard()->clear();
             QGuiApplication::clipboard()->setText(QString());
         }
-        QStringList saved, unsaved, failed;
+        QStringList saved, unsaved;
         QString last;
         {
             const GeneratingOn generating;
@@ -139,19 +143,12 @@ QString RunWizard(const WizardChoice& c) {
                         stop = true;
                         break;
                     }
-                    const QString piece = vexa->Name() + QStringLiteral(" - ") + t.Item->Name();
                     QString file = WizardFilePath(c.Folder, vexa->Name(), t.Item->Name());
-                    // One failing piece is reported and the run goes on with the rest.
-                    QString code;
-                    try {
-                        if (!app.CodeWriter)
-                            RaiseObjectNotSet(QStringLiteral("no code writer is loaded"));
-                        code = app.CodeWriter->GenCode(*t.Lib->SFs(), *vexa, *t.Item);
-                    } catch (...) {
-                        LogError(QStringLiteral("GenCodeWizard"));
-                        failed << piece;
-                        continue;
-                    }
+                    // A piece the writer cannot make ends the run: what was
+                    // output stays, and no summary follows.
+                    if (!app.CodeWriter)
+                        RaiseObjectNotSet(QStringLiteral("no code writer is loaded"));
+                    const QString code = app.CodeWriter->GenCode(*t.Lib->SFs(), *vexa, *t.Item);
                     ++j;
                     const QString intended = QFileInfo(file).fileName();
                     eOutputs targets;
@@ -178,8 +175,8 @@ QString RunWizard(const WizardChoice& c) {
                 }
             }
         }
-        if (!last.isEmpty() || !failed.isEmpty()) {
-            if (c.Clipboard && !last.isEmpty())
+        if (!last.isEmpty()) {
+            if (c.Clipboard)
                 summary = QStringLiteral("Generated Code has been placed on the clipboard.");
             if (c.File && (!saved.isEmpty() || !unsaved.isEmpty())) {
                 if (!summary.isEmpty())
@@ -195,23 +192,17 @@ QString RunWizard(const WizardChoice& c) {
                                QStringLiteral("':") + List(unsaved);
                 }
             }
-            if (!failed.isEmpty()) {
-                if (!summary.isEmpty())
-                    summary += kBreak2;
-                summary += QStringLiteral("Code could not be generated for:") + List(failed);
-            }
             if (!summary.isEmpty()) {
                 busy.RestoreMouse();
                 MsgBox(summary, vbInformation);
             }
         }
         if (mdfMain* frame = app.MainForm; frame && frame->mdiArea && frame->mdiArea->activeSubWindow())
-            if (QWidget* w = frame->mdiArea->activeSubWindow()->widget())
-                QMetaObject::invokeMethod(w, "ToolBarStatus", Qt::DirectConnection);
+            if (auto* w = dynamic_cast<ToolStateWindow*>(frame->mdiArea->activeSubWindow()->widget()))
+                w->ToolBarStatus();
     } catch (...) {
         LogError(QStringLiteral("GenCodeWizard"));
     }
-    Status(QString());
     return summary;
 }
 

@@ -32,7 +32,9 @@ struct WizardChoice {
 // cleaned name "<data object> - <template>.txt".
 QString WizardFilePath(const QString& folder, const QString& vexaName, const QString& tmplName);
 
-// Runs the generation; returns the summary shown (empty when none was).
+// Runs the generation; returns the summary shown (empty when none was). A
+// piece the code writer cannot make is logged and ends the run, with no
+// summary: what was output before it stays.
 QString RunWizard(const WizardChoice& choice);
 
 } // namespace CodeGen

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace {
 QString Flag(bool b) {
@@ -31,7 +32,7 @@ QFont clsVexaReport::DefaultFont() {
 
 clsVexaReport::clsVexaReport(QString libName, QString vexaName, QDateTime when, QFont font)
     : m_libName(std::move(libName)), m_vexaName(std::move(vexaName)), m_when(std::move(when)),
-      m_font(std::move(font)) {}
+      m_font(std::move(font)), m_askedPoints(m_font.pointSizeF()) {}
 
 QList<clsVexaReport::Line> clsVexaReport::FieldLines(const clsVexaFld& f) {
     return {
@@ -59,12 +60,10 @@ QList<clsVexaReport::Line> clsVexaReport::FieldLines(const clsVexaFld& f) {
 void clsVexaReport::Print(clsPrintJob& job, const colVexaFlds& flds, const QString& where) {
     QPrinter& printer = job.Printer();
     m_printer = &printer;
-    const QFontMetricsF fm(m_font, &printer);
-    m_lineHeight = fm.lineSpacing();
-    m_column = ValueColumn * fm.horizontalAdvance(QLatin1Char('X'));
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     m_width = page.width();
     m_height = page.height();
+    FitFont(flds);
     CheckPaper();
 
     // Laid out whole first, so that the pages can come in any order.
@@ -80,15 +79,104 @@ void clsVexaReport::Print(clsPrintJob& job, const colVexaFlds& flds, const QStri
     m_printer = nullptr;
 }
 
-void clsVexaReport::CheckPaper() const {
+void clsVexaReport::SetPointSize(double points) {
+    m_font.setPointSizeF(points);
+    const QFontMetricsF fm(m_font, m_printer);
+    m_lineHeight = fm.lineSpacing();
+    m_column = ValueColumn * fm.horizontalAdvance(QLatin1Char('X'));
+}
+
+bool clsVexaReport::ThreeFieldsFit() const {
     // A field's line needs its caption and at least the first character of
-    // its value beside it, and a page needs room for one below its header.
+    // its value beside it.
     const double charWidth = QFontMetricsF(m_font, m_printer).horizontalAdvance(QLatin1Char('X'));
-    if (m_column + charWidth <= m_width && HeaderHeight() + m_lineHeight <= FooterTop())
+    if (m_column + charWidth > m_width)
+        return false;
+    // Below the header: two empty lines after a page break, the blocks, and
+    // the empty line between two blocks; the last block's needs no room.
+    const int body = 2 + FieldsPerPage * PropertyCount() + (FieldsPerPage - 1);
+    return HeaderHeight() + body * m_lineHeight <= FooterTop();
+}
+
+int clsVexaReport::PropertyCount() {
+    static const int count = static_cast<int>(FieldLines(clsVexaFld()).size());
+    return count;
+}
+
+bool clsVexaReport::PagesFit(const QList<int>& blockLines) const {
+    const double room = FooterTop() - HeaderHeight();
+    for (qsizetype first = 0; first < blockLines.size(); first += FieldsPerPage) {
+        const qsizetype last = std::min(first + FieldsPerPage, blockLines.size());
+        // After a page break two empty lines follow the header; between two
+        // blocks stands an empty line.
+        qsizetype lines = (first == 0 ? 0 : 2) + (last - first - 1);
+        for (qsizetype i = first; i < last; ++i)
+            lines += blockLines[i];
+        if (lines * m_lineHeight > room)
+            return false;
+    }
+    return true;
+}
+
+void clsVexaReport::FitFont(const colVexaFlds& flds) {
+    SetPointSize(m_askedPoints);
+    // The values that take more than a line at the size asked for; a
+    // smaller font wraps no value more, so only these are laid out again.
+    struct Wrapping {
+        qsizetype field;
+        QString value;
+    };
+    QList<Wrapping> wrapping;
+    QList<int> oneLine; // each block's properties that take one line
+    for (const auto& fld : flds) {
+        int lines = 0;
+        for (const Line& line : FieldLines(*fld)) {
+            if (Wrap(line.value, m_font, ValueWidth()).size() > 1)
+                wrapping.append({oneLine.size(), line.value});
+            else
+                ++lines;
+        }
+        oneLine << lines;
+    }
+    const auto fieldsFit = [&] {
+        QList<int> lines = oneLine;
+        for (const Wrapping& w : std::as_const(wrapping))
+            lines[w.field] += static_cast<int>(Wrap(w.value, m_font, ValueWidth()).size());
+        return PagesFit(lines);
+    };
+    const auto paperAndFieldsFit = [&] { return ThreeFieldsFit() && fieldsFit(); };
+    if (paperAndFieldsFit() || m_askedPoints <= SmallestPointSize)
+        return;
+    // The largest size at which these fields go three a page. Where their
+    // values are too long for that even at the smallest size, the largest
+    // at which the paper takes three fields of one line a property; a block
+    // that does not fit then goes on the next page, as before.
+    SetPointSize(SmallestPointSize);
+    if (paperAndFieldsFit())
+        SetPointSize(LargestFitting(paperAndFieldsFit));
+    else if (ThreeFieldsFit())
+        SetPointSize(LargestFitting([this] { return ThreeFieldsFit(); }));
+    // Otherwise not even that fits: CheckPaper refuses the paper.
+}
+
+double clsVexaReport::LargestFitting(const std::function<bool()>& fits) {
+    // To a hundredth of a point: the measures grow with the size, in steps
+    // where the font's pixels are rounded.
+    double yes = SmallestPointSize, no = m_askedPoints;
+    while (no - yes > 0.01) {
+        const double mid = (yes + no) / 2;
+        SetPointSize(mid);
+        (fits() ? yes : no) = mid;
+    }
+    return yes;
+}
+
+void clsVexaReport::CheckPaper() const {
+    if (ThreeFieldsFit())
         return;
     Raise(ErrNo::PrinterError,
-          QStringLiteral("Printer error: the paper %1 is too small for this report; not one line of a field "
-                         "fits on it. Choose a larger paper in Print Setup.")
+          QStringLiteral("Printer error: the paper %1 is too small for this report; three fields do not fit "
+                         "on it. Choose a larger paper in Print Setup.")
               .arg(m_printer->pageLayout().pageSize().name()));
 }
 

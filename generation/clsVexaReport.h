@@ -2,18 +2,22 @@
 // The printed report of one data object: a bold page header, the eighteen
 // properties of each field with three fields to a page, a centred page
 // number at the foot of each page, and last the WHERE clause. One font,
-// "Courier New" 10 points unless told otherwise, for the whole document.
+// "Courier New" 10 points unless told otherwise, for the whole document; on
+// a paper too small for three fields at that size the font is made just
+// small enough for them, so that every paper takes three fields a page.
 // Whatever the font and the page, every line is printed in full above the
 // footer: a line wider than the page goes on below, and a page that cannot
 // take the next line gets its footer and gives way to the next page. Every
-// page carries a line of the report below its header; a paper on which not
-// even one line of a field fits is refused before anything is printed.
+// page carries a line of the report below its header; a paper on which
+// three fields do not fit even at the smallest size is refused before
+// anything is printed.
 
 #include <QDateTime>
 #include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <functional>
 
 class QPrinter;
 class clsPrintJob;
@@ -22,6 +26,7 @@ class colVexaFlds;
 
 class clsVexaReport {
 public:
+    // The font's size is given in points.
     clsVexaReport(QString libName, QString vexaName, QDateTime when = QDateTime::currentDateTime(),
                   QFont font = DefaultFont());
 
@@ -38,6 +43,10 @@ public:
     };
     static QList<Line> FieldLines(const clsVexaFld& fld);
     static constexpr int FieldsPerPage = 3;
+    // The smallest size the font is made to fit a paper, in points.
+    static constexpr double SmallestPointSize = 0.5;
+    // The size the font was printed at last, in points.
+    double PrintedPointSize() const { return m_font.pointSizeF(); }
 
 private:
     // A text placed on a page.
@@ -47,7 +56,22 @@ private:
         QFont font;
     };
 
-    // Raises 482 when not one line of a field fits on the page.
+    // The font at that size, and the measures taken from it.
+    void SetPointSize(double points);
+    // Whether a page after the first (the header, four empty lines) takes
+    // three fields of one line a property, each line with its caption and
+    // at least the start of its value.
+    bool ThreeFieldsFit() const;
+    static int PropertyCount();
+    // Whether the blocks of so many lines each go three to a page.
+    bool PagesFit(const QList<int>& blockLines) const;
+    // The font as large as it is asked for, or as large as three fields a
+    // page allow: the paper's, and the fields' with their values wrapped.
+    void FitFont(const colVexaFlds& flds);
+    // The largest size, not above the size asked for, at which `fits` holds;
+    // it holds at the smallest.
+    double LargestFitting(const std::function<bool()>& fits);
+    // Raises 482 when three fields do not fit on the page even so.
     void CheckPaper() const;
     // Lays the report out on pages, before any is printed.
     void Layout(const colVexaFlds& flds, const QString& where);
@@ -75,6 +99,7 @@ private:
     QString m_libName, m_vexaName;
     QDateTime m_when;
     QFont m_font;
+    double m_askedPoints; // the font's size as given; m_font's is fitted to the paper
 
     // While printing.
     QPrinter* m_printer = nullptr;

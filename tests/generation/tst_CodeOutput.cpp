@@ -77,20 +77,36 @@ TEST_F(CodeOutput, ClipboardGrowsPieceByPiece) {
     EXPECT_TRUE(CodeWindows().isEmpty());
 }
 
-TEST_F(CodeOutput, TheWindowLimitHoldsAlsoForTheFallbackWindow) {
+// The limit holds for the windows asked for; a piece whose file was not
+// saved and that got no window gets one whatever its number, so that its
+// text is not lost.
+TEST_F(CodeOutput, AnUnsavedPieceIsKeptInAWindowPastTheLimit) {
     app.MaxCodeWindows = 2;
     QString path;
     EXPECT_EQ(Out("x", 1, 0, 0, path, 3), QString());
     EXPECT_TRUE(CodeWindows().isEmpty());
-    // Window off, the save cancelled: no window beyond the limit either.
-    path = QString();
-    dialogs->Answers.push_back({});
-    EXPECT_EQ(Out("x", 0, 0, 1, path, 3), kNotSaved);
-    EXPECT_TRUE(CodeWindows().isEmpty());
-    // Within the limit the text is kept in a window.
-    EXPECT_EQ(Out("kept", 0, 0, 1, path, 2), kNotSaved);
-    ASSERT_EQ(CodeWindows().size(), 1);
-    EXPECT_EQ(CodeWindows()[0]->txtCode->toPlainText(), QStringLiteral("kept"));
+    struct Case {
+        const char* name;
+        qint32 win, clip, piece;
+    };
+    const Case cases[] = {
+        {"window off, past the limit", 0, 0, 3},
+        {"window off, clipboard on, past the limit", 0, 1, 3},
+        {"window on, past the limit", 1, 0, 3},
+        {"window off, within the limit", 0, 0, 2},
+        {"window on, within the limit", 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<mdcCode*> before = CodeWindows();
+        const QString code = QString::fromUtf8(c.name);
+        path = QString();   // no file name: nothing is saved
+        EXPECT_TRUE(Out(code, c.win, c.clip, 1, path, c.piece).endsWith(kNotSaved));
+        const QList<mdcCode*> after = CodeWindows();
+        ASSERT_EQ(after.size(), before.size() + 1);   // one window, never two
+        EXPECT_EQ(after.last()->txtCode->toPlainText(), code);
+        EXPECT_EQ(after.last()->Window()->windowTitle(), QStringLiteral("Code: Orders - Class"));
+    }
 }
 
 TEST_F(CodeOutput, ReplacesALongerFileWhole) {

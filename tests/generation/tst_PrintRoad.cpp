@@ -62,13 +62,13 @@ protected:
                 return w;
         return nullptr;
     }
-    // The printer writes PDF files in the test's folder, on paper tall enough
-    // for three fields.
+    // The printer writes PDF files in the test's folder, on A5: three fields
+    // a page need a font smaller than the report's own there.
     std::shared_ptr<clsScriptedPrinter> PrintToFiles() {
         auto printer = std::make_shared<clsScriptedPrinter>();
         printer->Printer().setOutputFormat(QPrinter::PdfFormat);
         printer->Printer().setOutputFileName(P("first.pdf"));
-        printer->Printer().setPageSize(QPageSize(QPageSize::Legal));
+        printer->Printer().setPageSize(QPageSize(QPageSize::A5));
         app.Printer = printer;
         return printer;
     }

@@ -5,7 +5,9 @@
 #include "clsVexaReport.h"
 #include "colVexaLibs.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QPageSetupDialog>
 #include <QRegularExpression>
 
 namespace {
@@ -462,6 +464,9 @@ std::shared_ptr<colVexaLibs> LongFruit() {
 
 } // namespace
 
+// The smallest papers print too, every line whole and every page with content
+// of its own; only a paper too small for three fields in any font is
+// refused, before anything is printed.
 TEST_F(VexaReport, OnTheSmallestPapersEveryPageCarriesContentOrThePaperIsRefusedFirst) {
     const auto libs = LongFruit();
     const auto vexa = libs->Item(QStringLiteral("Fruit Shop"))->Vexas()->Item(QStringLiteral("Fruit"));
@@ -474,24 +479,27 @@ TEST_F(VexaReport, OnTheSmallestPapersEveryPageCarriesContentOrThePaperIsRefused
     services.VexaLibs = libs;
 
     struct Case {
-        QPageSize::PageSizeId size;
+        QPageSize size;
         bool prints;
     };
-    // Below A8 not even the caption and the start of a value fit side by side.
-    const QList<Case> cases = {{QPageSize::A10, false}, {QPageSize::B10, false}, {QPageSize::A9, false},
-                               {QPageSize::B9, false},  {QPageSize::A8, true},   {QPageSize::A7, true}};
+    // A stamp of 40 points, less the margins, is too small even for half a point.
+    const QList<Case> cases = {{QPageSize(QPageSize::A10), true},
+                               {QPageSize(QPageSize::B10), true},
+                               {QPageSize(QPageSize::A9), true},
+                               {QPageSize(QPageSize::A7), true},
+                               {QPageSize(QSizeF(40, 40), QPageSize::Point, QStringLiteral("Stamp")), false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(QPageSize::name(c.size).toStdString());
+        SCOPED_TRACE(c.size.name().toStdString());
         msgs.shown.clear();
         QFile::remove(PdfPath());
-        PrintTo(PdfPath(), c.size);
+        PrintTo(PdfPath());
+        ASSERT_TRUE(printer.Printer().setPageSize(c.size));
         Print::PrintVexa(services, QStringLiteral("Fruit Shop"), QStringLiteral("Fruit"), false);
         if (!c.prints) {
             EXPECT_FALSE(QFile::exists(PdfPath()));
             ASSERT_EQ(msgs.shown.size(), 1);
             EXPECT_TRUE(msgs.shown[0].prompt.startsWith(QStringLiteral("482-Printer error: the paper ") +
-                                                        QPageSize::name(c.size) +
-                                                        QStringLiteral(" is too small")))
+                                                        c.size.name() + QStringLiteral(" is too small")))
                 << msgs.shown[0].prompt.toStdString();
             continue;
         }
@@ -499,5 +507,135 @@ TEST_F(VexaReport, OnTheSmallestPapersEveryPageCarriesContentOrThePaperIsRefused
         const QStringList pages = Pages(Read::Layout);
         ASSERT_GE(pages.size(), 2);
         EXPECT_EQ(ReportBody(pages, header), expected);
+    }
+}
+
+namespace {
+
+// The papers the print dialog offers for a PDF file: its page setup lists
+// them, "Custom" aside.
+QList<QPageSize> OfferedPapers(QPrinter& printer) {
+    QPageSetupDialog dlg(&printer);
+    const auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    EXPECT_NE(combo, nullptr);
+    QList<QPageSize> papers;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        if (const QVariant paper = combo->itemData(i); paper.canConvert<QPageSize>())
+            papers << paper.value<QPageSize>();
+    return papers;
+}
+
+// "Fruit" as the examples hold it: eleven fields of short values but for
+// the database's path, here with a WHERE clause of one line.
+std::shared_ptr<colVexaLibs> ShopFruit() {
+    auto libs = std::make_shared<colVexaLibs>();
+    auto vexa = libs->Add(QStringLiteral("Fruit Shop"))->Vexas()->Add(QStringLiteral("Fruit"));
+    const QStringList names = {QStringLiteral("Fruit"),   QStringLiteral("Fiber"),   QStringLiteral("Fat"),
+                               QStringLiteral("Protein"), QStringLiteral("Sugar"),   QStringLiteral("Calories"),
+                               QStringLiteral("Colour"),  QStringLiteral("Season"),  QStringLiteral("Region"),
+                               QStringLiteral("VitaminA"), QStringLiteral("VitaminC")};
+    for (int i = 1; i <= names.size(); ++i) {
+        auto f = vexa->VexaFlds()->Add(QStringLiteral("Fruit.") + names[i - 1]);
+        f->setTableName(QStringLiteral("Fruit"));
+        f->setFieldName(names[i - 1]);
+        f->setPosition(i);
+        f->setDataType(i == 1 ? QStringLiteral("dbText") : QStringLiteral("dbLong"));
+        f->setDataLength(i == 1 ? QStringLiteral("50") : QStringLiteral("4"));
+        f->setAllowNull(true);
+        f->setPrimaryKey(i == 1);
+        // A database deep in the user's folders: a line and a half at the report's size on A4.
+        f->setDBName(QStringLiteral("/home/fruitseller/Documents/Shop/Quillmaker workspaces/Fruit Shop, "
+                                    "spring season/examples/fruit.mdb"));
+        f->setFieldType(QStringLiteral("Field"));
+        f->setParentType(QStringLiteral("Tables"));
+    }
+    vexa->setWhereClause(QStringLiteral("Fruit.Colour = 'red'"));
+    return libs;
+}
+
+} // namespace
+
+// Every paper the print dialog offers takes three fields a page: "Fruit"'s
+// eleven on four pages, each with its header and its number, the WHERE
+// clause after the last field. The papers are taken upright and across in
+// turn, so that both ways run over the whole range of sizes.
+TEST_F(VexaReport, EveryPaperTheDialogOffersTakesThreeFieldsAPage) {
+    const auto libs = ShopFruit();
+    const auto vexa = libs->Item(QStringLiteral("Fruit Shop"))->Vexas()->Item(QStringLiteral("Fruit"));
+    QStringList names;
+    for (const auto& fld : *vexa->VexaFlds())
+        names << fld->Name();
+    services.VexaLibs = libs;
+    const QList<QPageSize> papers = OfferedPapers(printer.Printer());
+    ASSERT_GT(papers.size(), 100);   // Qt's whole list, from A0 to the smallest envelope
+
+    for (qsizetype n = 0; n < papers.size(); ++n) {
+        const QPageSize& paper = papers[n];
+        const bool upright = n % 2 == 0;
+        SCOPED_TRACE((paper.name() + (upright ? QStringLiteral(" upright") : QStringLiteral(" across"))).toStdString());
+        QFile::remove(PdfPath());
+        printer.Printer().setPageSize(paper);
+        printer.Printer().setPageOrientation(upright ? QPageLayout::Portrait : QPageLayout::Landscape);
+        Print::PrintVexa(services, QStringLiteral("Fruit Shop"), QStringLiteral("Fruit"), false);
+        ASSERT_TRUE(msgs.shown.isEmpty()) << msgs.shown[0].prompt.toStdString();
+        const QStringList pages = Pages();
+        ASSERT_EQ(pages.size(), 4);
+        for (int p = 1; p <= 4; ++p) {
+            const QString& page = pages[p - 1];
+            EXPECT_EQ(Occurrences(page, QStringLiteral("Data Object: Fruit")), 1) << p;
+            EXPECT_EQ(Occurrences(page, QStringLiteral("Page - ")), 1) << p;
+            EXPECT_EQ(Occurrences(page, QStringLiteral("Page - %1").arg(p)), 1) << p;
+            for (int i = 0; i < names.size(); ++i)
+                EXPECT_EQ(HasLine(page, QStringLiteral("Name:"), names[i]), i / 3 == p - 1) << p << ' ' << i;
+        }
+        const QString& last = pages[3];
+        EXPECT_GT(last.indexOf(QStringLiteral("Where Clause")), last.indexOf(names.last()));
+        EXPECT_GT(last.indexOf(QStringLiteral("Fruit.Colour = 'red'")), last.indexOf(QStringLiteral("Where Clause")));
+    }
+}
+
+// The font keeps its size where three fields fit, and is made smaller only
+// as far as the paper needs: asked for a twentieth larger than it was
+// made, it is made smaller again.
+TEST_F(VexaReport, TheFontShrinksOnlyAsFarAsThePaperNeeds) {
+    const auto libs = ShopFruit();
+    const auto vexa = libs->Item(QStringLiteral("Fruit Shop"))->Vexas()->Item(QStringLiteral("Fruit"));
+    // The size the report is printed at on that paper, the font asked for at that size.
+    const auto printedAt = [&](const QPageLayout& paper, double asked) {
+        QFile::remove(PdfPath());
+        PrintTo(PdfPath());
+        printer.Printer().setPageLayout(paper);
+        QFont font = clsVexaReport::DefaultFont();
+        font.setPointSizeF(asked);
+        clsPrintJob job(printer.Printer());
+        clsVexaReport report(QStringLiteral("Fruit Shop"), QStringLiteral("Fruit"), QDateTime::currentDateTime(), font);
+        report.Print(job, *vexa->VexaFlds(), vexa->WhereClause());
+        job.End();
+        EXPECT_EQ(Pages().size(), 4);
+        return report.PrintedPointSize();
+    };
+    struct Case {
+        QPageSize::PageSizeId size;
+        QPageLayout::Orientation orientation;
+        bool smaller;
+    };
+    const Case cases[] = {{QPageSize::Legal, QPageLayout::Portrait, false},
+                          {QPageSize::A3, QPageLayout::Portrait, false},
+                          {QPageSize::A5, QPageLayout::Portrait, true},
+                          {QPageSize::Letter, QPageLayout::Landscape, true},
+                          {QPageSize::A10, QPageLayout::Portrait, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QPageSize::name(c.size).toStdString());
+        const QPageLayout paper(QPageSize(c.size), c.orientation, printer.Printer().pageLayout().margins(),
+                                printer.Printer().pageLayout().units());
+        const double fitted = printedAt(paper, 10);
+        if (!c.smaller) {
+            EXPECT_EQ(fitted, 10);
+            continue;
+        }
+        EXPECT_LT(fitted, 10);
+        EXPECT_GE(fitted, clsVexaReport::SmallestPointSize);
+        EXPECT_EQ(printedAt(paper, fitted), fitted);
+        EXPECT_LT(printedAt(paper, fitted * 1.05), fitted * 1.05);
     }
 }

@@ -14,9 +14,11 @@
 #include "colTmplLibs.h"
 #include "colVexaFlds.h"
 #include "colVexaLibs.h"
+#include "DiskFaults.h"
 #include "clsBrowseFolder.h"
 #include "frmHelp.h"
 #include "frmWizard.h"
+#include "CodeView.h"
 #include "mdcCode.h"
 #include "mdcTmpl.h"
 #include "mdfMain.h"
@@ -228,6 +230,50 @@ TEST_F(Wizard, TwoDataObjectsTwoTemplatesIntoAFolder) {
                   .toUtf8());
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].prompt, "Generated Code has been saved to '" + dir.path() + "'");
+}
+
+// One window allowed, the files only: into a folder that takes no file,
+// each piece is said to have failed and is kept in a window of its own, the
+// limit notwithstanding, so that no piece's code is lost.
+TEST_F(Wizard, IntoAReadOnlyFolderEveryPieceIsKeptInAWindow) {
+    auto vlib = app.VexaLibs->Item("Sales");
+    vlib->NewVexa("Customers");
+    vlib->Vexas()->Item("Customers")->VexaFlds()->Add("Customers.ID");
+    app.MaxCodeWindows = 1;
+    const QString folder = Path("out");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList files = {"Orders - Class.txt", "Items - Class.txt", "Customers - Class.txt"};
+    const ReadOnly readOnly(folder);
+    // Where nothing makes the folder read-only for root, a folder in the
+    // place of each file refuses it as well; its question is answered No.
+    if (!readOnly.Holds())
+        for (const QString& file : files)
+            ASSERT_TRUE(QDir(folder).mkdir(file));
+    msgs.answers = {vbYes, vbNo, vbNo, vbNo};   // three pieces for one window: go on
+    Run([&](frmWizard& w) {
+        Find(w.tvwVexa, "Sales")->setCheckState(0, Qt::Checked);
+        Find(w.tvwTmpl, "Forms|Class")->setCheckState(0, Qt::Checked);
+        EXPECT_FALSE(w.chkOutPut[0]->isChecked());
+        EXPECT_FALSE(w.chkOutPut[1]->isChecked());
+        EXPECT_TRUE(w.chkOutPut[2]->isChecked());
+        w.txtName->setText(folder);
+        Press(w, 4);
+    });
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QStringList prompts = msgs.Prompts();
+    ASSERT_EQ(prompts.size(), 5) << prompts.join(" | ").toStdString();
+    for (int i = 1; i <= 3; ++i)   // each failed file
+        EXPECT_TRUE(prompts[i].contains(folder + "/" + files[i - 1])) << prompts[i].toStdString();
+    EXPECT_EQ(prompts[4], "Generated Code has not been saved to '" + folder + "'");
+    auto forms = app.TmplLibs->Item("Forms");
+    QStringList captions;
+    for (mdcCode* c : CodeWindows()) {
+        captions << c->windowTitle();
+        const QString name = c->windowTitle().section(' ', 1, 1);
+        EXPECT_EQ(c->txtCode->toPlainText(),
+                  app.CodeWriter->GenCode(*forms->SFs(), *vlib->Vexas()->Item(name), *forms->Tmpls()->Item("Class")));
+    }
+    EXPECT_EQ(captions, (QStringList{"Code: Orders - Class", "Code: Items - Class", "Code: Customers - Class"}));
 }
 
 // The trees show the explorer's pictures and sort libraries and items by

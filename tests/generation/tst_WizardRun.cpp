@@ -3,6 +3,7 @@
 // that says which files were saved and which were not.
 
 #include "CodeFixture.h"
+#include "Err.h"
 #include "MsgBox.h"
 #include "WizardRun.h"
 #include "clsGenCode.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QLabel>
+#include <QLocale>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -90,6 +93,36 @@ TEST_F(WizardRun, SomeFilesFailing) {
     ASSERT_EQ(CodeWindows().size(), 1);   // the unsaved piece kept in a window
 }
 
+// A piece the code writer cannot make ends the run there: the failure is
+// logged, what went out before it stays, no further piece is made and no
+// summary follows.
+TEST_F(WizardRun, AFailingCodeWriterEndsTheRun) {
+    lib->SFs()->Add("%DATE%");
+    Vexa("A", 1);
+    Vexa("B", 1);
+    Tmpl("T1", "x %DATE%");
+    Tmpl("T2", "y %DATE%");
+    choice.Clipboard = true;
+    choice.File = true;
+    int pieces = 0;
+    app.CodeWriter->setClock([&pieces] {
+        if (++pieces == 3)
+            Raise(ErrNo::InvalidArgument, QStringLiteral("the writer failed on B"));
+        return QDate(2026, 3, 4);
+    });
+    EXPECT_EQ(RunWizard(choice), QString());
+    EXPECT_EQ(pieces, 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"A - T1.txt", "A - T2.txt"}));
+    const QString date = QLocale().toString(QDate(2026, 3, 4), QLocale::ShortFormat);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\r\n\r\nx " + date + "\r\n\r\ny " + date);
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.Prompts().join(" | ").toStdString();
+    EXPECT_TRUE(msgs.shown[0].prompt.contains("the writer failed on B")) << msgs.shown[0].prompt.toStdString();
+    EXPECT_EQ(msgs.shown[0].buttons, vbCritical);
+    EXPECT_FALSE(app.Generating);
+    EXPECT_TRUE(app.MainForm->isEnabled());
+    EXPECT_TRUE(app.MainForm->staPanel1->text().isEmpty());
+}
+
 TEST_F(WizardRun, WindowOnlyStopsAtTheLimit) {
     app.MaxCodeWindows = 3;
     Vexa("A", 1);
@@ -138,6 +171,7 @@ TEST_F(WizardRun, DataObjectsWithoutFields) {
     EXPECT_TRUE(msgs.shown[0].prompt.endsWith("Do you wish to continue with generating code on other data objects?"));
     EXPECT_EQ(msgs.shown[0].buttons, vbYesNo | vbQuestion);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\r\n\r\nx"));   // A's piece only
+    EXPECT_TRUE(app.MainForm->staPanel1->text().isEmpty());   // the run's end, also after No
 
     msgs.shown.clear();
     msgs.answers = {vbYes, vbOK};
