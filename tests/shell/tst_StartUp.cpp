@@ -787,14 +787,14 @@ TEST_F(StartUp, AFloatingExplorerKeepsItsPlaceInAFrameThatStartsMaximised) {
     Store("Position/Left", "6000");
     Store("Position/Top", "3000");
     Store("Position/Width", "4365");
-    Store("Position/Height", "3000");
+    Store("Position/Height", "1500");
     Store("Position/MainWindowState", "2");
     ASSERT_EQ(Global::SubMain(), eStartUp::Running);
     ASSERT_TRUE(app.MainForm->isMaximized());
     const QMdiSubWindow* w = app.Explorer->Window();
     const QSize normal(640, 480);
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm->size() != normal; }, 30000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->geometry() == QRect(400, 200, 291, 200); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->geometry() == QRect(400, 200, 291, 100); }, 5000))
         << w->x() << "," << w->y() << " " << w->width() << "x" << w->height();
     ASSERT_TRUE(Close());
     EXPECT_EQ(Stored("Position/Left"), "6000");
