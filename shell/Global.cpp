@@ -253,18 +253,19 @@ void CloseWhenFree(QPointer<mdfMain> frame) {
 class PlaceWhenMaximised : public QObject {
 public:
     explicit PlaceWhenMaximised(mdfMain* frame)
-        : QObject(frame), m_frame(frame), m_shownAt(frame->size()), m_window(App().ExplorerWindow()->Window()) {
-        frame->installEventFilter(this);
-        frame->mdiArea->installEventFilter(this);
+        : QObject(frame), m_frame(frame), m_area(frame->mdiArea), m_shownAt(frame->size()),
+          m_window(App().ExplorerWindow()->Window()) {
+        m_frame->installEventFilter(this);
+        m_area->installEventFilter(this);
         m_window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (m_done)
+        if (m_done || !m_frame)
             return false;
         const QEvent::Type type = event->type();
-        if (watched == m_frame->mdiArea && type == QEvent::Resize) {
+        if (watched == m_area && type == QEvent::Resize) {
             if (ExplorerPane* explorer = App().ExplorerWindow()) {
                 m_placing = true;
                 explorer->SetSize();
@@ -274,8 +275,9 @@ protected:
                 Done();
         } else if (watched == m_window && (type == QEvent::Move || type == QEvent::Resize) && !m_placing) {
             Done();
-        } else if (watched == m_frame && type == QEvent::WindowStateChange && !m_frame->isMaximized()) {
-            Done();
+        } else if (watched == m_frame &&
+                   (type == QEvent::Hide || (type == QEvent::WindowStateChange && !m_frame->isMaximized()))) {
+            Done();   // the frame closes, or the user restored it
         }
         return false;
     }
@@ -286,7 +288,9 @@ private:
         deleteLater();
     }
 
-    mdfMain* m_frame;
+    // Watched as plain widgets: the frame may be on its way out when the last events come.
+    QPointer<QWidget> m_frame;
+    QPointer<QWidget> m_area;
     QSize m_shownAt;
     QPointer<QMdiSubWindow> m_window;
     bool m_placing = false;
