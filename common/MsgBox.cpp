@@ -18,6 +18,23 @@ MsgBoxResponder& Responder() {
     return responder;
 }
 
+int& UnattendedCount() {
+    static int count = 0;
+    return count;
+}
+
+// What a box answers when nobody is there to answer it.
+int UnattendedAnswer(int buttons) {
+    switch (buttons & 0x7) {
+    case vbYesNoCancel:
+    case vbYesNo: return vbNo;
+    case vbOKCancel:
+    case vbRetryCancel: return vbCancel;
+    case vbAbortRetryIgnore: return vbIgnore;   // the last button, as a closed box gives
+    default: return vbOK;
+    }
+}
+
 int ShowQMessageBox(const QString& prompt, int buttons, const QString& title) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
@@ -70,6 +87,10 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     const QString caption = title.isEmpty() ? kProductName : title;
     for (MsgBoxWitness* w : Witnesses())
         w->Said.append({prompt, buttons});
+    if (UnattendedCount() > 0) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(prompt));
+        return UnattendedAnswer(buttons);
+    }
     if (Responder())
         return Responder()(prompt, buttons, caption);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -86,6 +107,10 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
 }
 
 void SetMsgBoxResponder(MsgBoxResponder responder) { Responder() = std::move(responder); }
+
+MsgBoxUnattended::MsgBoxUnattended() { ++UnattendedCount(); }
+
+MsgBoxUnattended::~MsgBoxUnattended() { --UnattendedCount(); }
 
 MsgBoxWitness::MsgBoxWitness() { Witnesses().push_back(this); }
 

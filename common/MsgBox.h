@@ -33,6 +33,19 @@ using MsgBoxResponder = std::function<int(const QString& prompt, int buttons, co
 // default (a QMessageBox when a widget application runs, else the first button).
 void SetMsgBoxResponder(MsgBoxResponder responder);
 
+// While one lives, no message box is shown and no responder asked: each is
+// answered as nobody there would answer it (No where it offers No, else as
+// its close box answers), and its text goes to standard error. A close asked
+// for by a signal during start-up holds one: the reports start-up still has
+// to make are logged, not shown, and the program ends at once.
+class MsgBoxUnattended {
+public:
+    MsgBoxUnattended();
+    ~MsgBoxUnattended();
+    MsgBoxUnattended(const MsgBoxUnattended&) = delete;
+    MsgBoxUnattended& operator=(const MsgBoxUnattended&) = delete;
+};
+
 // While it lives, the text of every message box shown (or answered by a
 // responder) is kept, the newest last: a caller that runs another's work can
 // say afterwards what that work told the user.

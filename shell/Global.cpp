@@ -151,6 +151,16 @@ bool Dragging() {
     return false;
 }
 
+// Held from a close signal during start-up to start-up's end: what start-up
+// still has to report is logged, not shown, since nobody is there to read it
+// and each message would hold the program for another signal.
+std::unique_ptr<MsgBoxUnattended> g_startUpUnattended;
+
+void UnattendedWhileStartingUp() {
+    if (App().StartingUp && !g_startUpUnattended)
+        g_startUpUnattended = std::make_unique<MsgBoxUnattended>();
+}
+
 // Set once a signal's close of the frame has begun.
 bool g_signalClose = false;
 // True while that close runs: its prompts come up in event loops of their own.
@@ -187,6 +197,7 @@ void CloseWhenFree(QPointer<mdfMain> frame) {
         clsInterrupt::Clear();
         return;
     }
+    UnattendedWhileStartingUp();
     // Long work under way ends after the step in hand (the signal asked for
     // that already); the close's own work (its prompts, the shut-down) runs
     // to its end.
@@ -232,6 +243,59 @@ void CloseWhenFree(QPointer<mdfMain> frame) {
     frame->close();
     g_inSignalClose = false;
 }
+
+// A frame shown maximised takes its maximised size only after it shows (the
+// window manager gives it). The explorer's stored place is taken again in
+// the documents area of that size: at each resize of the area until the frame
+// has left the size it showed at. A move or resize of the explorer's window
+// meanwhile (the user's) keeps it where it is, as does the frame's leaving the
+// maximised state.
+class PlaceWhenMaximised : public QObject {
+public:
+    explicit PlaceWhenMaximised(mdfMain* frame)
+        : QObject(frame), m_frame(frame), m_area(frame->mdiArea), m_shownAt(frame->size()),
+          m_window(App().ExplorerWindow()->Window()) {
+        m_frame->installEventFilter(this);
+        m_area->installEventFilter(this);
+        m_window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_done || !m_frame)
+            return false;
+        const QEvent::Type type = event->type();
+        if (watched == m_area && type == QEvent::Resize) {
+            if (ExplorerPane* explorer = App().ExplorerWindow()) {
+                m_placing = true;
+                explorer->SetSize();
+                m_placing = false;
+            }
+            if (m_frame->size() != m_shownAt)
+                Done();
+        } else if (watched == m_window && (type == QEvent::Move || type == QEvent::Resize) && !m_placing) {
+            Done();
+        } else if (watched == m_frame &&
+                   (type == QEvent::Hide || (type == QEvent::WindowStateChange && !m_frame->isMaximized()))) {
+            Done();   // the frame closes, or the user restored it
+        }
+        return false;
+    }
+
+private:
+    void Done() {
+        m_done = true;
+        deleteLater();
+    }
+
+    // Watched as plain widgets: the frame may be on its way out when the last events come.
+    QPointer<QWidget> m_frame;
+    QPointer<QWidget> m_area;
+    QSize m_shownAt;
+    QPointer<QMdiSubWindow> m_window;
+    bool m_placing = false;
+    bool m_done = false;
+};
 
 // Makes sure the frame's layout has placed the documents area.
 void LayOut(mdfMain* frame) {
@@ -330,6 +394,14 @@ eStartUp SubMain() {
     // A file-size limit makes a write too long fail, as a full disk does,
     // instead of ending the program with the user's work unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
+    struct StartingUp {
+        clsApp& app;
+        explicit StartingUp(clsApp& a) : app(a) { app.StartingUp = true; }
+        ~StartingUp() {
+            app.StartingUp = false;
+            g_startUpUnattended.reset();
+        }
+    } startingUp(app);
     // A close signal before the frame is there (while a message of the
     // start-up is up) ends that message; the frame, once made, then closes as
     // closing its window does, so that the settings are written.
@@ -338,6 +410,7 @@ eStartUp SubMain() {
         [&signalledEarly] {
             signalledEarly = true;
             clsInterrupt::Clear();   // the start-up itself runs on to the frame
+            UnattendedWhileStartingUp();
             if (QWidget* modal = QApplication::activeModalWidget())
                 EndModal(modal);
         },
@@ -361,11 +434,6 @@ eStartUp SubMain() {
     app.WorkspaceDirty = false;
     app.DataFolderReported = false;
     app.ToolbarLayoutRefused = false;
-    struct StartingUp {
-        clsApp& app;
-        explicit StartingUp(clsApp& a) : app(a) { app.StartingUp = true; }
-        ~StartingUp() { app.StartingUp = false; }
-    } startingUp(app);
 
     try {
         app.RegSettings = std::make_shared<clsRegSettings>();
@@ -452,6 +520,8 @@ eStartUp SubMain() {
             frame->show();
             explorer->Window()->show();
         }
+        if (frame->isMaximized())
+            new PlaceWhenMaximised(frame);
         if (app.ReOpenWorkspace) {
             app.WorkspaceFile = settings.Text(Settings::Workspace::Group);
             if (!IsBlank(app.WorkspaceFile)) {

@@ -3,8 +3,10 @@
 #include "frmHelp.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QPointer>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace {
@@ -16,6 +18,19 @@ struct Page {
     const char* summary;
     const char* body;
 };
+
+// The smart-field reference: its page is the reference the program was built
+// with (docs/smart-fields.md, compiled in), not a text of its own.
+constexpr qint32 kReference = 20045;
+
+QString ReferenceHtml() {
+    QFile reference(QStringLiteral(":/help/smart-fields.md"));
+    if (!reference.open(QIODevice::ReadOnly))
+        return QStringLiteral("<p>The smart-field reference is not part of this build.</p>");
+    QTextDocument page;
+    page.setMarkdown(QString::fromUtf8(reference.readAll()));
+    return page.toHtml();
+}
 
 // The pages, in the order of the contents.
 const Page kPages[] = {
@@ -57,10 +72,12 @@ const Page kPages[] = {
      "<p>A template is the text of the code to write. Smart fields stand for values of the data object: "
      "%TABLE_NAME% the table, %DATE% today's date. Loops repeat a block for each field "
      "or table: %FOR_EACH_FLD% ... %END_FOR%. Every smart field, with what it gives and an example of each "
-     "loop, is listed in <i>docs/smart-fields.md</i> beside the program's sources.</p>"
+     "loop, is listed on the page <a href=\"help:20045\">Smart Field Reference</a>.</p>"
      "<p>Type % to open the list of smart fields; pick one with the arrow keys and Tab or Enter. Smart "
      "fields are coloured as they are recognised. Tab and Shift+Tab indent and outdent the selected "
      "lines. Undo, Redo, Find and Replace are on the Edit menu.</p>"},
+    {kReference, "Smart Field Reference", "smart field;reference;loop;custom smart field",
+     "Every smart field with what it gives, and an example of each loop.", nullptr},
     {20050, "Generating Code", "generate;code;output;clipboard;file",
      "Generating code from a data object and a template.",
      "<p>Select a data object (or a table, view, query or procedure in the database tree), choose "
@@ -193,6 +210,8 @@ QString clsHelp::PageHtml(qint32 context) {
     const Page* page = FindPage(context);
     if (!page)
         return {};
+    if (page->context == kReference)
+        return ReferenceHtml();   // it has its own title
     return QStringLiteral("<h2>%1</h2>%2").arg(QString::fromUtf8(page->title), QString::fromUtf8(page->body));
 }
 

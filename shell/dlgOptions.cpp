@@ -259,7 +259,8 @@ void dlgOptions::SelectFont(int index) {
             RaiseObjectNotSet(QStringLiteral("the main window's file dialog is not there"));
         clsCommonDialog& cd = *frame->cdlgMain;
         const QFont current = lblFont[index]->font();
-        cd.Color = Global::ColorOf(m_color[index]);
+        const QColor shown = Global::ColorOf(m_color[index]);
+        cd.Color = shown;
         // A font that is not installed shows in the one the platform puts in
         // its place: the dialog opens on that one, as the sample draws it.
         cd.FontName = clsCommonDialog::DrawnFamily(current, lblFont[index]->text());
@@ -285,7 +286,9 @@ void dlgOptions::SelectFont(int index) {
             chosen.setPointSizeF(cd.FontSize);
         chosen.setStrikeOut(cd.FontStrikethru);
         chosen.setUnderline(cd.FontUnderline);
-        SetSample(index, chosen, StoredColor(cd.Color));
+        // A colour left as it was keeps its number: one that follows the
+        // desktop's text colour goes on following it.
+        SetSample(index, chosen, cd.Color == shown ? m_color[index] : StoredColor(cd.Color));
     } catch (...) {
         LogError(QStringLiteral("dlgOptions_SelectFont"));
     }
@@ -455,18 +458,22 @@ void ApplyOptions(dlgOptions& dlg) {
         }
     } catch (...) {
         // Nothing of it stays: the settings, the copies and the windows
-        // already re-fonted go back to what they were.
+        // already re-fonted go back to what they were. What cannot be put
+        // back is said as well, so that the user learns which window or
+        // setting holds what the options no longer do.
         try {
             before.PutBack();
-            FrameLock lock;
-            for (const auto& [w, dirty] : refonted) {
-                try {
-                    if (w)
-                        ReFont(Fonted(w), dirty);
-                } catch (...) {
-                }
-            }
         } catch (...) {
+            LogError(QStringLiteral("SetOptions"));
+        }
+        FrameLock lock;
+        for (const auto& [w, dirty] : refonted) {
+            try {
+                if (w)
+                    ReFont(Fonted(w), dirty);
+            } catch (...) {
+                LogError(QStringLiteral("SetOptions"));
+            }
         }
         throw;
     }

@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -75,6 +76,11 @@ frmHelp::frmHelp(const QString& windowName, QWidget* owner, HelpBook book)
     connect(lstIndex, &QListWidget::itemActivated, this, open);
     connect(lstIndex, &QListWidget::itemClicked, this, open);
     connect(txtKeyword, &QLineEdit::textChanged, this, &frmHelp::FillIndex);
+    // A page leads to another by a link "help:" and its context number.
+    connect(txtPage, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        if (link.scheme() == QLatin1String("help"))
+            ShowPage(link.path().toInt());
+    });
     FillIndex(QString());
 }
 

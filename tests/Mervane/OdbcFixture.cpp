@@ -24,8 +24,11 @@ OdbcFixture::OdbcFixture() {
     if (!m_dir.isValid() || driver.isEmpty())
         return;
     // DontDLClose keeps the driver loaded to the end, so what it keeps stays reachable.
-    const QString inst =
+    QString inst =
         QStringLiteral("[QM SQLite3]\nDescription=SQLite3 for the tests\nDriver=%1\nDontDLClose=1\n").arg(driver);
+#ifdef QM_BROKEN_ODBC_DRIVER
+    inst += QStringLiteral("[%1]\nDriver=%2\n").arg(BrokenDriver(), QStringLiteral(QM_BROKEN_ODBC_DRIVER));
+#endif
     const QString ini = QStringLiteral("[qmtest]\nDriver=QM SQLite3\nDatabase=%1\n").arg(DatabasePath());
     if (!WriteText(m_dir.filePath("odbcinst.ini"), inst) || !WriteText(m_dir.filePath("odbc.ini"), ini))
         return;

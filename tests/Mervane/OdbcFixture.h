@@ -13,6 +13,9 @@ public:
     QString DatabasePath() const;
     QString DsnConnect() const { return QStringLiteral("DSN=qmtest"); }
     QString DriverConnect() const;
+    // A driver of the tests' own whose diagnostics are damaged (BrokenDiagDriver.cpp),
+    // installed beside the SQLite one where the test is built with it.
+    static QString BrokenDriver() { return QStringLiteral("QM Broken Diagnostics"); }
 
 private:
     QTemporaryDir m_dir;

@@ -122,6 +122,12 @@ TEST_F(OdbcConn, RefusedStatementsAndConnectionsRaiseWithDiagnostics) {
     EXPECT_TRUE(why.contains("No Such Driver")) << why.toStdString();
     EXPECT_FALSE(bad.IsOpen());
     EXPECT_EQ(ErrNumber([&] { bad.EstablishConnection("DSN=no_such_source"); }), ErrNo::OdbcError);
+    // A state that begins with a NUL is no state: the record is its message alone.
+    // (The driver by its file: the driver manager keeps the first list of
+    // drivers it read, the one of an earlier test's set-up.)
+    EXPECT_EQ(ErrNumber([&] { bad.EstablishConnection("DRIVER={" QM_BROKEN_ODBC_DRIVER "}"); }, &why),
+              ErrNo::OdbcError);
+    EXPECT_EQ(why, "Could not find DSN nor DBQ in connect string") << why.toStdString();
 }
 
 TEST_F(OdbcConn, ResultSetOutlivingItsConnectionIsHarmless) {

@@ -778,6 +778,23 @@ TEST_F(RealOdbc, ConnectStringNamingALibraryIsRefusedBeforeAnythingLoads) {
     EXPECT_TRUE(Log().isEmpty());
 }
 
+// A driver's refusal is shown in words: a state whose first character is a
+// NUL (as the MDB Tools driver gives it) leaves no unreadable character in
+// the message, and the dialog stays open for another try.
+TEST_F(RealOdbc, ADriversDamagedDiagnosticShowsAsReadableText) {
+    if (!odbc.Ready())
+        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    ModalScript script;
+    script.steps.push_back([](QWidget* w) { Click(w, "OK"); });
+    script.steps.push_back([](QWidget* w) {
+        EXPECT_EQ(w->objectName(), "dlgODBC");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    Explorer()->OpenODBC(true, "stored", "DRIVER={" + OdbcFixture::BrokenDriver() + "}");
+    EXPECT_EQ(Prompts(), QStringList{"Could not find DSN nor DBQ in connect string"});
+    EXPECT_EQ(app.DBs->Count(), 0);
+}
+
 TEST_F(RealOdbc, AStoredConnectStringLoadsNoCodeAndWritesNoFile) {
     if (!odbc.Ready())
         GTEST_SKIP() << "the SQLite ODBC driver is not installed";

@@ -154,12 +154,17 @@ def docking(road):
     road.drag((bx + 60, by + 10), right_edge)
     road.check("caption_drag_to_an_edge_docks_the_explorer", reaches(road, "right"),
                "the explorer is %s after the drag" % where(road))
+    exit_keeping(road, "docked_side_is_kept_for_the_next_start",
+                 (("Docked", "True"), ("Dockable", "1"), ("DockSide", "4")))
+
+
+def exit_keeping(road, check, pairs):
+    """File > Exit; the check that the program ended well and that the
+    settings it wrote hold each (key, value) pair."""
     code = road.exit_without_saving()
     settings = road.settings() or ""
-    kept = all(re.search(r"(?m)^%s=%s$" % pair, settings)
-               for pair in (("Docked", "True"), ("Dockable", "1"), ("DockSide", "4")))
-    road.check("docked_side_is_kept_for_the_next_start", code == 0 and kept,
-               "exit code %s; settings:\n%s" % (code, settings))
+    kept = all(re.search(r"(?m)^%s=%s$" % pair, settings) for pair in pairs)
+    road.check(check, code == 0 and kept, "exit code %s; settings:\n%s" % (code, settings))
 
 
 def main(road):

@@ -230,9 +230,11 @@ class Road:
         })
         return env
 
-    def start(self, expect_welcome=True, started=None):
+    def start(self, expect_welcome=True, started=None, place=True):
         """Starts the program; returns once its main window shows. `started`
-        is called with the process as soon as it runs, before any window."""
+        is called with the process as soon as it runs, before any window.
+        With `place` the main window is moved to the screen's corner at the
+        road's size; without it, it stays where the program put it."""
         if self.proc is not None and self.proc.poll() is None:
             raise RoadFailure("the program is already running")
         self._log.write(b"---- start ----\n")
@@ -243,6 +245,8 @@ class Road:
         if started:
             started(self.proc)
         self.main = self.wait_window(r"^Trevonic Quillmaker", timeout=60, activate=False)
+        if not place:
+            return self.main
         self._x(["xdotool", "windowmove", "--sync", self.main, "0", "0"], check=False, timeout=10)
         self._x(["xdotool", "windowsize", "--sync", self.main, str(MAIN_SIZE[0]), str(MAIN_SIZE[1])],
                 check=False, timeout=10)

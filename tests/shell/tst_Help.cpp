@@ -3,6 +3,9 @@
 #include "frmHelp.h"
 
 #include <QApplication>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -103,6 +106,47 @@ TEST_F(Help, TheWindowHasItsTitleClosesOnEscapeAndStaysOnTheScreen) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(help.isNull() || !help->isVisible());
     }
+}
+
+// The smart-field reference the program was built with is a page of the help,
+// and the page on templates leads to it: no page sends the reader to a file
+// of the program's sources, which an installed program does not have.
+TEST_F(Help, TheSmartFieldReferenceIsAPageOfTheHelp) {
+    QFile doc(QStringLiteral(QM_SMART_FIELDS_DOC));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString markdown = QString::fromUtf8(doc.readAll());
+    const QRegularExpression heading(QStringLiteral("^# (.+)$"), QRegularExpression::MultilineOption);
+    const QString title = heading.match(markdown).captured(1).trimmed();
+    ASSERT_FALSE(title.isEmpty());
+    QStringList listed;
+    const QRegularExpression row(QStringLiteral("^\\| `(%[^`]+%)` \\|"), QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& m : row.globalMatch(markdown))
+        listed << m.captured(1);
+    ASSERT_FALSE(listed.isEmpty());
+
+    for (const clsHelp::Topic& topic : clsHelp::Topics()) {
+        if (topic.Title == QStringLiteral("Smart Field Reference"))
+            continue;   // the reference's own words
+        const QString html = clsHelp::PageHtml(topic.Context);
+        EXPECT_FALSE(html.contains(QStringLiteral("smart-fields.md"))) << topic.Title.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("program's sources"))) << topic.Title.toStdString();
+    }
+
+    frmHelp* help = clsHelp::ShowContext(&owner, 20040);
+    QTextBrowser* page = help->txtPage;
+    const QTextCursor link = page->document()->find(QStringLiteral("Smart Field Reference"));
+    ASSERT_FALSE(link.isNull()) << page->toPlainText().toStdString();
+    QTextCursor at(page->document());
+    at.setPosition((link.selectionStart() + link.selectionEnd()) / 2);
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->cursorRect(at).center());
+    EXPECT_NE(help->Context(), 20040);
+    const QString shown = page->toPlainText();
+    EXPECT_TRUE(shown.contains(title)) << shown.left(200).toStdString();
+    for (const QString& name : listed)
+        EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+    // The tables are drawn as tables, not as the marks that write them.
+    EXPECT_FALSE(shown.contains(QStringLiteral("| --- |")));
+    EXPECT_EQ(help->lstContents->currentItem()->text(), QStringLiteral("Smart Field Reference"));
 }
 
 TEST_F(Help, ControlsCarryTheirContextAsWhatsThis) {

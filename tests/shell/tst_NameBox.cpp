@@ -104,7 +104,7 @@ TEST_F(NameBox, TypedRefusedKeysAreDropped) {
 TEST_F(NameBox, TheMiddleButtonPastesTheSelectionFiltered) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection())
-        GTEST_SKIP() << "this platform keeps no selection clipboard";
+        GTEST_SKIP() << "this platform keeps no selection clipboard (the road selection_paste pastes one on X)";
     clipboard->setText("se|lect", QClipboard::Selection);
     box->setText("");
     QTest::mouseClick(box, Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));

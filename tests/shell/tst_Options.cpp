@@ -2,6 +2,7 @@
 
 #include "DocumentWindow.h"
 #include "General.h"
+#include "Global.h"
 #include "clsBrowseFolder.h"
 #include "clsNameBox.h"
 #include "dlgOptions.h"
@@ -38,7 +39,7 @@ public:
         fontsSeen << App().NormalTextFont.family();
         lockedWhileReFonted = App().WindowLock->Count() > 0;
         dirty = true;   // re-colouring marks the text changed
-        if (failInitFonts && initFonts == 1)
+        if ((failInitFonts && initFonts == 1) || failEveryInitFonts)
             throw std::runtime_error("out of memory");
     }
     qint32 TextLength() const override { return 0; }
@@ -48,6 +49,7 @@ public:
 
     bool dirty = false;
     bool failInitFonts = false;
+    bool failEveryInitFonts = false;
     bool lockedWhileReFonted = false;
     int initFonts = 0;
     QStringList fontsSeen;
@@ -422,6 +424,42 @@ TEST_F(Options, AFailureWhileApplyingStoresNothingAndPutsTheWindowsBack) {
     EXPECT_FALSE(failing->dirty);
     EXPECT_EQ(app.WindowLock->Count(), 0);
     EXPECT_EQ(Log().count(" SetOptions - "), 1);
+}
+
+// A window that cannot take its old fonts back either is said too: the user
+// learns that it shows fonts the options no longer hold.
+TEST_F(Options, AWindowThatCannotBePutBackIsReportedToo) {
+    OpenTmplWindow(false)->failEveryInitFonts = true;
+    dialogs->FontAnswers.push_back({QFont("DejaVu Serif", 11), QColor(0, 0, 0)});
+    OnModal<dlgOptions>([](dlgOptions* d) {
+        QTest::mouseClick(d->cmdSelectFont[0], Qt::LeftButton);
+        PressOK(d);
+    });
+    Command("ID_Options");
+    EXPECT_EQ(Log().count(" SetOptions - "), 2) << Log().toStdString();
+    EXPECT_EQ(Prompts().filter("out of memory").size(), 2) << Prompts().join('|').toStdString();
+    EXPECT_EQ(app.NormalTextFont.family(), "DejaVu Sans Mono");
+    EXPECT_EQ(app.WindowLock->Count(), 0);
+}
+
+// A colour that follows the desktop's text colour keeps following it when
+// only the font is changed: the font dialog, preset with the colour it
+// stands for now, gives that colour back, and no fixed colour is stored.
+TEST_F(Options, AFontChangeKeepsTheColourThatFollowsTheDesktop) {
+    const qint32 windowText = qint32(0x80000008u);
+    app.NormalTextColor = windowText;
+    const QColor desktop = Global::ColorOf(windowText);
+    dialogs->FontAnswers.push_back({QFont("DejaVu Sans Mono", 16), desktop});
+    OnModal<dlgOptions>([](dlgOptions* d) {
+        QTest::mouseClick(d->cmdSelectFont[0], Qt::LeftButton);
+        PressOK(d);
+    });
+    Command("ID_Options");
+    ASSERT_EQ(dialogs->FontCalls.size(), 1);
+    EXPECT_EQ(dialogs->FontCalls[0].color, desktop);
+    EXPECT_EQ(Stored("NormalFont/Size"), "16");
+    EXPECT_EQ(Stored("NormalFont/Color"), QString::number(windowText));
+    EXPECT_EQ(app.NormalTextColor, windowText);
 }
 
 TEST_F(Options, SampleLabelsStayInsideTheirFrames) {

@@ -198,6 +198,28 @@ TEST(Signals, AMessageBeforeTheWindowEndsAndTheSettingsAreStillWritten) {
     EXPECT_FALSE(QFile::exists(program.Data() + "/elsewhere"));
 }
 
+// Several settings that cannot be taken, each reported before the main window
+// is there: one signal ends the report on view and the program; the reports
+// start-up still had to make go to the log without being shown.
+TEST(Signals, OneSignalEndsAStartUpThatHasSeveralReportsToShow) {
+    Program program;
+    {
+        QSettings settings(program.Ini(), QSettings::IniFormat);
+        settings.setValue("Options/Open", "banana");
+        settings.setValue("SFFont/Size", "-5");
+        settings.setValue("SFFont/Color", "99999999999999999");
+    }
+    program.Start();
+    if (HasFatalFailure())
+        return;
+    program.EndsOn(SIGTERM);
+    QFile log(program.Data() + "/error.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString records = QString::fromUtf8(log.readAll());
+    for (const char* setting : {"\"Options\"/\"Open\"", "\"SFFont\"/\"Size\"", "\"SFFont\"/\"Color\""})
+        EXPECT_EQ(records.count(QLatin1String(setting)), 1) << setting << "\n" << records.toStdString();
+}
+
 // On an X server of its own, the File menu opened from the keyboard.
 TEST(Signals, TheProgramClosesNormallyAndExitsWithAMenuOpen) {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb"), xdotool = QStandardPaths::findExecutable("xdotool");

@@ -779,6 +779,28 @@ TEST_F(StartUp, AFloatingExplorerStoredLargerThanTheDocumentsAreaIsFittedToIt) {
     EXPECT_EQ(w->size(), area.size());
 }
 
+// The frame comes back maximised: the floating explorer takes its stored
+// place in the documents area the maximised frame has, not in the smaller one
+// of the frame's normal size that it had before it showed.
+TEST_F(StartUp, AFloatingExplorerKeepsItsPlaceInAFrameThatStartsMaximised) {
+    Store("Position/Docked", "False");
+    Store("Position/Left", "6000");
+    Store("Position/Top", "3000");
+    Store("Position/Width", "4365");
+    Store("Position/Height", "1500");
+    Store("Position/MainWindowState", "2");
+    ASSERT_EQ(Global::SubMain(), eStartUp::Running);
+    ASSERT_TRUE(app.MainForm->isMaximized());
+    const QMdiSubWindow* w = app.Explorer->Window();
+    const QSize normal(640, 480);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm->size() != normal; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->geometry() == QRect(400, 200, 291, 100); }, 5000))
+        << w->x() << "," << w->y() << " " << w->width() << "x" << w->height();
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Stored("Position/Left"), "6000");
+    EXPECT_EQ(Stored("Position/Top"), "3000");
+}
+
 TEST_F(StartUp, ShutDownWritesALargeSettingsFileOnce) {
     {
         auto ini = env.Ini();
