@@ -520,7 +520,9 @@ void mdcTmpl::ToolBarStatus() {
         if (m_tmpl && Frame() && Frame()->tlbCodeGen) {
             clsMenuCaptions captions(Frame()->tlbCodeGen);
             captions.ModifyContextMenu(m_tmpl->Name());
-            // The Library menu's Remove acts on this window's template, not on the explorer's selection.
+            // File's Remove and the Library menu's Remove act on this window's
+            // template, not on the explorer's selection.
+            captions.ModifyRemoveMenu(false, m_tmpl->Name());
             captions.ModifyLibraryRemoveMenu(QString(), m_tmpl->Name());
         }
         Enable("ID_RemoveTemplate", m_tmpl && m_lib);

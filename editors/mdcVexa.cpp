@@ -162,10 +162,8 @@ mdcVexa* mdcVexa::NewWindow() {
     // Activation puts the window first in the window list and sets the tools;
     // so does every resize, minimising included.
     connect(frame->mdiArea, &QMdiArea::subWindowActivated, editor, [editor](QMdiSubWindow* active) {
-        if (active && active == editor->SubWindow() && editor->window()->isVisible()) {
-            UpdateWindowList(editor);
-            editor->ToolBarStatus();
-        }
+        if (active && active == editor->SubWindow() && editor->window()->isVisible())
+            editor->Form_Activate();
     });
     sub->installEventFilter(editor);
     General::PrepareDocumentWindow(sub);
@@ -739,6 +737,11 @@ void mdcVexa::EditMenuStatus() {
     }
 }
 
+void mdcVexa::Form_Activate() {
+    UpdateWindowList(this);
+    ToolBarStatus();
+}
+
 void mdcVexa::ToolBarStatus() {
     TRDunmere* bars = Bars();
     if (!bars || m_unloaded)
@@ -752,7 +755,9 @@ void mdcVexa::ToolBarStatus() {
             clsMenuCaptions captions(bars);
             captions.ModifyContextMenu(m_vexa->Name());
             captions.ModifyRenameVexaItemMenu(m_vexa->Name());
-            // The Library menu's Remove acts on this window's data object, not on the explorer's selection.
+            // File's Remove and the Library menu's Remove act on this window's
+            // data object, not on the explorer's selection.
+            captions.ModifyRemoveMenu(false, m_vexa->Name());
             captions.ModifyLibraryRemoveMenu(m_vexa->Name(), QString());
         }
         EnableTool("ID_RemoveTemplate", false);
