@@ -1,5 +1,6 @@
 #include "mdcTmpl.h"
 
+#include "CommandTargets.h"
 #include "EditorServices.h"
 #include "General.h"
 #include "Global.h"
@@ -501,8 +502,10 @@ void mdcTmpl::Form_Activate() {
 void mdcTmpl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     txtTmpl->setGeometry(0, 0, width(), height());
-    // A window still loading is not the one the tools are for.
-    if (isVisible())
+    // A window still loading is not the one the tools are for, nor one behind
+    // the window the keys are in (a maximised one whose area the docked
+    // explorer's splitter moves, say).
+    if (isVisible() && CommandTargets::HoldsTheTools(this))
         ToolBarStatus();
 }
 
@@ -1020,8 +1023,8 @@ void mdcTmpl::txtTmpl_InputMethod(QInputMethodEvent* e) {
 
 bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window) {
-        // Minimising or restoring changes what the tools allow.
-        if (event->type() == QEvent::WindowStateChange && m_window->isVisible())
+        // Minimising or restoring changes what the tools allow, while they are this window's.
+        if (event->type() == QEvent::WindowStateChange && m_window->isVisible() && CommandTargets::HoldsTheTools(this))
             ToolBarStatus();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "mdcVexa.h"
 
+#include "CommandTargets.h"
 #include "EditorServices.h"
 
 #include "Err.h"
@@ -842,8 +843,10 @@ bool IsShiftF10(const QKeyEvent* e) {
 
 bool mdcVexa::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SubWindow()) {
-        // Not while the frame is hidden or goes away: then no tools are to be set.
-        if ((event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) && window()->isVisible())
+        // Not while the frame is hidden or goes away, nor while another window
+        // has the tools (the docked explorer holding the keys, say).
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) && window()->isVisible() &&
+            CommandTargets::HoldsTheTools(this))
             ToolBarStatus();
     } else if (watched == lvwVexa->viewport()) {
         switch (event->type()) {

@@ -781,3 +781,27 @@ TEST_F(WindowToolStates, FileRemoveNamesTheItemItRemovesAndTheLibraryOnlyWhenItC
     EXPECT_FALSE(app.TmplLibs->Item("Starter Templates"));
     EXPECT_TRUE(record.isNull());
 }
+
+// A maximised editor whose area the docked explorer's splitter changes while
+// the explorer's tree has the keys: the tools stay the tree's, and File >
+// Save names and saves the template selected there.
+TEST_F(WindowToolStates, AnEditorResizedBehindTheTreeWithTheKeysLeavesTheTreesCommands) {
+    StartWithExamples();
+    QPointer<QWidget> record = Open("Starter Templates|Qt Record Class");
+    ASSERT_TRUE(record);
+    qobject_cast<QMdiSubWindow*>(record->parentWidget())->showMaximized();
+    QApplication::processEvents();
+    clsKeyedTree* tree = Explorer()->tvwTmpl;
+    QTreeWidgetItem* insert = tree->Find("Starter Templates|Insert Function");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(insert).center());
+    QApplication::processEvents();
+    ASSERT_TRUE(clsFocus::Current().ExplorerFocus());
+    const QSize before = record->size();
+    Frame()->setDockWidth(Frame()->DockWidth() + 600);
+    Frame()->LayOut();
+    QApplication::processEvents();
+    ASSERT_NE(record->size(), before);
+    ASSERT_TRUE(clsFocus::Current().ExplorerFocus());
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_Save").toStdString(), "&Save Insert Function");
+    EXPECT_FALSE(On("ID_Find"));
+}
