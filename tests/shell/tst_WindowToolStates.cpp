@@ -771,6 +771,13 @@ TEST_F(WindowToolStates, FileRemoveNamesTheItemItRemovesAndTheLibraryOnlyWhenItC
     EXPECT_TRUE(lib->Tmpls()->Item("Qt Record Class"));
     EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join('|').toStdString();
 
+    // A data object's editor names its data object the same way.
+    QPointer<QWidget> fruit = Open("Fruit Shop|Fruit");
+    ASSERT_TRUE(fruit && fruit->inherits("mdcVexa"));
+    qobject_cast<mdcVexa*>(fruit)->lvwVexa->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_RemoveLibrary"), "Re&move Fruit");
+
     // From the explorer's item node the same command closes the whole library.
     Select("Starter Templates|Create Table Script");
     EXPECT_EQ(Caption("ID_mnuFile", "ID_RemoveLibrary"), "Re&move Starter Templates");
