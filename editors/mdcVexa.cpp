@@ -161,7 +161,7 @@ mdcVexa* mdcVexa::NewWindow() {
     QMdiSubWindow* sub = frame->mdiArea->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // Activation puts the window first in the window list and sets the tools;
-    // so does every resize, minimising included.
+    // so does every resize, minimising included, while the tools are its own.
     connect(frame->mdiArea, &QMdiArea::subWindowActivated, editor, [editor](QMdiSubWindow* active) {
         if (active && active == editor->SubWindow() && editor->window()->isVisible())
             editor->Form_Activate();
