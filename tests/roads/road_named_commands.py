@@ -23,7 +23,7 @@ import re
 import shutil
 
 import roadlib
-from roadlib import read_bytes
+from roadlib import RoadFailure, read_bytes
 from road_examples import open_workspace
 from road_first_use import click_selected, dismiss_start, editor_point, tree_rows
 
@@ -83,11 +83,13 @@ def main(road):
     road.check("back_in_the_editor_the_library_menu_names_it", road.menu_width("alt+l") == library_width,
                "the Library menu is not as wide as with the editor just opened")
     road.key("ctrl+f")
-    found = road.check("back_in_the_editor_ctrl_f_finds",
-                       road.wait_for(lambda: road.find_window(r"^Find$") or "none", "the Find dialog") != "none",
-                       "no Find dialog")
+    try:
+        road.wait_window(r"^Find$", timeout=30)
+        found = True
+    except RoadFailure:
+        found = False
+    road.check("back_in_the_editor_ctrl_f_finds", found, "no Find dialog")
     if found:
-        road.wait_window(r"^Find$")
         road.key("Escape")
         road.wait_gone(r"^Find$")
         road.click(*editor_point(road))
