@@ -1,5 +1,6 @@
 #include "mdcTmpl.h"
 
+#include "CommandTargets.h"
 #include "EditorServices.h"
 #include "General.h"
 #include "Global.h"
@@ -501,8 +502,10 @@ void mdcTmpl::Form_Activate() {
 void mdcTmpl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     txtTmpl->setGeometry(0, 0, width(), height());
-    // A window still loading is not the one the tools are for.
-    if (isVisible())
+    // A window still loading is not the one the tools are for, nor one behind
+    // the window the keys are in (a maximised one whose area the docked
+    // explorer's splitter moves, say).
+    if (isVisible() && CommandTargets::HoldsTheTools(this))
         ToolBarStatus();
 }
 
@@ -520,7 +523,9 @@ void mdcTmpl::ToolBarStatus() {
         if (m_tmpl && Frame() && Frame()->tlbCodeGen) {
             clsMenuCaptions captions(Frame()->tlbCodeGen);
             captions.ModifyContextMenu(m_tmpl->Name());
-            // The Library menu's Remove acts on this window's template, not on the explorer's selection.
+            // File's Remove and the Library menu's Remove act on this window's
+            // template, not on the explorer's selection.
+            captions.ModifyRemoveMenu(false, m_tmpl->Name());
             captions.ModifyLibraryRemoveMenu(QString(), m_tmpl->Name());
         }
         Enable("ID_RemoveTemplate", m_tmpl && m_lib);
@@ -1018,8 +1023,8 @@ void mdcTmpl::txtTmpl_InputMethod(QInputMethodEvent* e) {
 
 bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window) {
-        // Minimising or restoring changes what the tools allow.
-        if (event->type() == QEvent::WindowStateChange && m_window->isVisible())
+        // Minimising or restoring changes what the tools allow, while they are this window's.
+        if (event->type() == QEvent::WindowStateChange && m_window->isVisible() && CommandTargets::HoldsTheTools(this))
             ToolBarStatus();
         return false;
     }

@@ -80,6 +80,7 @@ public:
     Q_INVOKABLE QString WindowName() const { return m_windowName; }
     Q_INVOKABLE void setWindowName(const QString& name) { m_windowName = name; }
     Q_INVOKABLE void ToolBarStatus() override;
+    void Form_Activate() override;
     Q_INVOKABLE void RemoveItem() override;
     Q_INVOKABLE void SaveItemAs() override;
     Q_INVOKABLE void DisplayCaption();
@@ -126,7 +127,6 @@ protected:
 
 private:
     void Form_Load();
-    void Form_Activate();
     void Form_Unload();
     void EditMenuStatus();
     bool TrapClipBoard(int& keyCode, Qt::KeyboardModifiers shift);

@@ -1,5 +1,6 @@
 #include "mdcVexa.h"
 
+#include "CommandTargets.h"
 #include "EditorServices.h"
 
 #include "Err.h"
@@ -160,12 +161,10 @@ mdcVexa* mdcVexa::NewWindow() {
     QMdiSubWindow* sub = frame->mdiArea->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // Activation puts the window first in the window list and sets the tools;
-    // so does every resize, minimising included.
+    // so does every resize, minimising included, while the tools are its own.
     connect(frame->mdiArea, &QMdiArea::subWindowActivated, editor, [editor](QMdiSubWindow* active) {
-        if (active && active == editor->SubWindow() && editor->window()->isVisible()) {
-            UpdateWindowList(editor);
-            editor->ToolBarStatus();
-        }
+        if (active && active == editor->SubWindow() && editor->window()->isVisible())
+            editor->Form_Activate();
     });
     sub->installEventFilter(editor);
     General::PrepareDocumentWindow(sub);
@@ -739,6 +738,11 @@ void mdcVexa::EditMenuStatus() {
     }
 }
 
+void mdcVexa::Form_Activate() {
+    UpdateWindowList(this);
+    ToolBarStatus();
+}
+
 void mdcVexa::ToolBarStatus() {
     TRDunmere* bars = Bars();
     if (!bars || m_unloaded)
@@ -752,7 +756,9 @@ void mdcVexa::ToolBarStatus() {
             clsMenuCaptions captions(bars);
             captions.ModifyContextMenu(m_vexa->Name());
             captions.ModifyRenameVexaItemMenu(m_vexa->Name());
-            // The Library menu's Remove acts on this window's data object, not on the explorer's selection.
+            // File's Remove and the Library menu's Remove act on this window's
+            // data object, not on the explorer's selection.
+            captions.ModifyRemoveMenu(false, m_vexa->Name());
             captions.ModifyLibraryRemoveMenu(m_vexa->Name(), QString());
         }
         EnableTool("ID_RemoveTemplate", false);
@@ -837,8 +843,10 @@ bool IsShiftF10(const QKeyEvent* e) {
 
 bool mdcVexa::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SubWindow()) {
-        // Not while the frame is hidden or goes away: then no tools are to be set.
-        if ((event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) && window()->isVisible())
+        // Not while the frame is hidden or goes away, nor while another window
+        // has the tools (the docked explorer holding the keys, say).
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) && window()->isVisible() &&
+            CommandTargets::HoldsTheTools(this))
             ToolBarStatus();
     } else if (watched == lvwVexa->viewport()) {
         switch (event->type()) {

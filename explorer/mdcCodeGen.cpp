@@ -155,15 +155,18 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     General::PrepareDocumentWindow(m_window);
     // Activated among the document windows, by a click or the Window menu.
     connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-        if (w && w == m_window) {
-            ExplorerServices::ActivateWindow(this);
-            ToolBarStatus();
-        }
+        if (w && w == m_window)
+            Form_Activate();
     });
     m_window->hide();
 }
 
 mdcCodeGen::~mdcCodeGen() = default;
+
+void mdcCodeGen::Form_Activate() {
+    ExplorerServices::ActivateWindow(this);
+    ToolBarStatus();
+}
 
 void mdcCodeGen::Form_Load() {
     InitTrees();
@@ -285,10 +288,8 @@ bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
             // The frame's own activation reaches every document window shown:
             // it is the explorer's only while no other document window is active.
             const QMdiSubWindow* active = m_frame->mdiArea->activeSubWindow();
-            if (!active || active == m_window) {
-                ExplorerServices::ActivateWindow(this);
-                ToolBarStatus();
-            }
+            if (!active || active == m_window)
+                Form_Activate();
         }
         return QWidget::eventFilter(watched, event);
     }

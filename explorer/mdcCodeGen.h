@@ -66,6 +66,8 @@ public:
     // Window.
     Q_INVOKABLE void ShowWorkSpace() override;
     Q_INVOKABLE void ToolBarStatus() override;
+    // Activated as a document window: first in the window list, its tools.
+    void Form_Activate() override;
     Q_INVOKABLE bool Dragging() const override { return m_dragging; }
     Q_INVOKABLE void setDragging(bool on) override { m_dragging = on; }
 

@@ -3,6 +3,7 @@
 
 #include "mdcCodeGen.h"
 
+#include "CommandTargets.h"
 #include "ExplorerServices.h"
 #include "General.h"
 #include "RuntimeText.h"
@@ -10,6 +11,7 @@
 #include "TRTool.h"
 #include "TreeImages.h"
 #include "clsApp.h"
+#include "clsFocus.h"
 #include "clsKeyedTree.h"
 #include "clsMenuCaptions.h"
 #include "colDBs.h"
@@ -204,5 +206,10 @@ void mdcCodeGen::ToolBarStatus() {
     tools.Enable("ID_CloseAll", others);
     tools.Enable("ID_Print", tab == 1 ? ExplorerServices::HasVexas()
                                       : tab == 3 ? ExplorerServices::HasTemplates() : false);
+    // With the keys in a document window the commands go there, whatever the
+    // explorer's selection has become meanwhile (a library opened from an
+    // editor, say): that window's own tools and captions stand.
+    if (const clsFocus focus = clsFocus::Current(); focus.EditorFocus())
+        CommandTargets::RefreshTools(focus.Document);
     bars->setRedraw(true);
 }

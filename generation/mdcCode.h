@@ -33,6 +33,7 @@ public:
     Q_INVOKABLE QString WindowName() const { return m_windowName; }
     Q_INVOKABLE void setWindowName(const QString& name) { m_windowName = name; }
     Q_INVOKABLE void ToolBarStatus() override;
+    void Form_Activate() override;
 
     QMdiSubWindow* Window() const { return m_window; }
     // A new window opens at a size to read code in, not at the bare minimum.
@@ -44,7 +45,6 @@ protected:
 
 private:
     void Form_Load();
-    void Form_Activate();
     void Form_Unload();
 
     QMdiSubWindow* m_window = nullptr;

@@ -84,4 +84,8 @@ void RefreshTools(QObject* window) {
         w->ToolBarStatus();
 }
 
+bool HoldsTheTools(const QWidget* document) {
+    return document && ActiveDocument() == document && !clsFocus::Current().ExplorerFocus();
+}
+
 } // namespace CommandTargets

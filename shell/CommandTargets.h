@@ -43,5 +43,8 @@ bool Dirty(QObject* document);
 // A window that sets the frame's tools for itself (the explorer, an editor,
 // a code window) does so; any other is left alone.
 void RefreshTools(QObject* window);
+// Whether the document window's tools are the ones that apply now: it is the
+// frame's active document window, and the keys are not with the explorer.
+bool HoldsTheTools(const QWidget* document);
 
 } // namespace CommandTargets

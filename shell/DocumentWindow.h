@@ -15,6 +15,10 @@ enum class eCheckDirty : qint32 { Clean = 0, Cancelled = 2, Saved = 6, Discarded
 class ToolStateWindow {
 public:
     virtual void ToolBarStatus() = 0;
+    // The window has become the one the commands act on: the documents area
+    // activated it, or the keys came back into it while it stayed the active
+    // window. Its tools, and whatever else its activation sets, apply again.
+    virtual void Form_Activate() { ToolBarStatus(); }
 
 protected:
     ~ToolStateWindow() = default;

@@ -69,11 +69,14 @@ eExplorerNode KindOf(const QTreeWidgetItem* node) {
 } // namespace
 
 void clsFocus::FollowMenus() {
-    static bool following = false;
-    if (following || !qApp)
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    // The follower lives as the application's child: it goes with it, and the
+    // next application the process makes is followed afresh.
+    static QPointer<QObject> follower;
+    if (!application || (follower && follower->parent() == application))
         return;
-    following = true;
-    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
+    follower = new QObject(application);
+    QObject::connect(application, &QApplication::focusChanged, follower, [](QWidget* old, QWidget* now) {
         // Only the step into the menus counts: from one menu to another the
         // control they took the keyboard from stays the same.
         if (IsMenu(now) && !IsMenu(old))
@@ -97,7 +100,7 @@ clsFocus clsFocus::Current() {
         f.Tab = explorer->SelectedTab();
         if (f.Tab >= 1 && f.Tab <= 3) {
             f.Tree = explorer->SelectedTree();
-            f.Node = f.Tree->currentItem();
+            f.Node = f.Tree ? f.Tree->currentItem() : nullptr;
             f.NodeKind = KindOf(f.Node);
         }
     }

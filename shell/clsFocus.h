@@ -25,7 +25,7 @@ public:
     // the active control: the control that had the focus before it is.
     static clsFocus Current();
     // Starts following the focus into the menus, so that the control they took
-    // it from is known; once is enough, later calls change nothing.
+    // it from is known; once for each application, later calls change nothing.
     static void FollowMenus();
     // The kind of a document window: told by its class (mdcVexa, mdcTmpl,
     // mdcCode) or by its "WindowKind" property naming one of them, which lets

@@ -81,10 +81,9 @@ void clsMenuCaptions::ModifyRenameVexaItemMenu(const QString& sNewName) {
 }
 
 void clsMenuCaptions::ModifyRemoveVexaLibMenu(const QString& sNewName) {
-    // "Lbrary" is the plain caption as the program has always written it.
     static const Caption c[] = {
-        {"ID_mnuRemove", "ID_RemoveDataObjectLibrary", "Re&move Data Object Library ", "", "Re&move Data Object Lbrary"},
-        {"ID_mnuVexa", "ID_RemoveDataObjectLibrary", "Re&move Data Object Library ", "", "Re&move Data Object Lbrary"},
+        {"ID_mnuRemove", "ID_RemoveDataObjectLibrary", "Re&move Data Object Library ", "", "Re&move Data Object Library"},
+        {"ID_mnuVexa", "ID_RemoveDataObjectLibrary", "Re&move Data Object Library ", "", "Re&move Data Object Library"},
     };
     Write("mdfMain_ModifyRemoveVexaLibMenu", c, static_cast<int>(std::size(c)), sNewName, false);
 }

@@ -20,6 +20,7 @@
 #include "clsWindowMenu.h"
 #include "clsFocus.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMdiSubWindow>
@@ -90,6 +91,8 @@ mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
     // area's own least size must not hold it wider than that, or the frame would grow.
     mdiArea->setMinimumSize(1, 1);
     setCentralWidget(mdiArea);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { m_activated = w; });
+    connect(qApp, &QApplication::focusChanged, this, &mdfMain::FocusChanged);
 
     tlbCodeGen = new TRDunmere(this);
     connect(tlbCodeGen, &TRDunmere::ToolClick, this, &mdfMain::tlbCodeGen_ToolClick);
@@ -125,7 +128,12 @@ mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
     connect(tmrPopUp, &QTimer::timeout, this, &mdfMain::tmrPopUp_Timer);
 }
 
-mdfMain::~mdfMain() = default;
+// The documents area and the windows in it die after the frame's own members,
+// moving the keys as they go: the frame follows them no more.
+mdfMain::~mdfMain() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    disconnect(mdiArea, nullptr, this, nullptr);
+}
 
 void mdfMain::Form_Load() {
     clsApp& app = App();
@@ -183,6 +191,28 @@ void mdfMain::ActivateExplorer() {
         tree->setFocus();
     else
         explorer->Widget()->setFocus();
+}
+
+void mdfMain::FocusChanged(QWidget* old, QWidget* now) {
+    // The documents area activates a window only when the keys go into one
+    // that is not active. Back in the active one from elsewhere (the docked
+    // explorer, a dialog, the menus), whatever had them may have set the tools
+    // for itself; the window the commands now go to is activated again.
+    QMdiSubWindow* active = mdiArea->activeSubWindow();
+    if (!active)
+        return;
+    const auto within = [active](const QWidget* w) { return w && (w == active || active->isAncestorOf(w)); };
+    if (within(old) == within(now))
+        return;
+    if (!within(now)) {
+        m_activated = nullptr;
+        return;
+    }
+    if (m_activated == active || active->isHidden())
+        return;   // its activation has just run
+    m_activated = active;
+    if (auto* window = dynamic_cast<ToolStateWindow*>(active->widget()))
+        window->Form_Activate();
 }
 
 void mdfMain::tlbCodeGen_ToolDropDown(TRTool* tool, const QPoint& globalPos) {

@@ -7,6 +7,7 @@
 #include "clsCommonDialog.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QtGlobal>
 #include <memory>
 
@@ -14,6 +15,7 @@ class QDockWidget;
 class clsMenuCaptions;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMouseEvent;
 class QToolButton;
 class QStatusBar;
@@ -133,9 +135,14 @@ private:
 
     // Brings the listed explorer forward: its tree in the dock pane, or its window.
     void ActivateExplorer();
+    // The keys coming back into the active document window from outside it.
+    void FocusChanged(QWidget* old, QWidget* now);
 
     std::unique_ptr<clsMenuCaptions> m_captions;
     bool m_closing = false;
+    // The document window whose activation ran last, while the keys have not
+    // left it since.
+    QPointer<QMdiSubWindow> m_activated;
 
     QWidget* m_paneSurface = nullptr;   // the pane's inside, which its controls are laid on
     // The title drag: the press point on the title in twips, kept from a left

@@ -59,8 +59,8 @@ TEST_F(MenuCaptions, NamedAndPlainCaptionsGoToSingleEntries) {
     EXPECT_EQ(Caption("ID_mnuOpen", "ID_ViewDataObject"), "View &Data Object R&&D");
     EXPECT_EQ(Caption("ID_mnuLibrary", "ID_RemoveDataObject"), "Remo&ve Data Object R&&D");
     captions.ModifyRemoveVexaLibMenu("");
-    EXPECT_EQ(Caption("ID_mnuRemove", "ID_RemoveDataObjectLibrary"), "Re&move Data Object Lbrary");
-    EXPECT_EQ(Caption("ID_mnuVexa", "ID_RemoveDataObjectLibrary"), "Re&move Data Object Lbrary");
+    EXPECT_EQ(Caption("ID_mnuRemove", "ID_RemoveDataObjectLibrary"), "Re&move Data Object Library");
+    EXPECT_EQ(Caption("ID_mnuVexa", "ID_RemoveDataObjectLibrary"), "Re&move Data Object Library");
     captions.ModifyRemoveTmplMenu("Header");
     EXPECT_EQ(Caption("ID_mnuView", "ID_ViewTemplate"), "&Template Header");
     EXPECT_EQ(Caption("ID_mnuTmpl", "ID_RemoveTemplate"), "Rem&ove Template Header");

@@ -466,25 +466,31 @@ TEST_F(Routing, SaveOnAnItemNodeTakesTheChangedEditorOfThatLibrary) {
     RecordingDocument* unchanged = OpenDocument("mdcVexa", "Orders", "Customer", false);
     RecordingDocument* mine = OpenDocument("mdcVexa", "Orders", "Customer", true);
     RecordingDocument* tmpl = OpenDocument("mdcTmpl", "Orders", "Customer", true);
+    // What the commands made a window do; the tools it set while it had the keys are none of them.
+    const auto acts = [](const RecordingDocument* d) {
+        QStringList calls = d->calls;
+        calls.removeAll("ToolBarStatus");
+        return calls;
+    };
     FocusTree(1, 3);
     Click("ID_Save");
     Click("ID_SaveAs");
-    EXPECT_EQ(mine->calls, QStringList({"SaveVexa", "SaveItemAs"}));
-    EXPECT_TRUE(other->calls.isEmpty());
-    EXPECT_TRUE(unchanged->calls.isEmpty());
-    EXPECT_TRUE(tmpl->calls.isEmpty());
+    EXPECT_EQ(acts(mine), QStringList({"SaveVexa", "SaveItemAs"}));
+    EXPECT_TRUE(acts(other).isEmpty());
+    EXPECT_TRUE(acts(unchanged).isEmpty());
+    EXPECT_TRUE(acts(tmpl).isEmpty());
     EXPECT_TRUE(explorer.calls.isEmpty());
 
     FocusTree(3, 3);
     Click("ID_Save");
-    EXPECT_EQ(tmpl->calls, QStringList{"SaveTmpl"});
+    EXPECT_EQ(acts(tmpl), QStringList{"SaveTmpl"});
 
     // No changed editor of the item: Save As goes to the explorer.
     delete mine->parentWidget();
     FocusTree(1, 3);
     Click("ID_SaveAs");
     EXPECT_EQ(explorer.calls, QStringList{"SaveItemAs"});
-    EXPECT_TRUE(unchanged->calls.isEmpty());
+    EXPECT_TRUE(acts(unchanged).isEmpty());
 }
 
 TEST_F(Routing, RenameFromAnEditorEditsItsNodeInItsLibrary) {
@@ -664,7 +670,7 @@ TEST_F(Routing, TheFramesToolStateActsOnlyWhenTheExplorerShowsNowhere) {
         EXPECT_TRUE(Bars()->Tool(id)->Enabled()) << id;
     EXPECT_EQ(Bars()->Menu("ID_mnuView")->Item("ID_ViewDataObject")->Caption(), "&Data Object");
     EXPECT_EQ(Bars()->Menu("ID_mnuRemove")->Item("ID_RemoveDataObjectLibrary")->Caption(),
-              "Re&move Data Object Lbrary");
+              "Re&move Data Object Library");
     EXPECT_TRUE(Bars()->Redraw());
 }
 

@@ -8,10 +8,12 @@
 #include "ShowModal.h"
 #include "TREntry.h"
 #include "TRMenu.h"
+#include "clsFind.h"
 #include "clsFocus.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsVexaLib.h"
+#include "clsWindowMenu.h"
 #include "colTmplLibs.h"
 #include "colTmpls.h"
 #include "colVexaLibs.h"
@@ -616,3 +618,197 @@ TEST_P(LibraryRemoveCaptions, FollowTheActiveWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Explorer, LibraryRemoveCaptions, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "Docked" : "Floating"); });
+
+// Back in a template's editor from the docked tree, where another template
+// was clicked, or after the explorer set the tools while the editor kept the
+// keys: every tool the editor sets and every caption that names an item are
+// again those of the editor, Ctrl+F finds in its text, and the Library menu's
+// Remove Template names and removes the editor's template, not the tree's.
+enum class eWayBack { ClickIntoText, WindowMenu, LibraryAddedFromEditor };
+
+struct WayBack {
+    eWayBack way;
+    bool docked;
+};
+
+class BackInTheEditor : public WindowToolStates, public ::testing::WithParamInterface<WayBack> {
+protected:
+    // The tools an editor sets for itself, and the captions that name an item.
+    static constexpr const char* kEditorTools[] = {
+        "ID_RemoveLibrary", "ID_Rename",   "ID_Save",   "ID_SaveAs",       "ID_Print",   "ID_Properties",
+        "ID_RemoveTemplate", "ID_RemoveDataObject", "ID_Undo", "ID_Redo", "ID_Cut",    "ID_Copy",
+        "ID_Paste",         "ID_Delete",   "ID_Find",   "ID_FindNext",     "ID_FindPrevious", "ID_Replace",
+        "ID_SelectAll",     "ID_Promote",  "ID_Demote", "ID_CloseAll"};
+    static constexpr std::pair<const char*, const char*> kNamed[] = {
+        {"ID_mnuFile", "ID_Rename"},        {"ID_mnuFile", "ID_Save"},
+        {"ID_mnuFile", "ID_SaveAs"},        {"ID_mnuFile", "ID_RemoveLibrary"},
+        {"ID_mnuLibrary", "ID_RemoveTemplate"}, {"ID_mnuLibrary", "ID_RemoveDataObject"}};
+
+    // One line for each tool and caption, so that a difference reads plainly.
+    std::string Seen() const {
+        QStringList out;
+        for (const char* id : kEditorTools)
+            out << QStringLiteral("%1 %2").arg(id, On(id) ? "on" : "off");
+        for (const auto& [menu, id] : kNamed)
+            out << QStringLiteral("%1 %2").arg(id, Caption(menu, id));
+        return out.join('\n').toStdString() + '\n';
+    }
+    // Window > the window's entry.
+    void ChooseWindow(const QWidget* window) {
+        for (qint32 n = 1; n <= app.WindowMenu->Count(); ++n)
+            if (app.WindowMenu->Window(n) == window) {
+                Click(QStringLiteral("ID_WIN%1").arg(n).toLatin1().constData());
+                return;
+            }
+        ADD_FAILURE() << "the window is not in the Window menu";
+    }
+};
+
+TEST_P(BackInTheEditor, TheEditorsCommandsNameAndActOnItsTemplate) {
+    const WayBack c = GetParam();
+    StartWithExamples();
+    ASSERT_NO_FATAL_FAILURE(Dock(c.docked));
+    app.Finder->setFindStr("class");   // so that Find Next has something to find
+    QPointer<QWidget> record = Open("Starter Templates|Qt Record Class");
+    ASSERT_TRUE(record && record->inherits("mdcTmpl"));
+    QTextEdit* text = qobject_cast<mdcTmpl*>(record)->txtTmpl;
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, {5, 5});
+    QApplication::processEvents();
+    const std::string own = Seen();
+    for (const char* line : {"ID_Find on\n", "ID_FindNext on\n", "ID_RemoveTemplate Rem&ove Template Qt Record Class\n"})
+        ASSERT_NE(own.find(line), std::string::npos) << line;
+
+    if (c.way == eWayBack::LibraryAddedFromEditor) {
+        QFile spare(P("Spare Templates.qtl"));
+        ASSERT_TRUE(spare.open(QIODevice::WriteOnly));
+        spare.write("#Quillmaker store 1\n[VERSION]\nTYPE=Template Library\nNUMBER=1.00\n"
+                    "[LIBRARY]\nNAME=Spare Templates\n#end\n");
+        spare.close();
+        dlg->Answers.push_back({P("Spare Templates.qtl")});
+        Click("ID_ExistTemplateLibrary");
+        QApplication::processEvents();
+        ASSERT_TRUE(app.TmplLibs->Item("Spare Templates"));
+        ASSERT_EQ(QApplication::focusWidget(), text);
+    } else {
+        // A real click on the tree's row "Insert Function", which takes the keys.
+        if (!c.docked)
+            Frame()->mdiArea->setActiveSubWindow(Explorer()->Window());
+        clsKeyedTree* tree = Explorer()->tvwTmpl;
+        QTreeWidgetItem* insert = tree->Find("Starter Templates|Insert Function");
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(insert).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(clsFocus::Current().ExplorerFocus());
+        ASSERT_EQ(Caption("ID_mnuLibrary", "ID_RemoveTemplate"), "Rem&ove Template Insert Function");
+        if (c.way == eWayBack::ClickIntoText)
+            QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, {5, 5});
+        else
+            ChooseWindow(record);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), text);
+    }
+    EXPECT_EQ(Seen(), own);
+
+    // Ctrl+F finds in the editor's text.
+    QTest::sendKeyEvent(QTest::Click, Frame()->windowHandle(), Qt::Key_F, "\x06", Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_NE(FindDialogs::FindDialog(), nullptr);
+    FindDialogs::CloseAll();
+    QApplication::setActiveWindow(Frame());
+    text->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), text);
+
+    // Library > Remove Template takes out the template it names.
+    Frame()->tlbCodeGen->Menu("ID_mnuLibrary")->Item("ID_RemoveTemplate")->Action()->trigger();
+    QApplication::processEvents();
+    Flush();
+    EXPECT_TRUE(record.isNull());
+    const auto lib = app.TmplLibs->Item("Starter Templates");
+    ASSERT_TRUE(lib);
+    EXPECT_FALSE(lib->Tmpls()->Item("Qt Record Class"));
+    EXPECT_TRUE(lib->Tmpls()->Item("Insert Function"));
+    EXPECT_TRUE(lib->Tmpls()->Item("Create Table Script"));
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackInTheEditor,
+                         ::testing::Values(WayBack{eWayBack::ClickIntoText, true},
+                                           WayBack{eWayBack::ClickIntoText, false},
+                                           WayBack{eWayBack::WindowMenu, true},
+                                           WayBack{eWayBack::LibraryAddedFromEditor, true}),
+                         [](const auto& info) {
+                             const WayBack& c = info.param;
+                             const char* way = c.way == eWayBack::ClickIntoText ? "ClickIntoText"
+                                               : c.way == eWayBack::WindowMenu  ? "WindowMenu"
+                                                                                : "LibraryAddedFromEditor";
+                             return std::string(way) + (c.docked ? "Docked" : "Floating");
+                         });
+
+// File > Remove names what it acts on: with a template's editor active, chosen
+// from the Window menu, it names and removes the editor's template and leaves
+// the library open; with the explorer's item node holding the keys it names
+// the library, which it closes.
+TEST_F(WindowToolStates, FileRemoveNamesTheItemItRemovesAndTheLibraryOnlyWhenItClosesIt) {
+    StartWithExamples();
+    QPointer<QWidget> insert = Open("Starter Templates|Insert Function");
+    QPointer<QWidget> record = Open("Starter Templates|Qt Record Class");
+    ASSERT_TRUE(insert && record);
+    for (qint32 n = 1; n <= app.WindowMenu->Count(); ++n)
+        if (app.WindowMenu->Window(n) == insert.data())
+            Click(QStringLiteral("ID_WIN%1").arg(n).toLatin1().constData());
+    QApplication::processEvents();
+    ASSERT_EQ(clsFocus::Current().Document, insert.data());
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_Save"), "&Save Insert Function");
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_RemoveLibrary"), "Re&move Insert Function");
+
+    Frame()->tlbCodeGen->Menu("ID_mnuFile")->Item("ID_RemoveLibrary")->Action()->trigger();
+    QApplication::processEvents();
+    Flush();
+    EXPECT_TRUE(insert.isNull());
+    const auto lib = app.TmplLibs->Item("Starter Templates");
+    ASSERT_TRUE(lib);
+    EXPECT_FALSE(lib->Tmpls()->Item("Insert Function"));
+    EXPECT_TRUE(lib->Tmpls()->Item("Qt Record Class"));
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join('|').toStdString();
+
+    // A data object's editor names its data object the same way.
+    QPointer<QWidget> fruit = Open("Fruit Shop|Fruit");
+    ASSERT_TRUE(fruit && fruit->inherits("mdcVexa"));
+    qobject_cast<mdcVexa*>(fruit)->lvwVexa->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_RemoveLibrary"), "Re&move Fruit");
+
+    // From the explorer's item node the same command closes the whole library.
+    Select("Starter Templates|Create Table Script");
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_RemoveLibrary"), "Re&move Starter Templates");
+    box.answers = {vbNo};
+    Frame()->tlbCodeGen->Menu("ID_mnuFile")->Item("ID_RemoveLibrary")->Action()->trigger();
+    QApplication::processEvents();
+    Flush();
+    EXPECT_FALSE(app.TmplLibs->Item("Starter Templates"));
+    EXPECT_TRUE(record.isNull());
+}
+
+// A maximised editor whose area the docked explorer's splitter changes while
+// the explorer's tree has the keys: the tools stay the tree's, and File >
+// Save names and saves the template selected there.
+TEST_F(WindowToolStates, AnEditorResizedBehindTheTreeWithTheKeysLeavesTheTreesCommands) {
+    StartWithExamples();
+    QPointer<QWidget> record = Open("Starter Templates|Qt Record Class");
+    ASSERT_TRUE(record);
+    qobject_cast<QMdiSubWindow*>(record->parentWidget())->showMaximized();
+    QApplication::processEvents();
+    clsKeyedTree* tree = Explorer()->tvwTmpl;
+    QTreeWidgetItem* insert = tree->Find("Starter Templates|Insert Function");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(insert).center());
+    QApplication::processEvents();
+    ASSERT_TRUE(clsFocus::Current().ExplorerFocus());
+    const QSize before = record->size();
+    Frame()->setDockWidth(Frame()->DockWidth() + 600);
+    Frame()->LayOut();
+    QApplication::processEvents();
+    ASSERT_NE(record->size(), before);
+    ASSERT_TRUE(clsFocus::Current().ExplorerFocus());
+    EXPECT_EQ(Caption("ID_mnuFile", "ID_Save").toStdString(), "&Save Insert Function");
+    EXPECT_FALSE(On("ID_Find"));
+}
