@@ -34,7 +34,7 @@ constexpr qsizetype kKeptLines = 2048;
 // A line up to this long is laid out as one piece; a longer one in pieces of
 // about kPieceChars, each laid out only while it shows, its start's x kept.
 constexpr qsizetype kWholeChars = 4096;
-constexpr qsizetype kPieceChars = 2048;
+constexpr qsizetype kPieceChars = 1024;
 // The line of the most columns is measured when the view first shows when
 // it is no longer than this; a longer one counts by its columns until it has
 // been measured.
@@ -88,12 +88,14 @@ struct Metrics {
 qreal TabWidth(qreal x, qreal stop) { return (std::floor(x / stop) + 1) * stop - x; }
 
 // The first boundary of `type` after (forward) or before `column` in the line
-// that `accept` takes, or -1. A long line is looked at a window at a time,
-// each window seen with some characters of context on both sides.
+// that `accept` takes, or -1. A long line is looked at a window at a time
+// (graphemes are short, words may be long), each window seen with some
+// characters of context on both sides.
 template <class Accept>
 qsizetype FindBoundary(QStringView line, QTextBoundaryFinder::BoundaryType type, qsizetype column, bool forward,
                        Accept&& accept) {
-    constexpr qsizetype kWindow = 4096, kContext = 64;
+    const qsizetype kWindow = type == QTextBoundaryFinder::Grapheme ? 256 : 4096;
+    constexpr qsizetype kContext = 64;
     const qsizetype len = line.size();
     qsizetype at = column;
     while (forward ? at < len : at > 0) {
