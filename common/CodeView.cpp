@@ -625,16 +625,19 @@ void CodeView::MeasureTo(Shape& s, qreal x, qsizetype column) const {
                 Metrics& plain = m_cache->Of(font());
                 auto r = std::partition_point(s.Runs.begin(), s.Runs.end(),
                                               [&](const Run& run) { return run.Start + run.Length <= p.From; });
+                Metrics* inRun = r != s.Runs.end() ? &m_cache->Of(r->Font) : nullptr;
                 const char16_t* t = Chars(s.Text);
                 qreal w = 0;
                 for (qsizetype i = p.From; i < p.To; ++i) {
-                    while (r != s.Runs.end() && r->Start + r->Length <= i)
+                    if (r != s.Runs.end() && r->Start + r->Length <= i) {
                         ++r;
+                        inRun = r != s.Runs.end() ? &m_cache->Of(r->Font) : nullptr;
+                    }
                     const char16_t c = t[i];
                     if (c == u'\t') {
                         w += TabWidth(w, m_tabStop);
                     } else if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD)) {
-                        w += (r != s.Runs.end() && r->Start <= i ? m_cache->Of(r->Font) : plain).Advance(c);
+                        w += (inRun && r->Start <= i ? *inRun : plain).Advance(c);
                     } else {
                         w = -1;
                         break;
