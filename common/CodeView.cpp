@@ -1029,44 +1029,49 @@ std::pair<qsizetype, qsizetype> CodeView::WordAt(qsizetype position) const {
 // ---- The clipboard ----
 
 QMimeData* CodeView::selectionMimeData() const {
-    auto* data = new QMimeData;
+    // The characters as shown (a colourer's capitals) with the line breaks
+    // as given, as plain text and as RTF in the fonts and colours shown.
     const qsizetype from = Raw(selectionStart()), to = Raw(selectionEnd());
-    data->setText(m_text.mid(from, to - from));
-    // The RTF: the runs of the lines' colours, the breaks with the text before them.
+    QString plain;
     QList<RtfRun> runs;
     const auto add = [&](QStringView text, const QFont& f, const QColor& c) {
         if (text.isEmpty())
             return;
+        plain += text;
         if (!runs.isEmpty() && runs.last().Font == f && runs.last().Color == c)
             runs.last().Text += text;
         else
             runs.append({text.toString(), f, c});
     };
     if (!m_colourer) {
-        add(QStringView(m_text).sliced(from, to - from), font(), m_color);
+        plain = m_text.mid(from, to - from);
+        runs.append({plain, font(), m_color});
     } else {
         const qsizetype lastLine = lineOf(selectionEnd());
         for (qsizetype index = lineOf(selectionStart()); index <= lastLine; ++index) {
             const std::unique_ptr<Shape> s = MakeShape(index);
+            const QStringView shown(s->Text);
             const qsizetype raw = RawStart(index);
-            const qsizetype a = std::max(from, raw) - raw;
-            const qsizetype b = std::max(a, std::min(to, raw + s->Text.size()) - raw);
+            const qsizetype a = std::min(std::max(from, raw) - raw, shown.size());
+            const qsizetype b = std::max(a, std::min(to, raw + shown.size()) - raw);
             qsizetype at = a;
             for (const Run& r : s->Runs) {
                 const qsizetype ra = std::clamp(r.Start, a, b), rb = std::clamp(r.Start + r.Length, a, b);
                 if (ra >= rb)
                     continue;
-                add(QStringView(m_text).sliced(raw + at, ra - at), font(), m_color);
-                add(QStringView(m_text).sliced(raw + ra, rb - ra), r.Font, r.Color);
+                add(shown.sliced(at, ra - at), font(), m_color);
+                add(shown.sliced(ra, rb - ra), r.Font, r.Color);
                 at = rb;
             }
-            add(QStringView(m_text).sliced(raw + at, b - at), font(), m_color);
+            add(shown.sliced(at, b - at), font(), m_color);
             const qsizetype next = index + 1 < lineCount() ? RawStart(index + 1) : m_text.size();
-            const qsizetype breakFrom = std::max(from, raw + s->Text.size()), breakTo = std::min(to, next);
+            const qsizetype breakFrom = std::max(from, raw + shown.size()), breakTo = std::min(to, next);
             if (breakFrom < breakTo)
                 add(QStringView(m_text).sliced(breakFrom, breakTo - breakFrom), font(), m_color);
         }
     }
+    auto* data = new QMimeData;
+    data->setText(plain);
     data->setData(QStringLiteral("text/rtf"), WriteRtf(runs));
     return data;
 }

@@ -86,8 +86,9 @@ public:
     void setPosition(qsizetype position, bool keepAnchor = false);
     void setSelection(qsizetype anchor, qsizetype position);
     void selectAll();
-    // The selection on the clipboard: its characters as they were given (a
-    // CR LF stays one) as plain text, and as RTF in the fonts and colours shown.
+    // The selection on the clipboard as plain text and as RTF: its characters
+    // as shown (a colourer's capitals) in the fonts and colours shown, each
+    // line break as it was given (a CR LF stays a CR LF).
     void copy() const;
     QMimeData* selectionMimeData() const;
 

@@ -633,6 +633,30 @@ TEST_F(GenCodeDialog, ASmartFieldIsPaintedWhereItStands) {
     EXPECT_LE(firstBlue, int(fieldX) + 12);
 }
 
+// The preview copies what it shows: the smart fields in capitals, in their
+// font and colour in the RTF, the line breaks as the template holds them.
+TEST_F(GenCodeDialog, ThePreviewCopiesWhatItShows) {
+    app.SFTextColor = 0xFF0000;   // blue, as colours are stored
+    app.SFTextFont.setBold(true);
+    auto lib = AddTmplLib("Copy");
+    lib->SFs()->Add("%TABLE_NAME%");
+    AddTmpl(lib, "Lower", "a %table_name%;\r\nb");
+    dlgGenCode preview(app.MainForm);
+    preview.AddTmplLibs(*app.TmplLibs);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    Pick(preview, "Copy|Lower");
+    preview.txtTmpl->selectAll();
+    preview.txtTmpl->copy();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text().toStdString(), "a %TABLE_NAME%;\r\nb");
+    const QByteArray rtf = data->data(QStringLiteral("text/rtf"));
+    EXPECT_TRUE(rtf.contains("\\red0\\green0\\blue255;")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\b\\i0\\ulnone\\strike0 %TABLE_NAME%")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\strike0 ;\\par\r\nb}")) << rtf.constData();
+}
+
 // A large template's preview takes its time: it is filled under the busy pointer.
 TEST_F(GenCodeDialog, ThePreviewIsFilledUnderTheBusyPointer) {
     int fewestBusy = INT_MAX;
