@@ -33,8 +33,8 @@ namespace {
 constexpr qsizetype kKeptLines = 2048;
 // A line up to this long is laid out as one piece; a longer one in pieces of
 // about kPieceChars, each laid out only while it shows, its start's x kept.
-constexpr qsizetype kWholeChars = 4096;
-constexpr qsizetype kPieceChars = 1024;
+constexpr qsizetype kWholeChars = 1024;
+constexpr qsizetype kPieceChars = 256;
 // The line of the most columns is measured when the view first shows when
 // it is no longer than this; a longer one counts by its columns until it has
 // been measured.
@@ -1216,7 +1216,8 @@ void CodeView::timerEvent(QTimerEvent* event) {
     const QPoint at = m_dragPoint.toPoint();
     const int dy = std::max(at.y() - r.top(), r.bottom() - at.y()) - r.height();
     const int dx = std::max(at.x() - r.left(), r.right() - at.x()) - r.width();
-    if (const int delta = std::max(7, std::max(dx, dy)); std::max(dx, dy) >= 0) {
+    if (const int beyond = std::max(dx, dy); beyond >= 0) {
+        const int delta = std::max(7, beyond);
         m_autoScroll.start(4900 / (delta * delta), this);
         if (dy > 0)
             verticalScrollBar()->triggerAction(at.y() < r.center().y() ? QAbstractSlider::SliderSingleStepSub
@@ -1224,6 +1225,8 @@ void CodeView::timerEvent(QTimerEvent* event) {
         if (dx > 0)
             horizontalScrollBar()->triggerAction(at.x() < r.center().x() ? QAbstractSlider::SliderSingleStepSub
                                                                          : QAbstractSlider::SliderSingleStepAdd);
+    } else {
+        m_autoScroll.stop();
     }
     MoveCaret(positionAt(m_dragPoint), true, false);
 }
