@@ -10,7 +10,7 @@ import time
 
 import roadlib
 from bigwork import open_generate_code, reopen_at_start, wait_quiet, write_workspace
-from road_closed_windows import EDITOR_TITLE_ROW, title_blue
+from road_closed_windows import EDITOR_TITLE_ROW, PANE_CLOSE, title_blue
 
 FIELDS = 40
 TEMPLATE = "%FOR_EACH_FLD%// %FLD_NAME% caf\u00e9 \U0001F600 \u05e9\u05dc\u05d5\u05dd\r\n%END_FOR%"
@@ -33,9 +33,13 @@ def main(road):
     road.key("Return")
     road.wait_gone(r"^Generate Code$", timeout=120)
     x, y, w, h = road.geometry(road.main)
-    road.wait_for(lambda: title_blue(road, EDITOR_TITLE_ROW), "the code window's title", 60)
+
+    # The code window's active title, right of the explorer's pane.
+    def title():
+        return [b for b in title_blue(road, EDITOR_TITLE_ROW) if b > x + PANE_CLOSE[0] + 20]
+    road.wait_for(title, "the code window's title", 60)
     road.wait_idle("the code window to show")
-    left = min(title_blue(road, EDITOR_TITLE_ROW))
+    left = min(title())
     top = y + EDITOR_TITLE_ROW + TEXT_BELOW_TITLE
 
     road.drag((left + 12, top), (left + 160, top + 60))
