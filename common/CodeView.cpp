@@ -134,7 +134,7 @@ bool WordStart(qsizetype, QTextBoundaryFinder::BoundaryReasons reasons) {
 // A stretch of a line laid out as one: the whole of a short line, a piece of
 // a long one. Its x is kept, so that a caret or a paint far along a long
 // line starts from the nearest piece rather than from the line's start.
-struct CodeViewPiece {
+struct CodeView::Piece {
     qsizetype From = 0, To = 0;   // in the line
     qreal X = 0, Width = 0;       // from the line's start
     // A tab after a stretch that ends off a tab stop: its width hangs on
@@ -149,7 +149,7 @@ struct CodeView::Shape {
     qsizetype Index = 0;
     QString Text;               // the characters as shown
     std::vector<Run> Runs;      // sorted, not overlapping
-    std::vector<CodeViewPiece> Pieces;   // measured so far, from the line's start
+    std::vector<Piece> Pieces;   // measured so far, from the line's start
     bool Whole = false;         // measured to the line's end
     int Laid = 0;               // pieces with a layout kept
     qsizetype Reached() const { return Pieces.empty() ? 0 : Pieces.back().To; }
@@ -574,9 +574,10 @@ qsizetype PieceEnd(QStringView text, qsizetype from, bool onStop, bool* tab) {
 // stops from the piece's start, which is on a stop wherever the piece holds
 // a tab), left to right as the base, with the runs' fonts and colours.
 static std::unique_ptr<QTextLayout> LayOut(const QString& text, const std::vector<CodeView::Run>& runs,
-                                           const CodeViewPiece& p, const QFont& font, qreal tabStop, bool keep) {
-    const bool whole = p.From == 0 && p.To == text.size();
-    auto layout = std::make_unique<QTextLayout>(whole ? text : text.mid(p.From, p.To - p.From), font);
+                                           qsizetype from, qsizetype to, const QFont& font, qreal tabStop,
+                                           bool keep) {
+    const bool whole = from == 0 && to == text.size();
+    auto layout = std::make_unique<QTextLayout>(whole ? text : text.mid(from, to - from), font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(tabStop);
@@ -585,13 +586,13 @@ static std::unique_ptr<QTextLayout> LayOut(const QString& text, const std::vecto
     layout->setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
     auto r = std::partition_point(runs.begin(), runs.end(),
-                                  [&](const CodeView::Run& run) { return run.Start + run.Length <= p.From; });
-    for (; r != runs.end() && r->Start < p.To; ++r) {
-        const qsizetype from = std::max(r->Start, p.From), to = std::min(r->Start + r->Length, p.To);
+                                  [&](const CodeView::Run& run) { return run.Start + run.Length <= from; });
+    for (; r != runs.end() && r->Start < to; ++r) {
+        const qsizetype a = std::max(r->Start, from), b = std::min(r->Start + r->Length, to);
         QTextCharFormat format;
         format.setFont(r->Font);
         format.setForeground(r->Color);
-        formats.append({int(from - p.From), int(to - from), format});
+        formats.append({int(a - from), int(b - a), format});
     }
     layout->setFormats(formats);
     layout->setCacheEnabled(keep);
@@ -607,7 +608,7 @@ void CodeView::MeasureTo(Shape& s, qreal x, qsizetype column) const {
     const qsizetype len = s.Text.size();
     bool grew = false;
     while (!s.Whole && (s.Pieces.empty() || s.ReachedX() <= x || s.Reached() <= column)) {
-        CodeViewPiece p;
+        Piece p;
         p.From = s.Reached();
         p.X = s.ReachedX();
         if (len <= kWholeChars) {
@@ -644,7 +645,7 @@ void CodeView::MeasureTo(Shape& s, qreal x, qsizetype column) const {
                     }
                 }
                 if (w < 0) {
-                    w = LayOut(s.Text, s.Runs, p, font(), m_tabStop, false)->lineAt(0).naturalTextWidth();
+                    w = LayOut(s.Text, s.Runs, p.From, p.To, font(), m_tabStop, false)->lineAt(0).naturalTextWidth();
                     p.Exact = true;
                 }
                 p.Width = w;
@@ -659,12 +660,12 @@ void CodeView::MeasureTo(Shape& s, qreal x, qsizetype column) const {
 }
 
 QTextLayout* CodeView::Laid(Shape& s, size_t k) const {
-    CodeViewPiece& p = s.Pieces[k];
+    Piece& p = s.Pieces[k];
     if (p.Tab)
         return nullptr;
     if (p.Layout)
         return p.Layout.get();
-    p.Layout = LayOut(s.Text, s.Runs, p, font(), m_tabStop, true);
+    p.Layout = LayOut(s.Text, s.Runs, p.From, p.To, font(), m_tabStop, true);
     ++s.Laid;
     const qreal w = p.Layout->lineAt(0).naturalTextWidth();
     if (!p.Exact || w != p.Width) {
@@ -673,7 +674,7 @@ QTextLayout* CodeView::Laid(Shape& s, size_t k) const {
         p.Width = w;
         p.Exact = true;
         for (size_t j = k + 1; j < s.Pieces.size(); ++j) {
-            CodeViewPiece& q = s.Pieces[j];
+            Piece& q = s.Pieces[j];
             const qreal x = s.Pieces[j - 1].X + s.Pieces[j - 1].Width;
             if (x == q.X)
                 break;
@@ -714,14 +715,14 @@ void CodeView::MeasureWidest() const {
 size_t CodeView::PieceAt(Shape& s, qsizetype column) const {
     MeasureTo(s, kNowhere, column);
     const auto it = std::partition_point(s.Pieces.begin(), s.Pieces.end(),
-                                         [&](const CodeViewPiece& p) { return p.From <= column; });
+                                         [&](const Piece& p) { return p.From <= column; });
     return it == s.Pieces.begin() ? 0 : size_t(it - s.Pieces.begin()) - 1;
 }
 
 size_t CodeView::PieceAtX(Shape& s, qreal x) const {
     MeasureTo(s, x, -1);
     const auto it =
-        std::partition_point(s.Pieces.begin(), s.Pieces.end(), [&](const CodeViewPiece& p) { return p.X <= x; });
+        std::partition_point(s.Pieces.begin(), s.Pieces.end(), [&](const Piece& p) { return p.X <= x; });
     return it == s.Pieces.begin() ? 0 : size_t(it - s.Pieces.begin()) - 1;
 }
 
@@ -729,7 +730,7 @@ qreal CodeView::XOf(qsizetype index, qsizetype column) const {
     Shape& s = ShapeOf(index);
     column = std::clamp<qsizetype>(column, 0, s.Text.size());
     const size_t k = PieceAt(s, column);
-    const CodeViewPiece& p = s.Pieces[k];
+    const Piece& p = s.Pieces[k];
     if (p.Tab)
         return column <= p.From ? p.X : p.X + p.Width;
     const QTextLine line = Laid(s, k)->lineAt(0);
@@ -739,7 +740,7 @@ qreal CodeView::XOf(qsizetype index, qsizetype column) const {
 qsizetype CodeView::ColumnAt(qsizetype index, qreal x, bool onCharacter) const {
     Shape& s = ShapeOf(index);
     const size_t k = PieceAtX(s, x);
-    const CodeViewPiece& p = s.Pieces[k];
+    const Piece& p = s.Pieces[k];
     if (p.Tab)
         return onCharacter || x < p.X + p.Width / 2 ? p.From : p.To;
     const QTextLine line = Laid(s, k)->lineAt(0);
@@ -758,7 +759,7 @@ void CodeView::DropLayouts(qsizetype first, qsizetype last, qreal left, qreal ri
         if (onView && s.Laid <= 8)
             continue;
         const qreal span = right - left;
-        for (CodeViewPiece& p : s.Pieces)
+        for (Piece& p : s.Pieces)
             if (p.Layout && (!onView || p.X + p.Width < left - span || p.X > right + span)) {
                 p.Layout.reset();
                 --s.Laid;
@@ -863,7 +864,7 @@ void CodeView::paintEvent(QPaintEvent*) {
             if (k >= s.Pieces.size() || s.Pieces[k].X - left > width)
                 break;
             QTextLayout* layout = Laid(s, k);
-            const CodeViewPiece& piece = s.Pieces[k];
+            const Piece& piece = s.Pieces[k];
             const qsizetype a = std::clamp<qsizetype>(selFrom - start - piece.From, 0, piece.To - piece.From);
             const qsizetype b = std::clamp<qsizetype>(selTo - start - piece.From, 0, piece.To - piece.From);
             if (!layout) {

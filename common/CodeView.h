@@ -131,6 +131,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    struct Piece;   // a stretch of a line laid out as one
     struct Shape;   // a line as painted: its characters, runs and laid-out pieces
     struct Cache;
     Shape& ShapeOf(qsizetype index) const;
