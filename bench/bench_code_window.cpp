@@ -15,6 +15,8 @@
 // taken in each round; the table gives the median of those, and the worst of
 // them after the load. The memory is reported beside the peer's.
 //
+// Then a line of a million characters: its open, and the caret's keys on it.
+//
 //   bench_code_window [--rounds N]
 #include "ShellFixture.h"
 #include "CodeOutput.h"
@@ -188,6 +190,67 @@ void Compare(const char* what, int fields, int loops) {
     }
 }
 
+// One line of a million characters (the fields of a long SELECT, say) and a
+// short one after it: the window opened, then the caret's keys on the long
+// line, each painted: End (the first walk to its far end), Left and Right
+// there, Home, Right at the start and Shift+End. The figures are the medians
+// of the rounds, each the median of its keys where a key is pressed several
+// times; no key may take over kKeyLimitMs.
+void LongLine() {
+    QString text;
+    for (int i = 1; text.size() < 1024 * 1024; ++i)
+        text += QStringLiteral("Field%1 = 1, ").arg(i);
+    text.truncate(1024 * 1024);
+    text += QStringLiteral("\r\nend\r\n");
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int times;
+    };
+    const Key keys[] = {{"End", Qt::Key_End, {}, 1},         {"Left at the end", Qt::Key_Left, {}, 9},
+                        {"Right at the end", Qt::Key_Right, {}, 9}, {"Home", Qt::Key_Home, {}, 1},
+                        {"Right at the start", Qt::Key_Right, {}, 9}, {"Shift+End", Qt::Key_End, Qt::ShiftModifier, 1}};
+    constexpr size_t kKeys = sizeof keys / sizeof keys[0];
+    std::vector<double> keyMs[kKeys];
+    const auto program = [&] {
+        mdcCode* w = nullptr;
+        const Rounds::Times t = Rounds::Timed([&] {
+            w = mdcCode::OpenNew(text, QStringLiteral("Code: Long - Line"));
+            Settle(w->txtCode);
+        });
+        w->txtCode->setFocus();
+        for (size_t k = 0; k < kKeys; ++k) {
+            std::vector<double> each;
+            for (int n = 0; n < keys[k].times; ++n) {
+                QElapsedTimer e;
+                e.start();
+                QTest::keyClick(w->txtCode, keys[k].key, keys[k].mods);
+                Settle(w->txtCode->viewport());
+                each.push_back(double(e.nsecsElapsed()) / 1e6);
+            }
+            keyMs[k].push_back(Rounds::Median(each));
+        }
+        w->Window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return t;
+    };
+    std::string load;
+    const auto m = Rounds::Interleave(g_rounds, {program}, &load);
+    std::printf("%-26s %6.1f MB %10.0f ms   %s\n", "a line of 1 Mi characters", TextMB(text), m[0].wall, load.c_str());
+    double worst = 0;
+    for (size_t k = 0; k < kKeys; ++k) {
+        const double ms = Rounds::Median(keyMs[k]);
+        worst = std::max(worst, ms);
+        std::printf("%-26s   %-20s %8.2f ms\n", "", keys[k].name, ms);
+    }
+    std::fflush(stdout);
+    if (worst > kKeyLimitMs) {
+        std::fprintf(stderr, "the window answers a key late on the long line: %.1f ms\n", worst);
+        std::exit(1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +262,7 @@ int main(int argc, char** argv) {
                 "its key", "peer's key", "unserved", "window holds", "peer holds", "load");
     Compare("800,000 lines", 20000, 40);
     Compare("two million lines", 50000, 40);
+    LongLine();
     g_program.reset();
     return 0;
 }

@@ -319,18 +319,18 @@ TEST_F(CodeWindow, KeysMoveAndSelectAsInAPlainTextBox) {
     }
 }
 
-// A selection over lines copies with "\n" between them, through the command
-// and through Ctrl+C; the mouse selects by dragging and a word by a double
-// click.
+// A selection over lines copies with its line breaks as generated (CR LF),
+// through the command and through Ctrl+C; the mouse selects by dragging and
+// a word by a double click.
 TEST_F(CodeWindow, SelectionsCopyTheirLines) {
     mdcCode* w = Open(QStringLiteral("first line\r\nsecond\r\nthird"));
     CodeView* box = w->txtCode;
     box->setSelection(6, 17);
     Command("ID_Copy");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line\r\nsecond"));
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line\r\nsecond"));
 
     const QPoint start(2, 2);   // the first line's start
     const int lineHeight = box->fontMetrics().lineSpacing();

@@ -51,6 +51,9 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 #include <QTreeWidget>
 #include <climits>
@@ -586,6 +589,72 @@ TEST_F(GenCodeDialog, ABigTemplatePreviewsOnlyWhatIsOnView) {
     EXPECT_EQ(runs[1].Start, 25);
     EXPECT_EQ(runs[1].Color, Global::ColorOf(app.SFTextColor));
     EXPECT_EQ(runs[1].Font, app.SFTextFont);
+}
+
+// A smart field's colour is painted where the field stands, after the
+// characters before it however wide they are (letters beyond the BMP here).
+TEST_F(GenCodeDialog, ASmartFieldIsPaintedWhereItStands) {
+    app.SFTextColor = 0xFF0000;   // blue, as colours are stored
+    app.SFTextFont.setBold(true);
+    auto lib = AddTmplLib("Script");
+    lib->SFs()->Add("%TABLE_NAME%");
+    const QString before = QStringLiteral("\U0001D4B3").repeated(40) + u' ';
+    AddTmpl(lib, "Letters", before + QStringLiteral("%TABLE_NAME% end"));
+    dlgGenCode preview(app.MainForm);
+    preview.AddTmplLibs(*app.TmplLibs);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    Pick(preview, "Script|Letters");
+    CodeView* view = preview.txtTmpl;
+
+    // Where a text box puts the field, in the preview's fonts.
+    const QString shown = before + QStringLiteral("%TABLE_NAME% end");
+    QTextLayout layout(shown, view->font());
+    QTextCharFormat sf;
+    sf.setFont(app.SFTextFont);
+    layout.setFormats({{int(before.size()), 12, sf}});
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const qreal fieldX = view->cursorX(0) + line.cursorToX(int(before.size())) - line.cursorToX(0);
+
+    const QImage band = view->viewport()->grab(QRect(0, 0, view->viewport()->width(), view->fontMetrics().lineSpacing()))
+                            .toImage();
+    int firstBlue = -1;
+    for (int x = 0; x < band.width() && firstBlue < 0; ++x)
+        for (int y = 0; y < band.height(); ++y)
+            if (QColor(band.pixel(x, y)) == QColor(0, 0, 255)) {
+                firstBlue = x;
+                break;
+            }
+    ASSERT_GE(firstBlue, 0) << "the field is painted";
+    EXPECT_GE(firstBlue, int(fieldX) - 1) << "the field's colour starts before the field";
+    EXPECT_LE(firstBlue, int(fieldX) + 12);
+}
+
+// The preview copies what it shows: the smart fields in capitals, in their
+// font and colour in the RTF, the line breaks as the template holds them.
+TEST_F(GenCodeDialog, ThePreviewCopiesWhatItShows) {
+    app.SFTextColor = 0xFF0000;   // blue, as colours are stored
+    app.SFTextFont.setBold(true);
+    auto lib = AddTmplLib("Copy");
+    lib->SFs()->Add("%TABLE_NAME%");
+    AddTmpl(lib, "Lower", "a %table_name%;\r\nb");
+    dlgGenCode preview(app.MainForm);
+    preview.AddTmplLibs(*app.TmplLibs);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    Pick(preview, "Copy|Lower");
+    preview.txtTmpl->selectAll();
+    preview.txtTmpl->copy();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text().toStdString(), "a %TABLE_NAME%;\r\nb");
+    const QByteArray rtf = data->data(QStringLiteral("text/rtf"));
+    EXPECT_TRUE(rtf.contains("\\red0\\green0\\blue255;")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\b\\i0\\ulnone\\strike0 %TABLE_NAME%")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\strike0 ;\\par\r\nb}")) << rtf.constData();
 }
 
 // A large template's preview takes its time: it is filled under the busy pointer.
