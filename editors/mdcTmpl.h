@@ -11,7 +11,8 @@
 // Every key, mouse and clipboard path of the QTextEdit that would change the
 // text past the undo buffer (Ctrl+V/X/Z/Y, Ctrl+K, Shift+Enter, middle-click
 // paste, text drags, its own context menu) is routed through the window's own
-// operations or stopped.
+// operations or stopped. The box acts on each key and input-method event
+// inside an edit of the undo buffer, which records what the box changed.
 
 #include "DocumentWindow.h"
 #include "SmartFieldColouring.h"
@@ -147,7 +148,7 @@ private:
     bool RouteStandardKey(QKeyEvent* event);
     SFStyles Styles() const;
     bool Minimised() const;
-    void TextChanged(int position, int removed, int added);
+    bool BoxActsOn(QEvent* event);
     // Several changes to the text in one go (in order, none overlapping, at
     // their places in the text before any of them), the names on their lines
     // in capitals already, and their lines recoloured; `after`, when given,
@@ -167,7 +168,6 @@ private:
     QString m_windowName;
     QString m_sfTyped;
     qint32 m_sfStartPos = 0;
-    QString m_lastText;             // the text as of the last change, to tell text changes from format changes
     qint32 m_unloadMode = 0;        // 0: the user's close box; 1: the program
     bool m_unloaded = false;
 };
