@@ -104,8 +104,18 @@ void clsUndo::EndEdit() {
 }
 
 void clsUndo::BoxChanged(qint32 start, const QString& removed, const QString& inserted) {
-    if (m_changing)
+    if (m_changing || m_record == eRecord::Nothing)
         return;
+    // Called in the middle of the box's own change: a failure is logged here
+    // rather than thrown through the box.
+    try {
+        RecordChange(start, removed, inserted);
+    } catch (...) {
+        LogError(QStringLiteral("KeyPress"));
+    }
+}
+
+void clsUndo::RecordChange(qint32 start, const QString& removed, const QString& inserted) {
     const UndoEntry& open = Current();
     const bool touches = !open.IsNew && open.Stretches.empty() && start <= open.StartPos + open.InsertedText.size() &&
                          start + removed.size() >= open.StartPos;

@@ -154,8 +154,9 @@ private:
     // Announces the edit under way; only inside an Edit.
     void Expect(eRecord how);
     void EndEdit();
-    // A change the box made (its Changed signal).
+    // A change the box made (its Changed signal), and its recording.
     void BoxChanged(qint32 start, const QString& removed, const QString& inserted);
+    void RecordChange(qint32 start, const QString& removed, const QString& inserted);
     void RecordTyped(qint32 start, QString removed, const QString& inserted);
     // Joins a change that came after the current open entry's edit to it.
     void Join(qint32 start, QString removed, QString inserted);

@@ -901,25 +901,20 @@ bool mdcTmpl::txtTmpl_KeyDown(QKeyEvent* e) {
 }
 
 void mdcTmpl::txtTmpl_KeyPress(char32_t keyAscii) {
-    if (keyAscii == 0)
-        return;
-    const qint32 at = m_box->SelStart();
-    m_undo->KeyPress(keyAscii);
-    AfterTyped(keyAscii, at);
+    if (keyAscii != 0)
+        TypeText(QString::fromUcs4(&keyAscii, 1), m_box->SelStart());
 }
 
-void mdcTmpl::TypeText(const QString& text) {
+void mdcTmpl::TypeText(const QString& text, qint32 at) {
     const QList<uint> chars = text.toUcs4();
-    if (chars.size() == 1) {
-        txtTmpl_KeyPress(chars.front());
-        return;
-    }
-    if (chars.isEmpty())
-        return;
-    // Several characters at once (an input method's commit): recorded as if
-    // typed one after the other, each at the place it goes to.
-    qint32 at = m_box->SelStart();
-    m_undo->KeyPressText();
+    if (chars.size() == 1)
+        m_undo->KeyPress(chars.front());
+    else if (!chars.isEmpty())
+        m_undo->KeyPressText();
+    AfterTypedText(chars, at);
+}
+
+void mdcTmpl::AfterTypedText(const QList<uint>& chars, qint32 at) {
     for (const uint c : chars) {
         AfterTyped(c, at);
         at += c == 13 || c == 10 ? 2 : (c > 0xFFFF ? 2 : 1);
@@ -978,21 +973,18 @@ void mdcTmpl::txtTmpl_MouseUp(Qt::MouseButton button) {
 }
 
 // An input method's event (a dead-key composition, a commit of several
-// characters): the box puts the commit in place of its replacement range, else
-// of the selection, and a composition that starts over a selection removes it.
+// characters): the box removes the selection, then puts the commit in place
+// of the replacement range, which lies from the caret's place on; a
+// composition that starts over a selection removes it.
 void mdcTmpl::txtTmpl_InputMethod(QInputMethodEvent* e) {
     const QString commit = e->commitString();
     const bool composing = !e->preeditString().isEmpty() &&
                            e->preeditString() != txtTmpl->textCursor().block().layout()->preeditAreaText();
-    if (e->replacementLength() > 0 && m_box->SelLength() == 0) {
-        // The range the commit replaces becomes the selection, as the box takes it.
-        const qint32 from = qMax(m_box->SelStart() + static_cast<qint32>(e->replacementStart()), 0);
-        m_box->setSelStart(from);
-        m_box->setSelLength(static_cast<qint32>(e->replacementLength()));
-    }
     if (!commit.isEmpty()) {
-        TypeText(commit);
-    } else if (m_box->SelLength() > 0 && (composing || e->replacementLength() > 0)) {
+        // Whatever the commit holds goes in, as if typed one after the other.
+        m_undo->KeyPressText();
+        AfterTypedText(commit.toUcs4(), qMax(m_box->SelStart() + static_cast<qint32>(e->replacementStart()), 0));
+    } else if ((composing && m_box->SelLength() > 0) || e->replacementLength() > 0) {
         CutText();
     }
 }
@@ -1042,7 +1034,7 @@ bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
                 txtTmpl->ensureCursorVisible();
                 return true;
             }
-            TypeText(TypedText(e));
+            TypeText(TypedText(e), m_box->SelStart());
             return BoxActsOn(e);
         }
         case QEvent::InputMethod: {

@@ -140,7 +140,9 @@ private:
     // The text box's key handlers; true when the event goes no further.
     bool txtTmpl_KeyDown(QKeyEvent* event);
     void txtTmpl_KeyPress(char32_t keyAscii);
-    void TypeText(const QString& text);
+    // Text the box takes as typed, its first character going to `at`.
+    void TypeText(const QString& text, qint32 at);
+    void AfterTypedText(const QList<uint>& chars, qint32 at);
     void AfterTyped(char32_t keyAscii, qint32 at);
     void txtTmpl_InputMethod(QInputMethodEvent* event);
     void txtTmpl_KeyUp(QKeyEvent* event);

@@ -52,6 +52,7 @@ struct Stroke {
     QString preedit;   // an input method's composition
     bool releaseOnly = false;   // the press went to the input method
     const char* command = nullptr;   // a command of the dispatcher instead
+    int replaceFrom = 0, replaceLength = 0;   // what the commit replaces, from the caret
 };
 Stroke K(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     return {key, text, mods, {}, {}};
@@ -65,6 +66,10 @@ Stroke DeadKey(Qt::Key key) { return {key, {}, {}, {}, {}, true}; }
 // A key whose keysym is a character beyond Latin-1: X11 gives its code as the key.
 Stroke Char(char32_t c) { return K(Qt::Key(c), QString::fromUcs4(&c, 1)); }
 Stroke Cmd(const char* id) { return {Qt::Key_unknown, {}, {}, {}, {}, false, id}; }
+// A commit that replaces characters around the caret (an input method that reads the surrounding text).
+Stroke Replace(const QString& commit, int from, int length) {
+    return {Qt::Key_unknown, {}, {}, commit, {}, false, nullptr, from, length};
+}
 
 const Stroke kDelete = K(Qt::Key_Delete, "\x7f");
 const Stroke kBackspace = K(Qt::Key_Backspace, "\b");
@@ -124,7 +129,7 @@ protected:
         ASSERT_NE(focus, nullptr);
         QInputMethodEvent e(s.preedit, {});
         if (!s.commit.isNull())
-            e.setCommitString(s.commit);
+            e.setCommitString(s.commit, s.replaceFrom, s.replaceLength);
         QApplication::sendEvent(focus, &e);
     }
     void Send(const std::vector<Stroke>& strokes) {
@@ -213,6 +218,8 @@ TEST_F(RealKeys, EditsOfTextBeyondAsciiAreUndoneRedoneAndSavedExactly) {
          shalom.left(3) + shalom.mid(6) + " x", shalom.left(4) + shalom.mid(6) + " x"},
         {"a letter typed over emoji", "a" + E + E + "b", 1, 4, {K(Qt::Key_X, "x")}, "axb", "a" + E + E + "b"},
         {"an emoji typed over a selection", "abc", 0, 2, {Char(U'\U0001F600')}, E + "c", "abc"},
+        {"an input method's commit in place of an emoji", "a" + E + "b", 3, 0, {Replace("x", -2, 2)}, "axb",
+         "a" + E + "b"},
         {"Ctrl+Backspace deletes a word", "alpha be\u0301ta", 11, 0, {ctrlBackspace}, "alpha ", "alpha be\u0301ta"},
         {"Ctrl+Delete deletes a word", thumb + tone + " be\u0301ta", 0, 0, {ctrlDelete}, "be\u0301ta",
          thumb + tone + " be\u0301ta"},
