@@ -273,15 +273,16 @@ void clsRichTextBox::DocumentChanged(int position, int removed, int added) {
         return;
     const QString out = WithCrLf(before.sliced(same.Head, took));
     const QString in = WithCrLf(QStringView(now).sliced(same.Head, put));
-    if (position == 0 && removed >= m_copy.size()) {
+    const qsizetype gone = before.size();
+    if (position == 0 && gone >= m_copy.size()) {
         m_copy = now;
     } else {
         // Room for growth ahead, so that text typed or put in a part at a
         // time is not each time copied whole into a string of the new size.
-        const qsizetype size = m_copy.size() - before.size() + now.size();
+        const qsizetype size = m_copy.size() - gone + now.size();
         if (size > m_copy.capacity())
             m_copy.reserve(qMax(size, m_copy.capacity() + m_copy.capacity() / 2));
-        m_copy.replace(position, before.size(), now);
+        m_copy.replace(position, gone, now);
     }
     ReportChange(BoxPos(position + static_cast<int>(same.Head)), out, in);
 }

@@ -117,14 +117,15 @@ void clsUndo::BoxChanged(qint32 start, const QString& removed, const QString& in
 
 void clsUndo::RecordChange(qint32 start, const QString& removed, const QString& inserted) {
     const UndoEntry& open = Current();
-    const bool touches = !open.IsNew && open.Stretches.empty() && start <= open.StartPos + open.InsertedText.size() &&
+    const bool isOpen = !open.IsNew && open.Stretches.empty();
+    const bool touches = isOpen && start <= open.StartPos + open.InsertedText.size() &&
                          start + removed.size() >= open.StartPos;
     switch (m_record) {
     case eRecord::Nothing: return;
     case eRecord::Typing: RecordTyped(start, removed, inserted); return;
     case eRecord::OwnEntry: case eRecord::IntoOpen: case eRecord::SmartField:
         // The edit's further changes (a paste's capitals) join what it began.
-        if (m_opened || (m_record != eRecord::OwnEntry && touches)) {
+        if ((m_opened && isOpen) || (m_record != eRecord::OwnEntry && touches)) {
             Join(start, removed, inserted);
             const UndoEntry& e = Current();
             if (e.InsertedText.isEmpty() && e.RemovedText.isEmpty())
