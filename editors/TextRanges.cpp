@@ -1,5 +1,7 @@
 #include "TextRanges.h"
 
+#include <QTextBoundaryFinder>
+
 namespace TextRanges {
 
 namespace {
@@ -9,23 +11,22 @@ bool IsCrLf(const QString& text, qint32 at) {
 } // namespace
 
 Range DeleteRange(const QString& text, qint32 caret) {
-    if (caret < 0 || caret >= text.size())
+    const qint32 size = static_cast<qint32>(text.size());
+    if (caret < 0 || caret >= size)
         return {qMax(caret, 0), 0};
-    if (IsCrLf(text, caret))
-        return {caret, 2};
     // A caret between CR and LF takes the pair; a lone LF goes alone.
     if (IsCrLf(text, caret - 1))
         return {caret - 1, 2};
-    return {caret, 1};
-}
-
-Range BackspaceRange(const QString& text, qint32 caret) {
-    if (caret <= 0)
-        return {0, 0};
-    caret = qMin(caret, static_cast<qint32>(text.size()));
-    if (caret >= 2 && IsCrLf(text, caret - 2))
-        return {caret - 2, 2};
-    return {caret - 1, 1};
+    // The grapheme that starts at the caret (CR LF is one too), found in a
+    // stretch that grows until the grapheme ends inside it, so that a Delete
+    // on a long line does not look at the whole text.
+    for (qint32 reach = 16;; reach *= 2) {
+        const qint32 end = qMin(size, caret + reach);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, QStringView(text).sliced(caret, end - caret));
+        const qsizetype next = graphemes.toNextBoundary();
+        if (next > 0 && (next < end - caret || end == size))
+            return {caret, static_cast<qint32>(next)};
+    }
 }
 
 std::vector<qint32> LineStarts(const QString& text) {
@@ -57,6 +58,21 @@ QString NormaliseBreaks(const QString& text) {
         }
     }
     return out;
+}
+
+SharedEnds Shared(QStringView before, QStringView after) {
+    const qsizetype most = qMin(before.size(), after.size());
+    SharedEnds s;
+    while (s.Head < most && before[s.Head] == after[s.Head])
+        ++s.Head;
+    // A pair whose second halves differ is a character that changed.
+    if (s.Head > 0 && before[s.Head - 1].isHighSurrogate())
+        --s.Head;
+    while (s.Tail < most - s.Head && before[before.size() - 1 - s.Tail] == after[after.size() - 1 - s.Tail])
+        ++s.Tail;
+    if (s.Tail > 0 && before[before.size() - s.Tail].isLowSurrogate())
+        --s.Tail;
+    return s;
 }
 
 QString Changed(const QString& text, const std::vector<Change>& changes) {

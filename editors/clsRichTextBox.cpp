@@ -6,6 +6,7 @@
 #include "clsPulse.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -43,6 +44,33 @@ QString ToDocument(const QString& text) {
     }
     t.truncate(out - t.constData());
     return t;
+}
+
+// The document's characters from `from` to `to`, a paragraph separator for
+// each break; the whole text in one copy.
+QString DocumentText(const QTextDocument* doc, int from, int to) {
+    if (from == 0 && to >= doc->characterCount() - 1) {
+        QString all = doc->toRawText();
+        all.truncate(to);
+        return all;
+    }
+    QTextCursor c(const_cast<QTextDocument*>(doc));
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
+// Document text as the box gives it: each paragraph separator a CR LF.
+QString WithCrLf(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QChar::ParagraphSeparator)
+            out += QLatin1String("\r\n");
+        else
+            out += c;
+    }
+    return out;
 }
 } // namespace
 
@@ -216,6 +244,47 @@ void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const s
         if (from < all.size() && between)
             between();
     } while (from < all.size());
+}
+
+// Once followed, the document stays followed as long as the box lives: the
+// template box's listeners live as long as it does.
+void clsRichTextBox::connectNotify(const QMetaMethod& signal) {
+    if (signal != QMetaMethod::fromSignal(&clsTextBox::Changed) || m_following)
+        return;
+    const QTextDocument* doc = Doc();
+    m_copy = DocumentText(doc, 0, doc->characterCount() - 1);
+    m_following = connect(doc, &QTextDocument::contentsChange, this, &clsRichTextBox::DocumentChanged);
+}
+
+void clsRichTextBox::DocumentChanged(int position, int removed, int added) {
+    // The document also reports format changes, and counts its last
+    // paragraph's end in a change that reaches it: what the text now holds
+    // there is read back and compared with the copy, and only the stretch
+    // that differs is told, so a key typed into a big template costs what it
+    // changed.
+    const QTextDocument* doc = Doc();
+    const int end = qMin(position + added, doc->characterCount() - 1);
+    const QString now = DocumentText(doc, qMin(position, end), end);
+    const QStringView before = QStringView(m_copy).mid(position, removed);
+    const TextRanges::SharedEnds same = TextRanges::Shared(before, now);
+    const qsizetype took = before.size() - same.Head - same.Tail;
+    const qsizetype put = now.size() - same.Head - same.Tail;
+    if (took == 0 && put == 0)
+        return;
+    const QString out = WithCrLf(before.sliced(same.Head, took));
+    const QString in = WithCrLf(QStringView(now).sliced(same.Head, put));
+    const qsizetype gone = before.size();
+    if (position == 0 && gone >= m_copy.size()) {
+        m_copy = now;
+    } else {
+        // Room for growth ahead, so that text typed or put in a part at a
+        // time is not each time copied whole into a string of the new size.
+        const qsizetype size = m_copy.size() - gone + now.size();
+        if (size > m_copy.capacity())
+            m_copy.reserve(qMax(size, m_copy.capacity() + m_copy.capacity() / 2));
+        m_copy.replace(position, gone, now);
+    }
+    ReportChange(BoxPos(position + static_cast<int>(same.Head)), out, in);
 }
 
 qint32 clsRichTextBox::TextLength() const {

@@ -14,6 +14,9 @@
 // A position inside a CR LF pair cannot be a caret in a paragraph document: as
 // a start it means the end of the line, as the end of a selection the start of
 // the next line (the selection takes the whole break).
+//
+// Once something listens to Changed the box keeps a copy of the document's
+// text, so that it can tell what each change of the document took out.
 
 #include "TextRanges.h"
 #include "clsTextBox.h"
@@ -128,9 +131,15 @@ public:
     // The selection for the clipboard: plain text, HTML and RTF ("text/rtf").
     QMimeData* SelMimeData() const;
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
     explicit clsRichTextBox(QTextEdit* edit);
     explicit clsRichTextBox(QPlainTextEdit* view);
+
+    // A change of the document, as QTextDocument::contentsChange tells it.
+    void DocumentChanged(int position, int removed, int added);
 
     QTextDocument* Doc() const;
     QTextCursor Cursor() const;
@@ -149,4 +158,8 @@ private:
     QTextEdit* m_edit = nullptr;
     QPlainTextEdit* m_plain = nullptr;
     std::function<void(int, int)> m_formatsNeeded;
+    // The document's text as of its last change (a paragraph separator for
+    // each break), kept once Changed has listeners.
+    QString m_copy;
+    QMetaObject::Connection m_following;
 };

@@ -31,3 +31,13 @@ qint32 clsTextBox::LineLength(qint32 pos) const {
         ++end;
     return end - start;
 }
+
+void clsTextBox::ReportChange(qint32 start, QStringView removed, QStringView inserted) {
+    const TextRanges::SharedEnds same = TextRanges::Shared(removed, inserted);
+    const qsizetype took = removed.size() - same.Head - same.Tail;
+    const qsizetype put = inserted.size() - same.Head - same.Tail;
+    if (took == 0 && put == 0)
+        return;
+    emit Changed(start + static_cast<qint32>(same.Head), removed.sliced(same.Head, took).toString(),
+                 inserted.sliced(same.Head, put).toString());
+}

@@ -6,10 +6,12 @@
 //
 // A box is a QObject so that holders can keep a guarded reference to it: the
 // adapter of a window's QTextEdit dies with the edit, and a QPointer to it
-// then reads null.
+// then reads null. It tells its listeners of every change of its text, in
+// its own positions, with what the change took out and put in.
 
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 class QWidget;
@@ -45,4 +47,16 @@ public:
 
     // The widget whose drawing a bulk change locks; none for a box without one.
     virtual QWidget* Window() const { return nullptr; }
+
+signals:
+    // The text changed, whoever changed it: at `start`, `removed` went and
+    // `inserted` came (line breaks as CR LF), narrowed to what differs; a
+    // change of formats alone is none. A box that must keep a copy of its
+    // text to know what went keeps it only while this has listeners.
+    void Changed(qint32 start, const QString& removed, const QString& inserted);
+
+protected:
+    // Tells of a replacement of `removed` by `inserted` at `start`, narrowed
+    // to the characters that differ; nothing when none do.
+    void ReportChange(qint32 start, QStringView removed, QStringView inserted);
 };

@@ -5,6 +5,7 @@
 #include "clsLockWindow.h"
 #include "clsTextBox.h"
 
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace {
@@ -15,11 +16,34 @@ bool EndsWord(char32_t c) {
     default: return false;
     }
 }
-// What Redo treats as the end of a word: the above and the line-break characters.
-bool EndsRedoneWord(QChar c) { return EndsWord(c.unicode()) || c == u'\n' || c == u'\r'; }
+// What closes a typed or redone entry: the above and the line-break characters.
+bool EndsTyping(QChar c) { return EndsWord(c.unicode()) || c == u'\n' || c == u'\r'; }
 } // namespace
 
+clsUndo::Edit::Edit(clsUndo& undo) : m_undo(undo) {
+    // Whatever was announced before and not yet made is over: this is another edit.
+    m_undo.EndEdit();
+    ++m_undo.m_edits;
+}
+
+clsUndo::Edit::~Edit() {
+    --m_undo.m_edits;
+    m_undo.EndEdit();
+}
+
 clsUndo::clsUndo(ColorCodeFn colorCode) : m_colorCode(std::move(colorCode)) {}
+
+clsUndo::~clsUndo() { QObject::disconnect(m_watching); }
+
+void clsUndo::setTxtCtl(clsTextBox* box) {
+    QObject::disconnect(m_watching);
+    m_txtCtl = box;
+    if (box)
+        m_watching = QObject::connect(box, &clsTextBox::Changed, box,
+                                      [this](qint32 start, const QString& removed, const QString& inserted) {
+                                          BoxChanged(start, removed, inserted);
+                                      });
+}
 
 bool clsUndo::CanUndo() const { return m_ptr != 0 || !m_entries[0].IsNew; }
 
@@ -45,8 +69,6 @@ void clsUndo::OpenAt(qint32 start, const QString& removed) {
     DropRedo();
 }
 
-void clsUndo::Open() { OpenAt(m_txtCtl->SelStart(), m_txtCtl->SelText()); }
-
 void clsUndo::PushPointer() {
     if (Current().IsNew)
         return;
@@ -60,17 +82,125 @@ void clsUndo::PushPointer() {
     m_entries[static_cast<size_t>(kUndoLevels)] = UndoEntry{};
 }
 
-void clsUndo::RecordCommand(const QString& inserted) {
-    if (!m_txtCtl)
-        return;
-    Record(m_txtCtl->SelStart(), m_txtCtl->SelText(), inserted);
+void clsUndo::Expect(eRecord how) {
+    // An announcement outside an edit would catch changes nobody made as it.
+    if (m_edits > 0 && m_txtCtl) {
+        m_record = how;
+        m_opened = false;
+    }
 }
 
-void clsUndo::Record(qint32 start, const QString& removed, const QString& inserted) {
-    PushPointer();
-    OpenAt(start, removed);
-    Current().InsertedText = inserted;
-    PushPointer();
+void clsUndo::EndEdit() {
+    switch (m_record) {
+    case eRecord::OwnEntry: case eRecord::SmartField: PushPointer(); break;
+    case eRecord::IntoOpen:
+        if (m_opened)
+            PushPointer();
+        break;
+    case eRecord::Typing: case eRecord::Nothing: break;
+    }
+    m_record = eRecord::Nothing;
+    m_opened = false;
+}
+
+void clsUndo::BoxChanged(qint32 start, const QString& removed, const QString& inserted) {
+    if (m_changing || m_record == eRecord::Nothing)
+        return;
+    // Called in the middle of the box's own change: a failure is logged here
+    // rather than thrown through the box.
+    try {
+        RecordChange(start, removed, inserted);
+    } catch (...) {
+        LogError(QStringLiteral("KeyPress"));
+    }
+}
+
+void clsUndo::RecordChange(qint32 start, const QString& removed, const QString& inserted) {
+    const UndoEntry& open = Current();
+    const bool isOpen = !open.IsNew && open.Stretches.empty();
+    const bool touches = isOpen && start <= open.StartPos + open.InsertedText.size() &&
+                         start + removed.size() >= open.StartPos;
+    switch (m_record) {
+    case eRecord::Nothing: return;
+    case eRecord::Typing: RecordTyped(start, removed, inserted); return;
+    case eRecord::OwnEntry: case eRecord::IntoOpen: case eRecord::SmartField:
+        // The edit's further changes (a paste's capitals) join what it began.
+        if ((m_opened && isOpen) || (m_record != eRecord::OwnEntry && touches)) {
+            Join(start, removed, inserted);
+            const UndoEntry& e = Current();
+            if (e.InsertedText.isEmpty() && e.RemovedText.isEmpty())
+                Current().IsNew = true;   // nothing left of it
+            return;
+        }
+        PushPointer();
+        OpenAt(start, removed);
+        Current().InsertedText = inserted;
+        m_opened = true;
+        return;
+    }
+}
+
+void clsUndo::RecordTyped(qint32 start, QString removed, const QString& inserted) {
+    // Several characters at once (an input method's commit) are recorded as
+    // if typed one after the other: each word ending closes its entry.
+    qsizetype from = 0;
+    do {
+        qsizetype to = from;
+        while (to < inserted.size() && !EndsTyping(inserted[to]))
+            ++to;
+        if (to < inserted.size()) {
+            ++to;
+            if (inserted[to - 1] == u'\r' && to < inserted.size() && inserted[to] == u'\n')
+                ++to;   // a line break is its two characters
+        }
+        const QString piece = inserted.mid(from, to - from);
+        const UndoEntry& open = Current();
+        if (!open.IsNew && removed.isEmpty() && open.Stretches.empty() &&
+            start == open.StartPos + open.InsertedText.size()) {
+            Current().InsertedText += piece;
+            DropRedo();
+        } else {
+            PushPointer();
+            OpenAt(start, removed);
+            Current().InsertedText = piece;
+        }
+        if (!piece.isEmpty() && EndsTyping(piece.back()))
+            PushPointer();
+        start += static_cast<qint32>(piece.size());
+        removed.clear();
+        from = to;
+    } while (from < inserted.size());
+}
+
+void clsUndo::Join(qint32 start, QString removed, QString inserted) {
+    UndoEntry& e = Current();
+    const qint32 entryEnd = e.StartPos + static_cast<qint32>(e.InsertedText.size());
+    // A change clear of the entry joins it through the text between them,
+    // which neither changed.
+    if (start > entryEnd) {
+        const QString between = m_txtCtl->Text().mid(entryEnd, start - entryEnd);
+        removed.prepend(between);
+        inserted.prepend(between);
+        start = entryEnd;
+    } else if (start + removed.size() < e.StartPos) {
+        const qint32 gap = e.StartPos - start - static_cast<qint32>(removed.size());
+        const QString between = m_txtCtl->Text().mid(start + inserted.size(), gap);
+        removed += between;
+        inserted += between;
+    }
+    // Both now cover one stretch of the text between the two changes: the
+    // entry's inserted text and the change's removed text, overlapping.
+    const qint32 changeEnd = start + static_cast<qint32>(removed.size());
+    QString took = removed.left(qMax(0, e.StartPos - start)) + e.RemovedText;
+    if (changeEnd > entryEnd)
+        took += QStringView(removed).sliced(entryEnd - start);
+    QString put = e.InsertedText.left(qMax(0, start - e.StartPos)) + inserted;
+    if (entryEnd > changeEnd)
+        put += QStringView(e.InsertedText).sliced(changeEnd - e.StartPos);
+    e.StartPos = qMin(e.StartPos, start);
+    e.RemovedText = std::move(took);
+    e.InsertedText = std::move(put);
+    DropRedo();
 }
 
 void clsUndo::Record(const std::vector<TextRanges::Change>& changes, const std::vector<QString>& removed) {
@@ -86,53 +216,24 @@ void clsUndo::Record(const std::vector<TextRanges::Change>& changes, const std::
     PushPointer();
 }
 
-void clsUndo::CutText() { RecordCommand(QString()); }
-// The box keeps every line break as CR LF, so that is what it will hold.
-void clsUndo::PasteText(const QString& sClipText) { RecordCommand(TextRanges::NormaliseBreaks(sClipText)); }
-void clsUndo::ReplaceText(const QString& sNewText) { RecordCommand(TextRanges::NormaliseBreaks(sNewText)); }
-
-void clsUndo::RecordBackspace() {
+void clsUndo::CutText() {
     PushPointer();
-    if (m_txtCtl->SelLength() > 0) {
-        Open();
-    } else {
-        const QString text = m_txtCtl->Text();
-        const TextRanges::Range r = TextRanges::BackspaceRange(text, m_txtCtl->SelStart());
-        if (r.Length > 0)
-            OpenAt(r.Start, text.mid(r.Start, r.Length));
-    }
-    PushPointer();
+    Expect(eRecord::OwnEntry);
 }
+void clsUndo::PasteText() { CutText(); }
+void clsUndo::ReplaceText() { CutText(); }
 
 void clsUndo::KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
     if (!m_txtCtl)
         return;
     m_backspaceSeen = keyCode == Qt::Key_Backspace;
-    const bool ctrl = shift.testFlag(Qt::ControlModifier);
-    if ((keyCode == Qt::Key_Backspace || keyCode == Qt::Key_Delete) && ctrl && m_txtCtl->SelLength() == 0) {
-        PushPointer();
-        keyCode = 0;
+    // Backspace and Delete, with Ctrl a word, are each an entry of their own.
+    if (keyCode == Qt::Key_Backspace || (keyCode == Qt::Key_Delete && !shift.testFlag(Qt::ShiftModifier))) {
+        CutText();
         return;
     }
-    if (keyCode == Qt::Key_Backspace) {
-        RecordBackspace();
-        return;
-    }
-    if (ctrl && keyCode == Qt::Key_Z && !CanUndo())
+    if (shift.testFlag(Qt::ControlModifier) && keyCode == Qt::Key_Z && !CanUndo())
         keyCode = 0;
-    if (keyCode == Qt::Key_Delete && !shift.testFlag(Qt::ShiftModifier)) {
-        if (m_txtCtl->SelLength() > 0) {
-            CutText();
-        } else {
-            PushPointer();
-            const QString text = m_txtCtl->Text();
-            const TextRanges::Range r = TextRanges::DeleteRange(text, m_txtCtl->SelStart());
-            if (r.Length > 0) {
-                OpenAt(r.Start, text.mid(r.Start, r.Length));
-                PushPointer();
-            }
-        }
-    }
     switch (keyCode) {
     case Qt::Key_Down: case Qt::Key_Up: case Qt::Key_Home: case Qt::Key_End:
     case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_PageUp: case Qt::Key_PageDown:
@@ -143,83 +244,27 @@ void clsUndo::KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
 }
 
 void clsUndo::KeyPress(char32_t keyAscii) {
-    try {
-        if (!m_txtCtl)
-            return;
-        if (keyAscii == 8) {
-            if (std::exchange(m_backspaceSeen, false))
-                return;
-            // The key-down went past the buffer (the smart-field list was
-            // open): the box deletes the character before the caret, most
-            // often the last one typed into the open entry.
-            UndoEntry& e = Current();
-            if (!e.IsNew && m_txtCtl->SelLength() == 0 && !e.InsertedText.isEmpty() &&
-                m_txtCtl->SelStart() == e.StartPos + e.InsertedText.size()) {
-                e.InsertedText.chop(TextRanges::BackspaceRange(e.InsertedText, e.InsertedText.size()).Length);
-                if (e.InsertedText.isEmpty() && e.RemovedText.isEmpty())
-                    e.IsNew = true;
-            } else {
-                RecordBackspace();
-            }
-            return;
-        }
-        TypeAt(keyAscii, m_txtCtl->SelStart(), m_txtCtl->SelLength() > 0);
-    } catch (...) {
-        LogError(QStringLiteral("KeyPress"));
-    }
-}
-
-void clsUndo::KeyPressText(const QString& text) {
-    try {
-        if (!m_txtCtl)
-            return;
-        qint32 caret = m_txtCtl->SelStart();
-        bool selected = m_txtCtl->SelLength() > 0;
-        for (const uint c : text.toUcs4()) {
-            caret = TypeAt(c, caret, selected);
-            selected = false;
-        }
-    } catch (...) {
-        LogError(QStringLiteral("KeyPress"));
-    }
-}
-
-qint32 clsUndo::TypeAt(char32_t keyAscii, qint32 caret, bool selected) {
-    m_backspaceSeen = false;
-    if (keyAscii < 32 && keyAscii != 9 && keyAscii != 10 && keyAscii != 13)
-        return caret;
-    const UndoEntry& open = Current();
-    if (!open.IsNew && (selected || caret != open.StartPos + open.InsertedText.size()))
-        PushPointer();
-    if (Current().IsNew)
-        OpenAt(caret, selected ? m_txtCtl->SelText() : QString());
-    else
-        DropRedo();
-    UndoEntry& e = Current();
-    const QString typed =
-        keyAscii == 13 || keyAscii == 10 ? QStringLiteral("\r\n") : QString::fromUcs4(&keyAscii, 1);
-    e.InsertedText += typed;
-    if (keyAscii == 13 || EndsWord(keyAscii))
-        PushPointer();
-    return caret + static_cast<qint32>(typed.size());
-}
-
-void clsUndo::SmartField(const QString& sFieldName) {
     if (!m_txtCtl)
         return;
-    const qint32 nameStart = m_txtCtl->SelStart() - static_cast<qint32>(sFieldName.size());
-    UndoEntry& e = Current();
-    if (!e.IsNew && nameStart >= e.StartPos && nameStart <= e.StartPos + e.InsertedText.size()) {
-        // The "%" and what followed it were the tail of this entry.
-        e.InsertedText = e.InsertedText.left(nameStart - e.StartPos) + sFieldName;
-        DropRedo();
-    } else {
-        PushPointer();
-        OpenAt(qMax(nameStart, 0), QString());
-        Current().InsertedText = sFieldName;
+    if (keyAscii == 8) {
+        if (!std::exchange(m_backspaceSeen, false))
+            UnseenDeletion();
+        return;
     }
-    PushPointer();
+    m_backspaceSeen = false;
+    if (keyAscii < 32 && keyAscii != 9 && keyAscii != 10 && keyAscii != 13)
+        return;
+    Expect(eRecord::Typing);
 }
+
+void clsUndo::KeyPressText() {
+    m_backspaceSeen = false;
+    Expect(eRecord::Typing);
+}
+
+void clsUndo::UnseenDeletion() { Expect(eRecord::IntoOpen); }
+
+void clsUndo::SmartField() { Expect(eRecord::SmartField); }
 
 void clsUndo::ChangeStretches(const UndoEntry& e, bool undo) {
     // As changes to the text as it stands: undone, each stretch lies where
@@ -257,7 +302,9 @@ void clsUndo::Undo() {
     try {
         if (!m_txtCtl || !CanUndo())
             return;
+        EndEdit();
         const clsLockWindow lock(m_txtCtl->Window());
+        const QScopedValueRollback changing(m_changing, true);
         if (Current().IsNew)
             --m_ptr;
         UndoEntry& e = Current();
@@ -283,7 +330,9 @@ void clsUndo::Redo() {
     try {
         if (!m_txtCtl || !CanRedo())
             return;
+        EndEdit();
         const clsLockWindow lock(m_txtCtl->Window());
+        const QScopedValueRollback changing(m_changing, true);
         if (!Current().Undone && m_ptr < kUndoLevels)
             ++m_ptr;
         UndoEntry& e = Current();
@@ -302,7 +351,7 @@ void clsUndo::Redo() {
             m_colorCode(e.StartPos, e.StartPos + static_cast<qint32>(e.InsertedText.size()));
         e.IsNew = false;
         e.Undone = false;
-        if (!e.InsertedText.isEmpty() && EndsRedoneWord(e.InsertedText.back()))
+        if (!e.InsertedText.isEmpty() && EndsTyping(e.InsertedText.back()))
             PushPointer();
     } catch (...) {
         LogError(QStringLiteral("Redo"));

@@ -1,27 +1,33 @@
 #pragma once
-// The undo buffer of one template window. It does not watch the box: the
-// window hands it the box's key events and calls it before each edit that a
-// command makes. Typing is recorded word by word, each Backspace, Delete, cut,
-// paste, replacement and smart-field insertion as one entry; eleven entries
+// The undo buffer of one template window. The window hands it the box's key
+// events and calls it before each edit that a command makes; those calls
+// decide how edits are grouped. What an entry holds is read from the box
+// itself: the box tells of every change of its text (clsTextBox::Changed),
+// and the changes that come between such a call and the end of the edit
+// (clsUndo::Edit) are recorded exactly as the box made them, whatever the key
+// seemed to ask: a Delete that took an emoji with its skin tone, a Backspace
+// that took a surrogate pair, a word deleted with Ctrl, a commit of an input
+// method. Changes outside an edit (the colouring's capitals between edits,
+// Undo and Redo themselves) are not recorded.
+//
+// Typing is recorded word by word, each Backspace, Delete, cut, paste,
+// replacement, indent and smart-field insertion as one entry; eleven entries
 // are held, so the ten latest closed edits can be taken back.
 //
 // Beyond the bare recording rules the buffer keeps its entries true to the
 // text:
-// - an open entry describes the text only while the caret sits at its end;
-//   when typing resumes anywhere else (after Page Up/Down, a find hit, Select
-//   All, a click) the entry is closed first and a new one begins;
+// - typing goes into the open entry only where it continues it; anywhere else
+//   (after Page Up/Down, a find hit, Select All, a click) a new one begins;
 // - a new edit after Undo drops the entries that were undone, so Redo never
 //   re-applies an edit recorded before the new one;
-// - Delete without a selection records the character it removes (a line break
-//   as its CR LF pair); Ctrl+Delete and Ctrl+Backspace, which would remove a
-//   word the buffer cannot know, are consumed;
-// - a Backspace that the key-down did not see (while the smart-field list is
-//   open) takes its character off the open entry;
+// - a deletion whose key-down the buffer did not see (while the smart-field
+//   list is open) comes off the open entry where it touches it;
 // - a smart-field insertion keeps the characters typed before the "%" in the
 //   same entry.
 //
 // An edit that changes many stretches of the text at once (Replace All) is
-// one entry too: one Undo takes all of it back and one Redo makes it again.
+// one entry too, recorded by the window: one Undo takes all of it back and
+// one Redo makes it again.
 //
 // Undo and Redo change the text through the box's selection and then have the
 // owner recolour the changed range; an entry of several stretches goes
@@ -29,6 +35,7 @@
 
 #include "TextRanges.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
@@ -59,6 +66,21 @@ struct UndoEntry {
 
 class clsUndo {
 public:
+    // One edit: the box's changes from the call that announces it (KeyDown,
+    // KeyPress, CutText ...) to the end of this scope are what it recorded.
+    // The window opens one around each key and input-method event it lets
+    // the box act on, and around each edit of its own.
+    class Edit {
+    public:
+        explicit Edit(clsUndo& undo);
+        ~Edit();
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+
+    private:
+        clsUndo& m_undo;
+    };
+
     using ColorCodeFn = std::function<void(qint32 nStart, qint32 nStop)>;
     // Makes several changes to the box's text at once and recolours them; the
     // changes are in order, none overlapping, at their places in the text
@@ -66,17 +88,19 @@ public:
     using ChangeTextFn = std::function<void(const std::vector<TextRanges::Change>& changes)>;
 
     explicit clsUndo(ColorCodeFn colorCode = {});
+    ~clsUndo();
+    clsUndo(const clsUndo&) = delete;
+    clsUndo& operator=(const clsUndo&) = delete;
 
     bool CanUndo() const;
     bool CanRedo() const;
 
-    // Record a command's edit of the current selection; call before the text changes.
+    // A command's edit of the current selection (cut or delete, paste,
+    // replacement, indent), one entry of its own; call inside its Edit,
+    // before the text changes.
     void CutText();
-    void PasteText(const QString& sClipText);
-    void ReplaceText(const QString& sNewText);
-    // Records a replacement made elsewhere as one entry of its own: at start,
-    // removed taken, inserted put in (line breaks as the box keeps them).
-    void Record(qint32 start, const QString& removed, const QString& inserted);
+    void PasteText();
+    void ReplaceText();
     // Records changes made elsewhere all at once as one entry: the changes as
     // ChangeTextFn takes them, and what each of them removed.
     void Record(const std::vector<TextRanges::Change>& changes, const std::vector<QString>& removed);
@@ -87,14 +111,18 @@ public:
     void KeyPress(char32_t keyAscii);
     // Several characters the box takes at once (an input method's commit), in
     // place of the selection, as if typed one after the other.
-    void KeyPressText(const QString& text);
+    void KeyPressText();
+    // A deletion by a key whose key-down the buffer did not see (the
+    // smart-field list had it): it comes off the open entry where it touches
+    // it, and is an entry of its own elsewhere.
+    void UnseenDeletion();
     // Closes the current entry.
     void PushPointer();
-    // After the owner replaced the "%" and what followed it by sFieldName,
-    // with the caret behind the name.
-    void SmartField(const QString& sFieldName);
+    // The owner is about to replace the "%" and what followed it by a smart
+    // field's name: one entry with what was typed before the "%".
+    void SmartField();
 
-    void setTxtCtl(clsTextBox* box) { m_txtCtl = box; }
+    void setTxtCtl(clsTextBox* box);
     void setColorCode(ColorCodeFn colorCode) { m_colorCode = std::move(colorCode); }
     // Without it an entry of several stretches is changed through the box's
     // selection, stretch by stretch, and recoloured through ColorCode.
@@ -110,23 +138,40 @@ public:
 private:
     static constexpr qint32 kUndoLevels = 10;
 
+    // How the changes of the edit under way are recorded.
+    enum class eRecord {
+        Nothing,     // no edit announced: not recorded
+        Typing,      // typed: continues the open entry where it goes on from its end
+        OwnEntry,    // one entry of its own, closed when the edit ends
+        IntoOpen,    // joins the open entry where it touches it, else an entry of its own
+        SmartField,  // as IntoOpen, and the entry is closed when the edit ends
+    };
+
     UndoEntry& Current() { return m_entries[static_cast<size_t>(m_ptr)]; }
     const UndoEntry& Current() const { return m_entries[static_cast<size_t>(m_ptr)]; }
-    void Open();
     void OpenAt(qint32 start, const QString& removed);
     void DropRedo();
-    void RecordBackspace();
-    void RecordCommand(const QString& inserted);
-    // Records one typed character at caret (over the selection when selected);
-    // returns the caret behind it.
-    qint32 TypeAt(char32_t keyAscii, qint32 caret, bool selected);
+    // Announces the edit under way; only inside an Edit.
+    void Expect(eRecord how);
+    void EndEdit();
+    // A change the box made (its Changed signal), and its recording.
+    void BoxChanged(qint32 start, const QString& removed, const QString& inserted);
+    void RecordChange(qint32 start, const QString& removed, const QString& inserted);
+    void RecordTyped(qint32 start, QString removed, const QString& inserted);
+    // Joins a change that came after the current open entry's edit to it.
+    void Join(qint32 start, QString removed, QString inserted);
     // Takes an entry of several stretches back (undo) or makes it again.
     void ChangeStretches(const UndoEntry& e, bool undo);
 
     std::array<UndoEntry, kUndoLevels + 1> m_entries{};
     qint32 m_ptr = 0;
     QPointer<clsTextBox> m_txtCtl;
+    QMetaObject::Connection m_watching;
     ColorCodeFn m_colorCode;
     ChangeTextFn m_changeText;
-    bool m_backspaceSeen = false;   // the key-down of the coming Backspace was recorded
+    int m_edits = 0;                       // Edit scopes open
+    eRecord m_record = eRecord::Nothing;   // what the edit under way records
+    bool m_opened = false;                 // the edit under way opened the current entry
+    bool m_backspaceSeen = false;          // the key-down of the coming Backspace was seen
+    bool m_changing = false;               // Undo or Redo is changing the box
 };

@@ -106,11 +106,14 @@ QString TypedText(const QKeyEvent* e) {
     return {};
 }
 
-// A key that would edit the text but that the box does not carry out as the
-// buffer records it: Backspace or Delete with Alt or Ctrl beyond the ones the
-// shortcuts took, Enter with Alt, and any key with text under Alt or Meta
-// (without Ctrl) that no menu took. It types nothing and is not recorded.
+// A key that would edit the text but that the box does not carry out as a
+// key of its own: Backspace or Delete with Alt or Ctrl beyond the shortcuts
+// and the word deletions (Ctrl+Backspace, Ctrl+Delete), Enter with Alt, and
+// any key with text under Alt or Meta (without Ctrl) that no menu took. It
+// types nothing.
 bool InertEditKey(const QKeyEvent* e) {
+    if (e->matches(QKeySequence::DeleteStartOfWord) || e->matches(QKeySequence::DeleteEndOfWord))
+        return false;
     const Qt::KeyboardModifiers mods = EditModifiers(e);
     switch (e->key()) {
     case Qt::Key_Backspace: return (mods & ~Qt::ShiftModifier) != Qt::NoModifier;
@@ -168,7 +171,8 @@ mdcTmpl::mdcTmpl(QWidget* parent) : QWidget(parent) {
     m_colouring->setHoldEditStatus([this](bool on) { setHoldEditStatus(on); });
     m_box->setFormatsNeeded([this](int from, int to) { m_colouring->Complete(from, to); });
     connect(txtTmpl->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_colouring->ColourShown(); });
-    connect(txtTmpl->document(), &QTextDocument::contentsChange, this, &mdcTmpl::TextChanged);
+    // Only a change of the text counts, not one of its formats.
+    connect(m_box, &clsTextBox::Changed, this, [this] { m_dirty = true; });
     connect(txtTmpl, &QTextEdit::selectionChanged, this, &mdcTmpl::EditMenuStatus);
     connect(txtTmpl, &QTextEdit::cursorPositionChanged, this, [this] {
         // Back at the "%" that opened the list, or before it: the list has nothing to replace.
@@ -204,6 +208,7 @@ mdcTmpl::~mdcTmpl() {
     lstSF->viewport()->removeEventFilter(this);
     txtTmpl->disconnect(this);
     txtTmpl->document()->disconnect(this);
+    m_box->disconnect(this);
 }
 
 mdcTmpl* mdcTmpl::OpenNew(const std::shared_ptr<clsTmplLib>& lib, const std::shared_ptr<clsTmpl>& tmpl) {
@@ -331,39 +336,6 @@ void mdcTmpl::DisplayCaption() {
     setWindowTitle(caption);
     if (m_window)
         m_window->setWindowTitle(caption);
-}
-
-void mdcTmpl::TextChanged(int position, int removed, int added) {
-    // The document also reports format changes; only a change of the text
-    // counts. Only the changed stretch is compared, so a key typed into a big
-    // template costs what it changed.
-    const QTextDocument* doc = txtTmpl->document();
-    const int end = qMin(position + added, doc->characterCount() - 1);
-    QString now;
-    if (position == 0 && end >= doc->characterCount() - 1) {
-        // A new text: read in one copy rather than piece by piece.
-        now = doc->toRawText();
-        now.truncate(end);
-    } else {
-        QTextCursor c(txtTmpl->document());
-        c.setPosition(qMin(position, end));
-        c.setPosition(end, QTextCursor::KeepAnchor);
-        now = c.selectedText();
-    }
-    now.replace(QChar::ParagraphSeparator, u'\n');
-    if (removed == added && QStringView(m_lastText).mid(position, removed) == now)
-        return;
-    if (position == 0 && removed >= m_lastText.size()) {
-        m_lastText = std::move(now);
-    } else {
-        // Room for growth ahead, so that text typed or put in a part at a
-        // time is not each time copied whole into a string of the new size.
-        const qsizetype size = m_lastText.size() - removed + now.size();
-        if (size > m_lastText.capacity())
-            m_lastText.reserve(qMax(size, m_lastText.capacity() + m_lastText.capacity() / 2));
-        m_lastText.replace(position, removed, now);
-    }
-    m_dirty = true;
 }
 
 // ---- Saving, removing, closing ----
@@ -583,13 +555,15 @@ void mdcTmpl::HighLightLine(bool bUseStartPos) { m_colouring->HighLightLine(bUse
 
 // ---- Editing operations ----
 
+// The buffer is told of a command's edit after the caret's line is
+// recoloured: what the box changes from then on is the edit.
 void mdcTmpl::CutText() {
     HideSF();   // an edit elsewhere ends the typing of a smart field
     {
         const HoldEdits hold(*this);
-        m_undo->CutText();
         m_colouring->MarkEdit();
         m_colouring->HighLightLine(false);
+        m_undo->CutText();
     }
     EditMenuStatus();
 }
@@ -598,9 +572,9 @@ void mdcTmpl::PasteText() {
     HideSF();   // an edit elsewhere ends the typing of a smart field
     {
         const HoldEdits hold(*this);
-        m_undo->PasteText(ClipboardText());
         m_colouring->MarkEdit();
         m_colouring->HighLightLine(false);
+        m_undo->PasteText();
     }
     EditMenuStatus();
 }
@@ -608,7 +582,8 @@ void mdcTmpl::PasteText() {
 void mdcTmpl::ReplaceText(const QString& sNewText) {
     HideSF();   // an edit elsewhere ends the typing of a smart field
     const HoldEdits hold(*this);
-    m_undo->ReplaceText(sNewText);
+    const clsUndo::Edit edit(*m_undo);
+    m_undo->ReplaceText();
     m_colouring->MarkEdit();
     m_box->setSelText(sNewText);
     m_colouring->HighLightLine(false);
@@ -685,6 +660,8 @@ void mdcTmpl::CutSelection(bool toClipboard) {
     // style, and the clipboard's rich form keeps the smart fields' colours.
     if (toClipboard)
         CopySelection();
+    // Names the cut joins are capitalised by the recolouring: part of the cut.
+    const clsUndo::Edit edit(*m_undo);
     CutText();
     m_box->setSelText(QString());
     ColorCode(0, m_box->TextLength());
@@ -705,6 +682,7 @@ void mdcTmpl::PasteClipboard() {
     // An empty clipboard pastes nothing, rather than taking the selection away.
     if (ClipboardText().isEmpty())
         return;
+    const clsUndo::Edit edit(*m_undo);
     PasteText();
     ColorCodePaste();
 }
@@ -779,6 +757,8 @@ void mdcTmpl::SubSFText() {
             return;
         {
             const clsLockWindow lock(txtTmpl);
+            const clsUndo::Edit edit(*m_undo);
+            m_undo->SmartField();
             const SFStyles s = Styles();
             m_box->setSelStart(m_sfStartPos);
             m_box->setSelLength(caret - m_sfStartPos);
@@ -789,7 +769,6 @@ void mdcTmpl::SubSFText() {
             m_box->setSelStart(m_sfStartPos + static_cast<qint32>(name.size()));
             General::SetSelFont(*m_box, s.NormalColor, s.NormalFont);
         }
-        m_undo->SmartField(name);
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_SubSFText"));
     }
@@ -868,9 +847,8 @@ bool mdcTmpl::RouteStandardKey(QKeyEvent* e) {
     } else if (e->matches(QKeySequence::Redo) ||
                (e->key() == Qt::Key_Y && e->modifiers() == Qt::ControlModifier)) {
         Redo();
-    } else if (e->matches(QKeySequence::DeleteEndOfLine) || e->matches(QKeySequence::DeleteCompleteLine) ||
-               e->matches(QKeySequence::DeleteStartOfWord) || e->matches(QKeySequence::DeleteEndOfWord)) {
-        // Word and line deletions the buffer cannot record.
+    } else if (e->matches(QKeySequence::DeleteEndOfLine) || e->matches(QKeySequence::DeleteCompleteLine)) {
+        // Line deletions are no keys of this box.
     } else {
         return false;
     }
@@ -896,6 +874,8 @@ bool mdcTmpl::txtTmpl_KeyDown(QKeyEvent* e) {
         if (PopUpVisible()) {
             if (ListKeyDown(key))
                 return true;
+            if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+                m_undo->UnseenDeletion();
             // Enter closed the list and now leaves the line: what was typed
             // while the list was open is recoloured as any edited line is.
             if (!PopUpVisible() && LineMarkForKeyDown(key) == eLineMark::CaretLine)
@@ -910,7 +890,8 @@ bool mdcTmpl::txtTmpl_KeyDown(QKeyEvent* e) {
                 !shift.testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) {
                 // The indent replaces the selection: recorded so that Undo takes it back.
                 const HoldEdits hold(*this);
-                m_undo->ReplaceText(General::MultiTabText(m_box->SelText(), shift.testFlag(Qt::ShiftModifier)));
+                const clsUndo::Edit edit(*m_undo);
+                m_undo->ReplaceText();
                 General::MultiTab(*m_box, shift);
                 ColorCode(m_box->SelStart(), m_box->SelStart() + m_box->SelLength());
                 return true;
@@ -925,25 +906,20 @@ bool mdcTmpl::txtTmpl_KeyDown(QKeyEvent* e) {
 }
 
 void mdcTmpl::txtTmpl_KeyPress(char32_t keyAscii) {
-    if (keyAscii == 0)
-        return;
-    const qint32 at = m_box->SelStart();
-    m_undo->KeyPress(keyAscii);
-    AfterTyped(keyAscii, at);
+    if (keyAscii != 0)
+        TypeText(QString::fromUcs4(&keyAscii, 1), m_box->SelStart());
 }
 
-void mdcTmpl::TypeText(const QString& text) {
+void mdcTmpl::TypeText(const QString& text, qint32 at) {
     const QList<uint> chars = text.toUcs4();
-    if (chars.size() == 1) {
-        txtTmpl_KeyPress(chars.front());
-        return;
-    }
-    if (chars.isEmpty())
-        return;
-    // Several characters at once (an input method's commit): recorded as if
-    // typed one after the other, each at the place it goes to.
-    qint32 at = m_box->SelStart();
-    m_undo->KeyPressText(text);
+    if (chars.size() == 1)
+        m_undo->KeyPress(chars.front());
+    else if (!chars.isEmpty())
+        m_undo->KeyPressText();
+    AfterTypedText(chars, at);
+}
+
+void mdcTmpl::AfterTypedText(const QList<uint>& chars, qint32 at) {
     for (const uint c : chars) {
         AfterTyped(c, at);
         at += c == 13 || c == 10 ? 2 : (c > 0xFFFF ? 2 : 1);
@@ -1002,23 +978,28 @@ void mdcTmpl::txtTmpl_MouseUp(Qt::MouseButton button) {
 }
 
 // An input method's event (a dead-key composition, a commit of several
-// characters): the box puts the commit in place of its replacement range, else
-// of the selection, and a composition that starts over a selection removes it.
+// characters): the box removes the selection, then puts the commit in place
+// of the replacement range, which lies from the caret's place on; a
+// composition that starts over a selection removes it.
 void mdcTmpl::txtTmpl_InputMethod(QInputMethodEvent* e) {
     const QString commit = e->commitString();
     const bool composing = !e->preeditString().isEmpty() &&
                            e->preeditString() != txtTmpl->textCursor().block().layout()->preeditAreaText();
-    if (e->replacementLength() > 0 && m_box->SelLength() == 0) {
-        // The range the commit replaces becomes the selection, as the box takes it.
-        const qint32 from = qMax(m_box->SelStart() + static_cast<qint32>(e->replacementStart()), 0);
-        m_box->setSelStart(from);
-        m_box->setSelLength(static_cast<qint32>(e->replacementLength()));
-    }
     if (!commit.isEmpty()) {
-        TypeText(commit);
-    } else if (m_box->SelLength() > 0 && (composing || e->replacementLength() > 0)) {
+        // Whatever the commit holds goes in, as if typed one after the other.
+        m_undo->KeyPressText();
+        AfterTypedText(commit.toUcs4(), qMax(m_box->SelStart() + static_cast<qint32>(e->replacementStart()), 0));
+    } else if ((composing && m_box->SelLength() > 0) || e->replacementLength() > 0) {
         CutText();
     }
+}
+
+// The box takes the event here, as it would once this filter let it pass, so
+// that what it changes falls inside the edit the caller opened. A key it
+// ignores still goes on to the box's parents.
+bool mdcTmpl::BoxActsOn(QEvent* event) {
+    static_cast<QObject*>(txtTmpl)->event(event);
+    return true;
 }
 
 bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
@@ -1046,6 +1027,7 @@ bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             auto* e = static_cast<QKeyEvent*>(event);
             m_colouring->UserBusy();
+            const clsUndo::Edit edit(*m_undo);
             if (txtTmpl_KeyDown(e))
                 return true;
             if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
@@ -1057,13 +1039,15 @@ bool mdcTmpl::eventFilter(QObject* watched, QEvent* event) {
                 txtTmpl->ensureCursorVisible();
                 return true;
             }
-            TypeText(TypedText(e));
-            return false;
+            TypeText(TypedText(e), m_box->SelStart());
+            return BoxActsOn(e);
         }
-        case QEvent::InputMethod:
+        case QEvent::InputMethod: {
             m_colouring->UserBusy();
+            const clsUndo::Edit edit(*m_undo);
             txtTmpl_InputMethod(static_cast<QInputMethodEvent*>(event));
-            return false;
+            return BoxActsOn(event);
+        }
         case QEvent::KeyRelease:
             txtTmpl_KeyUp(static_cast<QKeyEvent*>(event));
             return false;

@@ -11,7 +11,8 @@
 // Every key, mouse and clipboard path of the QTextEdit that would change the
 // text past the undo buffer (Ctrl+V/X/Z/Y, Ctrl+K, Shift+Enter, middle-click
 // paste, text drags, its own context menu) is routed through the window's own
-// operations or stopped.
+// operations or stopped. The box acts on each key and input-method event
+// inside an edit of the undo buffer, which records what the box changed.
 
 #include "DocumentWindow.h"
 #include "SmartFieldColouring.h"
@@ -139,7 +140,9 @@ private:
     // The text box's key handlers; true when the event goes no further.
     bool txtTmpl_KeyDown(QKeyEvent* event);
     void txtTmpl_KeyPress(char32_t keyAscii);
-    void TypeText(const QString& text);
+    // Text the box takes as typed, its first character going to `at`.
+    void TypeText(const QString& text, qint32 at);
+    void AfterTypedText(const QList<uint>& chars, qint32 at);
     void AfterTyped(char32_t keyAscii, qint32 at);
     void txtTmpl_InputMethod(QInputMethodEvent* event);
     void txtTmpl_KeyUp(QKeyEvent* event);
@@ -147,7 +150,7 @@ private:
     bool RouteStandardKey(QKeyEvent* event);
     SFStyles Styles() const;
     bool Minimised() const;
-    void TextChanged(int position, int removed, int added);
+    bool BoxActsOn(QEvent* event);
     // Several changes to the text in one go (in order, none overlapping, at
     // their places in the text before any of them), the names on their lines
     // in capitals already, and their lines recoloured; `after`, when given,
@@ -167,7 +170,6 @@ private:
     QString m_windowName;
     QString m_sfTyped;
     qint32 m_sfStartPos = 0;
-    QString m_lastText;             // the text as of the last change, to tell text changes from format changes
     qint32 m_unloadMode = 0;        // 0: the user's close box; 1: the program
     bool m_unloaded = false;
 };

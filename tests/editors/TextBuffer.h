@@ -1,6 +1,6 @@
 #pragma once
 // A box without a window: text and selection in memory. Like the rich text
-// box it keeps every line break as CR LF.
+// box it keeps every line break as CR LF and tells of each change.
 
 #include "TextRanges.h"
 #include "clsTextBox.h"
@@ -11,8 +11,10 @@ public:
 
     QString Text() const override { return m_text; }
     void setText(const QString& text) override {
+        const QString before = m_text;
         m_text = TextRanges::NormaliseBreaks(text);
         m_start = m_length = 0;
+        ReportChange(0, before, m_text);
     }
     qint32 SelStart() const override { return m_start; }
     void setSelStart(qint32 pos) override {
@@ -24,9 +26,12 @@ public:
     QString SelText() const override { return m_text.mid(m_start, m_length); }
     void setSelText(const QString& text) override {
         const QString t = TextRanges::NormaliseBreaks(text);
+        const QString removed = SelText();
+        const qint32 at = m_start;
         m_text.replace(m_start, m_length, t);
         m_start += static_cast<qint32>(t.size());
         m_length = 0;
+        ReportChange(at, removed, t);
     }
 
 private:

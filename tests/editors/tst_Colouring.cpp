@@ -272,8 +272,11 @@ TEST_F(Colouring, UndoRecoloursWhatItPutsBack) {
     colouring.ColorCode(0, box->TextLength());
     box->setSelStart(2);
     box->setSelLength(10);
-    undo.CutText();
-    box->setSelText("");
+    {
+        const clsUndo::Edit edit(undo);
+        undo.CutText();
+        box->setSelText("");
+    }
     undo.Undo();
     EXPECT_EQ(box->Text(), "x %FLD_NAME% y");
     EXPECT_EQ(box->SelStart(), 12);

@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QInputMethodEvent>
@@ -41,7 +43,7 @@ const QString kRecordClass =
     "// %TABLE_NAME%%COMPRESS_NAME%Row: one row of the table %TABLE_NAME%%BRACKET%, each column a QVariant.\r\n"
     "#pragma once\r\n\r\n#include <QSqlRecord>\r\n#include <QString>\r\n#include <QVariant>\r\n";
 
-// One key as X11 delivers it, or an input method's event.
+// One key as X11 delivers it, or an input method's event, or a command.
 struct Stroke {
     Qt::Key key = Qt::Key_unknown;
     QString text;
@@ -49,6 +51,8 @@ struct Stroke {
     QString commit;    // an input method's commit (key unknown)
     QString preedit;   // an input method's composition
     bool releaseOnly = false;   // the press went to the input method
+    const char* command = nullptr;   // a command of the dispatcher instead
+    int replaceFrom = 0, replaceLength = 0;   // what the commit replaces, from the caret
 };
 Stroke K(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     return {key, text, mods, {}, {}};
@@ -58,6 +62,14 @@ Stroke Compose(const QString& preedit) { return {Qt::Key_unknown, {}, {}, {}, pr
 // A dead key under X11's compose input method: the method takes its press and
 // starts composing; only the release reaches the program.
 Stroke DeadKey(Qt::Key key) { return {key, {}, {}, {}, {}, true}; }
+
+// A key whose keysym is a character beyond Latin-1: X11 gives its code as the key.
+Stroke Char(char32_t c) { return K(Qt::Key(c), QString::fromUcs4(&c, 1)); }
+Stroke Cmd(const char* id) { return {Qt::Key_unknown, {}, {}, {}, {}, false, id}; }
+// A commit that replaces characters around the caret (an input method that reads the surrounding text).
+Stroke Replace(const QString& commit, int from, int length) {
+    return {Qt::Key_unknown, {}, {}, commit, {}, false, nullptr, from, length};
+}
 
 const Stroke kDelete = K(Qt::Key_Delete, "\x7f");
 const Stroke kBackspace = K(Qt::Key_Backspace, "\b");
@@ -101,6 +113,10 @@ protected:
     }
     // Through the main window's platform window, as the X server's key events come.
     void Send(const Stroke& s) {
+        if (s.command) {
+            Command(s.command);
+            return;
+        }
         if (s.releaseOnly) {
             QTest::sendKeyEvent(QTest::Release, app.MainForm->windowHandle(), s.key, s.text, s.mods);
             return;
@@ -113,7 +129,7 @@ protected:
         ASSERT_NE(focus, nullptr);
         QInputMethodEvent e(s.preedit, {});
         if (!s.commit.isNull())
-            e.setCommitString(s.commit);
+            e.setCommitString(s.commit, s.replaceFrom, s.replaceLength);
         QApplication::sendEvent(focus, &e);
     }
     void Send(const std::vector<Stroke>& strokes) {
@@ -135,6 +151,23 @@ protected:
         return {start, Text(w)};
     }
 
+    // Ctrl+S, and the TEXT line of the file it wrote, as its bytes.
+    QByteArray SaveAndRead() {
+        Send(K(Qt::Key_S, "\x13", Qt::ControlModifier));
+        QFile f(tmpl->FileName());
+        if (!f.open(QIODevice::ReadOnly))
+            return "(no file)";
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("TEXT="))
+                return line.mid(5);
+        return "(no TEXT line)";
+    }
+    // A text as the TEXT line holds it.
+    static QByteArray Stored(QString text) {
+        text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n").replace("\t", "\\t");
+        return text.toUtf8();
+    }
+
     TempSurroundings env;
     ScriptedMsgBox box;
     clsApp app;
@@ -143,6 +176,86 @@ protected:
 };
 
 } // namespace
+
+// Text beyond plain ASCII, edited with keys as X11 sends them in a template
+// read from its file: every edit, its Undo (Ctrl+Z) and its Redo (Ctrl+Y)
+// change exactly what the box removed or put in, whole surrogate pairs and
+// combining sequences, in the box and in the file Ctrl+S writes.
+TEST_F(RealKeys, EditsOfTextBeyondAsciiAreUndoneRedoneAndSavedExactly) {
+    const QString E = QString::fromUcs4(U"\U0001F600");      // an emoji: a surrogate pair
+    const QString thumb = QString::fromUcs4(U"\U0001F44D");  // with a skin tone after it, one grapheme
+    const QString tone = QString::fromUcs4(U"\U0001F3FD");
+    const QString yoshi = QString::fromUcs4(U"\U00020BB7");  // a CJK ideograph beyond the BMP
+    const QString shalom = QString::fromUcs4(U"\u05e9\u05c1\u05b8\u05dc\u05d5\u05b9\u05dd");   // pointed Hebrew
+    const Stroke ctrlBackspace = K(Qt::Key_Backspace, "\b", Qt::ControlModifier);
+    const Stroke ctrlDelete = K(Qt::Key_Delete, "\x7f", Qt::ControlModifier);
+    struct Row {
+        const char* name;
+        QString text;             // the template as its file holds it
+        qint32 selStart, selLength;
+        std::vector<Stroke> strokes;
+        QString edited;           // what the strokes leave
+        QString undoneOnce;       // what one Ctrl+Z leaves
+        QString clip = {};        // on the clipboard first
+    } rows[] = {
+        {"an emoji typed, then Home, Right and Delete", "", 0, 0,
+         {K(Qt::Key_B, "b"), Char(U'\U0001F600'), K(Qt::Key_C, "c"), K(Qt::Key_Home), K(Qt::Key_Right), kDelete},
+         "bc", "b" + E + "c"},
+        {"Backspace after a typed emoji", "", 0, 0, {K(Qt::Key_A, "a"), Char(U'\U0001F600'), kBackspace}, "a",
+         "a" + E},
+        {"Backspace over a thumb before its skin tone", E + thumb + tone, 4, 0, {kBackspace}, E + tone, E + thumb + tone},
+        {"Delete of a thumb with its skin tone", "x" + thumb + tone + "y", 1, 0, {kDelete}, "xy",
+         "x" + thumb + tone + "y"},
+        {"Backspace after a thumb with its skin tone", "x" + thumb + tone + "y", 5, 0, {kBackspace},
+         "x" + thumb + "y", "x" + thumb + tone + "y"},
+        {"Delete of a decomposed e-acute", "cafe\u0301!", 3, 0, {kDelete}, "caf!", "cafe\u0301!"},
+        {"Backspace after a decomposed e-acute", "cafe\u0301!", 5, 0, {kBackspace}, "cafe!", "cafe\u0301!"},
+        {"the Delete command on an emoji", "a" + E + "b", 1, 0, {Cmd("ID_Delete")}, "ab", "a" + E + "b"},
+        {"CJK: Delete and Backspace", QString::fromUcs4(U"\u6f22") + yoshi + "\u304b", 1, 0, {kDelete, kBackspace},
+         "\u304b", QString::fromUcs4(U"\u6f22\u304b")},
+        // Delete takes a letter with its points, Backspace one code point.
+        {"pointed Hebrew: Delete and Backspace", shalom + " x", 4, 0, {kDelete, kBackspace},
+         shalom.left(3) + shalom.mid(6) + " x", shalom.left(4) + shalom.mid(6) + " x"},
+        {"a letter typed over emoji", "a" + E + E + "b", 1, 4, {K(Qt::Key_X, "x")}, "axb", "a" + E + E + "b"},
+        {"an emoji typed over a selection", "abc", 0, 2, {Char(U'\U0001F600')}, E + "c", "abc"},
+        {"an input method's commit in place of the letter before the caret", "a" + E + "bc", 4, 0,
+         {Replace("X", -1, 1)}, "a" + E + "Xc", "a" + E + "bc"},
+        {"Ctrl+Backspace deletes a word", "alpha be\u0301ta", 11, 0, {ctrlBackspace}, "alpha ", "alpha be\u0301ta"},
+        {"Ctrl+Delete deletes a word", thumb + tone + " be\u0301ta", 0, 0, {ctrlDelete}, "be\u0301ta",
+         thumb + tone + " be\u0301ta"},
+        {"a paste over a selection", "a" + thumb + tone + "b", 1, 4, {K(Qt::Key_V, "\x16", Qt::ControlModifier)},
+         "ax" + E + "\r\nyb", "a" + thumb + tone + "b", "x" + E + "\ny"},
+        // The recolouring puts the name the paste completes in capitals: Undo
+        // gives back what was typed before it as it was typed.
+        {"a paste that completes a smart field", "%da", 3, 0, {K(Qt::Key_V, "\x16", Qt::ControlModifier)},
+         "%DATE%", "%da", "te%"},
+    };
+    const QString file = QDir(env.DataFolder()).filePath("Qt Record Class.qmt");
+    QDir().mkpath(env.DataFolder());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        tmpl->setFileName(file);
+        mdcTmpl* w = Open(r.text);
+        if (!r.clip.isEmpty())
+            QGuiApplication::clipboard()->setText(r.clip);
+        Select(w, r.selStart, r.selLength);
+        Send(r.strokes);
+        EXPECT_EQ(Text(w), r.edited);
+        Send(K(Qt::Key_Z, "\x1a", Qt::ControlModifier));
+        EXPECT_EQ(Text(w), r.undoneOnce);
+        EXPECT_EQ(SaveAndRead(), Stored(r.undoneOnce));
+        for (int i = 0; i < 20 && w->UndoBuffer().CanUndo(); ++i)
+            Send(K(Qt::Key_Z, "\x1a", Qt::ControlModifier));
+        EXPECT_EQ(Text(w), r.text);
+        for (int i = 0; i < 20 && w->UndoBuffer().CanRedo(); ++i)
+            Send(K(Qt::Key_Y, "\x19", Qt::ControlModifier));
+        EXPECT_EQ(Text(w), r.edited);
+        EXPECT_EQ(SaveAndRead(), Stored(r.edited));
+        w->setDirty(false);
+        w->Unload();
+        QApplication::processEvents();
+    }
+}
 
 TEST_F(RealKeys, EveryKeyAsX11SendsItIsUndoneAndRedoneExactly) {
     const QString base = "abc.\r\nxyz";

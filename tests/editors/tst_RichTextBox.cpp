@@ -7,9 +7,12 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTest>
 #include <QTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 class RichTextBox : public ::testing::Test {
@@ -108,6 +111,67 @@ TEST_F(RichTextBox, ReplacingTheSelection) {
     box->setSelStart(0);
     box->setSelText("");
     EXPECT_EQ(box->Text(), "aX\r\nY\r\nZd");
+}
+
+// The box tells of each change of its text in its own positions, with what
+// went and what came, however the document was changed; formats alone are
+// no change.
+TEST_F(RichTextBox, EachChangeOfTheTextIsToldWithWhatWentAndWhatCame) {
+    box->setText("ab\r\ncd");
+    struct Told {
+        qint32 start;
+        QString removed, inserted;
+        bool operator==(const Told&) const = default;
+    };
+    std::vector<Told> told;
+    QObject::connect(box, &clsTextBox::Changed, box, [&](qint32 start, const QString& removed, const QString& inserted) {
+        told.push_back({start, removed, inserted});
+    });
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<Told> expected;
+    };
+    const Case cases[] = {
+        {"typed at a line's start", [&] { QTest::keyClick(edit.get(), Qt::Key_X); }, {{4, "", "x"}}},
+        {"a line break taken", [&] {
+             QTextCursor c(edit->document());
+             c.setPosition(2);
+             c.deleteChar();
+         }, {{2, "\r\n", ""}}},
+        {"an emoji and a line break put in", [&] {
+             box->setSelStart(1);
+             box->setSelText(emoji + "\n");
+         }, {{1, "", emoji + "\r\n"}}},
+        {"formats alone", [&] {
+             QTextCursor c(edit->document());
+             c.select(QTextCursor::Document);
+             QTextCharFormat bold;
+             bold.setFontWeight(QFont::Bold);
+             c.mergeCharFormat(bold);
+         }, {}},
+        {"capitals among format changes, in one go", [&] {
+             const clsRichTextBox::Batch batch(*box);
+             QTextCursor c(edit->document());
+             c.select(QTextCursor::Document);
+             QTextCharFormat italic;
+             italic.setFontItalic(true);
+             c.mergeCharFormat(italic);
+             c.setPosition(5);   // the "x", behind one line break
+             c.setPosition(6, QTextCursor::KeepAnchor);
+             c.insertText("X");
+         }, {{6, "x", "X"}}},
+        {"a new text, put in after the old is cleared", [&] { box->setText("new"); },
+         {{0, "a" + emoji + "\r\nbXcd", ""}, {0, "", "new"}}},
+    };
+    box->setSelStart(4);
+    for (const auto& c : cases) {
+        told.clear();
+        c.change();
+        EXPECT_EQ(told, c.expected) << c.name;
+    }
+    EXPECT_EQ(box->Text(), "new");
 }
 
 TEST_F(RichTextBox, LineQueries) {

@@ -1,4 +1,4 @@
-// What Delete and Backspace take, and where lines start.
+// What Delete takes, where lines start, and what a replacement changed.
 #include "QtPrint.h"
 #include "TextRanges.h"
 
@@ -14,8 +14,15 @@ struct RangeCase {
 };
 } // namespace
 
-TEST(TextRanges, DeleteTakesTheNextCharacterOrTheWholeLineBreak) {
-    const RangeCase cases[] = {
+TEST(TextRanges, DeleteTakesTheNextCharacterAsSeenOrTheWholeLineBreak) {
+    struct Case {
+        QString text;
+        qint32 caret;
+        qint32 start, length;
+    };
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString thumbWithTone = QString::fromUcs4(U"\U0001F44D\U0001F3FD");
+    const Case cases[] = {
         {"ab", 0, 0, 1},
         {"a\r\nb", 1, 1, 2},     // before the CR: the pair
         {"a\r\nb", 2, 1, 2},     // between CR and LF: the pair
@@ -25,27 +32,39 @@ TEST(TextRanges, DeleteTakesTheNextCharacterOrTheWholeLineBreak) {
         {"ab", 2, 2, 0},         // end of the text: nothing
         {"", 0, 0, 0},
         {"ab", 9, 9, 0},
+        {"a" + emoji + "b", 1, 1, 2},                 // a surrogate pair whole
+        {emoji, 0, 0, 2},
+        {"x" + thumbWithTone + "y", 1, 1, 4},         // an emoji with its skin tone
+        {"cafe\u0301!", 3, 3, 2},                    // a letter with its combining accent
+        {"e" + QString(40, QChar(0x301)), 0, 0, 41},  // ... however many accents it has
     };
     for (const auto& c : cases) {
-        const Range r = TextRanges::DeleteRange(QString::fromLatin1(c.text), c.caret);
-        EXPECT_EQ(r.Start, c.start) << c.text << " @" << c.caret;
-        EXPECT_EQ(r.Length, c.length) << c.text << " @" << c.caret;
+        const Range r = TextRanges::DeleteRange(c.text, c.caret);
+        EXPECT_EQ(r.Start, c.start) << c.text.toStdString() << " @" << c.caret;
+        EXPECT_EQ(r.Length, c.length) << c.text.toStdString() << " @" << c.caret;
     }
 }
 
-TEST(TextRanges, BackspaceTakesThePreviousCharacterOrTheWholeLineBreak) {
-    const RangeCase cases[] = {
-        {"ab", 2, 1, 1},
-        {"a\r\nb", 3, 1, 2},
-        {"\r\n", 2, 0, 2},
-        {"a\nb", 2, 1, 1},
-        {"ab", 0, 0, 0},
-        {"ab", 1, 0, 1},
+// What a replacement changed: the ends the two texts share are left out,
+// never half of a surrogate pair.
+TEST(TextRanges, SharedEndsOfAReplacement) {
+    struct Case {
+        QString before, after;
+        qsizetype head, tail;
+    };
+    const Case cases[] = {
+        {"abc", "abc", 3, 0},
+        {"abc", "aXc", 1, 1},
+        {"", "xyz", 0, 0},
+        {"aaa", "aa", 2, 0},                            // never overlapping
+        {"%da", "%DATE%", 1, 0},
+        {QString::fromUcs4(U"x\U0001F600y"), QString::fromUcs4(U"x\U0001F601y"), 1, 1},   // same first halves
+        {QString::fromUcs4(U"x\U0001F600"), QString::fromUcs4(U"x\U0001F500\U0001F600"), 1, 2},
     };
     for (const auto& c : cases) {
-        const Range r = TextRanges::BackspaceRange(QString::fromLatin1(c.text), c.caret);
-        EXPECT_EQ(r.Start, c.start) << c.text << " @" << c.caret;
-        EXPECT_EQ(r.Length, c.length) << c.text << " @" << c.caret;
+        const TextRanges::SharedEnds s = TextRanges::Shared(c.before, c.after);
+        EXPECT_EQ(s.Head, c.head) << c.before.toStdString() << " -> " << c.after.toStdString();
+        EXPECT_EQ(s.Tail, c.tail) << c.before.toStdString() << " -> " << c.after.toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 // The undo buffer, driven as the template window drives it, over a box in
-// memory and over the rich text box alike.
+// memory and over the rich text box alike: each key or command is an edit in
+// which the buffer hears of the key first and the box then changes its text.
 #include "QtPrint.h"
 #include "TextBuffer.h"
 #include "TextRanges.h"
@@ -7,6 +8,7 @@
 #include "clsUndo.h"
 
 #include <QTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -14,23 +16,41 @@
 
 namespace {
 
-// Plays the window and the box: the buffer sees each key first, then the box
-// does what it does with it.
+// What a box's own Backspace removes: the code point before the caret, or
+// the CR LF pair that ends there.
+TextRanges::Range PreviousCharacter(const QString& text, qint32 caret) {
+    if (caret <= 0)
+        return {0, 0};
+    if (caret >= 2 && text.mid(caret - 2, 2) == "\r\n")
+        return {caret - 2, 2};
+    if (caret >= 2 && text.at(caret - 1).isLowSurrogate() && text.at(caret - 2).isHighSurrogate())
+        return {caret - 2, 2};
+    return {caret - 1, 1};
+}
+
+// Plays the window and the box: in each edit the buffer sees the key first,
+// then the box does what it does with it.
 class Editor {
 public:
+    using BoxAction = std::function<void(Editor&)>;
+
     explicit Editor(clsTextBox& b) : box(b) {
         undo.setTxtCtl(&box);
         undo.setColorCode([this](qint32 a, qint32 b) { coloured.emplace_back(a, b); });
     }
 
     void Type(const QString& s) {
-        for (const QChar c : s) {
-            undo.KeyPress(c.unicode());
-            box.setSelText(c == u'\r' ? QStringLiteral("\r\n") : QString(c));
+        for (const uint u : s.toUcs4()) {
+            const char32_t c = u;
+            const clsUndo::Edit edit(undo);
+            undo.KeyPress(c);
+            box.setSelText(c == U'\r' ? QStringLiteral("\r\n") : QString::fromUcs4(&c, 1));
         }
     }
-    // False when the buffer consumed the key.
-    bool Key(int key, Qt::KeyboardModifiers mods = {}) {
+    // False when the buffer consumed the key. The box does with it what
+    // `boxDoes` says, or what a text box does with the key.
+    bool Key(int key, Qt::KeyboardModifiers mods = {}, const BoxAction& boxDoes = {}) {
+        const clsUndo::Edit edit(undo);
         int code = key;
         undo.KeyDown(code, mods);
         if (code == 0)
@@ -38,8 +58,12 @@ public:
         if (key == Qt::Key_Backspace)
             undo.KeyPress(8);
         const qint32 caret = box.SelStart();
+        if (boxDoes) {
+            boxDoes(*this);
+            return true;
+        }
         switch (key) {
-        case Qt::Key_Backspace: Remove(TextRanges::BackspaceRange(box.Text(), caret)); break;
+        case Qt::Key_Backspace: Remove(PreviousCharacter(box.Text(), caret)); break;
         case Qt::Key_Delete: Remove(TextRanges::DeleteRange(box.Text(), caret)); break;
         case Qt::Key_Left: box.setSelStart(caret - 1); break;
         case Qt::Key_Right: box.setSelStart(caret + 1); break;
@@ -51,26 +75,44 @@ public:
     }
     // Backspace while the smart-field list is open: the buffer sees only the character.
     void BackspaceInList() {
+        const clsUndo::Edit edit(undo);
         undo.KeyPress(8);
-        Remove(TextRanges::BackspaceRange(box.Text(), box.SelStart()));
+        Remove(PreviousCharacter(box.Text(), box.SelStart()));
     }
     void Select(qint32 start, qint32 length) {
         box.setSelStart(start);
         box.setSelLength(length);
     }
+    // Replaces length characters at start, as the box does on its own.
+    void Change(qint32 start, qint32 length, const QString& text) {
+        Select(start, length);
+        box.setSelText(text);
+    }
     void Cut() {
+        const clsUndo::Edit edit(undo);
         undo.CutText();
         box.setSelText("");
     }
-    void Paste(const QString& clip) {
-        undo.PasteText(clip);
+    // A paste; `after`, when given, is what the window does next in the same
+    // step (its recolouring).
+    void Paste(const QString& clip, const BoxAction& after = {}) {
+        const clsUndo::Edit edit(undo);
+        undo.PasteText();
         box.setSelText(clip);
+        if (after)
+            after(*this);
+    }
+    void Replace(const QString& text) {
+        const clsUndo::Edit edit(undo);
+        undo.ReplaceText();
+        box.setSelText(text);
     }
     // The pop-up list's insertion: "%" and what followed it become the name.
     void InsertSmartField(qint32 percentAt, const QString& name) {
+        const clsUndo::Edit edit(undo);
+        undo.SmartField();
         Select(percentAt, box.SelStart() - percentAt);
         box.setSelText(name);
-        undo.SmartField(name);
     }
 
     clsTextBox& box;
@@ -274,13 +316,72 @@ TEST_P(Undo, DeleteRecordsWhatItRemoves) {
     EXPECT_FALSE(ed->undo.CanUndo());
 }
 
-TEST_P(Undo, CtrlDeleteAndCtrlBackspaceAreConsumed) {
-    ed->Type("ab cd");
-    EXPECT_FALSE(ed->Key(Qt::Key_Backspace, Qt::ControlModifier));
-    EXPECT_FALSE(ed->Key(Qt::Key_Delete, Qt::ControlModifier));
-    EXPECT_EQ(Text(), "ab cd");
+// What an entry holds is what the box changed, however much the key seemed
+// to ask for: a grapheme, a surrogate pair, a word.
+TEST_P(Undo, EachEntryHoldsWhatTheBoxChangedNotWhatTheKeySuggests) {
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString thumbWithTone = QString::fromUcs4(U"\U0001F44D\U0001F3FD");
+    struct Case {
+        const char* name;
+        QString text;
+        qint32 caret;
+        int key;
+        Qt::KeyboardModifiers mods;
+        Editor::BoxAction boxDoes;
+        QString after;
+    };
+    const Case cases[] = {
+        {"Delete of an emoji with its skin tone", "x" + thumbWithTone + "y", 1, Qt::Key_Delete, {},
+         [](Editor& e) { e.Change(1, 4, ""); }, "xy"},
+        {"Backspace of a surrogate pair", "a" + emoji, 3, Qt::Key_Backspace, {},
+         [](Editor& e) { e.Change(1, 2, ""); }, "a"},
+        {"Delete of a letter with its accent", "cafe\u0301!", 3, Qt::Key_Delete, {},
+         [](Editor& e) { e.Change(3, 2, ""); }, "caf!"},
+        {"Ctrl+Backspace of a word", "one tw" + emoji, 8, Qt::Key_Backspace, Qt::ControlModifier,
+         [](Editor& e) { e.Change(4, 4, ""); }, "one "},
+        {"Ctrl+Delete of a word", "one two", 0, Qt::Key_Delete, Qt::ControlModifier,
+         [](Editor& e) { e.Change(0, 4, ""); }, "two"},
+    };
+    for (const auto& c : cases) {
+        box->setText(c.text);
+        ed = std::make_unique<Editor>(*box);
+        ed->Select(c.caret, 0);
+        EXPECT_TRUE(ed->Key(c.key, c.mods, c.boxDoes)) << c.name;
+        EXPECT_EQ(Text(), c.after) << c.name;
+        ASSERT_TRUE(ed->undo.CanUndo()) << c.name;
+        ed->undo.Undo();
+        EXPECT_EQ(Text(), c.text) << c.name;
+        EXPECT_FALSE(ed->undo.CanUndo()) << c.name;
+        ed->undo.Redo();
+        EXPECT_EQ(Text(), c.after) << c.name;
+    }
+}
+
+// Outside an edit the box's changes are nobody's: the colouring's capitals
+// between edits, Undo and Redo themselves. Inside one, every change the edit
+// brings is part of it, also a change further on (the capitals of a name a
+// paste completes).
+TEST_P(Undo, AnEditIsWhatTheBoxChangedBetweenItsAnnouncementAndItsEnd) {
+    box->setText("%da x %fld%");
+    ed->Change(6, 5, "%FLD%");   // capitals while no edit is under way
+    EXPECT_FALSE(ed->undo.CanUndo());
+    ed->Select(3, 0);
+    ed->Paste("te%", [](Editor& e) {
+        e.Change(0, 6, "%DATE%");
+        e.Change(7, 1, "y");     // clear of the paste: joined through the text between
+    });
+    EXPECT_EQ(Text(), "%DATE% y %FLD%");
     ed->undo.Undo();
-    EXPECT_EQ(Text(), "ab ");
+    EXPECT_EQ(Text(), "%da x %FLD%");
+    EXPECT_FALSE(ed->undo.CanUndo());
+    ed->undo.Redo();
+    EXPECT_EQ(Text(), "%DATE% y %FLD%");
+    // Announced outside an edit, a key records nothing.
+    ed->Select(box->TextLength(), 0);
+    ed->undo.KeyPress(u'q');
+    box->setSelText("q");
+    ed->undo.Undo();
+    EXPECT_EQ(Text(), "%da x %FLD%q");
 }
 
 TEST_P(Undo, CutPasteAndReplaceAreOneEntryEach) {
@@ -291,8 +392,7 @@ TEST_P(Undo, CutPasteAndReplaceAreOneEntryEach) {
     ed->Select(0, 1);
     ed->Cut();
     ed->Select(0, 1);
-    ed->undo.ReplaceText("ZZ");
-    box->setSelText("ZZ");
+    ed->Replace("ZZ");
     EXPECT_EQ(Text(), "ZZ\r\nYd");
     ed->undo.Undo();
     EXPECT_EQ(Text(), "X\r\nYd");
@@ -403,6 +503,7 @@ TEST_P(Undo, UndoAndRedoRecolourTheRangeTheyChanged) {
 
 TEST(UndoWithoutBox, DoesNothing) {
     clsUndo undo;
+    const clsUndo::Edit edit(undo);
     int key = Qt::Key_Backspace;
     undo.KeyDown(key, {});
     undo.KeyPress(u'a');

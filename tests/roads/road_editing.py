@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Editing a template with real keys: typing, Delete, Backspace, an Alt+letter,
-a dead key and Backspace on a German keyboard, a paste, a block indent and
-Replace All, then Undo back to the empty template and Redo to the end. Each
-step is checked in the saved .qmt."""
+a dead key and Backspace on a German keyboard, an emoji deleted and the
+deletion undone, a paste, a block indent and Replace All, then Undo back to
+the empty template and Redo to the end. Each step is checked in the saved
+.qmt."""
 
 import os
 import re
@@ -14,8 +15,8 @@ UNDO_ALL = 60   # more Ctrl+Z (and Ctrl+Y) than any template here has steps
 PANE_WIDTH = 291   # the explorer's docked pane at its design width
 
 
-def saved_text(road, name, first_check="save_of_a_new_template"):
-    """The template's text as Ctrl+S writes it, escapes read back."""
+def saved_bytes(road, name, first_check="save_of_a_new_template"):
+    """The TEXT line of the template's file as Ctrl+S writes it, its bytes."""
     path = os.path.join(road.data, "Templates", name + ".qmt")
     before = os.path.getmtime(path) if os.path.exists(path) else None
     if before is None:
@@ -26,7 +27,12 @@ def saved_text(road, name, first_check="save_of_a_new_template"):
         road.wait_for(lambda: os.stat(path).st_mtime_ns != mark, "%s to be saved again" % name, 120)
         data = roadlib.read_bytes(path)
     m = re.search(rb"^TEXT=(.*)$", data, re.M)
-    value = m.group(1).decode() if m else ""
+    return m.group(1) if m else b""
+
+
+def saved_text(road, name, first_check="save_of_a_new_template"):
+    """The template's text as Ctrl+S writes it, escapes read back."""
+    value = saved_bytes(road, name, first_check).decode(errors="replace")
     return re.sub(r"\\(.)", lambda e: {"r": "\r", "n": "\n", "t": "\t", "0": "\0"}.get(e.group(1), e.group(1)),
                   value)
 
@@ -82,6 +88,30 @@ def main(road):
     text = saved_text(road, "Accents")
     road.check("backspace_after_a_dead_key_cancels_the_accent", text == "c\u00e9", repr(text))
     undo_redo(road, "Accents", "c\u00e9", "after_a_dead_key")
+
+    # An emoji is two UTF-16 units: Delete takes both, and Ctrl+Z puts both
+    # back, byte for byte in the file; so do Backspace and Ctrl+Z.
+    new_template(road, "Emoji")
+    emoji = "\U0001F600"
+    road.keyboard_with("U1F600")
+    road.type("b%sc" % emoji)
+    typed = saved_bytes(road, "Emoji", "first_save_of_the_emoji_template")
+    road.check("emoji_typed", typed == ("b%sc" % emoji).encode(), repr(typed))
+    road.key("Home", "Right", "Delete")
+    deleted = saved_bytes(road, "Emoji")
+    road.check("delete_takes_the_whole_emoji", deleted == b"bc", repr(deleted))
+    road.key("ctrl+z")
+    undone = saved_bytes(road, "Emoji")
+    road.check("undo_puts_the_deleted_emoji_back", undone == ("b%sc" % emoji).encode(), repr(undone))
+    road.key("End")
+    road.type("a%s" % emoji)
+    road.key("BackSpace", "ctrl+z")
+    undone = saved_bytes(road, "Emoji")
+    road.check("undo_puts_the_emoji_taken_by_backspace_back", undone == ("b%sca%s" % (emoji, emoji)).encode(),
+               repr(undone))
+    road.keyboard_layout("us")
+    # Redo to the end makes the Backspace undone last again.
+    undo_redo(road, "Emoji", "b%sca" % emoji, "after_emoji_edits")
 
     # Typing over lines, Backspace, a paste, a block indent and Replace All.
     new_template(road, "Editing")

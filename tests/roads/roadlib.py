@@ -483,6 +483,31 @@ class Road:
         # own, queued before the ping.
         self.wait_idle("the program to take the keyboard layout %s" % layout)
 
+    def keyboard_with(self, *keysyms):
+        """Gives the display's keyboard (the US layout) keys of its own for the
+        keysyms given ("U1F600" for an emoji): xdotool then types them as any
+        other key. Left to itself xdotool maps such a keysym to a spare key
+        only while it sends it, and the program, which reads the new keyboard
+        map after the key has gone, sees a key that types nothing.
+        keyboard_layout() takes the keys away again."""
+        folder = os.path.join(self.work, "xkb")
+        os.makedirs(os.path.join(folder, "symbols"), exist_ok=True)
+        with open(os.path.join(folder, "symbols", "road"), "w") as f:
+            f.write('partial alphanumeric_keys\nxkb_symbols "keys" {\n')
+            # Keycodes of keys no keyboard here has (evdev's 240s).
+            for i, keysym in enumerate(keysyms):
+                f.write("    key <I%d> { [ %s ] };\n" % (248 + i, keysym))
+            f.write("};\n")
+        keymap = self._x(["setxkbmap", "-layout", "us", "-print"])
+        keymap = re.sub(r'(xkb_symbols\s*\{\s*include\s*"[^"]*)"', r'\1+road(keys)"', keymap)
+        r = subprocess.run(["xkbcomp", "-w", "0", "-I" + folder, "-", self.display], input=keymap.encode(),
+                           env=self.xenv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30 * self.slow)
+        if r.returncode != 0:
+            raise RoadFailure("xkbcomp failed: %s" % r.stderr.decode(errors="replace").strip())
+        # The program hears of the new keyboard map through an X event of its
+        # own, queued before the ping.
+        self.wait_idle("the program to take the keys for %s" % " ".join(keysyms))
+
     def settle(self):
         """After a key that changes a dialog's page or focus: waits until the
         program has handled it and laid out what it changed."""
