@@ -1,0 +1,42 @@
+#include "clsSafeFileDevice.h"
+
+#include "Err.h"
+
+#include <cerrno>
+#include <cstring>
+
+clsSafeFileDevice::clsSafeFileDevice(const QString& path) : m_path(path), m_file(path) {
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+clsSafeFileDevice::~clsSafeFileDevice() = default;
+
+QString clsSafeFileDevice::ErrorText() const {
+    return clsSafeFile::CannotWrite(m_path, QString::fromLocal8Bit(std::strerror(m_error)));
+}
+
+void clsSafeFileDevice::Abandon() {
+    if (m_error == 0)
+        m_error = ECANCELED;
+}
+
+qint64 clsSafeFileDevice::readData(char*, qint64) { return -1; }
+
+qint64 clsSafeFileDevice::writeData(const char* data, qint64 size) {
+    // After a failure the rest would land at the wrong place, if at all.
+    if (m_error != 0)
+        return -1;
+    if (!m_file.TryWrite(data, qsizetype(size))) {
+        m_error = errno != 0 ? errno : EIO;
+        setErrorString(ErrorText());
+        return -1;
+    }
+    return size;
+}
+
+void clsSafeFileDevice::Commit() {
+    if (m_error != 0)
+        Raise(ErrNo::PathFileAccess, ErrorText());
+    QIODevice::close();
+    m_file.Commit();
+}
