@@ -333,22 +333,24 @@ struct Modals {
     QStringList qtBoxes;
 
     void Run(const std::function<void()>& run) {
-        bool acting = false;
-        QTimer look;
-        look.setInterval(10);
-        look.callOnTimeout([&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        // Two timers: one does not fire again while its own slot waits in a dialog.
+        QTimer boxes;
+        boxes.setInterval(10);
+        boxes.callOnTimeout([&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 qtBoxes << box->text();
                 if (QAbstractButton* yes = box->button(QMessageBox::Yes))
                     yes->click();
                 else
                     box->reject();
-                return;
             }
-            auto* dlg = qobject_cast<QPrintDialog*>(modal);
+        });
+        QTimer dialogs;
+        dialogs.setInterval(10);
+        dialogs.callOnTimeout([&] {
+            auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
             // Marked once seen: a dialog made later may stand where a gone one stood.
-            if (!dlg || acting || dlg->property("seen").toBool())
+            if (!dlg || dlg->property("seen").toBool())
                 return;
             dlg->setProperty("seen", true);
             ++printDialogs;
@@ -359,13 +361,12 @@ struct Modals {
             }
             const auto act = atPrint.front();
             atPrint.pop_front();
-            acting = true;
             act(*dlg);
-            acting = false;
             if (dlg->isVisible())
                 dlg->reject();
         });
-        look.start();
+        boxes.start();
+        dialogs.start();
         run();
     }
 };
