@@ -80,14 +80,28 @@ def print_to(road, template, path, overwrite=False, wait=True):
     road.wait_window(r"^Print Templates$")
     choose_in_setup(road, path)
     if overwrite:
-        road.wait_window(r"^Quillmaker$")
-        road.key("alt+y")
-        road.wait_gone(r"^Quillmaker$")
+        answer_yes(road)
     road.wait_gone(r"^Print Setup$")
     road.wait_window(r"^Print Templates$")
     road.key("Return")
     if wait:
         road.wait_gone(r"^Print Templates$")
+
+
+def answer_yes(road):
+    """Yes to the question whether to write over the file: the program's
+    ("Quillmaker"; a box of the print dialog's own, titled as it, where a
+    program asked there)."""
+    def question():
+        boxes = [w for w, name in road.windows() if name in ("Quillmaker", "Print Setup") and road.is_window(w)]
+        # The newest window: X gives a program's windows rising numbers.
+        return max(boxes, key=int) if len(boxes) >= 2 or road.find_window(r"^Quillmaker$") else None
+    box = road.wait_for(question, "the question whether to write over the file", 60)
+    road.activate(box)
+    road.wait_for(lambda: road.focus_in(box), "the keyboard's focus in the question", 60)
+    road.wait_idle("the question to be ready for keys")
+    road.key("alt+y")
+    road.wait_for(lambda: box not in [w for w, _ in road.windows()], "the question to close", 30)
 
 
 def choose_in_setup(road, path):
@@ -148,7 +162,8 @@ def run(road, small, mounted, program):
     # The long template to the same file: the disk fills, the program says
     # why, naming the file, and the earlier printout stays.
     print_to(road, "Long", p, overwrite=True)
-    said = road.dismiss_error(timeout=300)
+    road.wait_idle("the print to end")
+    said = road.dismiss_error() if road.find_window(r"^Quillmaker$") else "(nothing)"
     reason = "No space left on device" if mounted else "File too large"
     road.check("a_print_that_fills_the_disk_says_why",
                said.strip().endswith("PrintTmpls - 482-Printer error: The file %s cannot be written: %s" % (p, reason)), said)
