@@ -1,6 +1,7 @@
 #include "clsSafeFileDevice.h"
 
 #include "Err.h"
+#include "clsPulse.h"
 
 #include <cerrno>
 #include <cstring>
@@ -38,5 +39,6 @@ void clsSafeFileDevice::Commit() {
     if (m_error != 0)
         Raise(ErrNo::PathFileAccess, ErrorText());
     QIODevice::close();
-    m_file.Commit();
+    // Syncing a big file to disk takes its time: the window is served meanwhile.
+    clsPulse::RunAside([this] { m_file.Commit(); });
 }
