@@ -1,9 +1,10 @@
 #pragma once
 // A safe file (clsSafeFile) as a QIODevice, for writers that take a device
-// and say nothing of the writes that fail (Qt's PDF writer). Every write goes
-// to the temporary file at once and is checked; the first that fails is
-// kept, every later one fails at once, and Commit raises it: the file takes
-// its name only once every byte has landed, been synced and closed.
+// and say nothing of the writes that fail (Qt's PDF writer). The writes go to
+// the temporary file a buffer at a time (the writer writes a few bytes at a
+// time) and are checked; the first that fails is kept, every later one fails
+// at once, and Commit raises it: the file takes its name only once every byte
+// has landed, been synced and closed.
 //
 //     clsSafeFileDevice out(path);
 //     QPdfWriter pdf(&out);
@@ -20,7 +21,9 @@ public:
     explicit clsSafeFileDevice(const QString& path);
     ~clsSafeFileDevice() override;
 
-    // The system's error number of the first write that failed; 0 while every byte landed.
+    // The system's error number of the first write that failed; 0 while
+    // every byte written to the file so far landed (what the buffer holds
+    // is written when it fills, and at Commit).
     int Error() const { return m_error; }
     // "The file <path> cannot be written: <reason>" for that failure.
     QString ErrorText() const;
@@ -38,7 +41,11 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
+    // Writes out what the buffer holds; false once a write has failed.
+    bool Drain();
+
     QString m_path;
     clsSafeFile m_file;
+    QByteArray m_buffer;
     int m_error = 0;
 };

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <functional>
 #include <sys/stat.h>
 
 clsPrinter::clsPrinter(QWidget* parent)
