@@ -124,8 +124,6 @@ clsPulse::ClosableWork::ClosableWork() { ++s_closable; }
 
 clsPulse::ClosableWork::~ClosableWork() { --s_closable; }
 
-bool clsPulse::Closable() { return s_closable > 0; }
-
 void clsPulse::WorkBegins() {
     if (s_workInHand++ == 0)
         Restart();

@@ -47,9 +47,6 @@ public:
         ClosableWork(const ClosableWork&) = delete;
         ClosableWork& operator=(const ClosableWork&) = delete;
     };
-    // True while closable work runs.
-    static bool Closable();
-
 private:
     static int s_workInHand;
     static int s_closable;

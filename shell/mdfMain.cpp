@@ -1,7 +1,4 @@
 #include "mdfMain.h"
-
-#include "clsMousePointer.h"
-
 #include "Global.h"
 #include "SettingKeys.h"
 #include "clsApp.h"
@@ -21,6 +18,7 @@
 #include "clsDrawRect.h"
 #include "clsWindowMenu.h"
 #include "clsFocus.h"
+#include "clsMousePointer.h"
 
 #include <QCloseEvent>
 #include <QCursor>
