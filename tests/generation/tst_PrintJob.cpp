@@ -27,14 +27,6 @@
 #include <thread>
 #include <unistd.h>
 
-// Readable texts in failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '"' << l.join(u'|').toStdString() << '"';
-}
-
 namespace {
 
 QByteArray Bytes(const QString& path) {
