@@ -3,9 +3,11 @@
 #include "clsInterrupt.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QThread>
+#include <QWindow>
 
 #include <chrono>
 #include <exception>
@@ -22,6 +24,53 @@ QElapsedTimer& LastBeat() {
     static QElapsedTimer last;
     return last;
 }
+
+// What the user's hands send: dropped while closable work beats. A shortcut
+// is taken by the filter before it can fire. A modal window that comes up
+// meanwhile (a message) takes its input as ever.
+class DropInput : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (QGuiApplication::modalWindow() != m_modal)
+            return false;
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    const QWindow* m_modal = QGuiApplication::modalWindow();
+};
 
 // A window system, and this its thread.
 bool OnGuiThread() {
@@ -52,7 +101,15 @@ void clsPulse::Beat() {
                 last.start();   // the next beat counts from the end of this one
             }
         } over{last};
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (s_closable > 0) {
+            DropInput drop;
+            QCoreApplication* app = QCoreApplication::instance();
+            app->installEventFilter(&drop);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            app->removeEventFilter(&drop);
+        } else {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
     }
     // The events served may have asked for the close.
     clsInterrupt::Check();
@@ -61,6 +118,11 @@ void clsPulse::Beat() {
 void clsPulse::Restart() { LastBeat().invalidate(); }
 
 int clsPulse::s_workInHand = 0;
+int clsPulse::s_closable = 0;
+
+clsPulse::ClosableWork::ClosableWork() { ++s_closable; }
+
+clsPulse::ClosableWork::~ClosableWork() { --s_closable; }
 
 void clsPulse::WorkBegins() {
     if (s_workInHand++ == 0)

@@ -6,6 +6,10 @@
 // nothing the work walks is changed under it. What else must not run in the
 // middle of the work waits while the busy pointer is up (the work holds it).
 // A close asked for meanwhile ends the work at its next beat (clsInterrupt).
+// Work that a close of its window must end (a print) beats as closable work:
+// its beats serve the user's input too, and drop it instead of holding it,
+// so that the window system's close request reaches the windows, whose
+// handlers end the work as a close signal does.
 
 #include <functional>
 
@@ -33,6 +37,17 @@ public:
     // the work simply runs.
     static void RunAside(const std::function<void()>& work);
 
+    // While one lives, beats serve every event: the window system's close
+    // requests reach the windows, and the user's keys, clicks and drops are
+    // dropped on the way, so that no command starts in the middle of the work.
+    class ClosableWork {
+    public:
+        ClosableWork();
+        ~ClosableWork();
+        ClosableWork(const ClosableWork&) = delete;
+        ClosableWork& operator=(const ClosableWork&) = delete;
+    };
 private:
     static int s_workInHand;
+    static int s_closable;
 };

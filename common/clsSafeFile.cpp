@@ -1,6 +1,7 @@
 #include "clsSafeFile.h"
 
 #include "Err.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,14 +65,56 @@ bool clsSafeFile::FolderRefusesNewFiles(const QString& folder) {
 
 bool clsSafeFile::MayWrite(const QString& file) { return MayUse(file, W_OK); }
 
-clsSafeFile::clsSafeFile(const QString& path) : m_named(path), m_path(Resolved(path)) {
-    const QByteArray target = Native(m_path);
-    struct stat st {};
-    const bool exists = ::stat(target.constData(), &st) == 0;
+QString clsSafeFile::Target(const QString& path) { return Resolved(path); }
+
+namespace {
+// What stands in the way of replacing the file (through links) by a new one
+// beside it: the description to raise, empty when nothing does. `st` holds
+// what is there, `exists` whether anything is.
+QString Obstacle(const QString& path, const QString& target, struct stat& st, bool& exists) {
+    const auto cannot = [&](int error) {
+        return clsSafeFile::CannotWrite(path, QString::fromLocal8Bit(std::strerror(error)));
+    };
+    exists = ::stat(Native(target).constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return cannot(errno);   // a loop of links, a folder in the path that is a file
     if (exists && S_ISDIR(st.st_mode))
-        Fail(path, EISDIR);
-    if (exists && !MayUse(m_path, W_OK))
-        Fail(path, errno);
+        return cannot(EISDIR);
+    // A FIFO or a device is written by whoever reads it: a file in its
+    // place would take its name and leave its reader without a byte.
+    if (exists && !S_ISREG(st.st_mode))
+        return RegularFile::NotRegularMessage(path);
+    if (exists && !MayUse(target, W_OK))
+        return cannot(errno);
+    return {};
+}
+} // namespace
+
+QString clsSafeFile::Refusal(const QString& path) {
+    const QString target = Resolved(path);
+    struct stat st {};
+    bool exists = false;
+    QString why = Obstacle(path, target, st, exists);
+    if (!why.isEmpty())
+        return why;
+    // The new version is made beside it: its folder must be there and take it.
+    const QString folder = QFileInfo(target).absolutePath();
+    struct stat dir {};
+    if (::stat(Native(folder).constData(), &dir) != 0)
+        return CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(dir.st_mode))
+        return CannotWrite(path, QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    if (FolderRefusesNewFiles(folder))
+        return CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
+clsSafeFile::clsSafeFile(const QString& path) : m_named(path), m_path(Resolved(path)) {
+    struct stat st {};
+    bool exists = false;
+    const QString why = Obstacle(path, m_path, st, exists);
+    if (!why.isEmpty())
+        Raise(ErrNo::PathFileAccess, why);
     const QString folder = QFileInfo(m_path).absolutePath();
     const QString base = folder + u'/' + QFileInfo(m_path).fileName() + u'.';
     for (int tries = 0; !m_fd; ++tries) {
@@ -96,8 +139,16 @@ clsSafeFile::~clsSafeFile() {
 }
 
 void clsSafeFile::Write(const char* data, qsizetype size) {
-    if (!m_fd || !WriteAll(m_fd.get(), data, size))
-        Fail(m_named, !m_fd ? EBADF : errno);
+    if (!TryWrite(data, size))
+        Fail(m_named, errno);
+}
+
+bool clsSafeFile::TryWrite(const char* data, qsizetype size) {
+    if (!m_fd) {
+        errno = EBADF;
+        return false;
+    }
+    return WriteAll(m_fd.get(), data, size);
 }
 
 void clsSafeFile::Commit() {

@@ -4,7 +4,8 @@
 // only once every byte is written. A write that fails leaves the old file, or
 // none, and raises 75 with a description that names the file and the
 // system's reason ("No space left on device", "File too large", "Permission
-// denied"), read from the failing call itself.
+// denied"), read from the failing call itself. What is not a regular file (a
+// FIFO, a device, a folder) is never replaced: it is refused by name.
 //
 //     clsSafeFile f(path);
 //     f.Write(bytes);
@@ -18,8 +19,9 @@
 class clsSafeFile {
 public:
     // Makes the temporary file. A path that is a link replaces the file the
-    // link names. An existing file that may not be written is refused, as a
-    // file its owner made read-only.
+    // link names (made when the link dangles). An existing file that may not
+    // be written is refused, as a file its owner made read-only, and so is
+    // anything there that is not a regular file.
     explicit clsSafeFile(const QString& path);
     ~clsSafeFile();
     clsSafeFile(const clsSafeFile&) = delete;
@@ -30,6 +32,9 @@ public:
 
     void Write(const char* data, qsizetype size);
     void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
+    // As Write, for a writer that may not throw: false with errno set when a
+    // byte did not land.
+    bool TryWrite(const char* data, qsizetype size);
     void Commit();
 
     // The whole file at once.
@@ -41,6 +46,12 @@ public:
     static bool FolderRefusesNewFiles(const QString& folder);
     // True when the file may be written (errno says why not).
     static bool MayWrite(const QString& file);
+    // The file a path names, through any links.
+    static QString Target(const QString& path);
+    // Why a clsSafeFile of that path would be refused, as the description it
+    // would raise; empty when nothing there stands in the way. Looks only:
+    // no file is made or removed.
+    static QString Refusal(const QString& path);
 
     // Writes every byte to the descriptor, through short writes; false with
     // errno set when a write fails.

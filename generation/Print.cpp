@@ -261,22 +261,19 @@ void PrintCode(const Services& s, const CodeView& txtCode, const QString& captio
         bool selection = false;
         if (!AskPrinter(s, busy, QStringLiteral("Print ") + caption, txtCode.hasSelection(), selection))
             return;
-        // The view holds plain text in its font: the printout is made of that.
-        QTextDocument text;
-        text.setDefaultFont(txtCode.font());
-        text.setUndoRedoEnabled(false);
-        const auto copy = [&] {
-            if (selection) {
-                text.setPlainText(txtCode.selectedText());
-                QTextCursor all(&text);
-                all.select(QTextCursor::Document);
-                return PrintText::SelectionCopy(all);
-            }
-            text.setPlainText(txtCode.toPlainText());
-            return PrintText::HeadedCopy(text, {PrintText::DateTimeLine(QDateTime::currentDateTime()), caption,
-                                                QString(), QString()});
-        }();
-        InJob(s, nullptr, [&](clsPrintJob& job) { PrintText::PrintDocument(*copy, job); });
+        // The view's own text, shared rather than copied however long it is,
+        // printed in the view's font a line at a time.
+        const QString text = txtCode.toPlainText();
+        qsizetype from = 0, to = text.size();
+        QStringList header;
+        if (selection) {
+            from = txtCode.selectionStart();
+            to = txtCode.selectionEnd();
+        } else {
+            header = {PrintText::DateTimeLine(QDateTime::currentDateTime()), caption, QString(), QString()};
+        }
+        InJob(s, nullptr,
+              [&](clsPrintJob& job) { PrintText::PrintLines(text, from, to, txtCode.font(), header, job); });
     } catch (...) {
         LogError(QStringLiteral("PrintCode"));
     }

@@ -1,8 +1,8 @@
 #include "PrintText.h"
 
 #include "clsPrintJob.h"
+#include "clsPulse.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QLocale>
 #include <QPrinter>
 #include <QTextBlock>
@@ -11,7 +11,214 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
+#include <vector>
+
 namespace PrintText {
+
+namespace {
+
+// One paragraph to print: its characters and their formats.
+struct Paragraph {
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+};
+
+// A text read a paragraph at a time. A paragraph is found by where it
+// begins, a number of the source's own; the first begins at 0.
+class Source {
+public:
+    virtual ~Source() = default;
+    // The paragraph that begins at `at`, and where the next one begins;
+    // false past the last.
+    virtual bool Read(qint64 at, Paragraph& paragraph, qint64& next) = 0;
+};
+
+// A document's blocks, by their numbers.
+class DocumentSource : public Source {
+public:
+    explicit DocumentSource(const QTextDocument& doc) : m_doc(doc) {}
+    bool Read(qint64 at, Paragraph& paragraph, qint64& next) override {
+        // Mostly the block after the last one read.
+        m_block = at == m_at + 1 && m_block.isValid() ? m_block.next() : m_doc.findBlockByNumber(int(at));
+        m_at = at;
+        if (!m_block.isValid())
+            return false;
+        paragraph.text = m_block.text();
+        paragraph.formats = m_block.textFormats();
+        next = at + 1;
+        return true;
+    }
+
+private:
+    const QTextDocument& m_doc;
+    QTextBlock m_block;
+    qint64 m_at = -2;
+};
+
+// Lines of a plain text, after bold header lines: the header's lines are
+// found by their numbers, the text's by where they begin in the text.
+class LinesSource : public Source {
+public:
+    LinesSource(const QString& text, qsizetype from, qsizetype to, const QStringList& header)
+        : m_text(text), m_from(from), m_to(to), m_header(header) {
+        m_bold.setFontWeight(QFont::Bold);
+    }
+    bool Read(qint64 at, Paragraph& paragraph, qint64& next) override {
+        const qint64 headerLines = m_header.size();
+        if (at < headerLines) {
+            paragraph.text = m_header[at];
+            paragraph.formats = {{0, int(paragraph.text.size()), m_bold}};
+            next = at + 1;
+            return true;
+        }
+        const qsizetype start = m_from + (at - headerLines);
+        if (start > m_to)
+            return false;
+        qsizetype end = m_text.indexOf(u'\n', start);
+        if (end < 0 || end > m_to)
+            end = m_to;
+        paragraph.text = m_text.mid(start, end - start);
+        paragraph.formats.clear();
+        next = headerLines + (end + 1 - m_from);
+        return true;
+    }
+
+private:
+    const QString m_text;   // shared with the caller's, whatever becomes of it meanwhile
+    const qsizetype m_from, m_to;
+    const QStringList m_header;
+    QTextCharFormat m_bold;
+};
+
+QColor Grey(const QColor& colour) {
+    const int grey = qGray(colour.rgb());
+    return QColor(grey, grey, grey, colour.alpha());
+}
+
+// Cuts a source into pages as they are asked for, each page drawn by laying
+// out its paragraphs again from where it begins, so that what is kept is one
+// entry a page and the last paragraph laid out.
+class Paginator {
+public:
+    Paginator(Source& source, const QFont& font, QPrinter& printer)
+        : m_source(source), m_font(font, &printer), m_device(&printer),
+          m_page(printer.pageRect(QPrinter::DevicePixel).size()),
+          m_grey(printer.colorMode() == QPrinter::GrayScale) {
+        // Paper wraps every line, whatever the editor does on the screen: a
+        // line wider than the page goes on below, at a blank where there is one.
+        m_option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_option.setTabStopDistance(TabStopDistance(m_font, m_device));
+    }
+
+    // Draws page `page` (from 0, one whose beginning is known: the first, or
+    // one after a page drawn or counted before); without a painter only finds
+    // where it ends. True when another page follows.
+    bool Page(QPainter* painter, int page) {
+        if (painter)
+            painter->setClipRect(QRectF(QPointF(0, 0), m_page));
+        qint64 at = m_starts[size_t(page)].at;
+        int first = m_starts[size_t(page)].line;
+        qreal y = 0;
+        bool any = false;
+        for (;;) {
+            const Laid& laid = Lay(at);
+            if (!laid.layout) {
+                m_last = page;
+                return false;
+            }
+            const QTextLayout& lines = *laid.layout;
+            for (int n = first; n < lines.lineCount(); ++n) {
+                const QTextLine line = lines.lineAt(n);
+                // A line that does not fit below the others starts the next
+                // page (one taller than a page has a page to itself, cut at its foot).
+                if (any && y + line.height() > m_page.height()) {
+                    if (size_t(page) + 1 == m_starts.size())
+                        m_starts.push_back({at, n});
+                    return true;
+                }
+                if (painter)
+                    line.draw(painter, QPointF(0, y - line.y()));
+                y += line.height();
+                any = true;
+            }
+            at = laid.next;
+            first = 0;
+        }
+    }
+
+    // How many pages there are; lays out those not yet found.
+    int Count() {
+        while (m_last < 0)
+            Page(nullptr, int(m_starts.size()) - 1);
+        return m_last + 1;
+    }
+
+private:
+    struct Start {
+        qint64 at;   // the paragraph
+        int line;    // its first line on the page
+    };
+    struct Laid {
+        qint64 at = -1;
+        qint64 next = 0;
+        std::unique_ptr<QTextLayout> layout;   // none past the last paragraph
+    };
+
+    const Laid& Lay(qint64 at) {
+        if (m_laid.at == at)
+            return m_laid;
+        // Each paragraph is a step of the work: the window is served, and a
+        // close asked for ends the print here.
+        clsPulse::Beat();
+        m_laid.layout.reset();
+        m_laid.at = at;
+        Paragraph p;
+        if (!m_source.Read(at, p, m_laid.next))
+            return m_laid;
+        if (m_grey) {
+            for (QTextLayout::FormatRange& range : p.formats) {
+                if (range.format.hasProperty(QTextFormat::ForegroundBrush))
+                    range.format.setForeground(Grey(range.format.foreground().color()));
+                if (range.format.hasProperty(QTextFormat::BackgroundBrush))
+                    range.format.setBackground(Grey(range.format.background().color()));
+            }
+        }
+        auto layout = std::make_unique<QTextLayout>(p.text, m_font, m_device);
+        layout->setTextOption(m_option);
+        layout->setFormats(p.formats);
+        layout->beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(m_page.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            // A line of a million characters is many steps of its own.
+            clsPulse::Beat();
+        }
+        layout->endLayout();
+        m_laid.layout = std::move(layout);
+        return m_laid;
+    }
+
+    Source& m_source;
+    const QFont m_font;
+    QPaintDevice* const m_device;
+    const QSizeF m_page;
+    const bool m_grey;
+    QTextOption m_option;
+    std::vector<Start> m_starts{{0, 0}};
+    int m_last = -1;   // the last page, once found
+    Laid m_laid;
+};
+
+void Print(Source& source, const QFont& font, clsPrintJob& job) {
+    Paginator pages(source, font, job.Printer());
+    job.PrintPagesAsFound([&] { return pages.Count(); },
+                          [&](QPainter& painter, int page) { return pages.Page(&painter, page); });
+}
+
+} // namespace
 
 QString DateTimeLine(const QDateTime& when) {
     return QLocale::system().toString(when.date(), QLocale::ShortFormat) + u' ' +
@@ -41,55 +248,31 @@ std::unique_ptr<QTextDocument> SelectionCopy(const QTextCursor& selection) {
     return copy;
 }
 
-void PrintDocument(QTextDocument& doc, clsPrintJob& job) {
-    QPrinter& printer = job.Printer();
-    // Paper wraps every line, whatever the editor does on the screen: a line
-    // wider than the page goes on below, at a blank where there is one.
-    QTextOption option = doc.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    doc.setDefaultTextOption(option);
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (block.blockFormat().nonBreakableLines()) {
-            QTextBlockFormat wrapped;
-            wrapped.setNonBreakableLines(false);
-            QTextCursor(block).mergeBlockFormat(wrapped);
-        }
-    }
-    // Laid out in the printer's own resolution as one long page of the
-    // printable width, then cut into pages between lines, each line drawn on
-    // its page alone: drawn by blocks, a wrapped line at a page's foot came
-    // again at the next one's head.
-    QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    layout->setPaintDevice(&printer);
-    const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();
-    doc.setTextWidth(page.width());
-    struct Line {
-        QTextLine line;
-        QPointF block; // where its block stands
-    };
-    QList<qreal> tops{0};
-    QList<QList<Line>> pages{{}};
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* lines = block.layout();
-        const QPointF at = layout->blockBoundingRect(block).topLeft();
-        for (int n = 0; n < lines->lineCount(); ++n) {
-            const QTextLine line = lines->lineAt(n);
-            const qreal top = at.y() + line.y();
-            // A line that does not fit below the others starts the next page
-            // (one taller than a page has a page to itself, cut at its foot).
-            if (top + line.height() > tops.last() + page.height() && !pages.last().isEmpty()) {
-                tops << top;
-                pages << QList<Line>();
-            }
-            pages.last() << Line{line, at};
-        }
-    }
-    job.PrintPages(static_cast<int>(pages.size()), [&](QPainter& p, int i) {
-        p.setClipRect(QRectF(QPointF(0, 0), page));
-        p.translate(0, -tops[i]);
-        for (const Line& l : pages[i])
-            l.line.draw(&p, l.block);
-    });
+void PrintDocument(const QTextDocument& doc, clsPrintJob& job) {
+    DocumentSource source(doc);
+    Print(source, doc.defaultFont(), job);
+}
+
+void PrintLines(const QString& text, qsizetype from, qsizetype to, const QFont& font, const QStringList& header,
+                clsPrintJob& job) {
+    LinesSource source(text, from, to, header);
+    Print(source, font, job);
+}
+
+qreal TabStopDistance(const QFont& font, QPaintDevice* device) {
+    constexpr qreal kProbe = 1000;
+    constexpr qreal kStepTwips = 250;
+    QTextLayout probe(QStringLiteral("\t"), font, device);
+    QTextOption option;
+    option.setTabStopDistance(kProbe);
+    probe.setTextOption(option);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLineWidth(kProbe * 1000);
+    probe.endLayout();
+    const qreal scale = line.cursorToX(1) / kProbe;
+    const qreal step = kStepTwips / 1440.0 * device->logicalDpiX();
+    return scale > 0 ? step / scale : step;
 }
 
 } // namespace PrintText

@@ -1,22 +1,56 @@
 #include "clsPrintJob.h"
 
 #include "Err.h"
-#include "clsPulse.h"
+#include "clsSafeFileDevice.h"
 
+#include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 
 namespace {
-[[noreturn]] void RaisePrinterError(const QPrinter& printer) {
-    QString why = QStringLiteral("Printer error");
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        why += printer.outputFileName().isEmpty()
-                   ? QStringLiteral(": no printer is installed and no PDF file was chosen")
-                   : QStringLiteral(": cannot write the file \"%1\"").arg(printer.outputFileName());
-    } else if (!printer.printerName().isEmpty()) {
-        why += QStringLiteral(": \"%1\" does not take the document").arg(printer.printerName());
-    }
-    Raise(ErrNo::PrinterError, why);
+
+[[noreturn]] void RaisePrinterError(const QPrinter& printer, const QString& why = QString()) {
+    QString text = QStringLiteral("Printer error");
+    if (!why.isEmpty())
+        text += QStringLiteral(": ") + why;
+    else if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+        text += QStringLiteral(": no printer is installed and no PDF file was chosen");
+    else if (printer.outputFormat() == QPrinter::PdfFormat)
+        text += QStringLiteral(": cannot write the file \"%1\"").arg(printer.outputFileName());
+    else if (!printer.printerName().isEmpty())
+        text += QStringLiteral(": \"%1\" does not take the document").arg(printer.printerName());
+    Raise(ErrNo::PrinterError, text);
 }
+
+// The settings a print dialog leaves on a printer, copied to a printer of the
+// job's own; the printer's own options (a CUPS printer's) sit after the
+// custom base.
+constexpr QPrintEngine::PrintEnginePropertyKey kSettings[] = {
+    QPrintEngine::PPK_QPageLayout,    QPrintEngine::PPK_FullPage,       QPrintEngine::PPK_CopyCount,
+    QPrintEngine::PPK_CollateCopies,  QPrintEngine::PPK_PageOrder,      QPrintEngine::PPK_ColorMode,
+    QPrintEngine::PPK_Duplex,         QPrintEngine::PPK_PaperSource,    QPrintEngine::PPK_Resolution,
+    QPrintEngine::PPK_DocumentName,   QPrintEngine::PPK_Creator,        QPrintEngine::PPK_FontEmbedding,
+};
+constexpr int kPrinterOptions = 16;
+
+std::unique_ptr<QPrinter> JobPrinter(QPrinter& settings) {
+    auto job = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    job->setPrinterName(settings.printerName());
+    QPrintEngine* from = settings.printEngine();
+    QPrintEngine* to = job->printEngine();
+    const auto copy = [&](QPrintEngine::PrintEnginePropertyKey key) {
+        const QVariant value = from->property(key);
+        if (value.isValid())
+            to->setProperty(key, value);
+    };
+    for (const auto key : kSettings)
+        copy(key);
+    for (int i = 1; i <= kPrinterOptions; ++i)
+        copy(QPrintEngine::PrintEnginePropertyKey(QPrintEngine::PPK_CustomBase + i));
+    job->setPageRanges(settings.pageRanges());
+    return job;
+}
+
 } // namespace
 
 clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer) {}
@@ -24,50 +58,66 @@ clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer) {}
 clsPrintJob::~clsPrintJob() {
     if (!m_started || m_ended)
         return;
-    m_printer.abort();
+    // What the writer still has to say goes nowhere, at once.
+    if (m_file)
+        m_file->Abandon();
+    if (m_native)
+        m_native->abort();
     m_painter.end();
-    GiveBackFileName();
     // m_file goes with the job, and the unfinished file with it.
 }
 
-void clsPrintJob::GiveBackFileName() {
-    if (m_file)
-        m_printer.setOutputFileName(m_fileName);
-}
+void clsPrintJob::RaiseWriteError() const { RaisePrinterError(m_printer, m_file->ErrorText()); }
 
-void clsPrintJob::BeginPage() {
-    if (m_started) {
-        clsPulse::Beat();
-        if (!m_printer.newPage())
+void clsPrintJob::Start() {
+    if (m_printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString name = m_printer.outputFileName();
+        if (name.isEmpty())
             RaisePrinterError(m_printer);
-        return;
-    }
-    // Started without a file, the PDF printer stays active for good and
-    // refuses every later setting: ask it only for what it can do.
-    if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty())
-        RaisePrinterError(m_printer);
-    // Printed to a file (a PDF file, or a printer's print to file), the
-    // document goes to one beside it until it is whole.
-    if (!m_printer.outputFileName().isEmpty()) {
         try {
-            m_file = std::make_unique<clsSafeFile>(m_printer.outputFileName());
-        } catch (const Err&) {
-            RaisePrinterError(m_printer);
+            m_file = std::make_unique<clsSafeFileDevice>(name);
+        } catch (const Err& e) {
+            RaisePrinterError(m_printer, e.Description());
         }
-        m_fileName = m_printer.outputFileName();
-        m_printer.setOutputFileName(m_file->TempPath());
+        m_pdf = std::make_unique<QPdfWriter>(m_file.get());
+        m_pdf->setResolution(m_printer.resolution());
+        m_pdf->setPageLayout(m_printer.pageLayout());
+        m_pdf->setTitle(m_printer.docName());
+        m_pdf->setCreator(m_printer.creator());
+        m_pdf->setPdfVersion(m_printer.pdfVersion());
+        m_device = m_pdf.get();
+    } else {
+        m_native = JobPrinter(m_printer);
+        m_device = m_native.get();
     }
-    if (!m_painter.begin(&m_printer)) {
-        GiveBackFileName();
-        m_file.reset();
+    if (!m_painter.begin(m_device)) {
+        if (m_file && m_file->Error() != 0)
+            RaiseWriteError();
         RaisePrinterError(m_printer);
     }
     m_started = true;
 }
 
-void clsPrintJob::PrintPages(int pages, const std::function<void(QPainter&, int)>& drawPage) {
+void clsPrintJob::BeginPage() {
+    if (!m_started) {
+        Start();
+        return;
+    }
+    clsPulse::Beat();
+    // A disk that filled ends the document here, not pages later.
+    if (m_file && m_file->Error() != 0)
+        RaiseWriteError();
+    if (!m_device->newPage())
+        RaisePrinterError(m_printer);
+}
+
+int clsPrintJob::CopiesDrawn() const {
     // A printer that makes the copies itself collates them as it is set to.
-    const int copies = m_printer.supportsMultipleCopies() ? 1 : qMax(1, m_printer.copyCount());
+    return m_printer.supportsMultipleCopies() ? 1 : qMax(1, m_printer.copyCount());
+}
+
+void clsPrintJob::PrintPages(int pages, const std::function<void(QPainter&, int)>& drawPage) {
+    const int copies = CopiesDrawn();
     const bool collate = m_printer.collateCopies();
     const bool reverse = m_printer.pageOrder() == QPrinter::LastPageFirst;
     const auto print = [&](int page) {
@@ -82,16 +132,39 @@ void clsPrintJob::PrintPages(int pages, const std::function<void(QPainter&, int)
             print(collate ? inner : outer);
 }
 
+void clsPrintJob::PrintPagesAsFound(const std::function<int()>& countPages,
+                                    const std::function<bool(QPainter&, int)>& drawPage) {
+    const int copies = CopiesDrawn();
+    if (m_printer.pageOrder() == QPrinter::LastPageFirst || (copies > 1 && m_printer.collateCopies())) {
+        PrintPages(countPages(), [&](QPainter& p, int page) { drawPage(p, page); });
+        return;
+    }
+    // Page after page as they are found, each as often as there are copies.
+    bool more = true;
+    for (int page = 0; more; ++page) {
+        for (int copy = 0; copy < copies; ++copy) {
+            BeginPage();
+            m_painter.save();
+            more = drawPage(m_painter, page);
+            m_painter.restore();
+        }
+    }
+}
+
 void clsPrintJob::End() {
     if (!m_started || m_ended)
         return;
     m_ended = true;
     const bool ended = m_painter.end();
-    GiveBackFileName();
+    if (m_file && m_file->Error() != 0)
+        RaiseWriteError();   // m_file goes with the job, and the file with it
     if (!ended)
-        RaisePrinterError(m_printer);   // m_file goes with the job, and the file with it
+        RaisePrinterError(m_printer);
     if (m_file) {
-        m_file->Commit();
-        m_file.reset();
+        try {
+            m_file->Commit();
+        } catch (const Err& e) {
+            RaisePrinterError(m_printer, e.Description());
+        }
     }
 }

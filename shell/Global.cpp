@@ -297,6 +297,27 @@ private:
     bool m_done = false;
 };
 
+// A close after long work is on its way: a second request adds nothing.
+bool g_closeAfterWork = false;
+
+void WaitToClose(QPointer<mdfMain> frame) {
+    if (!frame) {
+        g_closeAfterWork = false;
+        clsInterrupt::Clear();
+        return;
+    }
+    // The work may end with a message of its own: the close waits for it too.
+    if (clsMousePointer::ActiveCount() > 0 || QApplication::activeModalWidget()) {
+        if (clsMousePointer::ActiveCount() > 0)
+            clsInterrupt::Ask();
+        QTimer::singleShot(10, frame, [frame] { WaitToClose(frame); });
+        return;
+    }
+    g_closeAfterWork = false;
+    clsInterrupt::Clear();
+    frame->close();
+}
+
 // Makes sure the frame's layout has placed the documents area.
 void LayOut(mdfMain* frame) {
     if (QLayout* l = frame->layout())
@@ -557,6 +578,14 @@ eStartUp SubMain() {
         DefaultPointers();
         return eStartUp::Failed;
     }
+}
+
+void CloseAfterWork(mdfMain* frame) {
+    clsInterrupt::Ask();
+    if (g_closeAfterWork)
+        return;
+    g_closeAfterWork = true;
+    QTimer::singleShot(10, frame, [frame = QPointer<mdfMain>(frame)] { WaitToClose(frame); });
 }
 
 void CloseUp() {

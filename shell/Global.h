@@ -8,6 +8,8 @@
 
 class clsSettings;
 
+class mdfMain;
+
 namespace Global {
 
 int TwipsToPixelsX(double twips);
@@ -36,5 +38,9 @@ void LoadSettings(clsSettings& settings);
 // Shut-down: saves the settings and layout, unloads the windows and releases
 // the shared objects. Every step runs, whatever an earlier one did.
 void CloseUp();
+// A close of the frame asked for by the window system while long work runs
+// (a print): the work ends after the step in hand, as for a close signal;
+// then the frame closes as closing its window does, with its questions.
+void CloseAfterWork(mdfMain* frame);
 
 } // namespace Global

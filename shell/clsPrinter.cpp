@@ -1,13 +1,21 @@
 #include "clsPrinter.h"
 
+#include "MsgBox.h"
+#include "clsSafeFile.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+
+#include <functional>
+#include <sys/stat.h>
 
 clsPrinter::clsPrinter(QWidget* parent)
     : m_parent(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
@@ -77,7 +85,44 @@ bool clsPrinter::HasDestination() const {
 }
 
 bool clsPrinter::ReadyWithoutAsking() const {
-    return HasDestination() && !PdfFileExists(*m_printer);
+    if (!HasDestination())
+        return false;
+    if (!PdfFileExists(*m_printer))
+        return true;
+    // Agreed to in a dialog, and still the file the user agreed to replace.
+    return m_overwrite && m_overwrite->path == m_printer->outputFileName() && StateOf(m_overwrite->path) == m_overwrite;
+}
+
+std::optional<clsPrinter::FileState> clsPrinter::StateOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileState{path, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+QString clsPrinter::OverwriteQuestion(const QString& path) {
+    return QStringLiteral("%1 already exists.\nDo you want to overwrite it?").arg(QDir::toNativeSeparators(path));
+}
+
+QString clsPrinter::RefusedFile(const QString& refusal) {
+    return refusal + QStringLiteral("\nPlease choose a different file name.");
+}
+
+bool clsPrinter::AcceptPdfFile(const QString& path) {
+    const QString refusal = clsSafeFile::Refusal(path);
+    if (!refusal.isEmpty()) {
+        MsgBox(RefusedFile(refusal), vbExclamation);
+        return false;
+    }
+    // Through a link, the file it names is the one written over; a link
+    // that names no file yet makes that file.
+    if (QFileInfo::exists(clsSafeFile::Target(path))) {
+        if (MsgBox(OverwriteQuestion(path), vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+            return false;
+        m_overwrite = StateOf(path);
+    }
+    return true;
 }
 
 bool clsPrinter::EnsureDestination(const QString& docName) {
@@ -129,6 +174,64 @@ public:
     }
 };
 
+// The system's print dialog, the PDF file chosen in it looked at by the
+// program as the dialog closes. Qt's own look makes the file and removes it
+// again to learn whether it may be written (through a link that names no
+// file, it makes the file the link names and removes the link) and would
+// replace a FIFO; it is kept off the file: the file's box is disabled while
+// Qt looks, which is how Qt tells that no file was chosen.
+class PrintDialog : public QPrintDialog {
+public:
+    PrintDialog(QPrinter& printer, QWidget* parent, std::function<bool(const QString&)> acceptFile)
+        : QPrintDialog(&printer, parent), m_acceptFile(std::move(acceptFile)),
+          m_file(findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        for (auto* box : findChildren<QDialogButtonBox*>()) {
+            if (box->window() != this)
+                continue;
+            // Emitted before the accepted() that Qt's look follows.
+            connect(box, &QDialogButtonBox::clicked, this, [this, box](QAbstractButton* button) {
+                if (box->buttonRole(button) == QDialogButtonBox::AcceptRole && m_file && m_file->isEnabled()) {
+                    m_hadFocus = m_file->hasFocus();
+                    m_file->setEnabled(false);
+                    m_kept = true;
+                }
+            });
+            // Connected after Qt's: its look is over.
+            connect(box, &QDialogButtonBox::accepted, this, [this] { GiveBack(); });
+        }
+    }
+
+    void accept() override {
+        const bool fileChosen = m_kept || (m_file && m_file->isEnabled());
+        GiveBack();
+        if (fileChosen && !m_acceptFile(ChosenPath()))
+            return;
+        QPrintDialog::accept();
+    }
+
+private:
+    void GiveBack() {
+        if (!m_kept)
+            return;
+        m_kept = false;
+        m_file->setEnabled(true);
+        if (m_hadFocus)
+            m_file->setFocus();
+    }
+    // As the dialog gives it to the printer: a relative name lies in the home folder.
+    QString ChosenPath() const {
+        QString path = m_file->text();
+        if (QDir::isRelativePath(path))
+            path = QDir::homePath() + QDir::separator() + path;
+        return path;
+    }
+
+    std::function<bool(const QString&)> m_acceptFile;
+    QLineEdit* m_file;
+    bool m_kept = false;
+    bool m_hadFocus = false;
+};
+
 // Printing to a PDF file stays on offer, so a machine without a printer can print too.
 void Prepare(QPrintDialog& dlg, const QString& title, bool canSelect) {
     dlg.installEventFilter(new HidePageRange(&dlg));
@@ -143,7 +246,7 @@ void Prepare(QPrintDialog& dlg, const QString& title, bool canSelect) {
 } // namespace
 
 bool clsPrinter::AskSetup(QPrinter& printer) {
-    QPrintDialog dlg(&printer, m_parent);
+    PrintDialog dlg(printer, m_parent, [this](const QString& path) { return AcceptPdfFile(path); });
     Prepare(dlg, QStringLiteral("Print Setup"), false);
     // Setup only chooses; its button must not promise a print.
     for (auto* box : dlg.findChildren<QDialogButtonBox*>())
@@ -153,7 +256,7 @@ bool clsPrinter::AskSetup(QPrinter& printer) {
 }
 
 bool clsPrinter::AskPrint(QPrinter& printer, const QString& title, bool canSelect, bool& selection) {
-    QPrintDialog dlg(&printer, m_parent);
+    PrintDialog dlg(printer, m_parent, [this](const QString& path) { return AcceptPdfFile(path); });
     Prepare(dlg, title, canSelect);
     if (dlg.exec() != QDialog::Accepted)
         return false;

@@ -4,9 +4,17 @@
 // settings, the copies, printing to a PDF file) stays on it for the prints
 // that follow. The dialogs are asked through two virtual members, so tests
 // answer them from a script.
+//
+// A PDF file chosen in a dialog is looked at before the dialog closes, with
+// nothing made or removed to find out: a folder, what is no regular file (a
+// FIFO, a device) or a file that cannot be written is refused by name, and a
+// file that exists is written over only when the user says so. That answer
+// counts for the print that follows: it is not asked again while the file is
+// the one the user agreed to replace.
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -29,8 +37,9 @@ public:
 
     // Whether a document has somewhere to go: a printer, or a PDF file.
     bool HasDestination() const;
-    // Whether a document can go there without a question: a printer, or a
-    // PDF file that does not exist yet.
+    // Whether a document can go there without a question: a printer, a PDF
+    // file that does not exist yet, or one the user agreed to write over in a
+    // dialog and that has not changed since.
     bool ReadyWithoutAsking() const;
     // Before printing without a print dialog: when there is nowhere to send
     // the document, or only a PDF file that exists and would be written
@@ -50,16 +59,35 @@ public:
     // The dialog parent.
     QWidget* Parent() const { return m_parent; }
 
+    // "<path> already exists.\nDo you want to overwrite it?"
+    static QString OverwriteQuestion(const QString& path);
+    // A refusal of the file, and what the user is asked to do then.
+    static QString RefusedFile(const QString& refusal);
+
 protected:
     // Shows the dialogs on `printer`; false on Cancel.
     virtual bool AskSetup(QPrinter& printer);
     virtual bool AskPrint(QPrinter& printer, const QString& title, bool canSelect, bool& selection);
+    // The PDF file chosen in a dialog, as it is about to close: false, after
+    // a message, when the file is refused or the user does not want it
+    // written over. The dialogs call it; so may a test's.
+    bool AcceptPdfFile(const QString& path);
 
 private:
+    // A file as the user agreed to write over it: where, which and as it was.
+    struct FileState {
+        QString path;
+        quint64 device = 0, inode = 0;
+        qint64 size = 0, modified = 0;
+        bool operator==(const FileState&) const = default;
+    };
+    static std::optional<FileState> StateOf(const QString& path);
+
     // Fills in the proposed PDF file; gives back what to restore on Cancel.
     QString ProposePdfFile(const QString& docName);
     void KeepPdfFile(bool accepted, const QString& before);
 
     QWidget* m_parent;
     std::unique_ptr<QPrinter> m_printer;
+    std::optional<FileState> m_overwrite;   // the file the user last agreed to write over
 };

@@ -1,5 +1,4 @@
 #include "mdfMain.h"
-
 #include "Global.h"
 #include "SettingKeys.h"
 #include "clsApp.h"
@@ -19,6 +18,7 @@
 #include "clsDrawRect.h"
 #include "clsWindowMenu.h"
 #include "clsFocus.h"
+#include "clsMousePointer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -384,6 +384,13 @@ bool mdfMain::MDIForm_QueryUnload() {
 void mdfMain::closeEvent(QCloseEvent* event) {
     if (m_closing) {
         event->accept();
+        return;
+    }
+    // Asked by the window system while long work runs (a print's beats
+    // serve it): closing now would take away what the work walks.
+    if (clsMousePointer::ActiveCount() > 0) {
+        event->ignore();
+        Global::CloseAfterWork(this);
         return;
     }
     if (MDIForm_QueryUnload()) {

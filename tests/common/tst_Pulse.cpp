@@ -5,8 +5,13 @@
 #include "clsMousePointer.h"
 #include "clsPulse.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -80,3 +85,43 @@ TEST(Pulse, WithoutTheBusyPointerAStepRunsWhereItIsCalled) {
 }
 
 } // namespace
+
+// Work a close of its window must end (a print): its beats serve every event,
+// the window system's close among them, and drop the user's keys and clicks
+// on the way instead of holding them, so that no command starts in its middle.
+TEST(Pulse, ClosableWorksBeatsServeACloseAndDropTheUsersInput) {
+    QLineEdit edit;
+    QPushButton button;
+    int clicked = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicked; });
+    struct Window : QWidget {
+        bool asked = false;
+        void closeEvent(QCloseEvent* event) override {
+            asked = true;
+            event->ignore();
+        }
+    } window;
+    window.show();
+    clsMousePointer busy;
+    busy.SetMouse();
+    {
+        const clsPulse::ClosableWork closable;
+        QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(2, 2),
+                                                             QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                                                             Qt::NoModifier));
+        QCoreApplication::postEvent(&window, new QCloseEvent);
+        clsPulse::Restart();
+        clsPulse::Beat();
+        EXPECT_TRUE(window.asked);
+    }
+    EXPECT_EQ(edit.text(), QString());
+    EXPECT_EQ(clicked, 0);
+    // Other work holds the user's input until it ends, as ever.
+    QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
+    clsPulse::Restart();
+    clsPulse::Beat();
+    EXPECT_EQ(edit.text(), QStringLiteral("b"));
+}

@@ -15,6 +15,8 @@ bool clsScriptedPrinter::AskPrint(QPrinter& printer, const QString& title, bool 
     printer.setCopyCount(a.copies);
     printer.setCollateCopies(a.collate);
     printer.setPageOrder(a.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    if (!a.file.isEmpty())
+        printer.setOutputFileName(a.file);
     selection = a.selection;
     return true;
 }

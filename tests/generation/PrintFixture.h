@@ -23,6 +23,7 @@ public:
         bool selection = false;
         bool collate = true;
         bool reverse = false;
+        QString file = {};   // a PDF file typed in the dialog (and agreed to write over); empty: the one it proposes
     };
     struct Shown {
         QString title;

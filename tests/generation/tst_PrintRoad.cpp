@@ -6,6 +6,7 @@
 #include "clsVexaFld.h"
 #include "clsVexaLib.h"
 #include "clsVexaReport.h"
+#include "colTmplLibs.h"
 #include "colVexaFlds.h"
 #include "colVexaLibs.h"
 #include "colVexas.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 // Readable texts in failures.
@@ -186,4 +188,44 @@ TEST_F(PrintRoad, AnOpenUnchangedDataObjectPrintsWhatItStoresWithItsDatabaseGone
         << box.shown[0].prompt.toStdString();
     EXPECT_EQ(printer->shown.size(), 1);
     EXPECT_EQ(QDir(Dir()).entryList({"*.pdf"}, QDir::Files), before);
+}
+
+// The window system asks the main window to close (the user closes it) while
+// a batch prints a long template: the batch ends after the page in hand, as
+// it does for a close signal, leaving no file under the name; then the
+// program closes as it does when nothing runs.
+TEST_F(PrintRoad, AWindowCloseDuringABatchEndsItAndThenCloses) {
+    Start();
+    OpenExamples();
+    auto printer = PrintToFiles();
+    QStringList lines;
+    for (int i = 1; i <= 20000; ++i)
+        lines << QStringLiteral("line %1 of a long template %FLD_NAME%").arg(i);
+    app.TmplLibs->Item("Starter Templates")->Tmpls()->Add("Long")->setText(lines.join("\r\n"));
+    SelectInExplorer(3, Explorer()->tvwTmpl, "Starter Templates");
+    box.shown.clear();
+
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<dlgSelPrint*>(QApplication::activeModalWidget())) {
+            d->tvwSelect->Find("Starter Templates|Long")->setCheckState(0, Qt::Checked);
+            d->cmdAct[0]->click();
+        }
+    });
+    // Once the printout is under way, the close.
+    bool asked = false;
+    QTimer watch;
+    watch.callOnTimeout([&] {
+        if (asked || !app.MainForm || QDir(Dir()).entryList({"first.pdf.*"}, QDir::Files | QDir::Hidden).isEmpty())
+            return;
+        asked = true;
+        app.MainForm->close();
+    });
+    watch.start(0);
+    Click("ID_Print");
+    watch.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(QDir(Dir()).entryList({"first.pdf*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(app.MainForm.isNull());   // not in the middle of the print
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 60000));
+    EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
 }

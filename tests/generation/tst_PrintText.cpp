@@ -5,6 +5,9 @@
 #include "PrintText.h"
 #include "colTmplLibs.h"
 
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -308,6 +311,63 @@ TEST_F(PrintTmplTest, OnTheSmallestPapersEveryLineIsPrintedOnceInOrder) {
             EXPECT_TRUE(all.left(at).endsWith(u'M'));
             EXPECT_EQ(all.mid(at), Squeezed(header + source));
         }
+    }
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+namespace {
+
+// Where the words of a PDF file's first page begin, in points from the
+// paper's left edge: pdftotext's boxes.
+QMap<QString, double> WordLefts(const QString& pdf) {
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                            QStringLiteral("-")});
+    EXPECT_TRUE(run.waitForFinished(30000));
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    QMap<QString, double> lefts;
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const auto found = m.next();
+        lefts.insert(found.captured(2), found.captured(1).toDouble());
+    }
+    return lefts;
+}
+
+} // namespace
+
+// Tabs stop where the editors and the code window put them on the screen:
+// one every 250 twips (12.5 points), whatever the printer's resolution.
+TEST_F(PrintTmplTest, TabsStopEvery250TwipsAsOnTheScreen) {
+    const QString text = QStringLiteral("X\n\tB\n\t\tC\nA\tD");
+    const QFont font(QStringLiteral("Courier New"), 10);
+    services.TmplLibs->Item(QStringLiteral("Lib"))->Tmpls()->Item(QStringLiteral("Insert"))->setText(text);
+    services.NormalTextFont = font;
+    editor.box.setPlainText(text);
+    editor.box.document()->setDefaultFont(font);
+    CodeView code;
+    code.setText(text);
+    code.setFont(font);
+    const QList<std::pair<const char*, std::function<void()>>> ways = {
+        {"open window", [&] { Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Open"), false); }},
+        {"library", [&] { Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Insert"), false); }},
+        {"code window",
+         [&] {
+             printer.answers.push_back({});
+             Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert"));
+         }},
+    };
+    for (const auto& [name, print] : ways) {
+        SCOPED_TRACE(name);
+        QFile::remove(PdfPath());
+        print();
+        const QMap<QString, double> at = WordLefts(PdfPath());
+        ASSERT_TRUE(at.contains(QStringLiteral("X")) && at.contains(QStringLiteral("D")));
+        const double x = at[QStringLiteral("X")];
+        EXPECT_NEAR(at[QStringLiteral("B")] - x, 12.5, 0.25);
+        EXPECT_NEAR(at[QStringLiteral("C")] - x, 25.0, 0.25);
+        EXPECT_NEAR(at[QStringLiteral("A")] - x, 0.0, 0.25);
+        EXPECT_NEAR(at[QStringLiteral("D")] - x, 12.5, 0.25);
     }
     EXPECT_TRUE(msgs.shown.isEmpty());
 }

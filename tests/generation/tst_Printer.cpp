@@ -3,6 +3,7 @@
 #include "clsKeyedTree.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
+#include "clsSafeFile.h"
 #include "dlgSelPrint.h"
 
 #include <QAbstractSpinBox>
@@ -11,11 +12,22 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -306,4 +318,205 @@ TEST_F(NoPrinter, ReverseAndCollateTickedInTheSystemDialogAreHonoured) {
         footers << PrintedLines(page).last();
     EXPECT_EQ(footers, (QStringList{"Page - 2", "Page - 2", "Page - 1", "Page - 1"}));
     EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+namespace {
+
+// Plays the user at the modal windows that come up while `run` runs: each
+// print dialog gets the next of `atPrint` (none left: it is cancelled and
+// counted as unasked for); a message box of Qt's own is answered Yes, its
+// text kept.
+struct Modals {
+    std::deque<std::function<void(QPrintDialog&)>> atPrint;
+    int printDialogs = 0;
+    int unasked = 0;
+    QStringList qtBoxes;
+
+    void Run(const std::function<void()>& run) {
+        // Two timers: one does not fire again while its own slot waits in a dialog.
+        QTimer boxes;
+        boxes.setInterval(10);
+        boxes.callOnTimeout([&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                qtBoxes << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->reject();
+            }
+        });
+        QTimer dialogs;
+        dialogs.setInterval(10);
+        dialogs.callOnTimeout([&] {
+            auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            // Marked once seen: a dialog made later may stand where a gone one stood.
+            if (!dlg || dlg->property("seen").toBool())
+                return;
+            dlg->setProperty("seen", true);
+            ++printDialogs;
+            if (atPrint.empty()) {
+                ++unasked;
+                dlg->reject();
+                return;
+            }
+            const auto act = atPrint.front();
+            atPrint.pop_front();
+            act(*dlg);
+            if (dlg->isVisible())
+                dlg->reject();
+        });
+        boxes.start();
+        dialogs.start();
+        run();
+    }
+};
+
+// "Print to File (PDF)" with the file given, then OK, as a user does.
+void ChooseFile(QPrintDialog& dlg, const QString& path) {
+    auto* printers = dlg.findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_TRUE(printers);
+    printers->setCurrentIndex(printers->count() - 1);
+    auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->isEnabled());
+    file->setText(path);
+    for (auto* box : dlg.findChildren<QDialogButtonBox*>())
+        if (box->window() == &dlg)
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                ok->click();
+}
+
+// The program's printer with its real dialogs, printing templates to PDF
+// files in a folder of the test's own.
+class PdfFileChoice : public ::testing::Test {
+protected:
+    PdfFileChoice() {
+        printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+        printer.Printer().setOutputFileName(dir.filePath(QStringLiteral("first.pdf")));
+        services.Printer = &printer;
+        services.TmplLibs = std::make_shared<colTmplLibs>();
+        services.TmplLibs->Add(QStringLiteral("Web"))
+            ->Tmpls()
+            ->Add(QStringLiteral("Select"))
+            ->setText(QStringLiteral("SELECT * FROM %TABLE_NAME%"));
+    }
+    void PrintWithDialog() {
+        modals.Run([this] { Print::PrintTmpl(services, QStringLiteral("Web"), QStringLiteral("Select"), true); });
+    }
+    static bool PrintedHere(const QString& path) {
+        const QStringList pages = PdfPages(path, PrintFixture::Read::Raw);
+        return pages.size() == 1 && pages[0].contains(QStringLiteral("Template: Select"));
+    }
+    QStringList Files(const QString& folder) const {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    clsApp app;
+    QTemporaryDir dir;
+    clsPrinter printer;
+    ScriptedMsgBox msgs;
+    Print::Services services;
+    Modals modals;
+};
+
+} // namespace
+
+// Choosing a file makes and removes no file to learn whether it may be
+// written: a link that names no file yet stays, and the file it names is
+// written whole, as saves write through links.
+TEST_F(PdfFileChoice, ALinkToNoFileStaysAndTheFileItNamesIsWrittenWhole) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("out")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("other")));
+    const QString link = dir.filePath(QStringLiteral("out/t.pdf"));
+    const QString named = dir.filePath(QStringLiteral("other/created.pdf"));
+    ASSERT_TRUE(QFile::link(named, link));
+    modals.atPrint = {[&](QPrintDialog& dlg) { ChooseFile(dlg, link); }};
+    PrintWithDialog();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), named);
+    EXPECT_TRUE(PrintedHere(named));
+    EXPECT_EQ(Files(dir.filePath(QStringLiteral("other"))), QStringList{"created.pdf"});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.Prompts().join(u'|').toStdString();
+    EXPECT_TRUE(modals.qtBoxes.isEmpty()) << modals.qtBoxes.join(u'|').toStdString();
+}
+
+// A FIFO (or a device) or a folder is no file to print to: the dialog says so by
+// name and stays open; nothing is made, removed or replaced.
+TEST_F(PdfFileChoice, WhatIsNoRegularFileIsRefusedByNameAndTheDialogStays) {
+    const QString fifo = dir.filePath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A reader waits at the FIFO, as one does for a printout sent there.
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        char buffer[4096];
+        while (fd >= 0 && !done)
+            if (::read(fd, buffer, sizeof buffer) <= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const auto join = qScopeGuard([&] {
+        done = true;
+        reader.join();
+    });
+    const QString folder = dir.filePath(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path, said;
+    } cases[] = {
+        {fifo, QStringLiteral("The file %1 is not a regular file.\nPlease choose a different file name.").arg(fifo)},
+        {folder, clsSafeFile::CannotWrite(folder, QString::fromLocal8Bit(std::strerror(EISDIR))) +
+                     QStringLiteral("\nPlease choose a different file name.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        msgs.shown.clear();
+        bool stayed = false;
+        modals.atPrint = {[&](QPrintDialog& dlg) {
+            ChooseFile(dlg, c.path);
+            stayed = dlg.isVisible();
+        }};
+        PrintWithDialog();
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(msgs.shown.size(), 1) << modals.qtBoxes.join(u'|').toStdString();
+        EXPECT_EQ(msgs.shown[0].prompt, c.said);
+        EXPECT_EQ(msgs.shown[0].buttons, vbExclamation);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Files(dir.path()), QStringList{"pipe.pdf"});
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+// Print Setup asked whether to write over a file that exists, and the user
+// said Yes: the batch prints there, without a second Setup proposing another name.
+TEST_F(PdfFileChoice, AnOverwriteAgreedToInPrintSetupCountsForTheBatch) {
+    const QString taken = dir.filePath(QStringLiteral("taken.pdf"));
+    {
+        QFile f(taken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    modals.atPrint = {[&](QPrintDialog& dlg) { ChooseFile(dlg, taken); }};
+    services.ShowModal = [](dlgSelPrint& dlg) {
+        dlg.tvwSelect->Find(QStringLiteral("Web|Select"))->setCheckState(0, Qt::Checked);
+        dlg.cmdAct[2]->click();   // Setup
+        dlg.cmdAct[0]->click();
+    };
+    modals.Run([this] { Print::PrintTmpls(services, nullptr); });
+    EXPECT_EQ(modals.printDialogs, 1);
+    EXPECT_EQ(modals.unasked, 0);
+    EXPECT_EQ(msgs.Prompts(), QStringList{taken + QStringLiteral(" already exists.\nDo you want to overwrite it?")});
+    EXPECT_TRUE(PrintedHere(taken));
+    EXPECT_EQ(Files(dir.path()), QStringList{"taken.pdf"});
+
+    // Once the printout has replaced it, the next batch asks again.
+    services.ShowModal = [](dlgSelPrint& dlg) {
+        dlg.tvwSelect->Find(QStringLiteral("Web|Select"))->setCheckState(0, Qt::Checked);
+        dlg.cmdAct[0]->click();
+    };
+    modals.Run([this] { Print::PrintTmpls(services, nullptr); });
+    EXPECT_EQ(modals.unasked, 1);
 }

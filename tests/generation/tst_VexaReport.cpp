@@ -287,7 +287,7 @@ TEST_F(VexaReport, FailuresAreReported) {
     };
     const QList<Case> cases = {
         {QStringLiteral("Sales"), QStringLiteral("Orders"), QStringLiteral("/no/such/folder/x.pdf"),
-         QStringLiteral("482-Printer error: cannot write the file \"/no/such/folder/x.pdf\"")},
+         QStringLiteral("482-Printer error: The file /no/such/folder/x.pdf cannot be written: No such file or directory")},
         {QStringLiteral("Sales"), QStringLiteral("Missing"), PdfPath(), QStringLiteral("91-")},
         {QStringLiteral("Closed"), QStringLiteral("Orders"), PdfPath(), QStringLiteral("91-")},
     };

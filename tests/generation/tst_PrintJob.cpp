@@ -1,0 +1,258 @@
+// A print either leaves a whole document under the name chosen or says why it
+// did not and leaves what was there: a disk that fills, the print after one
+// that failed, a FIFO in the file's place, a close in the middle of a big one.
+#include "PrintFixture.h"
+#include "CodeView.h"
+#include "DiskFaults.h"
+#include "FileSizeLimit.h"
+#include "clsInterrupt.h"
+#include "clsKeyedTree.h"
+#include "clsPulse.h"
+#include "clsSafeFile.h"
+#include "colTmplLibs.h"
+#include "colVexaLibs.h"
+#include "dlgSelPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class PrintJobTest : public PrintFixture {
+protected:
+    PrintJobTest() {
+        services.TmplLibs = std::make_shared<colTmplLibs>();
+        auto lib = services.TmplLibs->Add(QStringLiteral("Web"));
+        lib->Tmpls()->Add(QStringLiteral("Short"))->setText(QStringLiteral("SELECT * FROM %TABLE_NAME%"));
+        QStringList lines;
+        for (int i = 1; i <= 3000; ++i)
+            lines << QStringLiteral("line %1 of a long text, %FLD_NAME% = record.value(%1);").arg(i);
+        lib->Tmpls()->Add(QStringLiteral("Long"))->setText(lines.join(QStringLiteral("\r\n")));
+        longText = lines.join(u'\n');
+        services.VexaLibs = std::make_shared<colVexaLibs>();
+        auto vexa = services.VexaLibs->Add(QStringLiteral("Sales"))->Vexas()->Add(QStringLiteral("Orders"));
+        for (int i = 1; i <= 120; ++i)
+            vexa->VexaFlds()->Add(QStringLiteral("Field%1").arg(i));
+        code.setText(longText);
+        code.setFont(QFont(QStringLiteral("Courier New"), 10));
+    }
+    // The print dialog's answer: OK, with the file the printer has now
+    // (typed again in place of the one the dialog proposes beside a file
+    // that exists, and agreed to write over).
+    clsScriptedPrinter::Answer SameFile() {
+        clsScriptedPrinter::Answer a;
+        a.file = printer.Printer().outputFileName();
+        return a;
+    }
+    // A short printout under the name, as an earlier print left it.
+    QByteArray EarlierPrint(const QString& path) {
+        PrintTo(path);
+        printer.answers.push_back(SameFile());
+        Print::PrintTmpl(services, QStringLiteral("Web"), QStringLiteral("Short"), true);
+        EXPECT_EQ(Pages(path).size(), 1);
+        return Bytes(path);
+    }
+    // The long printouts, each to the printer's file.
+    struct Way {
+        const char* name;
+        std::function<void()> print;
+    };
+    QList<Way> LongPrints() {
+        return {
+            {"template", [this] {
+                 printer.answers.push_back(SameFile());
+                 Print::PrintTmpl(services, QStringLiteral("Web"), QStringLiteral("Long"), true);
+             }},
+            {"data object", [this] {
+                 printer.answers.push_back(SameFile());
+                 Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), true);
+             }},
+            {"code window", [this] {
+                 printer.answers.push_back(SameFile());
+                 Print::PrintCode(services, code, QStringLiteral("Code: Orders - Long"));
+             }},
+        };
+    }
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QString Said() const { return msgs.shown.isEmpty() ? QString() : msgs.shown.last().prompt.trimmed(); }
+
+    QString longText;
+    CodeView code;
+};
+
+} // namespace
+
+// Qt's PDF writer says nothing of the writes that fail: the printout is seen
+// to land byte by byte, and the earlier file stays until it has.
+TEST_F(PrintJobTest, APrintThatFillsTheDiskSaysWhyAndLeavesTheEarlierFile) {
+    struct Fault {
+        const char* name;
+        QString folder;
+        std::function<void(const std::function<void()>&)> apply;
+        int error;
+    };
+    std::unique_ptr<SmallDisk> disk;
+    const QString full = dir.filePath(QStringLiteral("full"));
+    const Fault faults[] = {
+        {"file-size limit", dir.filePath(QStringLiteral("limit")),
+         [](const std::function<void()>& print) { WithFileSizeLimit(48 * 1024, print); }, EFBIG},
+        {"full disk", full,
+         [&](const std::function<void()>& print) {
+             disk->Fill(QStringLiteral("filler"));
+             print();
+         },
+         ENOSPC},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        if (f.folder == full) {
+            disk = std::make_unique<SmallDisk>(full, 256 * 1024);
+            if (!disk->Mounted()) {
+                std::printf("[ SKIPPED  ] %s: %s\n", f.name, qPrintable(disk->Why()));
+                continue;
+            }
+        }
+        QDir().mkpath(f.folder);
+        for (const Way& way : LongPrints()) {
+            SCOPED_TRACE(way.name);
+            const QString pdf = f.folder + QStringLiteral("/p.pdf");
+            QFile::remove(QDir(f.folder).filePath(QStringLiteral("filler")));
+            const QByteArray earlier = EarlierPrint(pdf);
+            msgs.shown.clear();
+            f.apply(way.print);
+            EXPECT_EQ(Said(), QStringLiteral("482-Printer error: ") +
+                                  clsSafeFile::CannotWrite(pdf, QString::fromLocal8Bit(std::strerror(f.error))));
+            EXPECT_TRUE(Bytes(pdf) == earlier);
+            QStringList left = QDir(f.folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            left.removeAll(QStringLiteral("filler"));
+            EXPECT_EQ(left, QStringList{"p.pdf"});
+        }
+    }
+}
+
+// A batch that fills the disk stops there, says so once, and leaves no file
+// under the name it had none for.
+TEST_F(PrintJobTest, ABatchThatFillsTheDiskLeavesNoFile) {
+    services.ShowModal = [](dlgSelPrint& dlg) {
+        dlg.tvwSelect->Find(QStringLiteral("Web"))->setCheckState(0, Qt::Checked);
+        dlg.cmdAct[0]->click();
+    };
+    WithFileSizeLimit(32 * 1024, [&] { Print::PrintTmpls(services, nullptr); });
+    EXPECT_EQ(Said(), QStringLiteral("482-Printer error: ") +
+                          clsSafeFile::CannotWrite(PdfPath(), QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(Files(), QStringList());
+}
+
+// The printer keeps nothing of a print that failed: every later print starts
+// afresh with the user's settings.
+TEST_F(PrintJobTest, AfterAPrintThatFailedTheNextOneIsWhole) {
+    PrintTo(PdfPath(QStringLiteral("big.pdf")), QPageSize::A5);
+    printer.answers.push_back({true, 2, false, false});   // two copies, not collated
+    WithFileSizeLimit(32 * 1024, [&] { Print::PrintCode(services, code, QStringLiteral("Code: Orders - Long")); });
+    ASSERT_TRUE(Said().startsWith(QStringLiteral("482-Printer error: ")));
+    EXPECT_FALSE(QFile::exists(PdfPath(QStringLiteral("big.pdf"))));
+
+    const QString next = PdfPath(QStringLiteral("next.pdf"));
+    QFile earlier(next);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write(QByteArray(15 * 1024, 'x'));
+    earlier.close();
+    msgs.shown.clear();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        PrintTo(next, QPageSize::A5);
+        printer.answers.push_back(SameFile());
+        Print::PrintTmpl(services, QStringLiteral("Web"), QStringLiteral("Short"), true);
+        const QStringList pages = Pages(next);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(pages[0].contains(QStringLiteral("SELECT * FROM %TABLE_NAME%")));
+    }
+    // The settings stay.
+    EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << Said().toStdString();
+}
+
+// A FIFO is written by whoever reads it: a file in its place would leave the
+// reader without a byte. It is refused by name and stays a FIFO.
+TEST_F(PrintJobTest, AFifoAsThePrintersFileIsRefusedAndStays) {
+    const QString fifo = PdfPath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::atomic<qint64> got{0};
+    std::thread reader([&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        char buffer[4096];
+        while (!done) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0)
+                    got += n;
+            }
+        }
+        ::close(fd);
+    });
+    PrintTo(fifo);
+    for (const Way& way : LongPrints()) {
+        SCOPED_TRACE(way.name);
+        msgs.shown.clear();
+        way.print();
+        EXPECT_EQ(Said(), QStringLiteral("482-Printer error: The file %1 is not a regular file.").arg(fifo));
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(Files(), QStringList{"pipe.pdf"});
+}
+
+// A code window of two million lines: the window is served from its first
+// line on, and a close asked for meanwhile ends the print there, leaving no
+// file under the name.
+TEST_F(PrintJobTest, AHugeCodeWindowsPrintEndsAtACloseLeavingNoFile) {
+    QString huge;
+    huge.reserve(2000000 * 8);
+    for (int i = 0; i < 2000000; ++i)
+        huge += QStringLiteral("x = %1;\n").arg(i % 1000, 3, 10, QLatin1Char('0'));
+    CodeView view;
+    view.setText(huge);
+    huge.clear();
+    bool served = false;
+    QTimer watch;
+    watch.callOnTimeout([&] {
+        served = true;
+        clsInterrupt::Ask();
+    });
+    watch.start(0);
+    clsPulse::Restart();
+    printer.answers.push_back({});
+    Print::PrintCode(services, view, QStringLiteral("Code: Big - Loops"));
+    watch.stop();
+    const bool asked = clsInterrupt::Asked();
+    clsInterrupt::Clear();
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Files(), QStringList());
+    EXPECT_TRUE(msgs.shown.isEmpty()) << Said().toStdString();
+}
