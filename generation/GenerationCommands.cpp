@@ -7,10 +7,10 @@
 #include "Err.h"
 #include "Global.h"
 #include "Print.h"
-#include "SmartFieldColouring.h"
 #include "clsApp.h"
 #include "clsCommandRegistry.h"
 #include "clsRichTextBox.h"
+#include "clsSFNames.h"
 #include "clsTmplLib.h"
 #include "clsVexa.h"
 #include "colTmplLibs.h"
@@ -20,9 +20,6 @@
 #include "mdfMain.h"
 
 #include <QMdiSubWindow>
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -44,12 +41,11 @@ Print::Services PrintServices() {
     // An open template window prints its text as it stands, saved or not.
     s.FindTmplWindow = [](const QString& lib, const QString& tmpl) -> QTextEdit* {
         QWidget* w = CommandTargets::FindEditor(eFocusWindow::Tmpl, lib, tmpl, false);
-        QTextEdit* edit = w ? w->findChild<QTextEdit*>(QStringLiteral("txtTmpl")) : nullptr;
-        // Printed with all its colouring, though the window may still be busy with it.
-        if (edit)
-            clsRichTextBox::Of(edit)->NeedFormats(0, edit->document()->characterCount());
-        return edit;
+        return w ? w->findChild<QTextEdit*>(QStringLiteral("txtTmpl")) : nullptr;
     };
+    // Printed with all its colouring, though the window may still be busy
+    // with it: each stretch is completed as the print comes to it.
+    s.NeedFormats = [](QTextEdit* edit, int from, int to) { clsRichTextBox::Of(edit)->NeedFormats(from, to); };
     // An open data-object window prints its list and WHERE box as they
     // stand. Its list is built anew, from the open database, only when it was
     // changed; unchanged, it shows the fields its data object stores.
@@ -66,20 +62,25 @@ Print::Services PrintServices() {
         return data;
     };
     // A template that is not open prints coloured as its editor would show it.
-    s.ColorCode = [](QTextDocument& doc, const QString& lib) {
+    s.ColorCode = [](const QString& lib) -> PrintText::LineFormats {
         const auto library = App().TmplLibs ? App().TmplLibs->Item(lib) : nullptr;
         if (!library)
-            return;
-        QTextCharFormat sf;
-        sf.setFont(App().SFTextFont);
-        sf.setForeground(Global::ColorOf(App().SFTextColor));
-        const QString text = doc.toPlainText();
-        for (const General::SFOccurrence& o : General::SFOccurrences(text, library->SFs().get(), 0, static_cast<qint32>(text.size()))) {
-            QTextCursor c(&doc);
-            c.setPosition(o.Start);
-            c.setPosition(o.Start + o.Length, QTextCursor::KeepAnchor);
-            c.mergeCharFormat(sf);
-        }
+            return {};
+        QTextLayout::FormatRange sf;
+        sf.format.setFont(App().SFTextFont);
+        sf.format.setForeground(Global::ColorOf(App().SFTextColor));
+        // The names made ready once for every line of the print.
+        const auto names = std::make_shared<const clsSFNames>(library->SFs().get());
+        return [names, sf](const QString& line) {
+            QList<QTextLayout::FormatRange> formats;
+            names->Scan(line, 0, static_cast<qint32>(line.size()) + 1, [&](qint32, qint32 at, qint32 length) {
+                QTextLayout::FormatRange range = sf;
+                range.start = at;
+                range.length = length;
+                formats << range;
+            });
+            return formats;
+        };
     };
     s.ShowModal = [](dlgSelPrint& dlg) { dlg.exec(); };
     return s;

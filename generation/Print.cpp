@@ -198,28 +198,24 @@ void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplN
     busy.SetMouse();
     try {
         QTextEdit* box = s.FindTmplWindow ? s.FindTmplWindow(libName, tmplName) : nullptr;
-        std::unique_ptr<QTextDocument> stored;
-        const QTextDocument* doc = nullptr;
+        QString text;   // the library's, when no editor shows the template
+        PrintText::LineFormats formats;
         QTextCursor selected;
         if (box) {
-            doc = box->document();
             selected = box->textCursor();
         } else {
-            // Not open: the library's text, coloured as an editor shows it.
+            // Not open: the library's text, coloured line by line as an
+            // editor shows it.
             const auto lib = s.TmplLibs ? s.TmplLibs->Item(libName) : nullptr;
             if (!lib)
                 RaiseMissing(QStringLiteral("Template library"), libName);
             const auto tmpl = lib->Tmpls()->Item(tmplName);
             if (!tmpl)
                 RaiseMissing(QStringLiteral("Template"), tmplName);
-            stored = std::make_unique<QTextDocument>();
-            stored->setDefaultFont(s.NormalTextFont);
-            QString text = tmpl->Text();
+            text = tmpl->Text();
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-            stored->setPlainText(text);
             if (s.ColorCode)
-                s.ColorCode(*stored, libName);
-            doc = stored.get();
+                formats = s.ColorCode(libName);
         }
 
         bool selection = false;
@@ -230,13 +226,24 @@ void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplN
         if (!showDialog && !batch && !ReadyToPrint(s, busy, libName + QStringLiteral(" - ") + tmplName))
             return;
 
-        const auto copy = selection
-                              ? PrintText::SelectionCopy(selected)
-                              : PrintText::HeadedCopy(
-                                    *doc, {PrintText::DateTimeLine(QDateTime::currentDateTime()),
-                                           QStringLiteral("Template Library: ") + libName,
-                                           QStringLiteral("Template: ") + tmplName, QString(), QString()});
-        InJob(s, batch, [&](clsPrintJob& job) { PrintText::PrintDocument(*copy, job); });
+        const QStringList header =
+            selection ? QStringList()
+                      : QStringList{PrintText::DateTimeLine(QDateTime::currentDateTime()),
+                                    QStringLiteral("Template Library: ") + libName,
+                                    QStringLiteral("Template: ") + tmplName, QString(), QString()};
+        std::function<void(int, int)> needFormats;
+        if (box && s.NeedFormats)
+            needFormats = [&s, box](int from, int to) { s.NeedFormats(box, from, to); };
+        InJob(s, batch, [&](clsPrintJob& job) {
+            if (!box)
+                PrintText::PrintLines(text, 0, text.size(), s.NormalTextFont, header, job, formats);
+            else if (selection)
+                PrintText::PrintDocument(*box->document(), selected.selectionStart(), selected.selectionEnd(),
+                                         header, job, needFormats);
+            else
+                PrintText::PrintDocument(*box->document(), 0, box->document()->characterCount() - 1, header, job,
+                                         needFormats);
+        });
     } catch (...) {
         if (batch && EndsTheBatch())
             throw;

@@ -4,13 +4,14 @@
 // templates. Each routine catches and logs its own failures; Cancel in a
 // print dialog ends it silently.
 
+#include "PrintText.h"
+
 #include <QFont>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QTextDocument;
 class CodeView;
 class QTextEdit;
 class QTreeWidget;
@@ -39,12 +40,16 @@ struct Services {
     // Parent of the selection dialog.
     QWidget* Owner = nullptr;
     // The font of a template printed without an editor window, and the
-    // smart-field colouring its text gets (none: printed plain).
+    // smart-field colouring its lines get, made once a print for the
+    // template's library (none: printed plain).
     QFont NormalTextFont{QStringLiteral("Courier New"), 10};
-    std::function<void(QTextDocument&, const QString& libName)> ColorCode;
+    std::function<PrintText::LineFormats(const QString& libName)> ColorCode;
     // The first open editor window of an item (library name and item name,
     // exact), or nothing.
     std::function<QTextEdit*(const QString& libName, const QString& tmplName)> FindTmplWindow;
+    // Completes the colouring of a stretch [from, to) of an editor window's
+    // document before it is printed (none: printed as it stands).
+    std::function<void(QTextEdit*, int from, int to)> NeedFormats;
     std::function<std::optional<VexaWindowData>(const QString& libName, const QString& vexaName)>
         FindVexaWindow;
     // Shows the selection dialog modally; exec() when empty.

@@ -2,13 +2,13 @@
 
 #include "clsPrintJob.h"
 #include "clsPulse.h"
+#include "Err.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QPrinter>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <vector>
@@ -33,61 +33,115 @@ public:
     virtual bool Read(qint64 at, Paragraph& paragraph, qint64& next) = 0;
 };
 
-// A document's blocks, by their numbers.
-class DocumentSource : public Source {
+// Bold header lines, found by their numbers, in front of a text's own
+// paragraphs.
+class HeadedSource : public Source {
 public:
-    explicit DocumentSource(const QTextDocument& doc) : m_doc(doc) {}
+    explicit HeadedSource(const QStringList& header) : m_header(header) { m_bold.setFontWeight(QFont::Bold); }
     bool Read(qint64 at, Paragraph& paragraph, qint64& next) override {
-        // Mostly the block after the last one read.
-        m_block = at == m_at + 1 && m_block.isValid() ? m_block.next() : m_doc.findBlockByNumber(int(at));
-        m_at = at;
-        if (!m_block.isValid())
+        const qint64 lines = m_header.size();
+        if (at >= lines) {
+            if (!ReadText(at - lines, paragraph, next))
+                return false;
+            next += lines;
+            return true;
+        }
+        paragraph.text = m_header[at];
+        paragraph.formats = {{0, int(paragraph.text.size()), m_bold}};
+        next = at + 1;
+        return true;
+    }
+
+protected:
+    // The text's paragraph that begins at `at`, counted from 0 as Read counts.
+    virtual bool ReadText(qint64 at, Paragraph& paragraph, qint64& next) = 0;
+
+private:
+    const QStringList m_header;
+    QTextCharFormat m_bold;
+};
+
+// The blocks of a document between two of its places, by their numbers from
+// the first, read from the document itself as they are asked for: a long
+// document is never copied whole before its first page. Where the caller
+// completes the document's formats (colouring left for later), it is asked
+// to, a stretch of blocks ahead at a time.
+class DocumentSource : public HeadedSource {
+public:
+    DocumentSource(const QTextDocument& doc, int from, int to, const QStringList& header,
+                   const std::function<void(int from, int to)>& needFormats)
+        : HeadedSource(header), m_doc(&doc), m_from(from), m_to(to),
+          m_first(doc.findBlock(from).blockNumber()), m_needFormats(needFormats) {}
+
+protected:
+    bool ReadText(qint64 at, Paragraph& paragraph, qint64& next) override {
+        constexpr int kBlocksAhead = 256;
+        // Nothing may take the document away while it prints; should it go,
+        // the print ends as a close ends it, and leaves no file.
+        if (!m_doc)
+            Raise(ErrNo::UserInterrupt);
+        const int number = int(m_first + at);
+        QTextBlock block = m_doc->findBlockByNumber(number);
+        if (!block.isValid() || (at > 0 && block.position() > m_to))
             return false;
-        paragraph.text = m_block.text();
-        paragraph.formats = m_block.textFormats();
+        if (m_needFormats && qMin(block.position() + block.length(), m_to) > m_formatsTo) {
+            const QTextBlock ahead = m_doc->findBlockByNumber(number + kBlocksAhead);
+            m_formatsTo = qMin(ahead.isValid() ? ahead.position() : m_doc->characterCount(), m_to);
+            m_needFormats(qMax(block.position(), m_from), m_formatsTo);
+            if (!m_doc)
+                Raise(ErrNo::UserInterrupt);
+            block = m_doc->findBlockByNumber(number);
+        }
+        const int start = qMax(m_from - block.position(), 0);
+        const int end = qMin(m_to - block.position(), block.length() - 1);
+        paragraph.text = block.text().mid(start, qMax(end - start, 0));
+        paragraph.formats.clear();
+        for (QTextLayout::FormatRange range : block.textFormats()) {
+            const int a = qMax(range.start, start), b = qMin(range.start + range.length, end);
+            if (a >= b)
+                continue;
+            range.start = a - start;
+            range.length = b - a;
+            paragraph.formats << range;
+        }
         next = at + 1;
         return true;
     }
 
 private:
-    const QTextDocument& m_doc;
-    QTextBlock m_block;
-    qint64 m_at = -2;
+    const QPointer<const QTextDocument> m_doc;
+    const int m_from, m_to;
+    const qint64 m_first;
+    const std::function<void(int, int)> m_needFormats;
+    int m_formatsTo = 0;   // where the formats asked for so far end
 };
 
-// Lines of a plain text, after bold header lines: the header's lines are
-// found by their numbers, the text's by where they begin in the text.
-class LinesSource : public Source {
+// Lines of a plain text, each with the formats the caller gives it (none
+// without), found by where they begin in the text.
+class LinesSource : public HeadedSource {
 public:
-    LinesSource(const QString& text, qsizetype from, qsizetype to, const QStringList& header)
-        : m_text(text), m_from(from), m_to(to), m_header(header) {
-        m_bold.setFontWeight(QFont::Bold);
-    }
-    bool Read(qint64 at, Paragraph& paragraph, qint64& next) override {
-        const qint64 headerLines = m_header.size();
-        if (at < headerLines) {
-            paragraph.text = m_header[at];
-            paragraph.formats = {{0, int(paragraph.text.size()), m_bold}};
-            next = at + 1;
-            return true;
-        }
-        const qsizetype start = m_from + (at - headerLines);
+    LinesSource(const QString& text, qsizetype from, qsizetype to, const QStringList& header,
+                const LineFormats& formats)
+        : HeadedSource(header), m_text(text), m_from(from), m_to(to), m_formats(formats) {}
+
+protected:
+    bool ReadText(qint64 at, Paragraph& paragraph, qint64& next) override {
+        const qsizetype start = m_from + at;
         if (start > m_to)
             return false;
         qsizetype end = m_text.indexOf(u'\n', start);
         if (end < 0 || end > m_to)
             end = m_to;
         paragraph.text = m_text.mid(start, end - start);
-        paragraph.formats.clear();
-        next = headerLines + (end + 1 - m_from);
+        paragraph.formats = m_formats ? m_formats(paragraph.text) : QList<QTextLayout::FormatRange>();
+        next = end + 1 - m_from;
         return true;
     }
 
 private:
     const QString m_text;   // shared with the caller's, whatever becomes of it meanwhile
     const qsizetype m_from, m_to;
-    const QStringList m_header;
-    QTextCharFormat m_bold;
+    const LineFormats m_formats;
 };
 
 QColor Grey(const QColor& colour) {
@@ -225,37 +279,15 @@ QString DateTimeLine(const QDateTime& when) {
            when.time().toString(QStringLiteral("hh:mm AP"));
 }
 
-std::unique_ptr<QTextDocument> HeadedCopy(const QTextDocument& doc, const QStringList& header) {
-    std::unique_ptr<QTextDocument> copy(doc.clone());
-    QTextCursor at(copy.get());
-    at.movePosition(QTextCursor::Start);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    at.beginEditBlock();
-    for (const QString& line : header) {
-        at.insertText(line, bold);
-        at.insertBlock();
-    }
-    at.endEditBlock();
-    return copy;
-}
-
-std::unique_ptr<QTextDocument> SelectionCopy(const QTextCursor& selection) {
-    auto copy = std::make_unique<QTextDocument>();
-    if (const QTextDocument* from = selection.document())
-        copy->setDefaultFont(from->defaultFont());
-    QTextCursor(copy.get()).insertFragment(selection.selection());
-    return copy;
-}
-
-void PrintDocument(const QTextDocument& doc, clsPrintJob& job) {
-    DocumentSource source(doc);
+void PrintDocument(const QTextDocument& doc, int from, int to, const QStringList& header, clsPrintJob& job,
+                   const std::function<void(int from, int to)>& needFormats) {
+    DocumentSource source(doc, from, to, header, needFormats);
     Print(source, doc.defaultFont(), job);
 }
 
 void PrintLines(const QString& text, qsizetype from, qsizetype to, const QFont& font, const QStringList& header,
-                clsPrintJob& job) {
-    LinesSource source(text, from, to, header);
+                clsPrintJob& job, const LineFormats& formats) {
+    LinesSource source(text, from, to, header, formats);
     Print(source, font, job);
 }
 

@@ -7,19 +7,21 @@
 // paragraphs (a close asked for meanwhile ends the print there). Tab stops
 // stand where the editors and the code window put them: one every 250 twips.
 //
-// Templates print from a copy of their document, so the editor's own text,
-// selection, formatting and changed state are never touched, whatever
-// happens while printing; generated code from the code window's text itself.
+// A template prints from its editor's document, read a paragraph at a time as
+// the pages are laid out (the print changes nothing in it, and no key or
+// click reaches the editor while a print runs; its colouring may go on), or
+// from its library's text; generated code from the code window's text
+// itself. Nothing is copied whole before the first page.
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <QTextLayout>
+#include <functional>
 
 class clsPrintJob;
 class QFont;
 class QPaintDevice;
-class QTextCursor;
 class QTextDocument;
 
 namespace PrintText {
@@ -28,23 +30,25 @@ namespace PrintText {
 // form, a blank and the time as "hh:mm AM/PM".
 QString DateTimeLine(const QDateTime& when);
 
-// A copy of the document with the header lines in front of it, in bold; the
-// text after them keeps its own formatting.
-std::unique_ptr<QTextDocument> HeadedCopy(const QTextDocument& doc, const QStringList& header);
+// The formats of one line of a plain text (its smart fields in their own
+// style), by where they stand in the line.
+using LineFormats = std::function<QList<QTextLayout::FormatRange>(const QString& line)>;
 
-// The selected part of a document, as formatted there.
-std::unique_ptr<QTextDocument> SelectionCopy(const QTextCursor& selection);
-
-// Prints the document's paragraphs with their formatting, in its default
-// font, from a page of their own. Raises 482 when the printer fails, and 18
-// when a close is asked for meanwhile.
-void PrintDocument(const QTextDocument& doc, clsPrintJob& job);
+// Prints the document's paragraphs from place `from` to place `to`, with
+// their formatting, in its default font, from a page of their own; the
+// header lines come first, in bold. Before a stretch of them is read,
+// `needFormats` (where given) is called with it, [from, to), to complete
+// its formats. Raises 482 when the printer fails, and 18 when a close is
+// asked for meanwhile.
+void PrintDocument(const QTextDocument& doc, int from, int to, const QStringList& header, clsPrintJob& job,
+                   const std::function<void(int from, int to)>& needFormats = {});
 
 // Prints the characters `from` to `to` of a plain text, its lines ending in
-// "\n", in the font given, from a page of their own; the header lines come
-// first, in bold. Raises as PrintDocument does.
+// "\n", in the font given, each line with the formats `formats` gives it
+// (none without), from a page of their own; the header lines come first, in
+// bold. Raises as PrintDocument does.
 void PrintLines(const QString& text, qsizetype from, qsizetype to, const QFont& font, const QStringList& header,
-                clsPrintJob& job);
+                clsPrintJob& job, const LineFormats& formats = {});
 
 // The tab distance that puts a stop every 250 twips in text laid out in the
 // font on the device (Qt takes tab distances in pixels of the screen's

@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <atomic>
@@ -225,6 +228,61 @@ TEST_F(PrintJobTest, AFifoAsThePrintersFileIsRefusedAndStays) {
     reader.join();
     EXPECT_EQ(got, 0);
     EXPECT_EQ(Files(), QStringList{"pipe.pdf"});
+}
+
+// A template of 200,000 lines, open in an editor or only in its library: the
+// window is served from the first page on (the lines are coloured as they
+// are printed, not all before), and a close asked for meanwhile ends the
+// print there, leaving no file under the name and the editor as it was.
+TEST_F(PrintJobTest, AHugeTemplatesPrintIsServedFromItsFirstPageAndEndsAtAClose) {
+    QStringList lines;
+    for (int i = 1; i <= 200000; ++i)
+        lines << QStringLiteral("line %1, %FLD_NAME% = value;").arg(i);
+    services.TmplLibs->Item(QStringLiteral("Web"))->Tmpls()->Item(QStringLiteral("Long"))->setText(
+        lines.join(QStringLiteral("\r\n")));
+    QTextEdit box;
+    box.setPlainText(lines.join(u'\n'));
+    lines.clear();
+    services.FindTmplWindow = [&](const QString&, const QString& tmpl) {
+        return tmpl == QLatin1String("Open") ? &box : nullptr;
+    };
+    qsizetype coloured = 0;
+    services.ColorCode = [&](const QString&) -> PrintText::LineFormats {
+        return [&](const QString&) {
+            ++coloured;
+            return QList<QTextLayout::FormatRange>();
+        };
+    };
+    // The editor's colouring, completed as the print comes to each stretch.
+    services.NeedFormats = [&](QTextEdit* edit, int from, int to) {
+        const QTextDocument* doc = edit->document();
+        coloured += doc->findBlock(to - 1).blockNumber() - doc->findBlock(from).blockNumber() + 1;
+    };
+    for (const char* tmpl : {"Long", "Open"}) {
+        SCOPED_TRACE(tmpl);
+        coloured = 0;
+        qsizetype colouredWhenServed = -1;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            if (colouredWhenServed < 0)
+                colouredWhenServed = coloured;
+            clsInterrupt::Ask();
+        });
+        watch.start(0);
+        clsPulse::Restart();
+        printer.answers.push_back({});
+        Print::PrintTmpl(services, QStringLiteral("Web"), QString::fromLatin1(tmpl), true);
+        watch.stop();
+        const bool asked = clsInterrupt::Asked();
+        clsInterrupt::Clear();
+        EXPECT_TRUE(asked);
+        EXPECT_GE(colouredWhenServed, 0);
+        EXPECT_LT(colouredWhenServed, 1000);
+        EXPECT_EQ(Files(), QStringList());
+        EXPECT_TRUE(msgs.shown.isEmpty()) << Said().toStdString();
+    }
+    EXPECT_EQ(box.document()->blockCount(), 200000);
+    EXPECT_FALSE(box.document()->isUndoAvailable());
 }
 
 // A code window of two million lines: the window is served from its first

@@ -1,10 +1,11 @@
-// Templates and generated code print from a copy of their document: the
-// header goes on the copy, the editor keeps its text, selection and state.
+// Templates and generated code print with a header in front of their text;
+// the editor keeps its text, selection and state.
 #include "PrintFixture.h"
 #include "CodeView.h"
 #include "PrintText.h"
 #include "colTmplLibs.h"
 
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -68,25 +69,81 @@ protected:
 
 } // namespace
 
-TEST(HeadedCopy, BoldHeaderInFrontAndTheTextKeepsItsFormatting) {
-    Editor e;
-    const QString before = e.box.toHtml();
-    const auto copy = PrintText::HeadedCopy(
-        *e.box.document(), {QStringLiteral("one"), QStringLiteral("two"), QString(), QString()});
-    EXPECT_EQ(e.box.toHtml(), before);
-    ASSERT_TRUE(copy->toPlainText().startsWith(QStringLiteral("one\ntwo\n\n\nSelect %FLD_NAME% From dbo.")));
-    for (int i = 0; i < 2; ++i) {
-        QTextCursor c(copy->findBlockByNumber(i));
-        c.movePosition(QTextCursor::NextCharacter);
-        EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold) << i;
+// Whether the first page of a PDF file shows ink of the smart fields' navy
+// (blue well above red and green), as pdftoppm draws it.
+bool NavyInk(const QString& pdf) {
+    const QString stem = pdf + QStringLiteral(".page");
+    QProcess run;
+    run.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("150"),
+                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, stem});
+    EXPECT_TRUE(run.waitForFinished(30000));
+    const QImage page(stem + QStringLiteral(".png"));
+    QFile::remove(stem + QStringLiteral(".png"));
+    EXPECT_FALSE(page.isNull());
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.blue() > 80 && c.blue() - qMax(c.red(), c.green()) > 60)
+                return true;
+        }
+    return false;
+}
+
+// What an open editor prints, all of it or the selection chosen in the
+// dialog, across lines: the header in bold, then the text's own lines (cut
+// where the selection begins and ends) in their own formats, the smart
+// fields in navy where they are printed; the editor is left as it was.
+TEST_F(PrintTmplTest, AnOpenWindowPrintsItsTextOrSelectionInItsOwnFormats) {
+    const QString text = editor.box.toPlainText();
+    struct Case {
+        const char* name;
+        QString from, to;   // the selection, from the start of `from` to the end of `to`; none: all
+        QStringList lines;
+        bool navy;
+    } cases[] = {
+        {"all", {}, {}, {"Select %FLD_NAME% From dbo.%TABLE_NAME%", "Where %WHERE_CLAUSE%"}, true},
+        {"across lines", QStringLiteral("From"), QStringLiteral("Whe"), {"From dbo.%TABLE_NAME%", "Whe"}, false},
+        {"into a smart field", QStringLiteral("Select"), QStringLiteral("%FLD"), {"Select %FLD"}, true},
+        {"out of a smart field", QStringLiteral("NAME% From"), QStringLiteral("dbo."), {"NAME% From dbo."}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(PdfPath());
+        const bool selection = !c.from.isEmpty();
+        if (selection) {
+            QTextCursor sel = editor.box.textCursor();
+            sel.setPosition(int(text.indexOf(c.from)));
+            sel.setPosition(int(text.indexOf(c.to) + c.to.size()), QTextCursor::KeepAnchor);
+            editor.box.setTextCursor(sel);
+        }
+        const Editor::State before = editor.Now();
+        // The editor is asked to complete the formats of just what prints.
+        QList<std::pair<int, int>> needed;
+        services.NeedFormats = [&](QTextEdit* box, int from, int to) {
+            EXPECT_EQ(box, &editor.box);
+            needed << std::pair{from, to};
+        };
+        printer.answers.push_back({true, 1, selection});
+        Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Open"), true);
+        EXPECT_TRUE(editor.Now() == before);
+        const QTextCursor shown = editor.box.textCursor();
+        const std::pair<int, int> stretch =
+            selection ? std::pair{shown.selectionStart(), shown.selectionEnd()} : std::pair{0, int(text.size())};
+        ASSERT_EQ(needed.size(), 1);
+        EXPECT_LE(needed[0].first, stretch.first);
+        EXPECT_GE(needed[0].second, stretch.second);
+        EXPECT_LE(needed[0].second, stretch.second + 1);
+        const QStringList ink = InkLines(Pages(Read::Layout).join(u'\n'));
+        QStringList printed;
+        for (const QString& line : ink)
+            printed << line.trimmed();
+        const QStringList header = {QStringLiteral("Template Library: Lib"), QStringLiteral("Template: Open")};
+        EXPECT_EQ(printed.mid(selection ? 0 : 1), selection ? c.lines : header + c.lines);
+        EXPECT_EQ(PdfFonts(PdfPath()).contains(QStringLiteral("Bold")), !selection);
+        EXPECT_EQ(NavyInk(PdfPath()), c.navy);
     }
-    QTextCursor text(copy->findBlockByNumber(4));
-    text.movePosition(QTextCursor::NextCharacter);
-    EXPECT_NE(text.charFormat().fontWeight(), QFont::Bold);
-    const qsizetype sf = copy->toPlainText().indexOf(QStringLiteral("%FLD_NAME%"));
-    QTextCursor c(copy.get());
-    c.setPosition(static_cast<int>(sf) + 1);
-    EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 128));
+    EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
 TEST_F(PrintTmplTest, OpenWindowPrintsWithTheHeaderAndIsLeftAsItWas) {
@@ -151,13 +208,31 @@ TEST_F(PrintTmplTest, WithoutASelectionTheDialogOffersNoneAndCancelPrintsNothing
 }
 
 TEST_F(PrintTmplTest, TemplateNotOpenPrintsTheLibraryTextColouredAsInTheEditor) {
-    int coloured = 0;
-    services.ColorCode = [&](QTextDocument& doc, const QString&) {
-        ++coloured;
-        EXPECT_EQ(doc.toPlainText(), QStringLiteral("Insert Into %TABLE_NAME%\nValues (%FOR_EACH_FLD%)"));
+    int made = 0;
+    QStringList asked;
+    services.ColorCode = [&](const QString& lib) -> PrintText::LineFormats {
+        ++made;
+        EXPECT_EQ(lib, QStringLiteral("Lib"));
+        return [&](const QString& line) {
+            asked << line;
+            QTextLayout::FormatRange sf;
+            sf.format.setForeground(QColor(0, 0, 128));
+            QList<QTextLayout::FormatRange> formats;
+            for (qsizetype at = line.indexOf(u'%'); at >= 0; at = line.indexOf(u'%', at + 1)) {
+                const qsizetype end = line.indexOf(u'%', at + 1);
+                if (end < 0)
+                    break;
+                sf.start = int(at);
+                sf.length = int(end + 1 - at);
+                formats << sf;
+                at = end;
+            }
+            return formats;
+        };
     };
     Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Insert"), false);
-    EXPECT_EQ(coloured, 1);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(asked, (QStringList{"Insert Into %TABLE_NAME%", "Values (%FOR_EACH_FLD%)"}));
     const QStringList pages = Pages(Read::Layout);
     ASSERT_EQ(pages.size(), 1);
     const QStringList lines = Lines(pages[0]);
@@ -167,6 +242,7 @@ TEST_F(PrintTmplTest, TemplateNotOpenPrintsTheLibraryTextColouredAsInTheEditor) 
     EXPECT_EQ(lines[5], QStringLiteral("Insert Into %TABLE_NAME%"));
     EXPECT_EQ(lines[6], QStringLiteral("Values (%FOR_EACH_FLD%)"));
     EXPECT_TRUE(PdfFonts(PdfPath()).contains(QStringLiteral("Bold"))); // the header
+    EXPECT_TRUE(NavyInk(PdfPath()));
     EXPECT_TRUE(printer.shown.isEmpty());
 }
 
