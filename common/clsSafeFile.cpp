@@ -65,8 +65,6 @@ bool clsSafeFile::FolderRefusesNewFiles(const QString& folder) {
 
 bool clsSafeFile::MayWrite(const QString& file) { return MayUse(file, W_OK); }
 
-QString clsSafeFile::Target(const QString& path) { return Resolved(path); }
-
 namespace {
 // What stands in the way of replacing the file (through links) by a new one
 // beside it: the description to raise, empty when nothing does. `st` holds

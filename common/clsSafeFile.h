@@ -46,8 +46,6 @@ public:
     static bool FolderRefusesNewFiles(const QString& folder);
     // True when the file may be written (errno says why not).
     static bool MayWrite(const QString& file);
-    // The file a path names, through any links.
-    static QString Target(const QString& path);
     // Why a clsSafeFile of that path would be refused, as the description it
     // would raise; empty when nothing there stands in the way. Looks only:
     // no file is made or removed.

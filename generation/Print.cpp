@@ -236,7 +236,7 @@ void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplN
             needFormats = [&s, box](int from, int to) { s.NeedFormats(box, from, to); };
         InJob(s, batch, [&](clsPrintJob& job) {
             if (!box)
-                PrintText::PrintLines(text, 0, text.size(), s.NormalTextFont, header, job, formats);
+                PrintText::PrintLines(text, s.NormalTextFont, header, job, formats);
             else if (selection)
                 PrintText::PrintDocument(*box->document(), selected.selectionStart(), selected.selectionEnd(),
                                          header, job, needFormats);
@@ -268,10 +268,8 @@ void PrintCode(const Services& s, const CodeView& txtCode, const QString& captio
         bool selection = false;
         if (!AskPrinter(s, busy, QStringLiteral("Print ") + caption, txtCode.hasSelection(), selection))
             return;
-        // The view's own text, shared rather than copied however long it is,
-        // printed in the view's font a line at a time.
-        const QString text = txtCode.toPlainText();
-        qsizetype from = 0, to = text.size();
+        // The view's own lines, read as they are printed, however long.
+        qsizetype from = 0, to = txtCode.length();
         QStringList header;
         if (selection) {
             from = txtCode.selectionStart();
@@ -280,7 +278,7 @@ void PrintCode(const Services& s, const CodeView& txtCode, const QString& captio
             header = {PrintText::DateTimeLine(QDateTime::currentDateTime()), caption, QString(), QString()};
         }
         InJob(s, nullptr,
-              [&](clsPrintJob& job) { PrintText::PrintLines(text, from, to, txtCode.font(), header, job); });
+              [&](clsPrintJob& job) { PrintText::PrintView(txtCode, from, to, header, job); });
     } catch (...) {
         LogError(QStringLiteral("PrintCode"));
     }

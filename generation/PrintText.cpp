@@ -1,5 +1,7 @@
 #include "PrintText.h"
 
+#include "CodeView.h"
+
 #include "clsPrintJob.h"
 #include "clsPulse.h"
 #include "Err.h"
@@ -116,31 +118,59 @@ private:
     int m_formatsTo = 0;   // where the formats asked for so far end
 };
 
+// The lines of a code view between two of its positions, read from the
+// view's own text as they are asked for, never copied whole.
+class ViewSource : public HeadedSource {
+public:
+    ViewSource(const CodeView& view, qsizetype from, qsizetype to, const QStringList& header)
+        : HeadedSource(header), m_view(&view), m_from(from), m_to(to), m_first(view.lineOf(from)),
+          m_last(view.lineOf(to)) {}
+
+protected:
+    bool ReadText(qint64 at, Paragraph& paragraph, qint64& next) override {
+        // As a document that goes while it prints (DocumentSource).
+        if (!m_view)
+            Raise(ErrNo::UserInterrupt);
+        const qsizetype number = m_first + at;
+        if (number > m_last)
+            return false;
+        const QStringView line = m_view->line(number);
+        const qsizetype begin = m_view->lineStart(number);
+        const qsizetype start = std::max<qsizetype>(m_from - begin, 0);
+        const qsizetype end = std::min<qsizetype>(m_to - begin, line.size());
+        paragraph.text = line.mid(start, std::max<qsizetype>(end - start, 0)).toString();
+        paragraph.formats.clear();
+        next = at + 1;
+        return true;
+    }
+
+private:
+    const QPointer<const CodeView> m_view;
+    const qsizetype m_from, m_to, m_first, m_last;
+};
+
 // Lines of a plain text, each with the formats the caller gives it (none
 // without), found by where they begin in the text.
 class LinesSource : public HeadedSource {
 public:
-    LinesSource(const QString& text, qsizetype from, qsizetype to, const QStringList& header,
-                const LineFormats& formats)
-        : HeadedSource(header), m_text(text), m_from(from), m_to(to), m_formats(formats) {}
+    LinesSource(const QString& text, const QStringList& header, const LineFormats& formats)
+        : HeadedSource(header), m_text(text), m_formats(formats) {}
 
 protected:
     bool ReadText(qint64 at, Paragraph& paragraph, qint64& next) override {
-        const qsizetype start = m_from + at;
-        if (start > m_to)
+        if (at > m_text.size())
             return false;
-        qsizetype end = m_text.indexOf(u'\n', start);
-        if (end < 0 || end > m_to)
-            end = m_to;
-        paragraph.text = m_text.mid(start, end - start);
+        qsizetype end = m_text.indexOf(u'\n', at);
+        if (end < 0)
+            end = m_text.size();
+        paragraph.text = m_text.mid(at, end - at);
         paragraph.formats = m_formats ? m_formats(paragraph.text) : QList<QTextLayout::FormatRange>();
-        next = end + 1 - m_from;
+        next = end + 1;
         return true;
     }
 
 private:
     const QString m_text;   // shared with the caller's, whatever becomes of it meanwhile
-    const qsizetype m_from, m_to;
     const LineFormats m_formats;
 };
 
@@ -285,9 +315,14 @@ void PrintDocument(const QTextDocument& doc, int from, int to, const QStringList
     Print(source, doc.defaultFont(), job);
 }
 
-void PrintLines(const QString& text, qsizetype from, qsizetype to, const QFont& font, const QStringList& header,
-                clsPrintJob& job, const LineFormats& formats) {
-    LinesSource source(text, from, to, header, formats);
+void PrintView(const CodeView& view, qsizetype from, qsizetype to, const QStringList& header, clsPrintJob& job) {
+    ViewSource source(view, from, to, header);
+    Print(source, view.font(), job);
+}
+
+void PrintLines(const QString& text, const QFont& font, const QStringList& header, clsPrintJob& job,
+                const LineFormats& formats) {
+    LinesSource source(text, header, formats);
     Print(source, font, job);
 }
 

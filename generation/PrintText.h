@@ -10,8 +10,8 @@
 // A template prints from its editor's document, read a paragraph at a time as
 // the pages are laid out (the print changes nothing in it, and no key or
 // click reaches the editor while a print runs; its colouring may go on), or
-// from its library's text; generated code from the code window's text
-// itself. Nothing is copied whole before the first page.
+// from its library's text; generated code from the code window's own
+// lines. Nothing is copied whole before the first page.
 
 #include <QDateTime>
 #include <QString>
@@ -19,6 +19,7 @@
 #include <QTextLayout>
 #include <functional>
 
+class CodeView;
 class clsPrintJob;
 class QFont;
 class QPaintDevice;
@@ -43,12 +44,17 @@ using LineFormats = std::function<QList<QTextLayout::FormatRange>(const QString&
 void PrintDocument(const QTextDocument& doc, int from, int to, const QStringList& header, clsPrintJob& job,
                    const std::function<void(int from, int to)>& needFormats = {});
 
-// Prints the characters `from` to `to` of a plain text, its lines ending in
-// "\n", in the font given, each line with the formats `formats` gives it
-// (none without), from a page of their own; the header lines come first, in
-// bold. Raises as PrintDocument does.
-void PrintLines(const QString& text, qsizetype from, qsizetype to, const QFont& font, const QStringList& header,
-                clsPrintJob& job, const LineFormats& formats = {});
+// Prints a plain text, its lines ending in "\n", in the font given, each
+// line with the formats `formats` gives it (none without), from a page of
+// their own; the header lines come first, in bold. Raises as PrintDocument
+// does.
+void PrintLines(const QString& text, const QFont& font, const QStringList& header, clsPrintJob& job,
+                const LineFormats& formats = {});
+
+// Prints the positions `from` to `to` of a code view's text, a line at a
+// time as it is laid out, in the view's font, from a page of their own; the
+// header lines come first, in bold. Raises as PrintDocument does.
+void PrintView(const CodeView& view, qsizetype from, qsizetype to, const QStringList& header, clsPrintJob& job);
 
 // The tab distance that puts a stop every 250 twips in text laid out in the
 // font on the device (Qt takes tab distances in pixels of the screen's

@@ -23,15 +23,17 @@ namespace {
 }
 
 // The settings a print dialog leaves on a printer, copied to a printer of the
-// job's own; the printer's own options (a CUPS printer's) sit after the
-// custom base.
+// job's own.
 constexpr QPrintEngine::PrintEnginePropertyKey kSettings[] = {
     QPrintEngine::PPK_QPageLayout,    QPrintEngine::PPK_FullPage,       QPrintEngine::PPK_CopyCount,
     QPrintEngine::PPK_CollateCopies,  QPrintEngine::PPK_PageOrder,      QPrintEngine::PPK_ColorMode,
     QPrintEngine::PPK_Duplex,         QPrintEngine::PPK_PaperSource,    QPrintEngine::PPK_Resolution,
     QPrintEngine::PPK_DocumentName,   QPrintEngine::PPK_Creator,        QPrintEngine::PPK_FontEmbedding,
 };
-constexpr int kPrinterOptions = 16;
+// Where Qt's CUPS printers keep the options of the job and of the printer
+// that the print dialog sets (pages a sheet, odd or even pages, the tray, the
+// quality...), as one list of names and values.
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 std::unique_ptr<QPrinter> JobPrinter(QPrinter& settings) {
     auto job = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -45,8 +47,7 @@ std::unique_ptr<QPrinter> JobPrinter(QPrinter& settings) {
     };
     for (const auto key : kSettings)
         copy(key);
-    for (int i = 1; i <= kPrinterOptions; ++i)
-        copy(QPrintEngine::PrintEnginePropertyKey(QPrintEngine::PPK_CustomBase + i));
+    copy(kCupsOptions);
     job->setPageRanges(settings.pageRanges());
     return job;
 }
@@ -164,6 +165,10 @@ void clsPrintJob::End() {
         try {
             m_file->Commit();
         } catch (const Err& e) {
+            // A close asked for while the file was synced: the document is
+            // whole under its name, and the job ends as a close ends it.
+            if (e.Number() == ErrNo::UserInterrupt)
+                throw;
             RaisePrinterError(m_printer, e.Description());
         }
     }

@@ -116,8 +116,8 @@ bool clsPrinter::AcceptPdfFile(const QString& path) {
         return false;
     }
     // Through a link, the file it names is the one written over; a link
-    // that names no file yet makes that file.
-    if (QFileInfo::exists(clsSafeFile::Target(path))) {
+    // that names no file yet makes that file (exists() follows links).
+    if (QFileInfo::exists(path)) {
         if (MsgBox(OverwriteQuestion(path), vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
             return false;
         m_overwrite = StateOf(path);

@@ -7,6 +7,8 @@
 #include "FileSizeLimit.h"
 #include "clsInterrupt.h"
 #include "clsKeyedTree.h"
+#include "clsMousePointer.h"
+#include "clsPrintJob.h"
 #include "clsPulse.h"
 #include "clsSafeFile.h"
 #include "colTmplLibs.h"
@@ -228,6 +230,30 @@ TEST_F(PrintJobTest, AFifoAsThePrintersFileIsRefusedAndStays) {
     reader.join();
     EXPECT_EQ(got, 0);
     EXPECT_EQ(Files(), QStringList{"pipe.pdf"});
+}
+
+// A close asked for while the finished file is synced to disk: the document
+// stays whole under its name, and the job ends as a close ends it (quietly),
+// not with a printer error.
+TEST_F(PrintJobTest, ACloseWhileTheFileIsSyncedLeavesItWholeAndSaysNothingOfAPrinterError) {
+    const QString path = PdfPath(QStringLiteral("synced.pdf"));
+    PrintTo(path);
+    clsMousePointer busy;
+    busy.SetMouse();
+    qint32 number = 0;
+    {
+        clsPrintJob job(printer.Printer());
+        job.PrintPages(1, [](QPainter& painter, int) { painter.drawText(100, 100, QStringLiteral("whole")); });
+        clsInterrupt::Ask();   // as a close that arrives while the file is synced
+        try {
+            job.End();
+        } catch (const Err& e) {
+            number = e.Number();
+        }
+    }
+    clsInterrupt::Clear();
+    EXPECT_EQ(number, ErrNo::UserInterrupt);
+    EXPECT_EQ(Pages(path), QStringList{QStringLiteral("whole\n")});
 }
 
 // A template of 200,000 lines, open in an editor or only in its library: the

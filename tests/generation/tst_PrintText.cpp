@@ -281,6 +281,38 @@ TEST_F(PrintTmplTest, GeneratedCodePrintsUnderTheWindowCaption) {
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
+// Generated code keeps the line breaks it was written with (CR LF, and a
+// lone CR or LF among them): each prints as one line break, the whole
+// window and a selection across lines alike.
+TEST_F(PrintTmplTest, CodeWithCrLfPrintsLineForLine) {
+    CodeView code;
+    code.setText(QStringLiteral("INSERT INTO Orders\r\nVALUES (1,\r2)\nGO\r\n"));
+    struct Case {
+        const char* name;
+        qsizetype from, to;   // positions; none: all
+        QStringList lines;
+    } cases[] = {
+        {"all", -1, -1, {"INSERT INTO Orders", "VALUES (1,", "2)", "GO"}},
+        {"across lines", 12, 31, {"Orders", "VALUES (1,", "2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(PdfPath());
+        const bool selection = c.from >= 0;
+        if (selection)
+            code.setSelection(c.from, c.to);
+        printer.answers.push_back({true, 1, selection});
+        Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert"));
+        QStringList printed;
+        for (const QString& line : InkLines(Pages(Read::Layout).join(u'\n')))
+            printed << line.trimmed();
+        if (!selection)
+            printed = printed.mid(2);   // the date and time, the caption
+        EXPECT_EQ(printed, c.lines);
+    }
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
 TEST_F(PrintTmplTest, EveryLineIsPrintedInFullWhateverThePageAndFont) {
     // Many lines, one of 560 characters with blanks and one without any.
     QStringList text;

@@ -20,7 +20,7 @@ import roadlib
 from roadlib import read_bytes
 
 SMALL_DISK = 64 * 1024
-LONG_LINES = 60000
+LONG_LINES = 300000
 
 
 def pdf_pages(path):
