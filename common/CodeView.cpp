@@ -937,7 +937,6 @@ void CodeView::setSelection(qsizetype anchor, qsizetype position) {
     m_goalX = -1;
     EnsureVisible(m_position);
     SelectionMoved(oldPosition, oldAnchor);
-    emit selectionChanged();
 }
 
 void CodeView::selectAll() {
@@ -947,7 +946,6 @@ void CodeView::selectAll() {
     m_anchor = 0;
     m_position = m_length;
     SelectionMoved(oldPosition, oldAnchor);
-    emit selectionChanged();
 }
 
 void CodeView::ensureVisible(qsizetype position) { EnsureVisible(std::clamp<qsizetype>(position, 0, m_length)); }

@@ -92,6 +92,10 @@ public:
     void copy() const;
     QMimeData* selectionMimeData() const;
 
+    // The next grapheme boundary after, or the one before, a position (over
+    // a line break, one position); a long line is read only near it.
+    qsizetype NextGrapheme(qsizetype position, bool forward) const;
+
     // The lines the view shows from the top, and how many fit.
     qsizetype firstVisibleLine() const;
     int visibleLines() const;
@@ -166,8 +170,7 @@ private:
     qsizetype RawStart(qsizetype index) const;
     qsizetype Crlfs(qsizetype index) const;   // the CR LF breaks before the line
     bool CrlfAfter(qsizetype index) const;
-    // Steps by grapheme or word: the next boundary after, or the one before, a position.
-    qsizetype NextGrapheme(qsizetype position, bool forward) const;
+    // Steps by word: the next boundary after, or the one before, a position.
     qsizetype NextWordStart(qsizetype position, bool forward) const;
     std::pair<qsizetype, qsizetype> WordAt(qsizetype position) const;
 

@@ -3,7 +3,6 @@
 #include "CodeView.h"
 
 #include <QFontMetricsF>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <climits>
 
@@ -85,11 +84,8 @@ QRect CodeViewAccessible::characterRect(int offset) const {
     const QStringView text = view->line(index);
     const qreal x0 = view->cursorX(offset);
     qreal x1 = x0 + QFontMetricsF(view->font()).horizontalAdvance(u' ');
-    if (column < text.size()) {
-        QTextBoundaryFinder grapheme(QTextBoundaryFinder::Grapheme, text);
-        grapheme.setPosition(column);
-        x1 = view->cursorX(view->lineStart(index) + grapheme.toNextBoundary());
-    }
+    if (column < text.size())
+        x1 = view->cursorX(view->NextGrapheme(offset, true));
     const QRect caret = view->cursorRect(offset);
     const QRect local(int(std::min(x0, x1)), caret.top(), std::max(1, int(std::abs(x1 - x0))), caret.height());
     return QRect(view->viewport()->mapToGlobal(local.topLeft()), local.size());

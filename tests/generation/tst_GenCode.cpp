@@ -606,6 +606,9 @@ TEST_F(GenCodeDialog, ASmartFieldIsPaintedWhereItStands) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
     Pick(preview, "Script|Letters");
     CodeView* view = preview.txtTmpl;
+    // The field on view, whatever the letters' widths in the fonts at hand.
+    view->ensureVisible(before.size() + 12);
+    QApplication::processEvents();
 
     // Where a text box puts the field, in the preview's fonts.
     const QString shown = before + QStringLiteral("%TABLE_NAME% end");
