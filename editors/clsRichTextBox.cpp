@@ -59,19 +59,6 @@ QString DocumentText(const QTextDocument* doc, int from, int to) {
     c.setPosition(to, QTextCursor::KeepAnchor);
     return c.selectedText();
 }
-
-// Document text as the box gives it: each paragraph separator a CR LF.
-QString WithCrLf(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QChar::ParagraphSeparator)
-            out += QLatin1String("\r\n");
-        else
-            out += c;
-    }
-    return out;
-}
 } // namespace
 
 clsRichTextBox* clsRichTextBox::Of(QTextEdit* edit) {
@@ -271,8 +258,10 @@ void clsRichTextBox::DocumentChanged(int position, int removed, int added) {
     const qsizetype put = now.size() - same.Head - same.Tail;
     if (took == 0 && put == 0)
         return;
-    const QString out = WithCrLf(before.sliced(same.Head, took));
-    const QString in = WithCrLf(QStringView(now).sliced(same.Head, put));
+    // As the box gives its text: each paragraph separator a CR LF.
+    const QString crlf = QStringLiteral("\r\n");
+    const QString out = before.sliced(same.Head, took).toString().replace(QChar::ParagraphSeparator, crlf);
+    const QString in = QStringView(now).sliced(same.Head, put).toString().replace(QChar::ParagraphSeparator, crlf);
     const qsizetype gone = before.size();
     if (position == 0 && gone >= m_copy.size()) {
         m_copy = now;

@@ -226,7 +226,6 @@ void clsUndo::ReplaceText() { CutText(); }
 void clsUndo::KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
     if (!m_txtCtl)
         return;
-    m_backspaceSeen = keyCode == Qt::Key_Backspace;
     // Backspace and Delete, with Ctrl a word, are each an entry of their own.
     if (keyCode == Qt::Key_Backspace || (keyCode == Qt::Key_Delete && !shift.testFlag(Qt::ShiftModifier))) {
         CutText();
@@ -246,19 +245,14 @@ void clsUndo::KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
 void clsUndo::KeyPress(char32_t keyAscii) {
     if (!m_txtCtl)
         return;
-    if (keyAscii == 8) {
-        if (!std::exchange(m_backspaceSeen, false))
-            UnseenDeletion();
-        return;
-    }
-    m_backspaceSeen = false;
+    // Backspace (8) was announced with its key-down, or by the owner as an
+    // unseen deletion.
     if (keyAscii < 32 && keyAscii != 9 && keyAscii != 10 && keyAscii != 13)
         return;
     Expect(eRecord::Typing);
 }
 
 void clsUndo::KeyPressText() {
-    m_backspaceSeen = false;
     Expect(eRecord::Typing);
 }
 

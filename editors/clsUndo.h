@@ -107,7 +107,9 @@ public:
 
     // A key-down of the box (Qt key, modifiers); sets keyCode to 0 to consume it.
     void KeyDown(int& keyCode, Qt::KeyboardModifiers shift);
-    // A typed character (its code: 8 Backspace, 9 Tab, 13 Enter ...), before the box takes it.
+    // A typed character (its code: 9 Tab, 13 Enter ...), before the box
+    // takes it. A Backspace (8) adds nothing: its key-down, or UnseenDeletion
+    // where the smart-field list had the key-down, announced it.
     void KeyPress(char32_t keyAscii);
     // Several characters the box takes at once (an input method's commit), in
     // place of the selection, as if typed one after the other.
@@ -172,6 +174,5 @@ private:
     int m_edits = 0;                       // Edit scopes open
     eRecord m_record = eRecord::Nothing;   // what the edit under way records
     bool m_opened = false;                 // the edit under way opened the current entry
-    bool m_backspaceSeen = false;          // the key-down of the coming Backspace was seen
     bool m_changing = false;               // Undo or Redo is changing the box
 };

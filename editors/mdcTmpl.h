@@ -60,7 +60,6 @@ public:
     Q_INVOKABLE eCheckDirty CheckDirty();
     Q_INVOKABLE void ColorCode(qint32 nStart, qint32 nStop) override;
     Q_INVOKABLE void ColorCodePaste();
-    Q_INVOKABLE void CutText();
     Q_INVOKABLE bool Dirty() const override { return m_dirty; }
     Q_INVOKABLE void setDirty(bool on) override { m_dirty = on; }
     Q_INVOKABLE void HighLightLine(bool bUseStartPos);
@@ -69,7 +68,6 @@ public:
     Q_INVOKABLE void setHoldToolBarStatus(bool on) { m_holdToolBarStatus = on; }
     Q_INVOKABLE void InitFonts() override;
     Q_INVOKABLE void InitSFList();
-    Q_INVOKABLE void PasteText();
     Q_INVOKABLE void ReplaceText(const QString& sNewText);
     // Replace All's replacements, worked out beforehand, made at once: all
     // recorded as one entry, the text changed in one go.
@@ -127,6 +125,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A cut's or a paste's edit announced to the undo buffer, after the
+    // caret's line is recoloured; call inside a clsUndo::Edit, before the
+    // box changes.
+    void CutText();
+    void PasteText();
     void Form_Load();
     void Form_Unload();
     void EditMenuStatus();

@@ -76,6 +76,7 @@ public:
     // Backspace while the smart-field list is open: the buffer sees only the character.
     void BackspaceInList() {
         const clsUndo::Edit edit(undo);
+        undo.UnseenDeletion();
         undo.KeyPress(8);
         Remove(PreviousCharacter(box.Text(), box.SelStart()));
     }

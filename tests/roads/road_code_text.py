@@ -18,10 +18,6 @@ TEMPLATE = "%FOR_EACH_FLD%// %FLD_NAME% caf\u00e9 \U0001F600 \u05e9\u05dc\u05d5\
 TEXT_BELOW_TITLE = 30
 
 
-def primary(road):
-    return road._x(["xclip", "-o", "-selection", "primary"], check=False, timeout=10)
-
-
 def main(road):
     workspace = write_workspace(os.path.join(road.home, "work"), FIELDS, [("Text", TEMPLATE)])
     reopen_at_start(road, workspace)
@@ -44,7 +40,7 @@ def main(road):
 
     road.drag((left + 12, top), (left + 160, top + 60))
     road.wait_idle("the drag to be handled")
-    selected = primary(road)
+    selected = road.clipboard("primary")
     road.check("a_drag_over_lines_makes_them_the_primary_selection_as_generated",
                "\r\n" in selected and "caf\u00e9" in selected, repr(selected))
     road.key("ctrl+c")
@@ -58,7 +54,7 @@ def main(road):
     road._x(["xdotool", "mousemove", "--sync", str(left + 40), str(top + 20), "click", "--repeat", "2",
              "--delay", "80", "1"])
     road.wait_idle("the double click to be handled")
-    word = primary(road)
+    word = road.clipboard("primary")
     road.check("a_double_click_makes_its_word_the_primary_selection",
                word != "" and word != selected and not any(c.isspace() for c in word), repr(word))
 

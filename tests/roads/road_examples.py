@@ -8,7 +8,7 @@ import shutil
 
 import roadlib
 from roadlib import read_bytes
-from road_first_use import dismiss_start
+from road_first_use import click_selected, dismiss_start
 
 
 def open_workspace(road, path):
@@ -26,6 +26,21 @@ def open_workspace(road, path):
     road.show_menu("alt+w", "the Window menu, once the workspace is open")
     road.key("Escape", "Escape")
     road.wait_for(lambda: not road.popups(), "the menus to close", 30)
+
+
+def open_record_class(road, workspace):
+    """The program started, its start screens dismissed and the workspace
+    opened; then the Templates tab, and its last template, Qt Record Class,
+    opened with Return."""
+    road.start()
+    dismiss_start(road)
+    open_workspace(road, workspace)
+    road.activate(road.main)
+    road.key("alt+m")
+    road.settle()
+    click_selected(road)
+    road.key("Home", "Down", "Right", "End", "Return")
+    road.wait_idle("the template's editor to open")
 
 
 def exit_cleanly(road):

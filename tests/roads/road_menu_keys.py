@@ -10,8 +10,8 @@ import shutil
 
 import roadlib
 from roadlib import read_bytes
-from road_examples import open_workspace
-from road_first_use import click_selected, dismiss_start, tree_rows
+from road_examples import open_record_class
+from road_first_use import click_selected, tree_rows
 
 TYPED = "Qt Record Class.qmt"
 
@@ -44,17 +44,7 @@ def main(road):
     before = {name: (read_bytes(os.path.join(examples, name)), os.stat(os.path.join(examples, name)).st_ino)
               for name in os.listdir(examples)}
 
-    road.start()
-    dismiss_start(road)
-    open_workspace(road, os.path.join(examples, "Fruit Shop.qmw"))
-
-    # The Templates tab; its last template, Qt Record Class, opened with Return.
-    road.activate(road.main)
-    road.key("alt+m")
-    road.settle()
-    click_selected(road)
-    road.key("Home", "Down", "Right", "End", "Return")
-    road.wait_idle("the template's editor to open")
+    open_record_class(road, os.path.join(examples, "Fruit Shop.qmw"))
 
     save_after_menus(road, examples, "Kumquat", "alt", "ctrl_s_after_a_lone_alt_saves_the_editor")
     save_after_menus(road, examples, "Lime", "menu", "ctrl_s_after_a_menu_closed_with_escape_saves_the_editor")

@@ -24,8 +24,8 @@ import shutil
 
 import roadlib
 from roadlib import RoadFailure, read_bytes
-from road_examples import open_workspace
-from road_first_use import click_selected, dismiss_start, editor_point, tree_rows
+from road_examples import open_record_class
+from road_first_use import click_selected, editor_point, tree_rows
 
 LIBRARY = "WWWW Starter Templates MMMM WWWW"
 QTL = "Starter Templates.qtl"
@@ -52,17 +52,7 @@ def main(road):
         f.write(library)
     before = {name: read_bytes(os.path.join(examples, name)) for name in os.listdir(examples)}
 
-    road.start()
-    dismiss_start(road)
-    open_workspace(road, os.path.join(examples, "Fruit Shop.qmw"))
-
-    # The Templates tab; its last template, Qt Record Class, opened with Return.
-    road.activate(road.main)
-    road.key("alt+m")
-    road.settle()
-    click_selected(road)
-    road.key("Home", "Down", "Right", "End", "Return")
-    road.wait_idle("the template's editor to open")
+    open_record_class(road, os.path.join(examples, "Fruit Shop.qmw"))
     file_width = road.menu_width("alt+f")
     library_width = road.menu_width("alt+l")
 

@@ -10,20 +10,9 @@ import ctypes
 import ctypes.util
 import os
 import re
-import subprocess
 
 import roadlib
 from road_first_use import dismiss_start
-
-
-def set_selection(road, text):
-    """The primary selection, owned by xclip (ended with the road)."""
-    p = road.helper(["xclip", "-i", "-selection", "primary", "-quiet"], stdin=subprocess.PIPE,
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    p.stdin.write(text.encode())
-    p.stdin.close()
-    road.wait_for(lambda: road._x(["xclip", "-o", "-selection", "primary"], check=False, timeout=10) == text,
-                  "the selection to hold the text", 30)
 
 
 class _CursorImage(ctypes.Structure):
@@ -115,7 +104,7 @@ def main(road):
     road.key("alt+l", "ctrl+a", "BackSpace")
     road.settle()
 
-    set_selection(road, os.path.join(road.home, "sel|ect*ed"))
+    road.set_clipboard(os.path.join(road.home, "sel|ect*ed"), selection="primary")
     road.activate(options)
     road.click(point[0], point[1], button=2)
     road.settle()

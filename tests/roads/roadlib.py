@@ -579,17 +579,18 @@ class Road:
         time.sleep(0.1)
         self._x(["xdotool", "mouseup", "1"])
 
-    def clipboard(self):
-        return self._x(["xclip", "-o", "-selection", "clipboard"], check=False, timeout=10)
+    def clipboard(self, selection="clipboard"):
+        """The clipboard's text; with selection="primary", the primary selection's."""
+        return self._x(["xclip", "-o", "-selection", selection], check=False, timeout=10)
 
-    def set_clipboard(self, text):
+    def set_clipboard(self, text, selection="clipboard"):
         # xclip stays behind to serve the selection; it is ended with the road.
-        p = subprocess.Popen(["xclip", "-i", "-selection", "clipboard", "-quiet"], env=self.xenv,
+        p = subprocess.Popen(["xclip", "-i", "-selection", selection, "-quiet"], env=self.xenv,
                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._started.append(p)
         p.stdin.write(text.encode())
         p.stdin.close()
-        self.wait_for(lambda: self.clipboard() == text, "the clipboard to hold the text", 30)
+        self.wait_for(lambda: self.clipboard(selection) == text, "the %s to hold the text" % selection, 30)
 
     def dismiss_error(self, timeout=60):
         """Waits for a message box ("Quillmaker") that reports an error, closes

@@ -49,6 +49,15 @@ protected:
     TRTool* Tool(const char* id) const { return Frame()->tlbCodeGen->Tool(id); }
     void Click(const char* id) { Frame()->tlbCodeGen_ToolClick(Tool(id)); }
     bool On(const char* id) const { return Tool(id)->Enabled(); }
+    // Window > the window's entry.
+    void ChooseWindow(const QWidget* window) {
+        for (qint32 n = 1; n <= app.WindowMenu->Count(); ++n)
+            if (app.WindowMenu->Window(n) == window) {
+                Click(QStringLiteral("ID_WIN%1").arg(n).toLatin1().constData());
+                return;
+            }
+        ADD_FAILURE() << "the window is not in the Window menu";
+    }
 
     void StartWithTemplate() {
         Start();
@@ -653,15 +662,6 @@ protected:
             out << QStringLiteral("%1 %2").arg(id, Caption(menu, id));
         return out.join('\n').toStdString() + '\n';
     }
-    // Window > the window's entry.
-    void ChooseWindow(const QWidget* window) {
-        for (qint32 n = 1; n <= app.WindowMenu->Count(); ++n)
-            if (app.WindowMenu->Window(n) == window) {
-                Click(QStringLiteral("ID_WIN%1").arg(n).toLatin1().constData());
-                return;
-            }
-        ADD_FAILURE() << "the window is not in the Window menu";
-    }
 };
 
 TEST_P(BackInTheEditor, TheEditorsCommandsNameAndActOnItsTemplate) {
@@ -753,9 +753,7 @@ TEST_F(WindowToolStates, FileRemoveNamesTheItemItRemovesAndTheLibraryOnlyWhenItC
     QPointer<QWidget> insert = Open("Starter Templates|Insert Function");
     QPointer<QWidget> record = Open("Starter Templates|Qt Record Class");
     ASSERT_TRUE(insert && record);
-    for (qint32 n = 1; n <= app.WindowMenu->Count(); ++n)
-        if (app.WindowMenu->Window(n) == insert.data())
-            Click(QStringLiteral("ID_WIN%1").arg(n).toLatin1().constData());
+    ChooseWindow(insert);
     QApplication::processEvents();
     ASSERT_EQ(clsFocus::Current().Document, insert.data());
     EXPECT_EQ(Caption("ID_mnuFile", "ID_Save"), "&Save Insert Function");
