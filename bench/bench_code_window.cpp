@@ -6,7 +6,9 @@
 // the table gives the medians. Opening is timed until the window has been
 // shown and painted; then Ctrl+End, painted, is timed as the key a user
 // presses first; the memory the window holds is the growth of the heap in use
-// while it is open, and beside the text's size in UTF-8. The window's open
+// while it is open and the text it shares with the string it was given (held
+// as UTF-16, outside that growth), beside the text's size in UTF-8; the peer's
+// growth holds its own copy of the text. The window's open
 // is given beside the file's write too: the goals are a window within 3
 // times its text in UTF-8 and an open within twice the file's write.
 //
@@ -174,15 +176,20 @@ void Compare(const char* what, int fields, int loops) {
     const double mb = TextMB(text);
     const double utf8 = Utf8MB(text);
     const double key = Rounds::Median(keyMs[0]);
-    const double held = Rounds::Median(taken[0]) / utf8;
+    // The window shares the text it was given (the bench holds it too), so the
+    // heap's growth leaves it out: the text, in UTF-16, is counted beside it.
+    const double growth = Rounds::Median(taken[0]);
+    const double window = growth + mb;
+    const double held = window / utf8;
     const double fill = m[0].wall / m[2].wall;
     std::printf("%-26s %6.1f MB %10.0f ms %10.0f ms %8.1f ms %8.1f ms %7.2f s %7.1f MB (%4.2fx) %7.1f MB (%4.2fx)   %s (worst unserved %.2f s)\n",
                 what, mb, m[0].wall, m[1].wall, key, Rounds::Median(keyMs[1]), longest.Median(),
-                Rounds::Median(taken[0]), Rounds::Median(taken[0]) / mb, Rounds::Median(taken[1]),
+                window, window / mb, Rounds::Median(taken[1]),
                 Rounds::Median(taken[1]) / mb, load.c_str(), longest.Worst());
-    std::printf("%-26s %6.1f MB in UTF-8: the window holds %.2f times it (goal 3: %s); its open takes %.2f times "
-                "the file's write of %.0f ms (goal 2: %s)\n",
-                "", utf8, held, held <= 3 ? "met" : "NOT MET", fill, m[2].wall, fill <= 2 ? "met" : "NOT MET");
+    std::printf("%-26s %6.1f MB in UTF-8: the window, its heap's growth of %.1f MB and its shared text of %.1f MB in "
+                "UTF-16, holds %.2f times it (goal 3: %s); its open takes %.2f times the file's write of %.0f ms "
+                "(goal 2: %s)\n",
+                "", utf8, growth, mb, held, held <= 3 ? "met" : "NOT MET", fill, m[2].wall, fill <= 2 ? "met" : "NOT MET");
     std::fflush(stdout);
     if (key > kKeyLimitMs) {
         std::fprintf(stderr, "the window answers a key late: Ctrl+End took %.1f ms\n", key);
@@ -259,7 +266,7 @@ int main(int argc, char** argv) {
     Prog();
     std::printf("The code window beside a bare QPlainTextEdit, medians of %d interleaved rounds\n", g_rounds);
     std::printf("%-26s %9s %13s %13s %11s %11s %9s %18s %18s   %s\n", "text", "size", "window", "peer",
-                "its key", "peer's key", "unserved", "window holds", "peer holds", "load");
+                "its key", "peer's key", "unserved", "window + text", "peer holds", "load");
     Compare("800,000 lines", 20000, 40);
     Compare("two million lines", 50000, 40);
     LongLine();

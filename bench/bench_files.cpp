@@ -3,8 +3,8 @@
 //   - a plain peer that streams the same store format: it reads the file 64 KB
 //     at a time and builds the same objects line by line, the fields through
 //     the same key table, each distinct database path converted once; it
-//     writes the same bytes a piece at a time (checked before anything is
-//     timed);
+//     writes the same bytes a piece at a time, a long value's too (checked
+//     before anything is timed);
 //   - QSettings with its INI format, the same sections, keys and values.
 // A data object of 1,000, 10,000 and 100,000 fields, a template of 1 MB and
 // 5 MB and a workspace of 200 libraries. The program and its peers run
@@ -117,7 +117,8 @@ public:
     explicit Writer(const QString& path) : m_file(path) {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             qFatal("the peer cannot write %s", qPrintable(path));
-        m_text.reserve(kPiece + 256);
+        // Room for what is pending and a piece of a value escaped whole.
+        m_text.reserve(2 * kPiece + 256);
         m_text += QLatin1String(clsStore::kSignature) + u'\n';
     }
     void Value(const QString& section, const QString& key, const QString& value) {
@@ -129,7 +130,20 @@ public:
         }
         Escape(m_text, key, u'=');
         m_text += u'=';
-        Escape(m_text, value, QChar());
+        // A long value (a template's text is one line) is escaped and written a
+        // piece at a time, never cut between the halves of a surrogate pair:
+        // it is never held whole, escaped, nor grown by reallocation.
+        QStringView rest = value;
+        while (m_text.size() + rest.size() > kPiece) {
+            // What fills the piece; none when the key has filled it already.
+            qsizetype take = std::max<qsizetype>(kPiece - m_text.size(), 0);
+            if (take > 0 && rest[take - 1].isHighSurrogate())
+                ++take;
+            Escape(m_text, rest.first(take), QChar());
+            rest = rest.sliced(take);
+            Flush();
+        }
+        Escape(m_text, rest, QChar());
         m_text += u'\n';
         if (m_text.size() >= kPiece)
             Flush();

@@ -1,12 +1,14 @@
 // Printing a generated-code window to a PDF file: a window of 200,000 lines
 // and one of two million, what a data object of 5,000 and 50,000 fields gives
-// with a template of 40 field loops. The print runs as the Print command
-// runs it (under the busy pointer, the print dialog answered at once) to a
-// PDF file in a temporary folder. The table gives, over the interleaved
-// rounds, the median time of the whole print, its pages and the time per
-// page, and the longest time the window went unserved while it ran (the
-// longest time between two turns of a timer; median of the rounds' longest,
-// and the worst after the load average at the start and at the end).
+// with a template of 40 field loops, its lines ended with CR LF as generated
+// code's are (the print reads the view's lines as they are held). The print
+// runs as the Print command runs it (under the busy pointer, the print dialog
+// answered at once) to a PDF file in a temporary folder. The table gives,
+// over the interleaved rounds, the median time of the whole print, its pages
+// and the time per page, and the longest time the window went unserved
+// while it ran (the longest time between two turns of a timer, or from the
+// last turn to the print's end; median of the rounds' longest, and the worst
+// after the load average at the start and at the end).
 //
 // The goals: the time per page of the larger within 1.5 times the smaller's,
 // and the window never unserved for more than 0.5 s.
@@ -44,7 +46,7 @@ protected:
 QString CodeText(int fields, int loops) {
     QString block;
     for (int i = 1; i <= fields; ++i)
-        block += QStringLiteral(" int Field%1; // Table%2\n").arg(i).arg((i - 1) / 50 + 1);
+        block += QStringLiteral(" int Field%1; // Table%2\r\n").arg(i).arg((i - 1) / 50 + 1);
     QString text;
     text.reserve(block.size() * loops);
     for (int n = 0; n < loops; ++n)
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
                 gap.start();
                 tick.start(0);
                 Print::PrintCode(services, s.view, QStringLiteral("Code: Big - Forty Loops"));
+                s.longest.See(double(gap.elapsed()) / 1e3);
                 tick.stop();
             });
             s.pages = Pages(pdf);
