@@ -37,7 +37,9 @@ std::atomic<bool> g_unnamedFiles{true};
 
 // An unnamed file is given a name through its descriptor's entry in /proc
 // (any user may link a file of his own so); without /proc it could not be.
-QByteArray ProcPath(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
+QByteArray ProcPath(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
 bool CanNameUnnamedFiles() {
     static const bool can = ::access("/proc/self/fd", X_OK) == 0;
     return can;
@@ -45,7 +47,9 @@ bool CanNameUnnamedFiles() {
 
 } // namespace
 
-void clsSafeFile::AllowUnnamedFiles(bool allowed) { g_unnamedFiles = allowed; }
+void clsSafeFile::AllowUnnamedFiles(bool allowed) {
+    g_unnamedFiles = allowed;
+}
 
 bool clsSafeFile::WriteAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
@@ -137,7 +141,8 @@ QString clsSafeFile::Refusal(const QString& path) {
 }
 
 clsSafeFile::clsSafeFile(const QString& path)
-    : m_named(path), m_path(QFileInfo(Resolved(path)).absoluteFilePath()), m_records(clsUnfinishedWrite::Folder()) {
+    : m_named(path), m_path(QFileInfo(Resolved(path)).absoluteFilePath()),
+      m_records(clsUnfinishedWrite::Folder()) {
     struct stat st {};
     bool exists = false;
     const QString why = Obstacle(path, m_path, st, exists);
@@ -236,7 +241,8 @@ void clsSafeFile::LinkIn(int file) {
     for (int tries = 0;; ++tries) {
         m_temp = TempName();
         m_record = std::make_unique<clsUnfinishedWrite>(m_records, m_path, m_temp, file);
-        if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, Native(m_temp).constData(), AT_SYMLINK_FOLLOW) == 0)
+        const QByteArray temp = Native(m_temp);
+        if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) == 0)
             break;
         const int error = errno;
         m_record.reset();

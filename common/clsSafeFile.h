@@ -80,10 +80,10 @@ private:
     // The whole unnamed file, held open as `file`, takes the file's name.
     void LinkIn(int file);
 
-    QString m_named;    // the path as the caller gave it, for the messages
-    QString m_path;     // the file replaced
-    QString m_records;  // where the named temporary file is recorded
-    QString m_temp;     // the temporary file's name while it has one
+    QString m_named;   // the path as the caller gave it, for the messages
+    QString m_path;    // the file replaced
+    QString m_records; // where the named temporary file is recorded
+    QString m_temp;    // the temporary file's name while it has one
     std::unique_ptr<clsUnfinishedWrite> m_record;
     UniqueFd m_fd;
     bool m_unnamed = false;

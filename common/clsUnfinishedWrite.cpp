@@ -21,7 +21,9 @@ namespace {
 constexpr char kHeader[] = "Quillmaker unfinished write\n";
 constexpr qsizetype kMaxRecord = 64 * 1024;
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // The records of one target begin with the same name, so that a write looks
 // only at its own.
@@ -55,7 +57,8 @@ struct Recorded {
 // it wrote it, before the temporary file could be named in it).
 bool Parse(const QByteArray& bytes, Recorded& out) {
     const qsizetype header = qsizetype(sizeof kHeader) - 1;
-    if (!bytes.startsWith(kHeader) || bytes.size() <= header || !bytes.endsWith('\n') || bytes.size() > kMaxRecord)
+    if (!bytes.startsWith(kHeader) || bytes.size() <= header || !bytes.endsWith('\n') ||
+        bytes.size() > kMaxRecord)
         return false;
     const QByteArray body = bytes.mid(header).chopped(1);
     const qsizetype first = body.indexOf('\n');
@@ -79,7 +82,9 @@ bool BelongsTo(const QByteArray& temp, const QString& target) {
 
 } // namespace
 
-QString clsUnfinishedWrite::Folder() { return AppPaths::DataFolder() + QStringLiteral("/.unfinished"); }
+QString clsUnfinishedWrite::Folder() {
+    return AppPaths::DataFolder() + QStringLiteral("/.unfinished");
+}
 
 clsUnfinishedWrite::clsUnfinishedWrite(const QString& records, const QString& target, const QString& temp,
                                        int fd) {
@@ -100,7 +105,8 @@ clsUnfinishedWrite::clsUnfinishedWrite(const QString& records, const QString& ta
         return;
     const QByteArray text = kHeader + QByteArray::number(qulonglong(st.st_dev)) + '\n' +
                             QByteArray::number(qulonglong(st.st_ino)) + '\n' + Native(temp) + '\n';
-    if (!Lock(m_fd.get(), LOCK_EX | LOCK_NB) || !clsSafeFile::WriteAll(m_fd.get(), text.constData(), text.size())) {
+    if (!Lock(m_fd.get(), LOCK_EX | LOCK_NB) ||
+        !clsSafeFile::WriteAll(m_fd.get(), text.constData(), text.size())) {
         // A record that is not whole would keep nothing anyway.
         ::unlink(m_record.constData());
         m_fd.reset();
@@ -119,7 +125,7 @@ void clsUnfinishedWrite::RemoveLeftovers(const QString& records, const QString& 
     const QByteArray folder = Native(records);
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
-        return;   // no write was ever recorded
+        return; // no write was ever recorded
     const QByteArray prefix = Prefix(target);
     QList<QByteArray> mine;
     while (const dirent* entry = ::readdir(dir)) {

@@ -23,7 +23,7 @@ public:
     // Records `temp`, the file open as `fd`, as written for `target`. Where
     // the folder takes no record nothing is recorded, and the write goes on.
     clsUnfinishedWrite(const QString& records, const QString& target, const QString& temp, int fd);
-    ~clsUnfinishedWrite();   // the record goes: the temporary file has gone or taken the target's name
+    ~clsUnfinishedWrite(); // the record goes: the temporary file has gone or taken the target's name
     clsUnfinishedWrite(const clsUnfinishedWrite&) = delete;
     clsUnfinishedWrite& operator=(const clsUnfinishedWrite&) = delete;
 

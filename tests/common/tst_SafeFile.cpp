@@ -120,7 +120,9 @@ std::string Listing(QStringList names) {
     names.sort();
     return names.join(u'|').toStdString();
 }
-std::string Listing(const QString& folder) { return Listing(Entries(folder)); }
+std::string Listing(const QString& folder) {
+    return Listing(Entries(folder));
+}
 
 // The two ways of the writer: an unnamed temporary file where the file
 // system has them, a named one where it has not.
@@ -155,7 +157,8 @@ public:
     bool Writing() {
         QElapsedTimer waited;
         waited.start();
-        while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning && waited.elapsed() < 60000)
+        while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning &&
+               waited.elapsed() < 60000)
             m_process.waitForReadyRead(100);
         return m_process.readLine() == "writing\n";
     }
@@ -219,9 +222,9 @@ TEST_P(SafeFileWays, TheNewVersionKeepsThePermissionsAndWritesThroughLinks) {
     ::umask(mask);
     struct Case {
         const char* name;
-        QString path;      // what is saved
-        QString file;      // the file written
-        mode_t oldMode;    // 0: no file there before
+        QString path;   // what is saved
+        QString file;   // the file written
+        mode_t oldMode; // 0: no file there before
         mode_t newMode;
     };
     const Case cases[] = {
@@ -261,7 +264,8 @@ TEST_P(SafeFileWays, AFailedSaveLeavesTheOldFileAndNothingElse) {
             WriteFile(path, "old");
         const QStringList before = Entries(dir.path());
         QString raised;
-        WithFileSizeLimit(4096, [&] { raised = Raised([&] { clsSafeFile::Save(path, QByteArray(8192, 'x')); }); });
+        WithFileSizeLimit(4096,
+                          [&] { raised = Raised([&] { clsSafeFile::Save(path, QByteArray(8192, 'x')); }); });
         EXPECT_EQ(raised, "75-" + clsSafeFile::CannotWrite(path, Reason(EFBIG)));
         EXPECT_EQ(Bytes(path), old ? QByteArray("old") : QByteArray("(missing)"));
         EXPECT_EQ(Listing(dir.path()), Listing(before));
@@ -288,7 +292,9 @@ TEST(SafeFile, AFileThatTookALeftoversPlaceStays) {
     ASSERT_EQ(left.size(), 1);
     const QString leftover = dir.filePath(left[0]);
     WriteFile(dir.filePath("mine"), "mine");
-    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("mine")).constData(), QFile::encodeName(leftover).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("mine")).constData(),
+                       QFile::encodeName(leftover).constData()),
+              0);
     clsSafeFile::Save(path, "new");
     EXPECT_EQ(Bytes(leftover), "mine");
     EXPECT_EQ(Bytes(path), "new");

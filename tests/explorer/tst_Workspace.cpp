@@ -357,8 +357,9 @@ void Workspace::ExpectNoDatabase(const QString& data, const Fault& fault, const 
     const QStringList prompts = Prompts();
     ASSERT_EQ(prompts.size(), 1) << prompts.join('|').toStdString();
     EXPECT_TRUE(prompts[0].contains("'" + data + "/sf.qms'")) << prompts[0].toStdString();
-    EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const QString& r) { return prompts[0].contains(r); }))
-        << prompts[0].toStdString();
+    EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const QString& r) {
+        return prompts[0].contains(r);
+    })) << prompts[0].toStdString();
     EXPECT_FALSE(prompts[0].contains("Unknown error")) << prompts[0].toStdString();
 }
 
@@ -539,7 +540,8 @@ void Workspace::ExpectSaveFails(const QString& folder, const Fault& fault, const
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);
     old.close();
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     entries.removeAll("filler");
     EXPECT_EQ(entries, QStringList{"Work.qmw"});
 }
@@ -549,11 +551,12 @@ TEST_P(WorkspaceOnAFullDisk, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
     FullDisk disk(GetParam(), Dir() + "/full", 64 * 1024, 1024);
     if (!disk.Why().isEmpty())
         GTEST_SKIP() << disk.Why().toStdString();
-    ExpectSaveFails(Dir() + "/full", [&](const auto& save) { disk.Run(save); }, disk.Reason());
+    ExpectSaveFails(
+        Dir() + "/full", [&](const auto& save) { disk.Run(save); }, disk.Reason());
 }
 
-INSTANTIATE_TEST_SUITE_P(, WorkspaceOnAFullDisk, testing::Values(eFullDisk::FileSizeLimit, eFullDisk::SmallDisk),
-                         FullDiskName);
+INSTANTIATE_TEST_SUITE_P(, WorkspaceOnAFullDisk,
+                         testing::Values(eFullDisk::FileSizeLimit, eFullDisk::SmallDisk), FullDiskName);
 
 TEST_F(Workspace, AFailedSaveOfAReadOnlyFileOrFolderSaysWhyAndLeavesTheOldFileWhole) {
     Start();

@@ -173,8 +173,8 @@ TEST_P(CodeOutputOnAFullDisk, AFailedWriteIsSaidWithTheFileAndTheReason) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, CodeOutputOnAFullDisk, testing::Values(eFullDisk::FileSizeLimit, eFullDisk::SmallDisk),
-                         FullDiskName);
+INSTANTIATE_TEST_SUITE_P(, CodeOutputOnAFullDisk,
+                         testing::Values(eFullDisk::FileSizeLimit, eFullDisk::SmallDisk), FullDiskName);
 
 // A file the user may write, in a folder the user may not: no temporary file
 // can be made beside it, so after the overwrite question it is written in

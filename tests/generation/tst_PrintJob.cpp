@@ -118,14 +118,15 @@ TEST_P(PrintJobOnAFullDisk, APrintThatFillsTheDiskSaysWhyAndLeavesTheEarlierFile
         const QByteArray earlier = EarlierPrint(pdf);
         msgs.shown.clear();
         disk.Run(way.print);
-        EXPECT_EQ(Said(), QStringLiteral("482-Printer error: ") + clsSafeFile::CannotWrite(pdf, disk.Reason()));
+        EXPECT_EQ(Said(),
+                  QStringLiteral("482-Printer error: ") + clsSafeFile::CannotWrite(pdf, disk.Reason()));
         EXPECT_TRUE(Bytes(pdf) == earlier);
         EXPECT_EQ(disk.Entries(), QStringList{"p.pdf"});
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, PrintJobOnAFullDisk, testing::Values(eFullDisk::FileSizeLimit, eFullDisk::SmallDisk),
-                         FullDiskName);
+INSTANTIATE_TEST_SUITE_P(, PrintJobOnAFullDisk,
+                         testing::Values(eFullDisk::FileSizeLimit, eFullDisk::SmallDisk), FullDiskName);
 
 // A batch that fills the disk stops there, says so once, and leaves no file
 // under the name it had none for.

@@ -4,8 +4,8 @@
 #include "PrintFixture.h"
 #include "TreeImages.h"
 #include "clsInterrupt.h"
-#include "clsPulse.h"
 #include "clsKeyedTree.h"
+#include "clsPulse.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 #include "dlgSelPrint.h"
@@ -257,7 +257,8 @@ TEST_F(SelPrint, APrintEndedByACloseLeavesNoFile) {
         // Asked once the file is begun; until then every beat serves the events.
         QTimer watch;
         watch.callOnTimeout([&] {
-            if (!WritesUnnamedFileIn(dir.path()) && QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            if (!WritesUnnamedFileIn(dir.path()) &&
+                QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
                 clsPulse::Restart();
             else
                 clsInterrupt::Ask();

@@ -127,12 +127,17 @@ void FullDisk::Run(const std::function<void()>& f) {
     QFile::remove(m_folder + QStringLiteral("/filler"));
 }
 
-int FullDisk::Error() const { return m_way == eFullDisk::FileSizeLimit ? EFBIG : ENOSPC; }
+int FullDisk::Error() const {
+    return m_way == eFullDisk::FileSizeLimit ? EFBIG : ENOSPC;
+}
 
-QString FullDisk::Reason() const { return QString::fromLocal8Bit(std::strerror(Error())); }
+QString FullDisk::Reason() const {
+    return QString::fromLocal8Bit(std::strerror(Error()));
+}
 
 QStringList FullDisk::Entries() const {
-    QStringList entries = QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QStringList entries =
+        QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     entries.removeAll(QStringLiteral("filler"));
     return entries;
 }
