@@ -2,12 +2,14 @@
 
 #include "Err.h"
 #include "RegularFile.h"
+#include "clsUnfinishedWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,7 +33,23 @@ bool MayUse(const QString& path, int how) {
     return ::faccessat(AT_FDCWD, Native(path).constData(), how, AT_EACCESS) == 0;
 }
 
+std::atomic<bool> g_unnamedFiles{true};
+
+// An unnamed file is given a name through its descriptor's entry in /proc
+// (any user may link a file of his own so); without /proc it could not be.
+QByteArray ProcPath(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+bool CanNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
 } // namespace
+
+void clsSafeFile::AllowUnnamedFiles(bool allowed) {
+    g_unnamedFiles = allowed;
+}
 
 bool clsSafeFile::WriteAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
@@ -49,6 +67,21 @@ bool clsSafeFile::WriteAll(int fd, const char* data, qsizetype size) {
         size -= n;
     }
     return true;
+}
+
+QByteArray clsSafeFile::ReadAll(int fd, qsizetype most) {
+    QByteArray bytes(most, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
 }
 
 QString clsSafeFile::CannotWrite(const QString& path, const QString& reason) {
@@ -107,17 +140,24 @@ QString clsSafeFile::Refusal(const QString& path) {
     return {};
 }
 
-clsSafeFile::clsSafeFile(const QString& path) : m_named(path), m_path(Resolved(path)) {
+clsSafeFile::clsSafeFile(const QString& path)
+    : m_named(path), m_path(QFileInfo(Resolved(path)).absoluteFilePath()),
+      m_records(clsUnfinishedWrite::Folder()) {
     struct stat st {};
     bool exists = false;
     const QString why = Obstacle(path, m_path, st, exists);
     if (!why.isEmpty())
         Raise(ErrNo::PathFileAccess, why);
-    const QString folder = QFileInfo(m_path).absolutePath();
-    const QString base = folder + u'/' + QFileInfo(m_path).fileName() + u'.';
+    clsUnfinishedWrite::RemoveLeftovers(m_records, m_path);
+    // 0666 less the user's mask, as any new file of the user's.
+    const QByteArray folder = Native(QFileInfo(m_path).absolutePath());
+    if (g_unnamedFiles && CanNameUnnamedFiles())
+        m_fd.reset(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    // Any failure of the unnamed file is met again by a named one, which then
+    // says why no file can be made, as it always did.
+    m_unnamed = bool(m_fd);
     for (int tries = 0; !m_fd; ++tries) {
-        m_temp = base + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
-        // 0666 less the user's mask, as any new file of the user's.
+        m_temp = TempName();
         m_fd.reset(::open(Native(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
         if (!m_fd && (errno != EEXIST || tries >= 100)) {
             const int error = errno;
@@ -125,6 +165,8 @@ clsSafeFile::clsSafeFile(const QString& path) : m_named(path), m_path(Resolved(p
             Fail(path, error);
         }
     }
+    if (!m_unnamed)
+        m_record = std::make_unique<clsUnfinishedWrite>(m_records, m_path, m_temp, m_fd.get());
     // The new file keeps the old one's permissions.
     if (exists)
         ::fchmod(m_fd.get(), st.st_mode & 07777);
@@ -134,6 +176,10 @@ clsSafeFile::~clsSafeFile() {
     m_fd.reset();
     if (!m_temp.isEmpty())
         ::unlink(Native(m_temp).constData());
+}
+
+QString clsSafeFile::TempName() const {
+    return m_path + u'.' + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
 }
 
 void clsSafeFile::Write(const char* data, qsizetype size) {
@@ -156,15 +202,56 @@ void clsSafeFile::Commit() {
     // an empty file under the name.
     const bool synced = ::fdatasync(m_fd.get()) == 0;
     const int syncError = errno;
+    // An unnamed file is held by a descriptor of its own while the one it was
+    // written through is closed, and the close checked, before it has a name.
+    UniqueFd file;
+    if (m_unnamed)
+        file.reset(::open(ProcPath(m_fd.get()).constData(), O_PATH | O_CLOEXEC));
+    const int holdError = errno;
     const bool closed = m_fd.close();
     const int closeError = errno;
     if (!synced && syncError != EINVAL && syncError != EROFS)
         Fail(m_named, syncError);
     if (!closed)
         Fail(m_named, closeError);
-    if (::rename(Native(m_temp).constData(), Native(m_path).constData()) != 0)
+    if (m_unnamed) {
+        if (!file)
+            Fail(m_named, holdError);
+        LinkIn(file.get());
+    } else if (::rename(Native(m_temp).constData(), Native(m_path).constData()) != 0) {
         Fail(m_named, errno);
+    }
     m_temp.clear();
+    m_record.reset();
+}
+
+void clsSafeFile::LinkIn(int file) {
+    const QByteArray from = ProcPath(file);
+    const QByteArray target = Native(m_path);
+    // No file of that name yet: the new one takes the name at once.
+    struct stat st {};
+    if (::lstat(target.constData(), &st) != 0 && errno == ENOENT) {
+        if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return;
+        if (errno != EEXIST)
+            Fail(m_named, errno);
+    }
+    // A name beside the old file, recorded for the moment until it is renamed
+    // over it: no call both names a file and replaces another.
+    for (int tries = 0;; ++tries) {
+        m_temp = TempName();
+        m_record = std::make_unique<clsUnfinishedWrite>(m_records, m_path, m_temp, file);
+        const QByteArray temp = Native(m_temp);
+        if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) == 0)
+            break;
+        const int error = errno;
+        m_record.reset();
+        m_temp.clear();
+        if (error != EEXIST || tries >= 100)
+            Fail(m_named, error);
+    }
+    if (::rename(Native(m_temp).constData(), target.constData()) != 0)
+        Fail(m_named, errno);
 }
 
 void clsSafeFile::Save(const QString& path, const QByteArray& bytes) {
@@ -181,19 +268,8 @@ void clsSafeFile::SaveInPlace(const QString& path, const QByteArray& bytes) {
     const int fd = owned.get();
     struct stat st {};
     QByteArray old;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        old.resize(qsizetype(st.st_size));
-        qsizetype got = 0;
-        while (got < old.size()) {
-            const ssize_t n = ::pread(fd, old.data() + got, size_t(old.size() - got), got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        old.truncate(got);
-    }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        old = ReadAll(fd, qsizetype(st.st_size));
     const bool written = WriteAll(fd, bytes.constData(), bytes.size()) &&
                          ::ftruncate(fd, off_t(bytes.size())) == 0 && (::fdatasync(fd) == 0 || errno == EINVAL);
     const int error = errno;

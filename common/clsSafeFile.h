@@ -7,6 +7,13 @@
 // denied"), read from the failing call itself. What is not a regular file (a
 // FIFO, a device, a folder) is never replaced: it is refused by name.
 //
+// Where the file system has them, the temporary file is an unnamed one
+// (O_TMPFILE), linked in beside the file only when whole: a program killed
+// while it writes leaves nothing under any name. Elsewhere it has a name of
+// its own, "<name>.<random>", recorded while it is written
+// (clsUnfinishedWrite); one that a killed program left is removed when the
+// same file is written next.
+//
 //     clsSafeFile f(path);
 //     f.Write(bytes);
 //     f.Commit();
@@ -15,6 +22,10 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
+
+class clsUnfinishedWrite;
 
 class clsSafeFile {
 public:
@@ -26,9 +37,6 @@ public:
     ~clsSafeFile();
     clsSafeFile(const clsSafeFile&) = delete;
     clsSafeFile& operator=(const clsSafeFile&) = delete;
-
-    // The temporary file, for a writer that opens it by name; empty once committed.
-    const QString& TempPath() const { return m_temp; }
 
     void Write(const char* data, qsizetype size);
     void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
@@ -54,14 +62,29 @@ public:
     // Writes every byte to the descriptor, through short writes; false with
     // errno set when a write fails.
     static bool WriteAll(int fd, const char* data, qsizetype size);
+    // The file's first `most` bytes (fewer where it ends before), through short reads.
+    static QByteArray ReadAll(int fd, qsizetype most);
 
     // "The file <path> cannot be written: <reason>".
     static QString CannotWrite(const QString& path, const QString& reason);
     [[noreturn]] static void Fail(const QString& path, int error);
 
+    // Whether the temporary file may be an unnamed one where the file system
+    // has them (the default); off, every write takes the way of the file
+    // systems that have none.
+    static void AllowUnnamedFiles(bool allowed);
+
 private:
-    QString m_named;  // the path as the caller gave it, for the messages
-    QString m_path;   // the file replaced
-    QString m_temp;
+    // A name of its own beside the file replaced.
+    QString TempName() const;
+    // The whole unnamed file, held open as `file`, takes the file's name.
+    void LinkIn(int file);
+
+    QString m_named;   // the path as the caller gave it, for the messages
+    QString m_path;    // the file replaced
+    QString m_records; // where the named temporary file is recorded
+    QString m_temp;    // the temporary file's name while it has one
+    std::unique_ptr<clsUnfinishedWrite> m_record;
     UniqueFd m_fd;
+    bool m_unnamed = false;
 };

@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     clsApp state;
     switch (Global::SubMain()) {
     case Global::eStartUp::Running: return QApplication::exec();
-    case Global::eStartUp::AlreadyRunning: return 0;
+    // A start refused, because another copy runs or because start-up
+    // failed, ends with a status that says the program did not run.
+    case Global::eStartUp::AlreadyRunning:
     case Global::eStartUp::Failed: break;
     }
     return 1;

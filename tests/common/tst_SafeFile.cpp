@@ -1,16 +1,25 @@
 // The safe writer: what stands in the way of a file is said by name before a
-// byte is written, and what is not a regular file is never replaced.
+// byte is written, what is not a regular file is never replaced, and a write
+// that fails or is killed leaves the old file and nothing beside it.
 #include "Err.h"
+#include "FileSizeLimit.h"
+#include "OpenFiles.h"
 #include "RegularFile.h"
 #include "clsSafeFile.h"
 #include "clsSafeFileDevice.h"
+#include "clsUnfinishedWrite.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -82,4 +91,212 @@ TEST(SafeFile, ADevicesFailedWriteIsKeptAndTheOldFileStays) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
+}
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+mode_t Mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// Names in order, for a message that can be read.
+std::string Listing(QStringList names) {
+    names.sort();
+    return names.join(u'|').toStdString();
+}
+std::string Listing(const QString& folder) {
+    return Listing(Entries(folder));
+}
+
+// The two ways of the writer: an unnamed temporary file where the file
+// system has them, a named one where it has not.
+enum class eWay { Unnamed, Named };
+
+std::string WayName(const testing::TestParamInfo<eWay>& info) {
+    return info.param == eWay::Unnamed ? "UnnamedFile" : "NamedFile";
+}
+
+class SafeFileWays : public testing::TestWithParam<eWay> {
+protected:
+    void SetUp() override {
+        if (!Named() && !HasUnnamedFiles(dir.path()))
+            GTEST_SKIP() << "the file system of " << dir.path().toStdString() << " makes no unnamed files";
+        clsSafeFile::AllowUnnamedFiles(!Named());
+    }
+    void TearDown() override { clsSafeFile::AllowUnnamedFiles(true); }
+    bool Named() const { return GetParam() == eWay::Named; }
+
+    QTemporaryDir dir;
+};
+
+// A program that saves a file and is killed in the middle of it.
+class KilledWriter {
+public:
+    KilledWriter(const QString& path, eWay way) {
+        m_process.start(QStringLiteral(QM_SAFE_FILE_WRITER),
+                        {path, way == eWay::Unnamed ? QStringLiteral("unnamed") : QStringLiteral("named")});
+    }
+    ~KilledWriter() { Kill(); }
+    // Once its first bytes are written.
+    bool Writing() {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning &&
+               waited.elapsed() < 60000)
+            m_process.waitForReadyRead(100);
+        return m_process.readLine() == "writing\n";
+    }
+    void Kill() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(60000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+// While a save runs, an unnamed file holds the new version: a kill leaves
+// nothing. A named one is there while it is written, and after a kill until
+// the same file is saved again; a save of another file, a save under way and
+// the user's own files that look like it are left alone.
+TEST_P(SafeFileWays, AKilledSaveLeavesNothingOnceItsFileIsSavedAgain) {
+    const QString sales = dir.filePath("Sales.qol"), other = dir.filePath("Other.qol");
+    WriteFile(sales, "old");
+    WriteFile(other, "other");
+    WriteFile(dir.filePath("Sales.qol.k3x9a"), "mine");
+    WriteFile(dir.filePath("Sales.qol.bak"), "mine too");
+    const QStringList before = Entries(dir.path());
+
+    KilledWriter salesWriter(sales, GetParam()), otherWriter(other, GetParam());
+    ASSERT_TRUE(salesWriter.Writing());
+    ASSERT_TRUE(otherWriter.Writing());
+    QStringList temporary = Entries(dir.path());
+    for (const QString& name : before)
+        temporary.removeOne(name);
+    EXPECT_EQ(temporary.size(), Named() ? 2 : 0) << Listing(dir.path());
+    // The other program's save is under way: a save of the same file leaves it be.
+    clsSafeFile::Save(sales, "meanwhile");
+    EXPECT_EQ(Listing(dir.path()), Listing(before + temporary));
+    EXPECT_EQ(Bytes(sales), "meanwhile");
+
+    salesWriter.Kill();
+    otherWriter.Kill();
+    EXPECT_EQ(Listing(dir.path()), Listing(before + temporary));
+    clsSafeFile::Save(sales, "new");
+    EXPECT_EQ(Listing(dir.path()), Listing(before + temporary.filter(QRegularExpression("^Other\\.qol\\."))));
+    clsSafeFile::Save(other, "other again");
+    EXPECT_EQ(Listing(dir.path()), Listing(before));
+    EXPECT_EQ(Bytes(sales), "new");
+    EXPECT_EQ(Bytes(dir.filePath("Sales.qol.k3x9a")), "mine");
+    EXPECT_EQ(Bytes(dir.filePath("Sales.qol.bak")), "mine too");
+    EXPECT_EQ(Listing(clsUnfinishedWrite::Folder()), "");
+}
+
+// The new version keeps the old one's permissions, a new file gets what the
+// user's mask leaves, and a link is written through to the file it names,
+// which is made when missing; nothing else is left in either folder.
+TEST_P(SafeFileWays, TheNewVersionKeepsThePermissionsAndWritesThroughLinks) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    const QString other = dir.filePath("other");
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct Case {
+        const char* name;
+        QString path;   // what is saved
+        QString file;   // the file written
+        mode_t oldMode; // 0: no file there before
+        mode_t newMode;
+    };
+    const Case cases[] = {
+        {"read by the group", dir.filePath("a.qmt"), dir.filePath("a.qmt"), 0640, 0640},
+        {"the owner's alone", dir.filePath("b.qmt"), dir.filePath("b.qmt"), 0600, 0600},
+        {"new", dir.filePath("c.qmt"), dir.filePath("c.qmt"), 0, 0666 & ~mask},
+        {"a link", dir.filePath("d.qmt"), other + "/d.qmt", 0604, 0604},
+        {"a link to no file", dir.filePath("e.qmt"), other + "/e.qmt", 0, 0666 & ~mask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.oldMode != 0) {
+            WriteFile(c.file, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(c.file).constData(), c.oldMode), 0);
+        }
+        if (c.path != c.file) {
+            ASSERT_TRUE(QFile::link(c.file, c.path));
+        }
+        QStringList expected = Entries(dir.path()) + Entries(other);
+        if (c.oldMode == 0)
+            expected.append(QFileInfo(c.file).fileName());
+        clsSafeFile::Save(c.path, "new");
+        EXPECT_EQ(Bytes(c.file), "new");
+        EXPECT_EQ(Mode(c.file), c.newMode);
+        EXPECT_EQ(QFileInfo(c.path).isSymLink(), c.path != c.file);
+        EXPECT_EQ(Listing(Entries(dir.path()) + Entries(other)), Listing(expected));
+    }
+}
+
+// A write cut short (here by a file-size limit) leaves the old file, or
+// none, and nothing beside it, and says why.
+TEST_P(SafeFileWays, AFailedSaveLeavesTheOldFileAndNothingElse) {
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old ? "old file" : "new file");
+        const QString path = dir.filePath(old ? "old.qmd" : "new.qmd");
+        if (old)
+            WriteFile(path, "old");
+        const QStringList before = Entries(dir.path());
+        QString raised;
+        WithFileSizeLimit(4096,
+                          [&] { raised = Raised([&] { clsSafeFile::Save(path, QByteArray(8192, 'x')); }); });
+        EXPECT_EQ(raised, "75-" + clsSafeFile::CannotWrite(path, Reason(EFBIG)));
+        EXPECT_EQ(Bytes(path), old ? QByteArray("old") : QByteArray("(missing)"));
+        EXPECT_EQ(Listing(dir.path()), Listing(before));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, SafeFileWays, testing::Values(eWay::Unnamed, eWay::Named), WayName);
+
+// A named temporary file that a killed save left is removed only while it is
+// the very file the save made: a file of the user's put in its place since
+// stays.
+TEST(SafeFile, AFileThatTookALeftoversPlaceStays) {
+    clsSafeFile::AllowUnnamedFiles(false);
+    const auto unnamedAgain = qScopeGuard([] { clsSafeFile::AllowUnnamedFiles(true); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Sales.qol");
+    WriteFile(path, "old");
+    {
+        KilledWriter writer(path, eWay::Named);
+        ASSERT_TRUE(writer.Writing());
+    }
+    QStringList left = Entries(dir.path());
+    left.removeOne("Sales.qol");
+    ASSERT_EQ(left.size(), 1);
+    const QString leftover = dir.filePath(left[0]);
+    WriteFile(dir.filePath("mine"), "mine");
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("mine")).constData(),
+                       QFile::encodeName(leftover).constData()),
+              0);
+    clsSafeFile::Save(path, "new");
+    EXPECT_EQ(Bytes(leftover), "mine");
+    EXPECT_EQ(Bytes(path), "new");
+    EXPECT_EQ(Listing(clsUnfinishedWrite::Folder()), "");
 }

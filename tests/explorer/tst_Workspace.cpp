@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 namespace {
 
 class Workspace : public ExplorerFixture {
@@ -34,6 +36,14 @@ protected:
         WriteStore(path, {{"VERSION", "TYPE", type}, {"VERSION", "NUMBER", "1.00"}, {"LIBRARY", "NAME", name}});
     }
     void Reopen(bool on) { env.Ini()->setValue("Options/Open", on ? "-1" : "0"); }
+    // A fault put on a step: it runs the step (or skips the test).
+    using Fault = std::function<void(const std::function<void()>&)>;
+    // A template library opened with the smart-field database to be made in
+    // `data`, under the fault: refused, naming the database and one of the reasons.
+    void ExpectNoDatabase(const QString& data, const Fault& fault, const QStringList& reasons);
+    // A workspace in `folder` saved under the fault: refused, naming the
+    // file and the reason, and the old file left whole and alone.
+    void ExpectSaveFails(const QString& folder, const Fault& fault, const QString& reason);
 };
 
 TEST_F(Workspace, NewLibrariesSavedWithTheWorkspaceComeBackAtTheNextStart) {
@@ -337,45 +347,41 @@ TEST_F(Workspace, EveryFailedEntryIsSaidWithItsReasonAndASaveKeepsWhatWasRead) {
 // Without a smart-field database, and none can be made (a data folder that
 // takes no file, a full disk), a template library does not open and the
 // message names the database and the reason.
-TEST_F(Workspace, ASmartFieldDatabaseThatCannotBeMadeIsSaidByName) {
-    Start();
+void Workspace::ExpectNoDatabase(const QString& data, const Fault& fault, const QStringList& reasons) {
     WriteVexaLib(P("Forms.qtl"), "Forms", "Template Library");
-    struct Case {
-        const char* name;
-        bool fullDisk;
-    };
-    for (const Case c : {Case{"read-only data folder", false}, Case{"full disk", true}}) {
-        SCOPED_TRACE(c.name);
-        const QString data = env.DataFolder() + (c.fullDisk ? "/small" : "/closed");
-        std::unique_ptr<SmallDisk> disk;
-        std::unique_ptr<ReadOnly> closed;
-        QDir().mkpath(data);
-        if (c.fullDisk) {
-            disk = std::make_unique<SmallDisk>(data, 64 * 1024);
-            if (!disk->Mounted()) {
-                std::printf("[ SKIPPED  ] %s: %s\n", c.name, qPrintable(disk->Why()));
-                continue;
-            }
-            disk->Fill("filler");
-        } else {
-            closed = std::make_unique<ReadOnly>(data);
-            if (!closed->Holds()) {
-                std::printf("[ SKIPPED  ] %s: %s\n", c.name, qPrintable(closed->Why()));
-                continue;
-            }
-        }
-        qputenv("QUILLMAKER_DATA_DIR", data.toUtf8());
-        box.shown.clear();
-        Explorer()->OpenTmplLib(true, P("Forms.qtl"));
-        qputenv("QUILLMAKER_DATA_DIR", env.DataFolder().toUtf8());
-        EXPECT_EQ(app.TmplLibs->Count(), 0);
-        ASSERT_EQ(Prompts().size(), 1) << Prompts().join('|').toStdString();
-        EXPECT_TRUE(Prompts()[0].contains("'" + data + "/sf.qms'")) << Prompts()[0].toStdString();
-        EXPECT_TRUE(Prompts()[0].contains(c.fullDisk ? "full" : "not permitted") ||
-                    Prompts()[0].contains("Permission denied"))
-            << Prompts()[0].toStdString();
-        EXPECT_FALSE(Prompts()[0].contains("Unknown error")) << Prompts()[0].toStdString();
-    }
+    qputenv("QUILLMAKER_DATA_DIR", data.toUtf8());
+    box.shown.clear();
+    fault([&] { Explorer()->OpenTmplLib(true, P("Forms.qtl")); });
+    qputenv("QUILLMAKER_DATA_DIR", env.DataFolder().toUtf8());
+    EXPECT_EQ(app.TmplLibs->Count(), 0);
+    const QStringList prompts = Prompts();
+    ASSERT_EQ(prompts.size(), 1) << prompts.join('|').toStdString();
+    EXPECT_TRUE(prompts[0].contains("'" + data + "/sf.qms'")) << prompts[0].toStdString();
+    EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const QString& r) {
+        return prompts[0].contains(r);
+    })) << prompts[0].toStdString();
+    EXPECT_FALSE(prompts[0].contains("Unknown error")) << prompts[0].toStdString();
+}
+
+TEST_F(Workspace, ASmartFieldDatabaseInAReadOnlyDataFolderIsSaidByName) {
+    Start();
+    const QString data = env.DataFolder() + "/closed";
+    QDir().mkpath(data);
+    const ReadOnly closed(data);
+    if (!closed.Holds())
+        GTEST_SKIP() << closed.Why().toStdString();
+    ExpectNoDatabase(data, [](const auto& open) { open(); }, {"not permitted", "Permission denied"});
+}
+
+class WorkspaceOnAFullDisk : public Workspace, public testing::WithParamInterface<eFullDisk> {};
+
+TEST_P(WorkspaceOnAFullDisk, ASmartFieldDatabaseThatCannotBeMadeIsSaidByName) {
+    Start();
+    const QString data = env.DataFolder() + "/small";
+    FullDisk disk(GetParam(), data, 64 * 1024, 1024);
+    if (!disk.Why().isEmpty())
+        GTEST_SKIP() << disk.Why().toStdString();
+    ExpectNoDatabase(data, [&](const auto& open) { disk.Run(open); }, {"full", "disk I/O error"});
 }
 
 TEST_F(Workspace, AFileThatIsNoWorkspaceLeavesANewOne) {
@@ -498,8 +504,7 @@ TEST_F(Workspace, SaveWorkspaceRefusesAFolderThatIsNotThere) {
 // logs it; the file it was to replace stays whole and the workspace stays
 // changed. Under a file-size limit, on a full disk, as a read-only file and
 // in a read-only folder.
-TEST_F(Workspace, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
-    Start();
+void Workspace::ExpectSaveFails(const QString& folder, const Fault& fault, const QString& reason) {
     // Entries the program keeps without opening them make the file large.
     QList<QStringList> values = {{"VERSION", "TYPE", "Workspace"}};
     for (int n = 1; n <= 40; ++n) {
@@ -507,84 +512,70 @@ TEST_F(Workspace, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
         values.append({"FILES", QString("FILE%1").arg(n), entry});
         values.append({entry, "TYPE", "9"});
     }
-    struct Case {
-        const char* name;
-        QString folder;
-        std::function<void(const std::function<void()>&)> fault;
-        const char* reason;
-    };
-    std::unique_ptr<SmallDisk> disk;
-    std::unique_ptr<ReadOnly> readOnly;
-    const QString full = Dir() + "/full";
-    const Case cases[] = {
-        {"file-size limit", Dir() + "/limit", [](const auto& save) { WithFileSizeLimit(1024, save); },
-         "File too large"},
-        {"full disk", full,
-         [&](const auto& save) {
-             disk->Fill("filler");
-             save();
-         },
-         "No space left on device"},
-        {"read-only file", Dir() + "/rofile",
-         [&](const auto& save) {
-             readOnly = std::make_unique<ReadOnly>(app.WorkspaceFile);
-             if (!readOnly->Holds()) {
-                 GTEST_SKIP() << readOnly->Why().toStdString();
-             }
-             save();
-         },
-         nullptr},
-        {"read-only folder", Dir() + "/rofolder",
-         [&](const auto& save) {
-             readOnly = std::make_unique<ReadOnly>(QFileInfo(app.WorkspaceFile).absolutePath());
-             if (!readOnly->Holds()) {
-                 GTEST_SKIP() << readOnly->Why().toStdString();
-             }
-             save();
-         },
-         nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.folder == full) {
-            disk = std::make_unique<SmallDisk>(full, 64 * 1024);
-            if (!disk->Mounted()) {
-                std::printf("[ SKIPPED  ] %s: %s\n", c.name, qPrintable(disk->Why()));
-                continue;
-            }
-        }
-        QDir().mkpath(c.folder);
-        const QString file = c.folder + "/Work.qmw";
-        WriteStore(file, values);
-        Explorer()->OpenWorkSpace(file);
-        ASSERT_EQ(app.WorkspaceFile, file);
-        QFile old(file);
-        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-        const QByteArray before = old.readAll();
-        old.close();
-        app.WorkspaceDirty = true;
-        box.shown.clear();
-        QFile::remove(AppPaths::ErrorLogPath());
+    QDir().mkpath(folder);
+    const QString file = folder + "/Work.qmw";
+    WriteStore(file, values);
+    Explorer()->OpenWorkSpace(file);
+    ASSERT_EQ(app.WorkspaceFile, file);
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    app.WorkspaceDirty = true;
+    box.shown.clear();
+    QFile::remove(AppPaths::ErrorLogPath());
 
-        bool saved = true;
-        c.fault([&] { saved = CallByNameFor<bool>(Explorer(), "SaveWorkSpace"); });
-        readOnly.reset();
-        if (HasFatalFailure() || IsSkipped())
+    bool saved = true;
+    fault([&] { saved = CallByNameFor<bool>(Explorer(), "SaveWorkSpace"); });
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    EXPECT_FALSE(saved);
+    const QStringList prompts = Prompts();
+    ASSERT_EQ(prompts.size(), 1) << prompts.join('|').toStdString();
+    EXPECT_TRUE(prompts[0].contains(file)) << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains(reason)) << prompts[0].toStdString();
+    EXPECT_FALSE(prompts[0].contains("Unknown error")) << prompts[0].toStdString();
+    EXPECT_TRUE(Log().contains("mdcCodeGen_SaveWorkSpace")) << Log().toStdString();
+    EXPECT_TRUE(app.WorkspaceDirty);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    old.close();
+    QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    entries.removeAll("filler");
+    EXPECT_EQ(entries, QStringList{"Work.qmw"});
+}
+
+TEST_P(WorkspaceOnAFullDisk, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
+    Start();
+    FullDisk disk(GetParam(), Dir() + "/full", 64 * 1024, 1024);
+    if (!disk.Why().isEmpty())
+        GTEST_SKIP() << disk.Why().toStdString();
+    ExpectSaveFails(
+        Dir() + "/full", [&](const auto& save) { disk.Run(save); }, disk.Reason());
+}
+
+INSTANTIATE_TEST_SUITE_P(, WorkspaceOnAFullDisk,
+                         testing::Values(eFullDisk::FileSizeLimit, eFullDisk::SmallDisk), FullDiskName);
+
+TEST_F(Workspace, AFailedSaveOfAReadOnlyFileOrFolderSaysWhyAndLeavesTheOldFileWhole) {
+    Start();
+    for (const bool wholeFolder : {false, true}) {
+        SCOPED_TRACE(wholeFolder ? "read-only folder" : "read-only file");
+        const QString folder = Dir() + (wholeFolder ? "/rofolder" : "/rofile");
+        // The reason depends on the way (permission bits, immutable attribute, read-only mount).
+        ExpectSaveFails(
+            folder,
+            [&](const auto& save) {
+                const ReadOnly readOnly(wholeFolder ? folder : app.WorkspaceFile);
+                if (!readOnly.Holds()) {
+                    GTEST_SKIP() << readOnly.Why().toStdString();
+                }
+                save();
+            },
+            QString());
+        if (IsSkipped() || HasFatalFailure())
             return;
-        EXPECT_FALSE(saved);
-        ASSERT_EQ(Prompts().size(), 1) << Prompts().join('|').toStdString();
-        EXPECT_TRUE(Prompts()[0].contains(file)) << Prompts()[0].toStdString();
-        if (c.reason) {
-            EXPECT_TRUE(Prompts()[0].contains(c.reason)) << Prompts()[0].toStdString();
-        }
-        EXPECT_FALSE(Prompts()[0].contains("Unknown error")) << Prompts()[0].toStdString();
-        EXPECT_TRUE(Log().contains("mdcCodeGen_SaveWorkSpace")) << Log().toStdString();
-        EXPECT_TRUE(app.WorkspaceDirty);
-        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-        EXPECT_EQ(old.readAll(), before);
-        old.close();
-        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files).filter(".qmw"), QStringList{"Work.qmw"});
-        disk.reset();
     }
 }
 

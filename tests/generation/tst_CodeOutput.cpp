@@ -139,59 +139,42 @@ TEST_F(CodeOutput, AWriteCutShortLeavesTheOldFileWhole) {
 // A write that fails on a full disk or past a file-size limit leaves the old
 // file (or none), says that the code was not saved, and names the file and
 // the reason; the code is kept in a window.
-TEST_F(CodeOutput, AFailedWriteIsSaidWithTheFileAndTheReason) {
-    struct Case {
-        const char* name;
-        bool fullDisk;
-        bool oldFile;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"full disk, new file", true, false, "No space left on device"},
-        {"full disk, old file", true, true, "No space left on device"},
-        {"file-size limit, new file", false, false, "File too large"},
-        {"file-size limit, old file", false, true, "File too large"},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString folder = Path(QString("code%1").arg(++n));
-        SmallDisk disk(folder, 64 * 1024);
-        if (c.fullDisk && !disk.Mounted()) {
-            std::printf("[ SKIPPED  ] %s: %s\n", c.name, qPrintable(disk.Why()));
-            continue;
-        }
-        QDir().mkpath(folder);
+class CodeOutputOnAFullDisk : public CodeOutput, public testing::WithParamInterface<eFullDisk> {};
+
+TEST_P(CodeOutputOnAFullDisk, AFailedWriteIsSaidWithTheFileAndTheReason) {
+    for (const bool oldFile : {false, true}) {
+        SCOPED_TRACE(oldFile ? "old file" : "new file");
+        const QString folder = Path(oldFile ? "old" : "new");
+        FullDisk disk(GetParam(), folder, 64 * 1024, 4096);
+        if (!disk.Why().isEmpty())
+            GTEST_SKIP() << disk.Why().toStdString();
         const QString path = folder + "/Orders.txt";
-        if (c.oldFile)
+        if (oldFile)
             WriteBytes(path, "old");
         msgs.shown.clear();
         msgs.answers = {vbYes};   // overwrite
         QString p = path;
         QString said;
         const QString code(5000, u'x');   // less than a write buffer
-        if (c.fullDisk) {
-            disk.Fill("filler");
-            said = Out(code, 0, 0, 1, p);
-        } else {
-            WithFileSizeLimit(4096, [&] { said = Out(code, 0, 0, 1, p); });
-        }
+        disk.Run([&] { said = Out(code, 0, 0, 1, p); });
         EXPECT_EQ(said, kNotSaved);
         const QString report = msgs.shown.isEmpty() ? QString() : msgs.shown.last().prompt;
         EXPECT_TRUE(report.contains(path)) << report.toStdString();
-        EXPECT_TRUE(report.contains(c.reason)) << report.toStdString();
-        if (c.oldFile) {
+        EXPECT_TRUE(report.contains(disk.Reason())) << report.toStdString();
+        if (oldFile) {
             EXPECT_EQ(Bytes(path), QByteArray("old"));
         } else {
             EXPECT_FALSE(QFile::exists(path));
         }
         // No temporary file is left beside it.
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter("Orders"),
-                  c.oldFile ? QStringList{"Orders.txt"} : QStringList{});
+        EXPECT_EQ(disk.Entries(), oldFile ? QStringList{"Orders.txt"} : QStringList{});
         ASSERT_FALSE(CodeWindows().isEmpty());
         EXPECT_EQ(CodeWindows().last()->txtCode->toPlainText(), code);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, CodeOutputOnAFullDisk,
+                         testing::Values(eFullDisk::FileSizeLimit, eFullDisk::SmallDisk), FullDiskName);
 
 // A file the user may write, in a folder the user may not: no temporary file
 // can be made beside it, so after the overwrite question it is written in

@@ -105,51 +105,28 @@ protected:
 
 // Qt's PDF writer says nothing of the writes that fail: the printout is seen
 // to land byte by byte, and the earlier file stays until it has.
-TEST_F(PrintJobTest, APrintThatFillsTheDiskSaysWhyAndLeavesTheEarlierFile) {
-    struct Fault {
-        const char* name;
-        QString folder;
-        std::function<void(const std::function<void()>&)> apply;
-        int error;
-    };
-    std::unique_ptr<SmallDisk> disk;
-    const QString full = dir.filePath(QStringLiteral("full"));
-    const Fault faults[] = {
-        {"file-size limit", dir.filePath(QStringLiteral("limit")),
-         [](const std::function<void()>& print) { WithFileSizeLimit(48 * 1024, print); }, EFBIG},
-        {"full disk", full,
-         [&](const std::function<void()>& print) {
-             disk->Fill(QStringLiteral("filler"));
-             print();
-         },
-         ENOSPC},
-    };
-    for (const Fault& f : faults) {
-        SCOPED_TRACE(f.name);
-        if (f.folder == full) {
-            disk = std::make_unique<SmallDisk>(full, 256 * 1024);
-            if (!disk->Mounted()) {
-                std::printf("[ SKIPPED  ] %s: %s\n", f.name, qPrintable(disk->Why()));
-                continue;
-            }
-        }
-        QDir().mkpath(f.folder);
-        for (const Way& way : LongPrints()) {
-            SCOPED_TRACE(way.name);
-            const QString pdf = f.folder + QStringLiteral("/p.pdf");
-            QFile::remove(QDir(f.folder).filePath(QStringLiteral("filler")));
-            const QByteArray earlier = EarlierPrint(pdf);
-            msgs.shown.clear();
-            f.apply(way.print);
-            EXPECT_EQ(Said(), QStringLiteral("482-Printer error: ") +
-                                  clsSafeFile::CannotWrite(pdf, QString::fromLocal8Bit(std::strerror(f.error))));
-            EXPECT_TRUE(Bytes(pdf) == earlier);
-            QStringList left = QDir(f.folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-            left.removeAll(QStringLiteral("filler"));
-            EXPECT_EQ(left, QStringList{"p.pdf"});
-        }
+class PrintJobOnAFullDisk : public PrintJobTest, public testing::WithParamInterface<eFullDisk> {};
+
+TEST_P(PrintJobOnAFullDisk, APrintThatFillsTheDiskSaysWhyAndLeavesTheEarlierFile) {
+    const QString folder = dir.filePath(QStringLiteral("full"));
+    FullDisk disk(GetParam(), folder, 256 * 1024, 48 * 1024);
+    if (!disk.Why().isEmpty())
+        GTEST_SKIP() << disk.Why().toStdString();
+    for (const Way& way : LongPrints()) {
+        SCOPED_TRACE(way.name);
+        const QString pdf = folder + QStringLiteral("/p.pdf");
+        const QByteArray earlier = EarlierPrint(pdf);
+        msgs.shown.clear();
+        disk.Run(way.print);
+        EXPECT_EQ(Said(),
+                  QStringLiteral("482-Printer error: ") + clsSafeFile::CannotWrite(pdf, disk.Reason()));
+        EXPECT_TRUE(Bytes(pdf) == earlier);
+        EXPECT_EQ(disk.Entries(), QStringList{"p.pdf"});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, PrintJobOnAFullDisk,
+                         testing::Values(eFullDisk::FileSizeLimit, eFullDisk::SmallDisk), FullDiskName);
 
 // A batch that fills the disk stops there, says so once, and leaves no file
 // under the name it had none for.

@@ -1,6 +1,7 @@
 // Printing through the dispatcher as a user does, from the examples'
 // workspace opened in the program.
 #include "ExplorerFixture.h"
+#include "OpenFiles.h"
 #include "PrintFixture.h"
 #include "clsVexa.h"
 #include "clsVexaFld.h"
@@ -215,7 +216,9 @@ TEST_F(PrintRoad, AWindowCloseDuringABatchEndsItAndThenCloses) {
     bool asked = false;
     QTimer watch;
     watch.callOnTimeout([&] {
-        if (asked || !app.MainForm || QDir(Dir()).entryList({"first.pdf.*"}, QDir::Files | QDir::Hidden).isEmpty())
+        const bool underWay = WritesUnnamedFileIn(Dir()) ||
+                              !QDir(Dir()).entryList({"first.pdf.*"}, QDir::Files | QDir::Hidden).isEmpty();
+        if (asked || !app.MainForm || !underWay)
             return;
         asked = true;
         app.MainForm->close();

@@ -1,10 +1,11 @@
 // The print selection: check marks, OK, preselection from the explorer, and
 // the batch that prints the checked items in one job.
+#include "OpenFiles.h"
 #include "PrintFixture.h"
 #include "TreeImages.h"
 #include "clsInterrupt.h"
-#include "clsPulse.h"
 #include "clsKeyedTree.h"
+#include "clsPulse.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
 #include "dlgSelPrint.h"
@@ -256,7 +257,8 @@ TEST_F(SelPrint, APrintEndedByACloseLeavesNoFile) {
         // Asked once the file is begun; until then every beat serves the events.
         QTimer watch;
         watch.callOnTimeout([&] {
-            if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            if (!WritesUnnamedFileIn(dir.path()) &&
+                QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
                 clsPulse::Restart();
             else
                 clsInterrupt::Ask();

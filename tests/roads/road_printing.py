@@ -236,7 +236,8 @@ def run(road, small, mounted, program):
         road.wait_idle("the workspace to open at start-up")
     long_pdf = os.path.join(road.home, "long.pdf")
     print_to(road, "Long", long_pdf, wait=False)
-    road.wait_for(lambda: any(f.startswith("long.pdf.") for f in os.listdir(road.home)),
+    road.wait_for(lambda: road.unnamed_file_in(road.home) is not None or
+                  any(f.startswith("long.pdf.") for f in os.listdir(road.home)),
                   "the long printout to be under way", 120)
     road.activate(road.main)
     road.key("alt+F4")

@@ -686,6 +686,25 @@ class Road:
         self.wait_for(lambda: os.path.isfile(path) and os.path.getsize(path) > 0, "the file %s" % path, timeout)
         return read_bytes(path)
 
+    def unnamed_file_in(self, folder):
+        """The size of a file the program writes in the folder that has no
+        name yet (the new version of a file it saves or prints, an unnamed
+        O_TMPFILE that no listing shows); None while it writes none."""
+        prefix = os.path.realpath(folder) + "/#"
+        fds = "/proc/%d/fd" % self.proc.pid
+        try:
+            entries = os.listdir(fds)
+        except OSError:
+            return None
+        for fd in entries:
+            try:
+                target = os.readlink(os.path.join(fds, fd))
+                if target.startswith(prefix) and target.endswith(" (deleted)"):
+                    return os.stat(os.path.join(fds, fd)).st_size
+            except OSError:
+                pass
+        return None
+
     def generate(self, qol, vexa, qtl, tmpl):
         """What the code writer gives for a saved data object and template."""
         r = subprocess.run([self.code_writer, qol, vexa, qtl, tmpl], env=self.program_env(),

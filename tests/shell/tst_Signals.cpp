@@ -45,23 +45,24 @@ quint64 Bit(int sig) { return quint64(1) << (sig - 1); }
 bool Catches(qint64 pid, int sig) { return CaughtSignals(pid) & Bit(sig); }
 bool Ignores(qint64 pid, int sig) { return IgnoredSignals(pid) & Bit(sig); }
 
-// The program in folders of its own.
+// The program in folders of its own, or in those of another copy.
 class Program {
 public:
-    Program() {
+    Program() : m_base(m_root.path()) {
         for (const QString& d : {Data(), Config(), Runtime()})
             QDir().mkpath(d);
         QFile::setPermissions(Runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    explicit Program(const Program& first) : m_base(first.m_base) {}
     ~Program() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished(5000);
         }
     }
-    QString Data() const { return m_root.path() + "/data"; }
-    QString Config() const { return m_root.path() + "/config"; }
-    QString Runtime() const { return m_root.path() + "/run"; }
+    QString Data() const { return m_base + "/data"; }
+    QString Config() const { return m_base + "/config"; }
+    QString Runtime() const { return m_base + "/run"; }
     QString Ini() const { return Config() + "/Trevonic.Quillmaker/Version1.ini"; }
     qint64 Pid() const { return m_process.processId(); }
 
@@ -99,6 +100,14 @@ public:
         ASSERT_EQ(m_process.state(), QProcess::Running);
     }
 
+    // Sends the signal; the exit code of a process that ends by itself.
+    int ExitCodeOn(int sig) {
+        if (::kill(Pid(), sig) != 0 || !m_process.waitForFinished(60000) ||
+            m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
     // Sends the signal; the process must end by itself, by the normal close.
     void EndsOn(int sig) {
         ASSERT_EQ(::kill(Pid(), sig), 0);
@@ -124,6 +133,7 @@ public:
 
 private:
     QTemporaryDir m_root;
+    QString m_base;
     QProcess m_process;
     std::vector<int> m_ignored;
 };
@@ -183,6 +193,23 @@ TEST(Signals, SignalsIgnoredAtTheStartStayIgnored) {
     }
     ASSERT_EQ(::kill(program.Pid(), SIGHUP), 0);
     program.EndsOn(SIGTERM);
+}
+
+// A second copy started while one runs says that one runs and ends with a
+// status that says it did not run; the first runs on. Offscreen nobody can
+// answer its message: a close signal ends it, as it ends any message of the
+// start-up (the road killed_print answers it with a key).
+TEST(Signals, ASecondCopyEndsWithAFailingStatus) {
+    Program first;
+    first.Start();
+    if (HasFatalFailure())
+        return;
+    Program second(first);
+    second.Start();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(second.ExitCodeOn(SIGTERM), 1);
+    first.EndsOn(SIGTERM);
 }
 
 // A message shown before the main window is there (a lock file that is a

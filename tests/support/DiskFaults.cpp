@@ -1,4 +1,5 @@
 #include "DiskFaults.h"
+#include "FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,4 +104,40 @@ ReadOnly::~ReadOnly() {
     case How::Immutable: SetImmutable(m_path, false); break;
     case How::BindMount: ::umount2(native.constData(), MNT_DETACH); break;
     }
+}
+
+std::string FullDiskName(const testing::TestParamInfo<eFullDisk>& info) {
+    return info.param == eFullDisk::FileSizeLimit ? "FileSizeLimit" : "SmallDisk";
+}
+
+FullDisk::FullDisk(eFullDisk way, const QString& folder, qint64 diskBytes, rlim_t limitBytes)
+    : m_way(way), m_folder(folder), m_limit(limitBytes) {
+    QDir().mkpath(folder);
+    if (way == eFullDisk::SmallDisk)
+        m_disk = std::make_unique<SmallDisk>(folder, diskBytes);
+}
+
+void FullDisk::Run(const std::function<void()>& f) {
+    if (m_way == eFullDisk::FileSizeLimit) {
+        WithFileSizeLimit(m_limit, f);
+        return;
+    }
+    m_disk->Fill(QStringLiteral("filler"));
+    f();
+    QFile::remove(m_folder + QStringLiteral("/filler"));
+}
+
+int FullDisk::Error() const {
+    return m_way == eFullDisk::FileSizeLimit ? EFBIG : ENOSPC;
+}
+
+QString FullDisk::Reason() const {
+    return QString::fromLocal8Bit(std::strerror(Error()));
+}
+
+QStringList FullDisk::Entries() const {
+    QStringList entries =
+        QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    entries.removeAll(QStringLiteral("filler"));
+    return entries;
 }

@@ -17,6 +17,9 @@
 
 namespace {
 
+// What ctest takes for a test that did not run (SKIP_RETURN_CODE in tests/CMakeLists.txt).
+constexpr int kSkipped = 77;
+
 // A new folder (mode 0700) under `parent`, removed when the process ends normally.
 QTemporaryDir PrivateFolder(const QString& parent, const QString& prefix) {
     QDir().mkpath(parent);
@@ -55,5 +58,11 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // A run whose tests all skipped (ctest runs them one at a time) says so
+    // by its status, which ctest reports as skipped rather than passed.
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (failed == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0)
+        return kSkipped;
+    return failed;
 }
