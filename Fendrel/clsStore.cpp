@@ -50,11 +50,21 @@ bool HasBackslash(QStringView s) {
 }
 
 // Backslash escapes keep every value on one line and every name unambiguous.
-// Every character an escape stands for is below this one.
+// Every character an escape stands for is below this one, but for half a
+// surrogate pair without its other half, which UTF-8 cannot hold: it is
+// written as "\u" and its four hexadecimal digits.
 constexpr char16_t kEscapedBelow = 0x60;
 bool Escaped(char16_t c, QChar special) {
     return c < kEscapedBelow && (c == u'\\' || c == u'\r' || c == u'\n' || c == u'\t' || c == 0 ||
                                  c == special.unicode() || (special == u'=' && c == u'['));
+}
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+// The code unit at i of p (n long) is a surrogate without its pair.
+bool LoneSurrogate(const char16_t* p, qsizetype n, qsizetype i) {
+    const char16_t c = p[i];
+    if (QChar::isHighSurrogate(c))
+        return i + 1 >= n || !QChar::isLowSurrogate(p[i + 1]);
+    return i == 0 || !QChar::isHighSurrogate(p[i - 1]);
 }
 
 // A file's text is made a piece at a time, and each piece given out as UTF-8
@@ -86,6 +96,14 @@ template <class Full> void Escape(QString& out, const QString& s, QChar special,
     qsizetype run = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i];
+        if (c >= kEscapedBelow) {
+            if (!IsSurrogate(c) || !LoneSurrogate(p, n, i))
+                continue;
+            AppendRun(out, s.constData() + run, i - run, full);
+            run = i + 1;
+            out += QLatin1String("\\u") + QString::number(c, 16).toUpper();
+            continue;
+        }
         if (!Escaped(c, special))
             continue;
         AppendRun(out, s.constData() + run, i - run, full);
@@ -119,6 +137,38 @@ int Unescaped(char16_t c) {
     }
 }
 
+// The escape that begins at s[i] (a backslash): the code unit it stands for
+// and its length; false for an unknown or dangling one. "\u" takes four
+// hexadecimal digits of half a surrogate pair, and nothing else.
+bool EscapeAt(const QChar* s, qsizetype n, qsizetype i, char16_t& c, qsizetype& length) {
+    if (i + 1 >= n)
+        return false;
+    if (s[i + 1] != u'u') {
+        const int u = Unescaped(s[i + 1].unicode());
+        c = char16_t(u);
+        length = 2;
+        return u >= 0;
+    }
+    if (i + 6 > n)
+        return false;
+    char16_t u = 0;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+        const char16_t h = s[k].unicode();
+        const int digit = h >= u'0' && h <= u'9'   ? h - u'0'
+                          : h >= u'A' && h <= u'F' ? h - u'A' + 10
+                          : h >= u'a' && h <= u'f' ? h - u'a' + 10
+                                                   : -1;
+        if (digit < 0)
+            return false;
+        u = char16_t(u << 4 | digit);
+    }
+    if (!IsSurrogate(u))
+        return false;
+    c = u;
+    length = 6;
+    return true;
+}
+
 // Undoes Escape on s[from, to); false on a dangling or unknown escape.
 bool Unescape(QStringView s, qsizetype from, qsizetype to, QString& out) {
     const QStringView part = s.sliced(from, to - from);
@@ -128,13 +178,14 @@ bool Unescape(QStringView s, qsizetype from, qsizetype to, QString& out) {
     }
     out.clear();
     out.reserve(part.size());
+    qsizetype length = 0;
     qsizetype run = 0;
-    for (qsizetype i; (i = part.indexOf(u'\\', run)) >= 0; run = i + 2) {
+    for (qsizetype i; (i = part.indexOf(u'\\', run)) >= 0; run = i + length) {
         out.append(part.data() + run, i - run);
-        const int c = i + 1 < part.size() ? Unescaped(part[i + 1].unicode()) : -1;
-        if (c < 0)
+        char16_t c;
+        if (!EscapeAt(part.data(), part.size(), i, c, length))
             return false;
-        out += QChar(char16_t(c));
+        out += QChar(c);
     }
     out.append(part.data() + run, part.size() - run);
     return true;
@@ -535,11 +586,12 @@ bool UnescapeInPlace(QString& s) {
     qsizetype to = from;
     // Each escape becomes its character, and the run after it moves down whole.
     while (from >= 0) {
-        const int c = from + 1 < n ? Unescaped(d[from + 1].unicode()) : -1;
-        if (c < 0)
+        char16_t c;
+        qsizetype length;
+        if (!EscapeAt(d, n, from, c, length))
             return false;
-        d[to++] = QChar(char16_t(c));
-        const qsizetype run = from + 2;
+        d[to++] = QChar(c);
+        const qsizetype run = from + length;
         const qsizetype next = run < n ? QStringView(d + run, n - run).indexOf(u'\\') : -1;
         const qsizetype end = next < 0 ? n : run + next;
         std::memmove(static_cast<void*>(d + to), d + run, size_t(end - run) * sizeof(QChar));
@@ -555,6 +607,9 @@ void clsStore::Parse(Pieces& bytes) {
     m_values.Clear();
     bool last = false;   // the last piece has been handed out
     QByteArrayView bytesOfPiece = bytes.Next(last);
+    // A text editor may begin the file with a byte order mark: it is no part of the text.
+    if (bytesOfPiece.startsWith("\xEF\xBB\xBF"))
+        bytesOfPiece = bytesOfPiece.sliced(3);
     const QByteArray signature(kSignature);
     if (!bytesOfPiece.startsWith(signature) ||
         (bytesOfPiece.size() > signature.size() && bytesOfPiece[signature.size()] != '\n' &&

@@ -79,6 +79,7 @@ public:
     Q_INVOKABLE QString WindowName() const { return m_windowName; }
     Q_INVOKABLE void setWindowName(const QString& name) { m_windowName = name; }
     Q_INVOKABLE void ToolBarStatus() override;
+    eFocusWindow DocumentKind() const override { return eFocusWindow::Tmpl; }
     void Form_Activate() override;
     Q_INVOKABLE void RemoveItem() override;
     Q_INVOKABLE void SaveItemAs() override;

@@ -58,6 +58,7 @@ public:
     Q_INVOKABLE void DemoteItems();
     Q_INVOKABLE void ShowProperties() override;
     Q_INVOKABLE void ToolBarStatus() override;
+    eFocusWindow DocumentKind() const override { return eFocusWindow::Vexa; }
     void Form_Activate() override;
     // Closing that the program starts (close all, closing a library, shut-down):
     // a cancel at the save prompt also sets CancelClose. False when it stayed open.

@@ -33,6 +33,7 @@ public:
     Q_INVOKABLE QString WindowName() const { return m_windowName; }
     Q_INVOKABLE void setWindowName(const QString& name) { m_windowName = name; }
     Q_INVOKABLE void ToolBarStatus() override;
+    eFocusWindow DocumentKind() const override { return eFocusWindow::Code; }
     void Form_Activate() override;
 
     QMdiSubWindow* Window() const { return m_window; }

@@ -3,6 +3,8 @@
 // without their headers: each window sets the frame's tools for itself, and
 // the data-object and template editors answer for their item.
 
+#include "clsFocus.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +21,9 @@ public:
     // activated it, or the keys came back into it while it stayed the active
     // window. Its tools, and whatever else its activation sets, apply again.
     virtual void Form_Activate() { ToolBarStatus(); }
+    // Which window of the documents area it is, for the commands' routing: the
+    // editors and the code window say so; the explorer is none of them.
+    virtual eFocusWindow DocumentKind() const { return eFocusWindow::None; }
 
 protected:
     ~ToolStateWindow() = default;

@@ -84,9 +84,80 @@ bool NextLine(QByteArrayView data, qsizetype& pos, qsizetype& start, qsizetype& 
     return length > 0;
 }
 
+// Bytes that are not UTF-8 are kept as they were: each such byte reads as
+// the code unit 0xDC00 + the byte, half of a surrogate pair that no UTF-8
+// text gives, and is written back as the byte.
+constexpr char16_t kKeptByte = 0xDC00;
+
+// The length of the UTF-8 sequence at data[i], 0 when it is none (an
+// overlong form, half a surrogate pair, beyond U+10FFFF, or cut short).
+int Utf8Length(QByteArrayView data, qsizetype i) {
+    const auto at = [&](qsizetype k) { return k < data.size() ? uchar(data[k]) : uchar(0); };
+    const auto tail = [&](qsizetype k) { return (at(k) & 0xC0) == 0x80; };
+    const uchar b = at(i);
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        return tail(i + 1) ? 2 : 0;
+    if (b >= 0xE0 && b <= 0xEF) {
+        const uchar lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+        return at(i + 1) >= lo && at(i + 1) <= hi && tail(i + 2) ? 3 : 0;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        const uchar lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+        return at(i + 1) >= lo && at(i + 1) <= hi && tail(i + 2) && tail(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The text of UTF-8 bytes, each byte that is not UTF-8 kept (kKeptByte).
+QString DecodeKeepingBytes(QByteArrayView bytes) {
+    QString out;
+    qsizetype run = 0, i = 0;
+    while (i < bytes.size()) {
+        const int n = Utf8Length(bytes, i);
+        if (n > 0) {
+            i += n;
+            continue;
+        }
+        out += QString::fromUtf8(bytes.sliced(run, i - run));
+        out += QChar(char16_t(kKeptByte + uchar(bytes[i])));
+        run = ++i;
+    }
+    if (run == 0)
+        return QString::fromUtf8(bytes);
+    out += QString::fromUtf8(bytes.sliced(run));
+    return out;
+}
+
+bool IsKeptByte(char16_t c) { return c >= kKeptByte + 0x80 && c <= kKeptByte + 0xFF; }
+
+// How many code units from text[i] on are kept bytes (halves of a pair alone,
+// of the kept range) that go back to the file as the bytes they were: 0 when
+// text[i] is none, or when those bytes would read as another text.
+qsizetype KeptBytesAt(QStringView text, qsizetype i) {
+    qsizetype end = i;
+    while (end < text.size() && IsKeptByte(text[end].unicode()) && !(end > 0 && text[end - 1].isHighSurrogate()))
+        ++end;
+    if (end == i)
+        return 0;
+    QByteArray bytes;
+    for (qsizetype k = i; k < end; ++k)
+        bytes += char(text[k].unicode() - kKeptByte);
+    return DecodeKeepingBytes(bytes) == text.sliced(i, end - i) ? end - i : 0;
+}
+
+// Half of a surrogate pair without its other half.
+bool LoneSurrogate(QStringView text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    return c.isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
 // A section's or key's name: "\" is "/", "%XX" and "%UXXXX" a character.
 QString UnescapedName(QByteArrayView raw) {
-    const QString decoded = QString::fromUtf8(raw);
+    const QString decoded = DecodeKeepingBytes(raw);
     const qsizetype size = decoded.size();
     QString result;
     result.reserve(size);
@@ -136,7 +207,6 @@ bool Unescape(QByteArrayView raw, QString& text, QStringList& list) {
     static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'},
                                            {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     const qsizetype size = raw.size();
-    QStringDecoder fromUtf8(QStringDecoder::Utf8);
     bool isList = false;
     bool inQuotes = false;
     bool quoted = false;
@@ -208,7 +278,7 @@ bool Unescape(QByteArrayView raw, QString& text, QStringList& list) {
             qsizetype j = i + 1;
             while (j < size && raw[j] != '\\' && raw[j] != '"' && raw[j] != ',')
                 ++j;
-            text += fromUtf8(raw.sliced(i, j - i));
+            text += DecodeKeepingBytes(raw.sliced(i, j - i));
             i = j;
         }
     }
@@ -246,9 +316,13 @@ bool ItemText(const QString& item, QString& text) {
 
 void AppendEscapedName(const QString& name, QByteArray& out) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const QChar qc : name) {
-        const char16_t ch = qc.unicode();
-        if (ch == u'/') {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t ch = name[i].unicode();
+        if (const qsizetype kept = KeptBytesAt(name, i)) {
+            for (const qsizetype end = i + kept; i < end; ++i)
+                out += char(name[i].unicode() - kKeptByte);
+            --i;
+        } else if (ch == u'/') {
             out += '\\';
         } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
                    ch == '-' || ch == '.') {
@@ -281,7 +355,8 @@ void AppendEscapedText(const QString& text, QByteArray& out) {
     bool needsQuotes = false;
     bool escapeNextIfDigit = false;
     QStringEncoder toUtf8(QStringEncoder::Utf8);
-    for (const QChar qc : item) {
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        const QChar qc = item[i];
         const char16_t ch = qc.unicode();
         if (ch == ';' || ch == ',' || ch == '=')
             needsQuotes = true;
@@ -290,6 +365,19 @@ void AppendEscapedText(const QString& text, QByteArray& out) {
             continue;
         }
         escapeNextIfDigit = false;
+        // Bytes read that were not UTF-8 go back as they were; any other half
+        // of a surrogate pair alone, which UTF-8 cannot hold, as its "\x".
+        if (const qsizetype kept = KeptBytesAt(item, i)) {
+            for (const qsizetype end = i + kept; i < end; ++i)
+                out += char(item[i].unicode() - kKeptByte);
+            --i;
+            continue;
+        }
+        if (LoneSurrogate(item, i)) {
+            out += "\\x" + QByteArray::number(uint(ch), 16);
+            escapeNextIfDigit = true;
+            continue;
+        }
         switch (ch) {
         case 0:
             out += "\\0";

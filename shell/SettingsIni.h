@@ -12,6 +12,11 @@
 // list holding one read as absent; a settings reading gives its default, and
 // the next save leaves them out. Lines that are neither a section, a key nor
 // a comment are passed over, so that a save keeps the rest of the file.
+//
+// Bytes of a name or value that are not UTF-8 (a path in another encoding)
+// read as halves of surrogate pairs, 0xDC00 + the byte, and are written back
+// as the bytes they were, so that a save keeps them; any other half of a pair
+// alone is written as its "\x" escape, which reads back as it.
 
 #include <QSettings>
 

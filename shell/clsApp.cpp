@@ -1,54 +1,17 @@
 #include "clsApp.h"
 
 #include "Err.h"
-#include "EditorCommands.h"
-#include "ExplorerCommands.h"
-#include "GenerationCommands.h"
-#include "ShellCommands.h"
 #include "clsAccessKeyClick.h"
 #include "clsDeadKeyCancel.h"
 #include "clsDrawRect.h"
-#include "clsGenCode.h"
 #include "clsInstanceLock.h"
-#include "clsLockWindow.h"
-#include "clsMRU.h"
-#include "clsFind.h"
-#include "clsPrinter.h"
-#include "clsRegSettings.h"
-#include "clsWindowMenu.h"
-#include "clsTip.h"
-#include "colDBs.h"
-#include "colTmplLibs.h"
-#include "colVexaLibs.h"
 #include "ExplorerPane.h"
-#include "ExplorerServices.h"
 #include "FileOwners.h"
-#include "mdcCodeGen.h"
 #include "mdfMain.h"
 
-#include <QCoreApplication>
+// The constructor, which names each folder of the program, is in program/Program.cpp.
 
 clsApp* clsApp::s_current = nullptr;
-
-void RegisterAllCommands(clsCommandRegistry& registry) {
-    RegisterShellCommands(registry);
-    RegisterExplorerCommands(registry);
-    RegisterEditorCommands(registry);
-    RegisterGenerationCommands(registry);
-}
-
-clsApp::clsApp()
-    : m_before(s_current), m_accessKeys(std::make_unique<clsAccessKeyClick>()),
-      m_deadKeys(std::make_unique<clsDeadKeyCancel>()) {
-    RegisterAllCommands(Commands);
-    s_current = this;
-    // The libraries' saves ask the program which open library or item uses a file.
-    SetFileOwnerLookup(ExplorerServices::OpenFileOwner);
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        application->installEventFilter(m_accessKeys.get());
-        application->installEventFilter(m_deadKeys.get());
-    }
-}
 
 clsApp::~clsApp() {
     Abandon();
@@ -64,10 +27,6 @@ clsApp& App() {
 }
 
 ExplorerPane* clsApp::ExplorerWindow() const { return dynamic_cast<ExplorerPane*>(Explorer.object()); }
-
-void clsApp::MakeExplorer(mdfMain* frame) { Explorer = new mdcCodeGen(frame); }
-
-void clsApp::MakeFinder() { Finder = std::make_shared<clsFind>(RegSettings); }
 
 void clsApp::ReleaseShared() {
     DBs.reset();

@@ -4,6 +4,11 @@
 // flags, the folders, the copies of settings and the screen metrics. main()
 // creates the one instance and owns it; everything else reaches it through
 // App(). A test makes a fresh one for itself.
+//
+// The shell does not name the folders above it. The constructor is defined
+// where the program is put together (program/Program.cpp): it registers every
+// folder's commands and gives the state what start-up makes of them, the
+// explorer window and the find engine.
 
 #include "WindowPointer.h"
 #include "clsCommandRegistry.h"
@@ -12,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class clsAccessKeyClick;
@@ -36,7 +42,7 @@ class mdfMain;
 class clsApp {
 public:
     // Becomes the state App() gives until it is destroyed (then the one made
-    // before it, if any, is the state again).
+    // before it, if any, is the state again). Defined with the program's parts.
     clsApp();
     // Frees whatever is left: windows first, then the shared objects.
     ~clsApp();
@@ -67,9 +73,9 @@ public:
     // The explorer as the frame and the editors see it; none without one.
     ExplorerPane* ExplorerWindow() const;
     // Start-up's explorer window on the frame.
-    void MakeExplorer(mdfMain* frame);
+    void MakeExplorer(mdfMain* frame) { m_makeExplorer(frame); }
     // Start-up's find engine.
-    void MakeFinder();
+    void MakeFinder() { m_makeFinder(); }
 
     // Workspace state.
     QString WorkspaceFile;          // full path; empty for a new workspace
@@ -126,12 +132,11 @@ private:
     std::unique_ptr<clsAccessKeyClick> m_accessKeys;
     // And Backspace after a dead key cancels the accent only.
     std::unique_ptr<clsDeadKeyCancel> m_deadKeys;
+    // What MakeExplorer and MakeFinder make: set by the constructor.
+    std::function<void(mdfMain*)> m_makeExplorer;
+    std::function<void()> m_makeFinder;
 };
 
 // The program's state; raises 91 when there is none.
 clsApp& App();
 
-// Every subsystem's rows and headers: the shell's, the explorer's, the
-// editors' and the code writer's. The program's state registers them when it
-// is made.
-void RegisterAllCommands(clsCommandRegistry& registry);

@@ -2,7 +2,7 @@
 // The dispatcher's routing as data: one row per command ID with its focus
 // rule, its handler and its enable rule. The registry knows no command of its
 // own: each subsystem registers the rows of its own commands, and the program
-// puts them together (RegisterAllCommands in clsApp.h); the IDs, captions and
+// puts them together (RegisterAllCommands in program/Program.h); the IDs, captions and
 // shortcuts stay in the command table. Menu tools that only open their menu
 // are listed as menu headers and have no row.
 

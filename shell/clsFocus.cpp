@@ -1,5 +1,6 @@
 #include "clsFocus.h"
 
+#include "DocumentWindow.h"
 #include "ExplorerPane.h"
 #include "clsApp.h"
 #include "mdfMain.h"
@@ -48,12 +49,15 @@ eFocusWindow WindowOf(QWidget* control, QWidget*& document) {
 eFocusWindow clsFocus::DocumentKind(const QObject* w) {
     if (!w)
         return eFocusWindow::None;
-    // Document windows are told by their class, so that this needs none of them.
+    // A window of the documents area says which it is, so that this needs none of their classes.
+    if (const auto* window = dynamic_cast<const ToolStateWindow*>(w))
+        if (const eFocusWindow kind = window->DocumentKind(); kind != eFocusWindow::None)
+            return kind;
     const std::pair<const char*, eFocusWindow> kinds[] = {
         {"mdcVexa", eFocusWindow::Vexa}, {"mdcTmpl", eFocusWindow::Tmpl}, {"mdcCode", eFocusWindow::Code}};
     const QString named = w->property("WindowKind").toString();
     for (const auto& [name, kind] : kinds)
-        if (w->inherits(name) || named == QLatin1String(name))
+        if (named == QLatin1String(name))
             return kind;
     return eFocusWindow::None;
 }

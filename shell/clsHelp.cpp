@@ -3,7 +3,9 @@
 #include "frmHelp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QTextDocument>
@@ -27,8 +29,15 @@ QString ReferenceHtml() {
     QFile reference(QStringLiteral(":/help/smart-fields.md"));
     if (!reference.open(QIODevice::ReadOnly))
         return QStringLiteral("<p>The smart-field reference is not part of this build.</p>");
+    QString markdown = QString::fromUtf8(reference.readAll());
+    // The reference links to the examples folder beside it; the help names
+    // the folder where this build's examples are.
+    const QString examples = QStringLiteral(QM_EXAMPLES_DIR);
+    markdown.replace(QLatin1String("[examples](../examples/)"),
+                     u'`' + (QFileInfo(examples).isDir() ? QDir::toNativeSeparators(examples) : QStringLiteral("examples")) +
+                         u'`');
     QTextDocument page;
-    page.setMarkdown(QString::fromUtf8(reference.readAll()));
+    page.setMarkdown(markdown);
     return page.toHtml();
 }
 

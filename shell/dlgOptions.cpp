@@ -78,7 +78,7 @@ bool dlgOptions::IsTemplateWindow(const QObject* window) {
         return false;
     if (TheWindowTest())
         return TheWindowTest()(window);
-    return window->inherits("mdcTmpl");
+    return dynamic_cast<const FontedWindow*>(window) != nullptr;
 }
 
 dlgOptions::dlgOptions(QWidget* owner) : QDialog(owner) {

@@ -58,6 +58,68 @@ TEST(Store, AnyValueAndSectionRoundTrips) {
     EXPECT_EQ(in.Serialize(), out.Serialize());
 }
 
+// Half of a surrogate pair without its other half (a database's catalogue
+// may give one in a name) cannot be UTF-8: it is written as an escape and
+// comes back, in a name or a value, through the store and the writer alike.
+TEST(Store, AHalfSurrogateComesBackThroughAnEscape) {
+    const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+    const QString lone[] = {
+        QString(high),                                   // alone
+        QString("a") + high + "b",                       // between others
+        QString(low) + "x",                              // a low half first
+        QString(low) + high,                             // the halves the wrong way round
+        QString(high) + high + low,                      // a pair after a lone half
+        QString(70000, u'x') + high + QString(10, u'\n'),   // in a line longer than a piece read
+    };
+    const QString pair = QString(high) + low;            // a whole pair stays UTF-8
+    clsStore out;
+    for (qsizetype i = 0; i < qsizetype(std::size(lone)); ++i)
+        out.WriteValue(lone[i] + "]", QString::number(i) + lone[i] + "=", lone[i]);
+    out.WriteValue("PAIR", "k", pair);
+    const QByteArray bytes = out.Serialize();
+    EXPECT_TRUE(bytes.startsWith("#Quillmaker store 1\n[\\uD83D\\]]\n0\\uD83D\\==\\uD83D\n[a\\uD83Db\\]]\n"));
+    EXPECT_TRUE(bytes.contains("[PAIR]\nk=" + pair.toUtf8() + "\n"));
+    EXPECT_FALSE(bytes.contains('?'));
+
+    clsStore in;
+    in.Parse(bytes);
+    for (qsizetype i = 0; i < qsizetype(std::size(lone)); ++i)
+        EXPECT_EQ(in.ReadValue(lone[i] + "]", QString::number(i) + lone[i] + "="), lone[i]) << i;
+    EXPECT_EQ(in.ReadValue("PAIR", "k"), pair);
+    EXPECT_EQ(in.Serialize(), bytes);
+
+    QTemporaryDir dir;
+    {
+        clsStore::Writer w(dir.filePath("w.qmd"));
+        out.ForEach([&](const QString& section, const QString& key, const QString& value) { w.WriteValue(section, key, value); });
+        w.Commit();
+    }
+    QFile f(dir.filePath("w.qmd"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+
+    // What no writer writes is a damaged file: "\u" takes four hexadecimal
+    // digits of half a pair, and nothing else.
+    for (const char* value : {"\\uD83", "\\u0041", "\\uD8G0", "\\u+D80", "\\uFFFF", "\\u"}) {
+        clsStore bad;
+        EXPECT_EQ(ErrorOf([&] { bad.Parse(QByteArray("#Quillmaker store 1\n[A]\nk=") + value + "\n#end\n"); }),
+                  ErrNo::InvalidFileFormat)
+            << value;
+    }
+}
+
+// A text editor may begin a file with a byte order mark: it is read as
+// nothing there, and as the character it is anywhere else.
+TEST(Store, AByteOrderMarkAtTheStartIsNoPartOfTheText) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    clsStore s;
+    s.Parse(bom + "#Quillmaker store 1\r\n[VERSION]\r\nTYPE=Workspace\r\nMARK=" + bom + "x\r\n#end\r\n");
+    EXPECT_EQ(s.ReadValue("VERSION", "TYPE"), "Workspace");
+    EXPECT_EQ(s.ReadValue("VERSION", "MARK"), QString(QChar(0xFEFF)) + "x");
+    s.Parse(bom + bom + "#Quillmaker store 1\n[VERSION]\nTYPE=Workspace\n#end\n");
+    EXPECT_EQ(s.ReadValue("VERSION", "TYPE"), "");
+}
+
 TEST(Store, WrittenOrderIsKeptEvenAcrossSections) {
     clsStore s;
     s.WriteValue("A", "1", "x");

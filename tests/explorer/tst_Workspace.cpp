@@ -139,6 +139,50 @@ TEST_F(Workspace, OpeningLibraryFilesChecksKindNameAndWhatIsOpen) {
     EXPECT_EQ(dlg->Calls[0].DialogTitle, "Open Template Library");
 }
 
+// A file that a text editor saved with a byte order mark at its start opens
+// as the same file without one, whichever kind it is.
+TEST_F(Workspace, FilesThatBeginWithAByteOrderMarkOpen) {
+    Start();
+    const auto writeFiles = [&] {
+        WriteStore(P("Sales.qmd"), {{"VERSION", "TYPE", "Data Object"}, {"VERSION", "NUMBER", "1.00"},
+                                    {"DATAOBJECT", "NAME", "Orders"}, {"DATAOBJECT", "TYPE", "0"}, {"WHERE", "TEXT", ""}});
+        WriteStore(P("Sales.qol"), {{"VERSION", "TYPE", "Data Object Library"}, {"VERSION", "NUMBER", "1.00"},
+                                    {"LIBRARY", "NAME", "Sales"}, {"LIBRARY", "FILE1", "Sales.qmd"}});
+        WriteStore(P("Forms.qmt"), {{"VERSION", "TYPE", "Template"}, {"VERSION", "NUMBER", "1.00"},
+                                    {"TEMPLATE", "NAME", "Grid"}, {"TEMPLATE", "TEXT", "%TABLE_NAME%"}});
+        WriteStore(P("Forms.qtl"), {{"VERSION", "TYPE", "Template Library"}, {"VERSION", "NUMBER", "1.00"},
+                                    {"LIBRARY", "NAME", "Forms"}, {"LIBRARY", "FILE1", "Forms.qmt"}});
+        WriteStore(P("Shop.qmw"), {{"WORKSPACE", "NAME", "Shop.qmw"}, {"VERSION", "TYPE", "Workspace"},
+                                   {"VERSION", "NUMBER", "1.00"}, {"FILES", "FILE1", "Sales.qol"}, {"Sales.qol", "TYPE", "1"},
+                                   {"FILES", "FILE2", "Forms.qtl"}, {"Forms.qtl", "TYPE", "3"}});
+    };
+    // The items of a tree's first library.
+    const auto items = [](const clsKeyedTree* tree) {
+        const QTreeWidgetItem* root = tree->Find("Root");
+        return root && root->childCount() > 0 ? Children(root->child(0)) : QStringList();
+    };
+    for (const QString file : {"Shop.qmw", "Sales.qol", "Sales.qmd", "Forms.qtl", "Forms.qmt"}) {
+        SCOPED_TRACE(file.toStdString());
+        writeFiles();
+        QFile f(P(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xEF\xBB\xBF" + bytes);
+        f.close();
+
+        box.shown.clear();
+        Explorer()->OpenWorkSpace(P("Shop.qmw"));
+        EXPECT_EQ(Prompts(), QStringList());
+        EXPECT_EQ(app.WorkspaceFile, P("Shop.qmw"));
+        EXPECT_EQ(Libraries(Explorer()->tvwVexa), QStringList({"Sales"}));
+        EXPECT_EQ(items(Explorer()->tvwVexa), QStringList({"Orders"}));
+        EXPECT_EQ(Libraries(Explorer()->tvwTmpl), QStringList({"Forms"}));
+        EXPECT_EQ(items(Explorer()->tvwTmpl), QStringList({"Grid"}));
+    }
+}
+
 TEST_F(Workspace, AWorkspaceFileIsOutsideInput) {
     Start();
     WriteVexaLib(P("Sales.qol"), "Sales");

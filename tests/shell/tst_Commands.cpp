@@ -1,5 +1,6 @@
 #include "CommandTable.h"
 #include "Err.h"
+#include "Program.h"
 #include "ScriptedModal.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"

@@ -3,6 +3,7 @@
 #include "frmHelp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTextDocument>
 #include <QTextCursor>
 #include <QFile>
@@ -147,6 +148,17 @@ TEST_F(Help, TheSmartFieldReferenceIsAPageOfTheHelp) {
     // The tables are drawn as tables, not as the marks that write them.
     EXPECT_FALSE(shown.contains(QStringLiteral("| --- |")));
     EXPECT_EQ(help->lstContents->currentItem()->text(), QStringLiteral("Smart Field Reference"));
+}
+
+// The reference is written for the program's user: it names the folder of
+// the examples on this machine, and no file of the program's sources.
+TEST_F(Help, TheReferenceNamesTheExamplesFolderOnThisMachine) {
+    QTextDocument page;
+    page.setHtml(clsHelp::PageHtml(20045));
+    const QString shown = page.toPlainText();
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(QStringLiteral(QM_EXAMPLES)))) << shown.toStdString();
+    for (const char* developers : {"sf.qms.sql", "Ostrevin/", "tests", "../examples"})
+        EXPECT_FALSE(shown.contains(QLatin1String(developers))) << developers;
 }
 
 TEST_F(Help, ControlsCarryTheirContextAsWhatsThis) {

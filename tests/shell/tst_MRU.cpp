@@ -6,6 +6,9 @@
 #include "clsMRU.h"
 #include "clsRegSettings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <gtest/gtest.h>
 #include <memory>
@@ -46,6 +49,24 @@ protected:
 };
 
 } // namespace
+
+// A recent file named in bytes that are not UTF-8 is written back as it was,
+// also when the list moves it down.
+TEST_F(MRU, ANameThatIsNotUtf8KeepsItsBytes) {
+    const QByteArray odd = "/work/\xff\xfe.qmw";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(env.SettingsFile()).absolutePath()));
+    {
+        QFile f(env.SettingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[MRU]\nFile1=" + odd + "\nType1=4\n");
+    }
+    MakeList()->UpdateList("/work/Shop.qmw", 4, "");
+    QFile f(env.SettingsFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("File1=/work/Shop.qmw\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("File2=" + odd + "\n")) << bytes.constData();
+}
 
 TEST(MRUNames, MakeNameShortensFromTheLeftFolderByFolder) {
     struct {

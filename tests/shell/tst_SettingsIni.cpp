@@ -150,12 +150,53 @@ QByteArray RandomFile(QRandomGenerator& random) {
 
 } // namespace
 
+// A byte that is not UTF-8, kept by our reading, as Qt's reading replaces it.
+Texts Replaced(const Texts& texts) {
+    const auto replaced = [](QString s) {
+        for (QChar& c : s)
+            if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+                c = QChar::ReplacementCharacter;
+        return s;
+    };
+    Texts out;
+    for (const auto& [key, text] : texts)
+        out[replaced(key)] = replaced(text);
+    return out;
+}
+
 TEST(SettingsIni, ReadsEveryFileAsQtsIniFormatReadsItsTexts) {
     QRandomGenerator random(20261216);
     for (int round = 0; round < 1500; ++round) {
         const QByteArray file = RandomFile(random);
-        ASSERT_TRUE(Same(ReadByUs(file), ReadByQt(file), file));
+        ASSERT_TRUE(Same(Replaced(ReadByUs(file)), ReadByQt(file), file));
     }
+}
+
+// What is not UTF-8 in the file (a path in another encoding) is written back
+// as the bytes it was; half a surrogate pair alone in a text comes back too.
+TEST(SettingsIni, BytesThatAreNotUtf8AreWrittenBackAsTheyWere) {
+    const QByteArray lines[] = {
+        "File1=/work/\xff\xfe.qmw",             // two bytes that begin nothing
+        "File2=caf\xc3 \xe9t\xc3\xa9",          // a start cut short, a Latin-1 é, a UTF-8 é
+        "File3=\xe2\x82",                       // a start cut short at the end
+        "File4=\xed\xa0\x80 \xc0\xaf \xf5\x80", // half a pair, an overlong "/", beyond the last character
+        "F\xfcr=x",                             // in a key
+    };
+    QByteArray file = "[MRU]\n";
+    for (const QByteArray& line : lines)
+        file += line + "\n";
+    const Texts read = ReadByUs(file);
+    EXPECT_EQ(WrittenByUs(read), file);
+
+    // Texts the program makes: halves that would read as another text, or
+    // that are no byte, go as escapes and come back.
+    const Texts texts = {{"MRU/a", QString(QChar(0xDCC3)) + QChar(0xDCA9)},
+                         {"MRU/b", QString("x") + QChar(0xD800) + "1"},
+                         {"MRU/c", QString(QChar(0xDC41)) + QChar(0xDFFF)},
+                         {QString("MRU/") + QChar(0xDCC3) + QChar(0xDCA9), "k"}};
+    const QByteArray written = WrittenByUs(texts);
+    EXPECT_TRUE(Same(ReadByUs(written), texts, written));
+    EXPECT_FALSE(written.contains('?'));
 }
 
 TEST(SettingsIni, TextsGoBothWaysBetweenItAndQtsIniFormat) {
