@@ -295,6 +295,9 @@ void Rename(const CommandContext& c) {
         ItemNode(tree, CommandTargets::LibraryName(f.Document), CommandTargets::ItemName(f.Document));
     if (!node)
         return;
+    // The label edited is one the user sees: a closed explorer shows first.
+    if (!tree->isVisible())
+        Explorer().ShowWorkSpace();
     tree->setCurrentItem(node);
     node->setSelected(true);
     tree->scrollToItem(node);
