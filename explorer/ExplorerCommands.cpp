@@ -303,8 +303,10 @@ void Rename(const CommandContext& c) {
     tree->scrollToItem(node);
     explorer->setSelectedTab(kind == eFocusWindow::Vexa ? 1 : 3);
     tree->setFocus();
-    // Once, so that the tree has the focus and its new selection before the edit starts.
-    QCoreApplication::processEvents();
+    // Once, so that the tree has the focus, its new selection and, when it has
+    // just shown, its layout before the edit starts. Keys typed meanwhile wait
+    // for the edit: they are the new name.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     StartLabelEdit(tree);
 }
 

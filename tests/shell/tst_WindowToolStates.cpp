@@ -110,6 +110,15 @@ protected:
         QMdiSubWindow* s = Frame()->mdiArea->activeSubWindow();
         return s ? s->widget() : nullptr;
     }
+    // The examples with a template's and a data object's editor open, and a code window.
+    void StartWithThreeWindows(QPointer<QWidget>& tmpl, QPointer<QWidget>& vexa, mdcCode*& code) {
+        StartWithExamples();
+        tmpl = Open("Starter Templates|Insert Function");
+        vexa = Open("Fruit Shop|Fruit");
+        ASSERT_TRUE(tmpl && vexa);
+        code = mdcCode::OpenNew("generated", "Fruit - Insert Function");
+        QApplication::processEvents();
+    }
     void StartWithItem(const QString& key) {
         StartWithExamples();
         editor = Open(key);
@@ -475,20 +484,14 @@ TEST_F(WindowToolStates, TheFirstClickOnTheCloseBoxAfterOneOnTheTitleCloses) {
     EXPECT_FALSE(Explorer()->Window()->isVisible());
 }
 
-// Ctrl+W is New Template wherever the focus is: a template's text, a data
-// object's field list, a code window, the floating explorer's tree. It types
-// nothing. An editor's own close is Ctrl+F4.
 // Wherever the keys are, File > Rename is offered only where there is a name
 // to change, and the status bar says what File > Remove and the toolbar's
 // Remove do there: remove the editor's item, close the code window, or take
 // the library or database of the explorer's selection out of the workspace.
 TEST_F(WindowToolStates, RenameAndRemoveFollowWhatHasTheKeys) {
-    StartWithExamples();
-    QPointer<QWidget> tmpl = Open("Starter Templates|Insert Function");
-    QPointer<QWidget> vexa = Open("Fruit Shop|Fruit");
-    ASSERT_TRUE(tmpl && vexa);
-    mdcCode* code = mdcCode::OpenNew("generated", "Fruit - Insert Function");
-    QApplication::processEvents();
+    QPointer<QWidget> tmpl, vexa;
+    mdcCode* code = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithThreeWindows(tmpl, vexa, code));
     const auto into = [this](QWidget* control) {
         return [this, control] {
             QApplication::setActiveWindow(Frame());
@@ -547,13 +550,13 @@ TEST_F(WindowToolStates, RenameAndRemoveFollowWhatHasTheKeys) {
     }
 }
 
+// Ctrl+W is New Template wherever the focus is: a template's text, a data
+// object's field list, a code window, the floating explorer's tree. It types
+// nothing. An editor's own close is Ctrl+F4.
 TEST_F(WindowToolStates, CtrlWIsNewTemplateInEveryWindow) {
-    StartWithExamples();
-    QPointer<QWidget> tmpl = Open("Starter Templates|Insert Function");
-    QPointer<QWidget> vexa = Open("Fruit Shop|Fruit");
-    ASSERT_TRUE(tmpl && vexa);
-    mdcCode* code = mdcCode::OpenNew("generated", "Fruit - Insert Function");
-    QApplication::processEvents();
+    QPointer<QWidget> tmpl, vexa;
+    mdcCode* code = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithThreeWindows(tmpl, vexa, code));
     Tool("ID_Dockable")->Action()->trigger();
     ASSERT_FALSE(app.WorkspaceDocked);
 
