@@ -330,6 +330,16 @@ void clsSFColouring::ColorCode(qint32 nStart, qint32 nStop) {
     }
 }
 
+void clsSFColouring::ColourAsIs(qint32 nStart, qint32 nStop) {
+    const Hold hold(m_hold);
+    try {
+        if (m_box)
+            General::ColourSF(*m_box, m_sfs.get(), nStart, nStop, m_styles);
+    } catch (...) {
+        LogError(QStringLiteral("mdcTmpl_ColorCode"));
+    }
+}
+
 void clsSFColouring::ColorCodePaste(const QString& sClipText) {
     const Hold hold(m_hold);
     try {

@@ -60,6 +60,10 @@ public:
 
     // HighLightSF over [nStart, nStop). Failures logged as "mdcTmpl_ColorCode".
     void ColorCode(qint32 nStart, qint32 nStop);
+    // HighLightSF's colours over [nStart, nStop), the letters as they are:
+    // what Undo and Redo put back stays exactly the text they took. Failures
+    // logged as "mdcTmpl_ColorCode".
+    void ColourAsIs(qint32 nStart, qint32 nStop);
     // Inserts the clipboard's plain text at the selection and recolours the
     // lines it spans. Failures logged as "mdcTmpl_ColorCodePaste".
     void ColorCodePaste(const QString& sClipText);

@@ -310,6 +310,9 @@ void clsUndo::Undo() {
         }
         m_txtCtl->setSelStart(e.StartPos);
         m_txtCtl->setSelLength(static_cast<qint32>(e.InsertedText.size()));
+        // What Redo gives back is what this takes: the colouring may have put
+        // names of the entry's text in capitals since it was recorded.
+        e.InsertedText = m_txtCtl->SelText();
         m_txtCtl->setSelText(e.RemovedText);
         if (m_colorCode)
             m_colorCode(e.StartPos, e.StartPos + static_cast<qint32>(e.RemovedText.size()));
@@ -340,6 +343,7 @@ void clsUndo::Redo() {
         }
         m_txtCtl->setSelStart(e.StartPos);
         m_txtCtl->setSelLength(static_cast<qint32>(e.RemovedText.size()));
+        e.RemovedText = m_txtCtl->SelText();   // as Undo keeps what it takes
         m_txtCtl->setSelText(e.InsertedText);
         if (m_colorCode)
             m_colorCode(e.StartPos, e.StartPos + static_cast<qint32>(e.InsertedText.size()));

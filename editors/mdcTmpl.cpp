@@ -251,12 +251,12 @@ void mdcTmpl::Form_Load() {
             General::FitInArea(m_window, area);
         }
         InitFonts();
-        m_undo = std::make_unique<clsUndo>([this](qint32 a, qint32 b) { ColorCode(a, b); });
+        m_undo = std::make_unique<clsUndo>(UndoColouring());
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_Form_Load"));
     }
     if (!m_undo)
-        m_undo = std::make_unique<clsUndo>([this](qint32 a, qint32 b) { ColorCode(a, b); });
+        m_undo = std::make_unique<clsUndo>(UndoColouring());
     m_undo->setTxtCtl(m_box);
     m_undo->setChangeText([this](const std::vector<TextRanges::Change>& changes) { ChangeText(changes, nullptr); });
 }
@@ -499,6 +499,7 @@ void mdcTmpl::ToolBarStatus() {
             // template, not on the explorer's selection.
             captions.ModifyRemoveMenu(false, m_tmpl->Name());
             captions.ModifyLibraryRemoveMenu(QString(), m_tmpl->Name());
+            captions.DescribeRemove(eRemoveTarget::Tmpl);
         }
         Enable("ID_RemoveTemplate", m_tmpl && m_lib);
         Enable("ID_RemoveDataObject", false);
@@ -541,6 +542,12 @@ void mdcTmpl::EditMenuStatus() {
 // ---- Colouring ----
 
 void mdcTmpl::ColorCode(qint32 nStart, qint32 nStop) { m_colouring->ColorCode(nStart, nStop); }
+
+std::function<void(qint32, qint32)> mdcTmpl::UndoColouring() {
+    // Undo and Redo colour what they put back without putting names in
+    // capitals: the text is exactly the one they took.
+    return [this](qint32 nStart, qint32 nStop) { m_colouring->ColourAsIs(nStart, nStop); };
+}
 
 bool mdcTmpl::ColouringPending() const { return m_colouring->Pending(); }
 

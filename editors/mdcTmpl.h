@@ -21,6 +21,7 @@
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -133,6 +134,8 @@ private:
     void PasteText();
     void Form_Load();
     void Form_Unload();
+    // How Undo and Redo recolour what they put back.
+    std::function<void(qint32, qint32)> UndoColouring();
     void EditMenuStatus();
     bool TrapClipBoard(int& keyCode, Qt::KeyboardModifiers shift);
     void ShowSF();

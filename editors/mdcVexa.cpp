@@ -52,6 +52,18 @@ constexpr int kTagRole = Qt::UserRole;
 constexpr int kIconRole = Qt::UserRole + 1;
 const QString kItemMime = QStringLiteral("application/x-quillmaker-vexa-field");
 
+// The WHERE box: what it gives away (copied, cut, dragged, selected for the
+// middle button) keeps its line breaks as CR LF, as its text and file do.
+class WhereBox : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        return clsRichTextBox::Of(const_cast<WhereBox*>(this))->SelMimeData();
+    }
+};
+
 TRDunmere* Bars() {
     mdfMain* frame = App().MainForm;
     return frame ? frame->tlbCodeGen : nullptr;
@@ -103,7 +115,7 @@ mdcVexa::mdcVexa(QWidget* parent) : QWidget(parent) {
     lvwVexa->viewport()->installEventFilter(this);
     lvwVexa->installEventFilter(this);
 
-    txtVexa = new QTextEdit(this);
+    txtVexa = new WhereBox(this);
     txtVexa->setObjectName(QStringLiteral("txtVexa"));
     txtVexa->setAcceptRichText(false);
     txtVexa->setAcceptDrops(false);
@@ -760,6 +772,7 @@ void mdcVexa::ToolBarStatus() {
             // data object, not on the explorer's selection.
             captions.ModifyRemoveMenu(false, m_vexa->Name());
             captions.ModifyLibraryRemoveMenu(m_vexa->Name(), QString());
+            captions.DescribeRemove(eRemoveTarget::Vexa);
         }
         EnableTool("ID_RemoveTemplate", false);
         for (const char* id : {"ID_Undo", "ID_Redo", "ID_Find", "ID_FindNext", "ID_FindPrevious", "ID_Replace"})

@@ -295,13 +295,18 @@ void Rename(const CommandContext& c) {
         ItemNode(tree, CommandTargets::LibraryName(f.Document), CommandTargets::ItemName(f.Document));
     if (!node)
         return;
+    // The label edited is one the user sees: a closed explorer shows first.
+    if (!tree->isVisible())
+        Explorer().ShowWorkSpace();
     tree->setCurrentItem(node);
     node->setSelected(true);
     tree->scrollToItem(node);
     explorer->setSelectedTab(kind == eFocusWindow::Vexa ? 1 : 3);
     tree->setFocus();
-    // Once, so that the tree has the focus and its new selection before the edit starts.
-    QCoreApplication::processEvents();
+    // Once, so that the tree has the focus, its new selection and, when it has
+    // just shown, its layout before the edit starts. Keys typed meanwhile wait
+    // for the edit: they are the new name.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     StartLabelEdit(tree);
 }
 

@@ -165,10 +165,13 @@ void mdcCodeGen::ToolBarStatus() {
         if (kind == eNode::None) {
             captions.ModifyContextMenu(QString());
             captions.ModifyRemoveMenu(false, QString());
+            captions.DescribeRemove(eRemoveTarget::Selection);
         } else {
             captions.ModifyContextMenu(node->text(0));
             captions.ModifyRemoveMenu(false, kind == eNode::Item && node->parent() ? node->parent()->text(0)
                                                                                     : node->text(0));
+            // Remove closes the library that owns the node, an item's too.
+            captions.DescribeRemove(tab == 1 ? eRemoveTarget::VexaLib : eRemoveTarget::TmplLib);
         }
         tools.Enable("ID_Properties", false);
     } else if (tab == 2) {
@@ -181,6 +184,7 @@ void mdcCodeGen::ToolBarStatus() {
             tools.Enable("ID_RemoveLibrary", true);
             captions.ModifyRemoveMenu(true, dbName);
         }
+        captions.DescribeRemove(dbChosen ? eRemoveTarget::Database : eRemoveTarget::Selection);
         for (const char* id : {"ID_Rename", "ID_Save", "ID_SaveAs"})
             tools.Enable(id, false);
         captions.ModifyContextMenu(QString());

@@ -148,7 +148,8 @@ void mdcCode::ToolBarStatus() {
     if (app.Generating || m_unloaded)
         return;
     const RedrawOff redraw;
-    for (const char* id : {"ID_Delete", "ID_Properties", "ID_Save", "ID_SaveAs"})
+    // Nothing here has a name to change.
+    for (const char* id : {"ID_Delete", "ID_Properties", "ID_Save", "ID_SaveAs", "ID_Rename"})
         Enable(id, false);
     Enable("ID_Print", true);
     if (mdfMain* frame = Frame(); frame && frame->tlbCodeGen) {
@@ -157,6 +158,7 @@ void mdcCode::ToolBarStatus() {
         captions.ModifyRemoveMenu(false, QString());
         // Neither Remove of the Library menu has an item here.
         captions.ModifyLibraryRemoveMenu(QString(), QString());
+        captions.DescribeRemove(eRemoveTarget::Code);
     }
     Enable("ID_RemoveDataObject", false);
     Enable("ID_RemoveTemplate", false);

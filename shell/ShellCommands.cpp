@@ -6,6 +6,7 @@
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsApp.h"
+#include "clsFocus.h"
 #include "clsCommandRegistry.h"
 #include "clsHelp.h"
 #include "clsMRU.h"
@@ -85,7 +86,7 @@ void SetOptions(const CommandContext&) { General::SetOptions(); }
 
 // ID_About: dlgAbout, then the focus back where it was.
 void About(const CommandContext&) {
-    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> focus = clsFocus::Control();
     mdfMain* frame = App().MainForm;
     {
         dlgAbout about(frame);

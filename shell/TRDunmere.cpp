@@ -198,6 +198,7 @@ void TRDunmere::SyncEntries(TRTool* tool) {
         a->setEnabled(master->isEnabled());
         a->setVisible(master->isVisible());
         a->setChecked(master->isChecked());
+        a->setStatusTip(master->statusTip());
     }
 }
 

@@ -39,6 +39,11 @@ TRTool::TRTool(const CommandTable::ToolDef& def, QObject* parent)
     }
 }
 
+void TRTool::setDescription(const QString& description) {
+    m_description = description;
+    m_action->setStatusTip(description);
+}
+
 bool TRTool::Enabled() const { return m_action->isEnabled(); }
 void TRTool::setEnabled(bool on) { m_action->setEnabled(on); }
 bool TRTool::Visible() const { return m_action->isVisible(); }

@@ -22,6 +22,9 @@ public:
     QString ID() const { return m_id; }
     QString Caption() const { return m_caption; }   // the caption the tool was made with
     QString Description() const { return m_description; }
+    // What the status bar says of the tool, wherever it stands: for a command
+    // whose target changes, what it does for the present one.
+    void setDescription(const QString& description);
     QString ToolTip() const { return m_toolTip; }
     QString Category() const { return m_category; }
     CommandTable::eToolStyle Style() const { return m_style; }

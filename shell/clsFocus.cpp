@@ -80,24 +80,53 @@ void clsFocus::FollowMenus() {
     if (!application || (follower && follower->parent() == application))
         return;
     follower = new QObject(application);
+    // The keys went from the menus to no widget (their window lost the
+    // activation): where they go next decides.
+    static bool leftToNothing = false;
+    leftToNothing = false;
+    HeldControl() = nullptr;
     QObject::connect(application, &QApplication::focusChanged, follower, [](QWidget* old, QWidget* now) {
-        // Only the step into the menus counts: from one menu to another the
-        // control they took the keyboard from stays the same.
-        if (IsMenu(now) && !IsMenu(old))
-            HeldControl() = old;
-        else if (!IsMenu(now))
-            HeldControl() = nullptr;
+        if (IsMenu(now)) {
+            // Only the step into the menus counts: from one menu to another the
+            // control they took the keyboard from stays the same, and so it does
+            // when their window gets the activation back.
+            if (old && !IsMenu(old))
+                HeldControl() = old;
+            leftToNothing = false;
+            return;
+        }
+        if (!IsMenu(old) && !leftToNothing)
+            return;
+        if (!now) {
+            leftToNothing = true;
+            return;
+        }
+        // Out of the menus into another window (a dialog a shortcut opened):
+        // the menu bar would stay its window's focus, and get the keys back
+        // when the window is active again, holding them for nothing. Its window
+        // is not the active one now, so this only makes the control it took
+        // them from the window's focus again.
+        QWidget* held = HeldControl();
+        if (held && held->window() != now->window() && !held->window()->isActiveWindow() && held->isVisible() &&
+            held->isEnabled())
+            held->setFocus(Qt::OtherFocusReason);
+        HeldControl() = nullptr;
+        leftToNothing = false;
     });
+}
+
+QWidget* clsFocus::Control() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!IsMenu(focus))
+        return focus;
+    QWidget* held = HeldControl();
+    return held && held->isVisible() ? held : nullptr;
 }
 
 clsFocus clsFocus::Current() {
     clsFocus f;
-    f.ActiveControl = QApplication::focusWidget();
-    if (IsMenu(f.ActiveControl)) {
-        f.MenuKeyboard = true;
-        QWidget* held = HeldControl();
-        f.ActiveControl = held && held->isVisible() ? held : nullptr;
-    }
+    f.MenuKeyboard = IsMenu(QApplication::focusWidget());
+    f.ActiveControl = Control();
     if (f.ActiveControl)
         f.Window = WindowOf(f.ActiveControl, f.Document);
     if (ExplorerPane* explorer = App().ExplorerWindow()) {

@@ -24,6 +24,9 @@ public:
     // the keyboard (after a lone Alt, or a menu closed with Escape) is never
     // the active control: the control that had the focus before it is.
     static clsFocus Current();
+    // Current's active control alone: what a dialog gives the keys back to
+    // when it closes.
+    static QWidget* Control();
     // Starts following the focus into the menus, so that the control they took
     // it from is known; once for each application, later calls change nothing.
     static void FollowMenus();

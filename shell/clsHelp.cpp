@@ -135,20 +135,28 @@ const Page kPages[] = {
      "tabs.</p>"},
     {7020, "Data Object Library Name", "name;library;data object library",
      "The name of the new data-object library.",
-     "<p>Type the name of the new data-object library. Names must contain a letter and may not contain "
-     "the characters &lt; &gt; \\ / : ? | * and the double quote.</p>"},
+     "<p>Type the name of the new data-object library. It must differ from the names of the other open "
+     "data-object libraries, whatever the letter case. A name may not be blank or a number (digits "
+     "alone, with or without a leading minus sign), and may not contain the characters &lt; &gt; ? | * \\ / "
+     "and the double quote.</p>"},
     {7010, "Data Object Name", "name;data object",
      "The name of the new data object.",
      "<p>Type the name of the new data object. It must differ from the names of the other data objects "
-     "of its library, whatever the letter case, and contain a letter.</p>"},
+     "of its library, whatever the letter case. A name may not be blank or a number (digits "
+     "alone, with or without a leading minus sign), and may not contain the characters &lt; &gt; ? | * \\ / "
+     "and the double quote.</p>"},
     {9020, "Template Library Name", "name;library;template library",
      "The name of the new template library.",
-     "<p>Type the name of the new template library. Names must contain a letter and may not contain "
-     "the characters &lt; &gt; \\ / : ? | * and the double quote.</p>"},
+     "<p>Type the name of the new template library. It must differ from the names of the other open "
+     "template libraries, whatever the letter case. A name may not be blank or a number (digits "
+     "alone, with or without a leading minus sign), and may not contain the characters &lt; &gt; ? | * \\ / "
+     "and the double quote.</p>"},
     {9010, "Template Name", "name;template",
      "The name of the new template.",
      "<p>Type the name of the new template. It must differ from the names of the other templates of "
-     "its library, whatever the letter case, and contain a letter.</p>"},
+     "its library, whatever the letter case. A name may not be blank or a number (digits "
+     "alone, with or without a leading minus sign), and may not contain the characters &lt; &gt; ? | * \\ / "
+     "and the double quote.</p>"},
     {10070, "Data Type Translation Name", "name;translation;custom smart field",
      "The name of the new custom smart field.",
      "<p>Type the name of the new custom smart field. It may not be the name of a smart field that "

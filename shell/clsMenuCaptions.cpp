@@ -1,9 +1,11 @@
 #include "clsMenuCaptions.h"
 
+#include "CommandTable.h"
 #include "Err.h"
 #include "LogError.h"
 #include "TRDunmere.h"
 #include "TRMenu.h"
+#include "TRTool.h"
 
 #include <iterator>
 
@@ -138,4 +140,36 @@ void clsMenuCaptions::ModifyLibraryRemoveMenu(const QString& sVexaName, const QS
         {"ID_mnuLibrary", "ID_RemoveTemplate", "Rem&ove Template ", "", "Rem&ove Template"}};
     Write("mdfMain_ModifyLibraryRemoveMenu", vexa, static_cast<int>(std::size(vexa)), sVexaName, false);
     Write("mdfMain_ModifyLibraryRemoveMenu", tmpl, static_cast<int>(std::size(tmpl)), sTmplName, false);
+}
+
+void clsMenuCaptions::DescribeRemove(eRemoveTarget target) {
+    // A library or database is described as its own Remove command describes it.
+    static const struct {
+        eRemoveTarget target;
+        const char* asTool;
+        const char* text;
+    } described[] = {
+        {eRemoveTarget::VexaLib, "ID_RemoveDataObjectLibrary", nullptr},
+        {eRemoveTarget::TmplLib, "ID_RemoveTemplateLibrary", nullptr},
+        {eRemoveTarget::Database, "ID_RemoveDatabase", nullptr},
+        {eRemoveTarget::Vexa, nullptr, "Removes the Data Object of the active window from its Library."},
+        {eRemoveTarget::Tmpl, nullptr, "Removes the Template of the active window from its Library."},
+        {eRemoveTarget::Code, nullptr, "Closes the active Generated Code window."},
+    };
+    const auto tableText = [](const char* id) {
+        for (const CommandTable::ToolDef& def : CommandTable::Tools())
+            if (qstrcmp(def.id, id) == 0)
+                return QString::fromUtf8(def.description);
+        return QString();
+    };
+    for (const char* id : {"ID_RemoveLibrary", "ID_DDRemove"}) {
+        TRTool* tool = m_bars->Tool(QString::fromLatin1(id));
+        if (!tool)
+            continue;
+        QString text = tableText(id);
+        for (const auto& d : described)
+            if (d.target == target)
+                text = d.asTool ? tableText(d.asTool) : QString::fromUtf8(d.text);
+        tool->setDescription(text);
+    }
 }

@@ -9,6 +9,11 @@
 
 class TRDunmere;
 
+// What File's Remove and the toolbar's Remove act on: the explorer's
+// selection as the command table describes it, the library or database that
+// owns the selected node, or the active editor's item or code window.
+enum class eRemoveTarget { Selection, VexaLib, TmplLib, Database, Vexa, Tmpl, Code };
+
 class clsMenuCaptions {
 public:
     explicit clsMenuCaptions(TRDunmere* bars) : m_bars(bars) {}
@@ -30,6 +35,9 @@ public:
     // Library menu's Remove Data Object and Remove Template, for an editor
     // window: each names the item the command acts on there, or reads plain.
     void ModifyLibraryRemoveMenu(const QString& sVexaName, const QString& sTmplName);
+    // The status-bar description of File's Remove and the toolbar's Remove:
+    // what they do for the target they act on now.
+    void DescribeRemove(eRemoveTarget target);
 
     // Above 35 characters: the first 32 and " ...".
     static QString ShortName(const QString& name);

@@ -28,11 +28,11 @@ const TipEntry kTips[clsTip::Count] = {
      "To begin work you need to add a Data Object Library, Template Library, and a Database to your new workspace.\r\n\r\n"
      "To add Libraries and Databases select from the File/Add menu."},
     {&Settings::Tips::NewDataObjectLibrary,
-     "There are two ways to fill your new Data Object Libary:\r\n\r\n"
+     "There are two ways to fill your new Data Object Library:\r\n\r\n"
      "1. Create new Data Objects by selecting New Data Object from the Library menu.\r\n\r\n"
      "2. Add existing Data Objects to this library by selecting Add Data Object from the Library menu."},
     {&Settings::Tips::NewTemplateLibrary,
-     "There are two ways to fill your new Template Libary:\r\n\r\n"
+     "There are two ways to fill your new Template Library:\r\n\r\n"
      "1. Create new Templates by selecting New Template from the Library menu.\r\n\r\n"
      "2. Add existing Templates to this library by selecting Add Template from the Library menu."},
     {&Settings::Tips::NewDataObject,

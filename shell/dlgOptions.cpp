@@ -11,6 +11,7 @@
 #include "SettingKeys.h"
 #include "ShowModal.h"
 #include "clsApp.h"
+#include "clsFocus.h"
 #include "clsBrowseFolder.h"
 #include "clsCommonDialog.h"
 #include "clsLockWindow.h"
@@ -484,7 +485,7 @@ void ApplyOptions(dlgOptions& dlg) {
 namespace General {
 
 void SetOptions() {
-    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> focus = clsFocus::Control();
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
     try {

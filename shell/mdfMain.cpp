@@ -274,6 +274,7 @@ void mdfMain::ToolBarStatus() {
         m_captions->ModifyRemoveVexaMenu({});
         m_captions->ModifyRemoveTmplLibMenu({});
         m_captions->ModifyRemoveTmplMenu({});
+        m_captions->DescribeRemove(eRemoveTarget::Selection);
         static const char* const off[] = {
             "ID_NewDataObjectLibrary", "ID_ExistDataObjectLibrary", "ID_OpenDataObjectLibrary",
             "ID_RemoveDataObjectLibrary", "ID_AddDataObject", "ID_RemoveDataObject", "ID_NewDataObject",

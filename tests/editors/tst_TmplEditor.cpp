@@ -219,6 +219,44 @@ TEST_F(TmplEditor, PercentAndLettersThenTabInsertTheCatalogueSpelling) {
     EXPECT_EQ(Box(w).Text(), "ab%TABLE_NAME%");
 }
 
+// Undo and Redo give back exactly the text they took: a name typed in lower
+// case comes back as typed, and one the colouring has put in capitals since
+// comes back in capitals; either is coloured as a smart field.
+TEST_F(TmplEditor, RedoGivesBackTheTextTheUndoTook) {
+    const struct {
+        const char* name;
+        bool lineLeft;   // the caret left the line, which puts its names in capitals
+        const char* typed;
+    } cases[] = {{"as typed", false, "Select x %table_name%\r\nfrom y"},
+                 {"capitalised", true, "Select x %TABLE_NAME%\r\nfrom y"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mdcTmpl* w = Open("Select x\r\nfrom y");
+        Key(w, Qt::Key_End);
+        Type(w, " %table_name%");
+        if (c.lineLeft) {
+            if (w->PopUpVisible())
+                Key(w, Qt::Key_Escape);
+            Key(w, Qt::Key_Down);
+            Key(w, Qt::Key_Up);
+        }
+        const QString typed = Box(w).Text();
+        ASSERT_EQ(typed, QString::fromLatin1(c.typed));
+        for (int i = 0; i < 2; ++i)
+            Key(w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Box(w).Text(), "Select x\r\nfrom y");
+        for (int i = 0; i < 2; ++i)
+            Key(w, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Box(w).Text(), typed);
+        EXPECT_EQ(ColourAt(w, 9), kSFColor);
+        for (int i = 0; i < 2; ++i)
+            Key(w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Box(w).Text(), "Select x\r\nfrom y");
+        w->setDirty(false);
+        w->Window()->close();
+    }
+}
+
 TEST_F(TmplEditor, SpaceInsertsTheNameAndTypesTheSpaceBehindIt) {
     mdcTmpl* w = Open("");
     Type(w, "%da ");

@@ -41,6 +41,8 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -531,6 +533,34 @@ TEST_F(VexaEditor, TabIndentsASelectionOfTheWhereBoxAndTypesATabWithout) {
     QTest::keyClick(w->txtVexa, Qt::Key_Tab);
     EXPECT_EQ(Where(w), "a = 1\r\nAND b = 2\t");
     EXPECT_TRUE(w->Dirty());
+}
+
+// What the WHERE box puts on the clipboard keeps its line breaks as the box
+// and its file hold them, CR LF, however it is copied or cut.
+TEST_F(VexaEditor, TheWhereBoxCopiesItsLineBreaksAsCrLf) {
+    const struct {
+        const char* way;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* left;   // in the box afterwards
+    } ways[] = {{"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "a\r\nb"},
+                {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier, "a\r\nb"},
+                {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, ""},
+                {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, ""}};
+    for (const auto& c : ways) {
+        SCOPED_TRACE(c.way);
+        mdcVexa* w = Open();
+        w->txtVexa->setFocus();
+        QTest::keyClicks(w->txtVexa, "a");
+        QTest::keyClick(w->txtVexa, Qt::Key_Return);
+        QTest::keyClicks(w->txtVexa, "b");
+        ASSERT_EQ(Where(w), "a\r\nb");
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(w->txtVexa, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->txtVexa, c.key, c.modifiers);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "a\r\nb");
+        EXPECT_EQ(Where(w).toStdString(), c.left);
+    }
 }
 
 TEST_F(VexaEditor, ATypedClauseIsReplacedOnlyWhenTheUserSaysSo) {

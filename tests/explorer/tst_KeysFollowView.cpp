@@ -11,7 +11,9 @@
 #include "clsWindowMenu.h"
 #include "colTmplLibs.h"
 #include "colVexaLibs.h"
+#include "ShowModal.h"
 #include "mdcTmpl.h"
+#include "mdcVexa.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextEdit>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -29,7 +32,31 @@ namespace {
 constexpr int kWait = 30000;
 
 // The ways into the menu bar that leave it holding the keyboard with no menu open.
-enum class eIntoMenus { LoneAlt, MenuClosedWithEscape };
+enum class eIntoMenus { LoneAlt, MenuClosedWithEscape, MenuClickedAndClosedWithEscape };
+
+// Each window that comes up over the frame is closed with Escape once it has
+// the keys, as a user closes it; its title is noted.
+class EscapeEachWindow {
+public:
+    explicit EscapeEachWindow(QWidget* frame) : m_frame(frame) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* window = QApplication::activeWindow();
+            QWidget* keys = QApplication::focusWidget();
+            if (!window || window == m_frame || !window->isVisible() || QApplication::activePopupWidget() || !keys ||
+                keys->window() != window)
+                return;
+            titles << window->windowTitle();
+            QTest::keyClick(keys, Qt::Key_Escape);
+        });
+        m_timer.start();
+    }
+    QStringList titles;
+
+private:
+    QWidget* m_frame;
+    QTimer m_timer;
+};
 
 class KeysFollowView : public ExplorerFixture {
 protected:
@@ -76,7 +103,12 @@ protected:
             QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
             QTest::keyRelease(focus, Qt::Key_Alt, Qt::AltModifier);
         } else {
-            QTest::keyClick(focus, Qt::Key_F, Qt::AltModifier);
+            if (way == eIntoMenus::MenuClickedAndClosedWithEscape) {
+                QMenuBar* bar = app.MainForm->menuBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().value(0)).center());
+            } else {
+                QTest::keyClick(focus, Qt::Key_F, Qt::AltModifier);
+            }
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return static_cast<bool>(qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
                 kWait));
@@ -90,6 +122,14 @@ protected:
     static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         Flush();
+    }
+    // A window gone, the window manager activates the frame again.
+    void BackToTheFrame() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, kWait));
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(app.MainForm);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::activeWindow() == app.MainForm && QApplication::focusWidget(); }, kWait));
     }
     void HideExplorer() {
         app.MainForm->cmdClose_Click();
@@ -129,6 +169,185 @@ TEST_F(KeysFollowView, CtrlSWithTheMenuBarHoldingTheKeysSavesTheEditorBefore) {
             EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join('|').toStdString();
             box.shown.clear();
             Click("ID_WorkSpaceExplorer");
+        }
+}
+
+// A dialog opened while the menu bar holds the keys (a click on File, or
+// Alt+F, then Escape; a lone Alt), or with no menu in between, and closed
+// with Escape: the control that had the keys has them again, the File menu
+// names its target, and Ctrl+P and Ctrl+S act on it; with the explorer docked
+// and floating.
+TEST_F(KeysFollowView, AfterTheMenusAndADialogTheKeysAndCommandsStayWithTheirControl) {
+    enum class eHolder { TemplateTree, TemplateText, FieldList };
+    const struct {
+        const char* dialog;   // the command that opens it
+        eHolder holder;
+    } rows[] = {{"ID_GenerateCode", eHolder::TemplateTree}, {"ID_GenerateCode", eHolder::TemplateText},
+                {"ID_Options", eHolder::TemplateTree},      {"ID_Options", eHolder::TemplateText},
+                {"ID_PrintSetup", eHolder::TemplateTree},   {"ID_PrintSetup", eHolder::TemplateText},
+                {"ID_Find", eHolder::TemplateText},         {"ID_Properties", eHolder::FieldList},
+                {"ID_New", eHolder::TemplateTree},          {"ID_About", eHolder::TemplateTree},
+                {"ID_About", eHolder::TemplateText}};
+    const std::optional<eIntoMenus> ways[] = {eIntoMenus::MenuClickedAndClosedWithEscape,
+                                              eIntoMenus::MenuClosedWithEscape, eIntoMenus::LoneAlt, std::nullopt};
+    // The dialogs run as the user sees them, each closed with Escape.
+    SetModalResponder({});
+    EscapeEachWindow escape(app.MainForm);
+    mdcTmpl* tmpl = OpenTmpl("Qt Record Class");
+    Explorer()->setSelectedTab(1);
+    Explorer()->tvwVexa->setCurrentItem(Explorer()->tvwVexa->Find("Fruit Shop|Fruit Salad"));
+    Click("ID_ViewDataObject");
+    mdcVexa* vexa = nullptr;
+    for (QMdiSubWindow* sub : app.MainForm->mdiArea->subWindowList())
+        if (auto* w = qobject_cast<mdcVexa*>(sub->widget()))
+            vexa = w;
+    ASSERT_TRUE(tmpl && vexa);
+    const auto bytes = [&](const char* file) {
+        QFile f(P(QString::fromLatin1(file)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    int n = 0;
+    for (const bool docked : {true, false}) {
+        if (!docked) {
+            General::UnDockWindow();
+            Flush();
+            ASSERT_TRUE(Explorer()->Window()->isVisible());
+        }
+        for (const auto& row : rows)
+            for (const std::optional<eIntoMenus> way : ways) {
+                SCOPED_TRACE(testing::Message() << row.dialog << ", holder " << static_cast<int>(row.holder)
+                                                << ", way " << (way ? static_cast<int>(*way) : -1)
+                                                << (docked ? ", docked" : ", floating"));
+                // A change in each editor, which only a save of its own writes.
+                const QString word = QStringLiteral("Kiwi%1").arg(++n);
+                tmpl->txtTmpl->setFocus();
+                QTest::keyClick(tmpl->txtTmpl, Qt::Key_End, Qt::ControlModifier);
+                Type(word);
+                vexa->txtVexa->setFocus();
+                Type(word);
+                ASSERT_TRUE(tmpl->Dirty() && vexa->Dirty());
+                QWidget* holder = nullptr;
+                QString target, printTitle;
+                switch (row.holder) {
+                case eHolder::TemplateTree:
+                    Explorer()->setSelectedTab(3);
+                    Explorer()->tvwTmpl->setCurrentItem(
+                        Explorer()->tvwTmpl->Find("Starter Templates|Insert Function"));
+                    holder = Explorer()->tvwTmpl;
+                    target = "Insert Function";
+                    printTitle = "Print Templates";
+                    break;
+                case eHolder::TemplateText:
+                    holder = tmpl->txtTmpl;
+                    target = "Qt Record Class";
+                    printTitle = "Print Starter Templates - Qt Record Class";
+                    break;
+                case eHolder::FieldList:
+                    vexa->lvwVexa->setCurrentItem(vexa->lvwVexa->topLevelItem(0));
+                    holder = vexa->lvwVexa;
+                    target = "Fruit Salad";
+                    printTitle = "Print Fruit Shop - Fruit Salad";
+                    break;
+                }
+                holder->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == holder; }, kWait));
+                const QByteArray tmplBefore = bytes("Qt Record Class.qmt"), vexaBefore = bytes("Fruit Salad.qmd");
+                const ino_t otherBefore = Inode(P("Insert Function.qmt"));
+                if (way)
+                    IntoMenus(*way);
+                const qsizetype shown = escape.titles.size();
+                Click(row.dialog);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return escape.titles.size() > shown; }, kWait));
+                BackToTheFrame();
+                (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == holder; }, 1000);
+                EXPECT_EQ(QApplication::focusWidget(), holder);
+                EXPECT_EQ(app.MainForm->tlbCodeGen->Menu("ID_mnuFile")->Item("ID_Save")->Caption().toStdString(),
+                          ("&Save " + target).toStdString());
+
+                Key(Qt::Key_P);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return escape.titles.size() > shown + 1; }, kWait));
+                EXPECT_EQ(escape.titles.value(shown + 1).toStdString(), printTitle.toStdString());
+                BackToTheFrame();
+                EXPECT_EQ(QApplication::focusWidget(), holder);
+
+                Key(Qt::Key_S);
+                switch (row.holder) {
+                case eHolder::TemplateTree:
+                    // The library writes its item again; the editors' changes stay unsaved.
+                    EXPECT_NE(Inode(P("Insert Function.qmt")), otherBefore);
+                    EXPECT_EQ(bytes("Qt Record Class.qmt"), tmplBefore);
+                    EXPECT_EQ(bytes("Fruit Salad.qmd"), vexaBefore);
+                    break;
+                case eHolder::TemplateText:
+                    EXPECT_TRUE(bytes("Qt Record Class.qmt").contains(word.toUtf8()));
+                    EXPECT_EQ(Inode(P("Insert Function.qmt")), otherBefore);
+                    EXPECT_EQ(bytes("Fruit Salad.qmd"), vexaBefore);
+                    break;
+                case eHolder::FieldList:
+                    EXPECT_TRUE(bytes("Fruit Salad.qmd").contains(word.toUtf8()));
+                    EXPECT_EQ(bytes("Qt Record Class.qmt"), tmplBefore);
+                    break;
+                }
+                EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join('|').toStdString();
+                box.shown.clear();
+            }
+    }
+}
+
+// Rename from a data object's editor with the explorer closed (its pane's
+// close button, or its floating window's), from the File menu or the
+// editor's context menu: the explorer shows with the item's label in edit
+// before the first key, and the keys typed rename the item in view.
+TEST_F(KeysFollowView, RenameFromAnEditorShowsTheClosedExplorerWithTheLabelInEdit) {
+    int n = 0;
+    for (const bool docked : {true, false})
+        for (const char* menu : {"ID_mnuFile", "ID_mnuVexaItem"}) {
+            SCOPED_TRACE(testing::Message() << menu << (docked ? ", docked" : ", floating"));
+            if (!docked && app.WorkspaceDocked) {
+                General::UnDockWindow();
+                Flush();
+            }
+            const QString name = QStringLiteral("Fruit Salad") + QString(n++, u'Q');
+            Explorer()->setSelectedTab(1);
+            Explorer()->tvwVexa->setCurrentItem(Explorer()->tvwVexa->Find("Fruit Shop|" + name));
+            Click("ID_ViewDataObject");
+            mdcVexa* vexa = nullptr;
+            for (QMdiSubWindow* sub : app.MainForm->mdiArea->subWindowList())
+                if (auto* w = qobject_cast<mdcVexa*>(sub->widget()); w && w->ItemName() == name)
+                    vexa = w;
+            ASSERT_NE(vexa, nullptr);
+            if (docked)
+                app.MainForm->cmdClose_Click();
+            else
+                Explorer()->Window()->close();
+            Flush();
+            ASSERT_FALSE(Explorer()->tvwVexa->isVisible());
+            vexa->lvwVexa->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == vexa->lvwVexa; }, kWait));
+            const QByteArray before = [&] {
+                QFile f(P("Fruit Salad.qmd"));
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }();
+
+            app.MainForm->tlbCodeGen->Menu(menu)->Item("ID_Rename")->Action()->trigger();
+            Flush();
+            QTreeWidget* tree = Explorer()->tvwVexa;
+            EXPECT_TRUE(tree->isVisible());
+            ASSERT_TRUE(tree->currentItem());
+            EXPECT_EQ(tree->currentItem()->text(0), name);
+            QWidget* label = QApplication::focusWidget();
+            ASSERT_TRUE(label && qobject_cast<QLineEdit*>(label) && label->isVisible() &&
+                        tree->viewport()->isAncestorOf(label));
+            Key(Qt::Key_End, Qt::NoModifier);
+            Type("Q");
+            Key(Qt::Key_Return, Qt::NoModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return vexa->ItemName() == name + "Q"; }, 2000))
+                << vexa->ItemName().toStdString() << " / " << tree->currentItem()->text(0).toStdString();
+            QFile after(P("Fruit Salad.qmd"));
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), QByteArray(before).replace("NAME=" + name.toUtf8() + "\n",
+                                                                  "NAME=" + name.toUtf8() + "Q\n"));
+            EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join('|').toStdString();
         }
 }
 

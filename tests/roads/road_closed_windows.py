@@ -6,11 +6,10 @@ Ctrl+S, typed then, must do nothing: the library file is the same after Exit,
 every offer to save answered Yes."""
 
 import os
-import shutil
 
 import roadlib
-from road_examples import open_workspace
-from road_first_use import click_selected, dismiss_start
+from road_examples import start_with_examples
+from road_first_use import click_selected
 from road_windows import MDI_GREY
 from roadlib import read_bytes
 
@@ -51,13 +50,7 @@ def close_menus(road):
 
 
 def main(road):
-    examples = os.path.join(road.home, "my examples")
-    shutil.copytree(os.path.join(road.source, "examples"), examples)
-    originals = {name: read_bytes(os.path.join(examples, name)) for name in os.listdir(examples)}
-
-    road.start()
-    dismiss_start(road)
-    open_workspace(road, os.path.join(examples, "Fruit Shop.qmw"))
+    examples, originals = start_with_examples(road)
 
     # The Data Objects tab: its library opened, its last data object by Enter.
     road.activate(road.main)

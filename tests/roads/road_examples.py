@@ -28,6 +28,19 @@ def open_workspace(road, path):
     road.wait_for(lambda: not road.popups(), "the menus to close", 30)
 
 
+def start_with_examples(road):
+    """A copy of the examples' folder in the road's home, each file's bytes
+    kept; the program started, its start screens dismissed and the examples'
+    workspace opened from the copy. The folder and the bytes."""
+    examples = os.path.join(road.home, "my examples")
+    shutil.copytree(os.path.join(road.source, "examples"), examples)
+    originals = {name: read_bytes(os.path.join(examples, name)) for name in os.listdir(examples)}
+    road.start()
+    dismiss_start(road)
+    open_workspace(road, os.path.join(examples, "Fruit Shop.qmw"))
+    return examples, originals
+
+
 def open_record_class(road, workspace):
     """The program started, its start screens dismissed and the workspace
     opened; then the Templates tab, and its last template, Qt Record Class,

@@ -1,4 +1,5 @@
 #include "BuiltInSmartFields.h"
+#include "General.h"
 #include "clsHelp.h"
 #include "frmHelp.h"
 
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +51,32 @@ TEST_F(Help, EverySmartFieldAPageNamesIsBuiltIn) {
                                                                           << m.captured().toStdString();
         }
     EXPECT_GT(named, 0);
+}
+
+// The pages of the name prompts say what the program takes: the characters
+// they list are those the name boxes refuse, and they ask for nothing the
+// name checks do not ask for (a name needs no letter: ".." is one).
+TEST_F(Help, TheNamePagesListTheCharactersTheNameBoxesRefuse) {
+    QString refused;
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        if (General::StripInvalidCharacters(QString(QChar(c))).isEmpty())
+            refused += QChar(c);
+    std::sort(refused.begin(), refused.end());
+    ASSERT_TRUE(General::CheckName(QStringLiteral("..")));
+    const QRegularExpression listed(QStringLiteral("the characters (.*) and the double quote"));
+    for (const qint32 context : {7010, 7020, 9010, 9020}) {
+        SCOPED_TRACE(context);
+        QTextDocument page;
+        page.setHtml(clsHelp::PageHtml(context));
+        const QString text = page.toPlainText();
+        const QRegularExpressionMatch m = listed.match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        QString named = m.captured(1).remove(u' ') + u'"';
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named.toStdString(), refused.toStdString());
+        EXPECT_FALSE(text.contains(QStringLiteral("a letter"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("may not be blank or a number"))) << text.toStdString();
+    }
 }
 
 TEST_F(Help, AContextOpensItsPageInTheNamedWindow) {

@@ -133,6 +133,19 @@ TEST_F(Tips, AMessageLongerThan325CharactersScrolls) {
     EXPECT_TRUE(seen.checkShown);
 }
 
+TEST_F(Tips, TheNewLibraryTipsNameTheirLibrary) {
+    const std::pair<qint32, const char*> tips[] = {
+        {2, "There are two ways to fill your new Data Object Library:\r\n\r\n1. Create new Data Objects"},
+        {3, "There are two ways to fill your new Template Library:\r\n\r\n1. Create new Templates"}};
+    for (const auto& [n, start] : tips) {
+        SCOPED_TRACE(n);
+        Seen seen;
+        OnTip(seen, [](dlgTip* d) { QTest::keyClick(d, Qt::Key_Return); });
+        this->tips().ShowTip(n);
+        EXPECT_TRUE(seen.text.startsWith(QString::fromLatin1(start))) << seen.text.toStdString();
+    }
+}
+
 TEST_F(Tips, WelcomeButtonsOpenTheirHelpPagesAndTheLastOneCloses) {
     struct Expect {
         QString caption, window;

@@ -31,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -108,6 +109,15 @@ protected:
         QApplication::processEvents();
         QMdiSubWindow* s = Frame()->mdiArea->activeSubWindow();
         return s ? s->widget() : nullptr;
+    }
+    // The examples with a template's and a data object's editor open, and a code window.
+    void StartWithThreeWindows(QPointer<QWidget>& tmpl, QPointer<QWidget>& vexa, mdcCode*& code) {
+        StartWithExamples();
+        tmpl = Open("Starter Templates|Insert Function");
+        vexa = Open("Fruit Shop|Fruit");
+        ASSERT_TRUE(tmpl && vexa);
+        code = mdcCode::OpenNew("generated", "Fruit - Insert Function");
+        QApplication::processEvents();
     }
     void StartWithItem(const QString& key) {
         StartWithExamples();
@@ -474,16 +484,79 @@ TEST_F(WindowToolStates, TheFirstClickOnTheCloseBoxAfterOneOnTheTitleCloses) {
     EXPECT_FALSE(Explorer()->Window()->isVisible());
 }
 
+// Wherever the keys are, File > Rename is offered only where there is a name
+// to change, and the status bar says what File > Remove and the toolbar's
+// Remove do there: remove the editor's item, close the code window, or take
+// the library or database of the explorer's selection out of the workspace.
+TEST_F(WindowToolStates, RenameAndRemoveFollowWhatHasTheKeys) {
+    QPointer<QWidget> tmpl, vexa;
+    mdcCode* code = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithThreeWindows(tmpl, vexa, code));
+    const auto into = [this](QWidget* control) {
+        return [this, control] {
+            QApplication::setActiveWindow(Frame());
+            for (QWidget* w = control; w; w = w->parentWidget())
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                    Frame()->mdiArea->setActiveSubWindow(sub);
+                    break;
+                }
+            control->setFocus();
+            QApplication::processEvents();
+            return control;
+        };
+    };
+    const auto node = [this](int tab, QTreeWidget* tree, QTreeWidgetItem* item) {
+        return [this, tab, tree, item] {
+            QApplication::setActiveWindow(Frame());
+            Explorer()->setSelectedTab(tab);
+            tree->setCurrentItem(item);
+            tree->setFocus();
+            QApplication::processEvents();
+            return static_cast<QWidget*>(tree);
+        };
+    };
+    QTreeWidgetItem* database = Explorer()->tvwDB->topLevelItem(0)->child(0);
+    ASSERT_NE(database, nullptr);
+    const struct {
+        const char* place;
+        std::function<QWidget*()> keys;
+        bool rename;
+        const char* remove;
+    } places[] = {
+        {"template text", into(qobject_cast<mdcTmpl*>(tmpl)->txtTmpl), true,
+         "Removes the Template of the active window from its Library."},
+        {"data object fields", into(qobject_cast<mdcVexa*>(vexa)->lvwVexa), true,
+         "Removes the Data Object of the active window from its Library."},
+        {"code window", into(code->txtCode), false, "Closes the active Generated Code window."},
+        {"template node", node(3, Explorer()->tvwTmpl, Explorer()->tvwTmpl->Find("Starter Templates|Insert Function")),
+         true, "Removes the selected Template Library from the open Workspace."},
+        {"data object library node", node(1, Explorer()->tvwVexa, Explorer()->tvwVexa->Find("Fruit Shop")), true,
+         "Removes the selected Data Object Library from the open Workspace."},
+        {"database node", node(2, Explorer()->tvwDB, database), false,
+         "Removes the selected Database from the open Workspace."},
+    };
+    TREntry* remove = Frame()->tlbCodeGen->Menu("ID_mnuFile")->Item("ID_RemoveLibrary");
+    TREntry* exit = Frame()->tlbCodeGen->Menu("ID_mnuFile")->Item("ID_Exit");
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.place);
+        QWidget* control = p.keys();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        EXPECT_EQ(On("ID_Rename"), p.rename);
+        remove->Action()->hover();
+        EXPECT_EQ(Frame()->staPanel1->text().toStdString(), p.remove);
+        EXPECT_EQ(remove->Action()->statusTip().toStdString(), p.remove);
+        EXPECT_EQ(Tool("ID_DDRemove")->Description().toStdString(), p.remove);
+        exit->Action()->hover();
+    }
+}
+
 // Ctrl+W is New Template wherever the focus is: a template's text, a data
 // object's field list, a code window, the floating explorer's tree. It types
 // nothing. An editor's own close is Ctrl+F4.
 TEST_F(WindowToolStates, CtrlWIsNewTemplateInEveryWindow) {
-    StartWithExamples();
-    QPointer<QWidget> tmpl = Open("Starter Templates|Insert Function");
-    QPointer<QWidget> vexa = Open("Fruit Shop|Fruit");
-    ASSERT_TRUE(tmpl && vexa);
-    mdcCode* code = mdcCode::OpenNew("generated", "Fruit - Insert Function");
-    QApplication::processEvents();
+    QPointer<QWidget> tmpl, vexa;
+    mdcCode* code = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithThreeWindows(tmpl, vexa, code));
     Tool("ID_Dockable")->Action()->trigger();
     ASSERT_FALSE(app.WorkspaceDocked);
 
