@@ -54,7 +54,7 @@ std::unique_ptr<QPrinter> JobPrinter(QPrinter& settings) {
 
 } // namespace
 
-clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer) {}
+clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer), m_progress(printer.docName(), m_closable) {}
 
 clsPrintJob::~clsPrintJob() {
     if (!m_started || m_ended)
@@ -100,6 +100,7 @@ void clsPrintJob::Start() {
 }
 
 void clsPrintJob::BeginPage() {
+    m_progress.PageBegun();
     if (!m_started) {
         Start();
         return;
@@ -122,6 +123,7 @@ void clsPrintJob::PrintPages(int pages, const std::function<void(QPainter&, int)
     const bool collate = m_printer.collateCopies();
     const bool reverse = m_printer.pageOrder() == QPrinter::LastPageFirst;
     const auto print = [&](int page) {
+        m_progress.Reached(page, pages);
         BeginPage();
         m_painter.save();
         drawPage(m_painter, reverse ? pages - 1 - page : page);
@@ -165,10 +167,12 @@ void clsPrintJob::End() {
         try {
             m_file->Commit();
         } catch (const Err& e) {
-            // A close asked for while the file was synced: the document is
-            // whole under its name, and the job ends as a close ends it.
+            // A close asked for while the file was synced: the sync and the
+            // rename ran to their end, and a failure of theirs would be the
+            // error here; so the document is whole under its name, the print
+            // is done, and the close goes on once it has returned.
             if (e.Number() == ErrNo::UserInterrupt)
-                throw;
+                return;
             RaisePrinterError(m_printer, e.Description());
         }
     }
