@@ -27,28 +27,29 @@ QElapsedTimer& LastBeat() {
     return last;
 }
 
-// Whether the object is the window or lies in it: a widget, a shortcut, the
-// window system's window under it.
-bool InWindow(const QObject* object, const QWidget* window) {
-    if (!window)
+// Whether the object lies in the widget: a widget or a shortcut in it, or
+// the window system's window it stands in (which hands its input on to the
+// widget under it, seen here again).
+bool InWidget(const QObject* object, const QWidget* widget) {
+    if (!widget)
         return false;
     if (object->isWindowType())
-        return object == window->windowHandle();
+        return object == widget->window()->windowHandle();
     for (; object; object = object->parent())
-        if (object == window)
+        if (object == widget)
             return true;
     return false;
 }
 
 // What the user's hands send: dropped while closable work beats, but for
-// what goes to the work's own window; Esc stops the work. A shortcut is
+// what goes to the work's own widget (its progress); Esc stops the work. A shortcut is
 // taken by the filter before it can fire. A modal window that comes up
 // meanwhile (a message) takes its input as ever.
 class DropInput : public QObject {
 public:
     explicit DropInput(clsPulse::ClosableWork& work) : m_work(work) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (QGuiApplication::modalWindow() != m_modal || InWindow(watched, m_work.OwnWindow()))
+        if (QGuiApplication::modalWindow() != m_modal || InWidget(watched, m_work.OwnWidget()))
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:

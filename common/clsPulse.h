@@ -9,7 +9,7 @@
 // Work that a close of its window must end (a print) beats as closable work:
 // its beats serve the user's input too, and drop it instead of holding it,
 // so that the window system's close request reaches the windows, whose
-// handlers end the work as a close signal does. Such work may have a window
+// handlers end the work as a close signal does. Such work may have a widget
 // of its own (its progress), whose keys and clicks go through; Esc anywhere,
 // or the work's own Cancel, stops it at its next beat.
 
@@ -47,7 +47,7 @@ public:
     // While one lives, beats serve every event: the window system's close
     // requests reach the windows, and the user's keys, clicks and drops are
     // dropped on the way, so that no command starts in the middle of the
-    // work; only the work's own window takes them, and Esc stops the work.
+    // work; only the work's own widget takes them, and Esc stops the work.
     class ClosableWork {
     public:
         ClosableWork();
@@ -55,10 +55,10 @@ public:
         ClosableWork(const ClosableWork&) = delete;
         ClosableWork& operator=(const ClosableWork&) = delete;
 
-        // The work's own window (its progress, with a Cancel): the user's
+        // The work's own widget (its progress, with a Cancel): the user's
         // input reaches it.
-        void SetOwnWindow(QWidget* window) { m_own = window; }
-        QWidget* OwnWindow() const { return m_own; }
+        void SetOwnWidget(QWidget* window) { m_own = window; }
+        QWidget* OwnWidget() const { return m_own; }
         // Stops the work at its next beat, which raises 18 (the user's
         // interrupt) as a close does, but for this work alone.
         void Cancel() { m_cancelled = true; }

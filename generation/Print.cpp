@@ -88,7 +88,7 @@ using PrintOne = std::function<void(const QString& libName, const QString& itemN
 
 clsPrintJob& NewJob(const Services& s, std::optional<clsPrintJob>& job, const QString& docName) {
     s.Printer->Printer().setDocName(docName);
-    return job.emplace(s.Printer->Printer());
+    return job.emplace(s.Printer->Printer(), s.Owner ? s.Owner : s.Printer->Parent());
 }
 
 template <typename Draw> void InJob(const Services& s, clsPrintJob* batch, const QString& docName, Draw draw) {

@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -54,7 +55,8 @@ std::unique_ptr<QPrinter> JobPrinter(QPrinter& settings) {
 
 } // namespace
 
-clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer), m_progress(printer.docName(), m_closable) {}
+clsPrintJob::clsPrintJob(QPrinter& printer, QWidget* owner)
+    : m_printer(printer), m_progress(printer.docName(), m_closable, owner) {}
 
 clsPrintJob::~clsPrintJob() {
     if (!m_started || m_ended)
@@ -113,6 +115,14 @@ void clsPrintJob::BeginPage() {
         RaisePrinterError(m_printer);
 }
 
+void clsPrintJob::DrawPage(const std::function<void()>& draw) {
+    // Each page starts from the painter's own state, and a page cut short
+    // leaves none of its own behind.
+    m_painter.save();
+    const auto restore = qScopeGuard([this] { m_painter.restore(); });
+    draw();
+}
+
 int clsPrintJob::CopiesDrawn() const {
     // A printer that makes the copies itself collates them as it is set to.
     return m_printer.supportsMultipleCopies() ? 1 : qMax(1, m_printer.copyCount());
@@ -125,9 +135,7 @@ void clsPrintJob::PrintPages(int pages, const std::function<void(QPainter&, int)
     const auto print = [&](int page) {
         m_progress.Reached(page, pages);
         BeginPage();
-        m_painter.save();
-        drawPage(m_painter, reverse ? pages - 1 - page : page);
-        m_painter.restore();
+        DrawPage([&] { drawPage(m_painter, reverse ? pages - 1 - page : page); });
     };
     // Collated: the printout whole, copy after copy; else each page as often as there are copies.
     for (int outer = 0; outer < (collate ? copies : pages); ++outer)
@@ -147,9 +155,7 @@ void clsPrintJob::PrintPagesAsFound(const std::function<int()>& countPages,
     for (int page = 0; more; ++page) {
         for (int copy = 0; copy < copies; ++copy) {
             BeginPage();
-            m_painter.save();
-            more = drawPage(m_painter, page);
-            m_painter.restore();
+            DrawPage([&] { more = drawPage(m_painter, page); });
         }
     }
 }

@@ -28,6 +28,7 @@ class QPagedPaintDevice;
 class QPdfWriter;
 class QPrinter;
 class clsSafeFileDevice;
+class QWidget;
 
 namespace ErrNo {
 constexpr qint32 PrinterError = 482; // printer error
@@ -35,7 +36,8 @@ constexpr qint32 PrinterError = 482; // printer error
 
 class clsPrintJob {
 public:
-    explicit clsPrintJob(QPrinter& printer);
+    // `owner`: the window its progress stands over (the active one when none).
+    explicit clsPrintJob(QPrinter& printer, QWidget* owner = nullptr);
     // A job cut short by a failure (or a close asked for meanwhile) is
     // aborted; its file is removed unfinished, so that nothing is taken for
     // the whole document.
@@ -71,6 +73,8 @@ public:
 private:
     // Where a page begins: starts the printer the first time, a new page after that.
     void BeginPage();
+    // Draws a page with the painter's state saved around it.
+    void DrawPage(const std::function<void()>& draw);
     void Start();
     [[noreturn]] void RaiseWriteError() const;
     // How many copies are drawn here, and whether collated.

@@ -1,7 +1,12 @@
 #include "clsPrintProgress.h"
 
 #include <QApplication>
-#include <QProgressDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -9,51 +14,90 @@ namespace {
 constexpr int kShowAfterMs = 1000;
 constexpr int kRefreshMs = 100;
 constexpr int kSteps = 1000;   // of the bar, where the total is known
+constexpr int kWidth = 360;
+
+// The panel: Esc in it stops the work as Esc does elsewhere.
+class Panel : public QFrame {
+public:
+    Panel(QWidget* parent, clsPulse::ClosableWork& work) : QFrame(parent), m_work(work) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape)
+            m_work.Cancel();
+        else
+            QFrame::keyPressEvent(event);
+    }
+
+private:
+    clsPulse::ClosableWork& m_work;
+};
 } // namespace
 
-clsPrintProgress::clsPrintProgress(const QString& docName, clsPulse::ClosableWork& work) : m_docName(docName) {
+const char* const clsPrintProgress::kName = "printProgress";
+
+clsPrintProgress::clsPrintProgress(const QString& docName, clsPulse::ClosableWork& work, QWidget* owner)
+    : m_docName(docName), m_work(work) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    // Not modal: a modal window would keep the main window's close from the
-    // program, which ends the print as it ends other work.
-    m_dialog = new QProgressDialog(QApplication::activeWindow());
-    m_dialog->setWindowTitle(QStringLiteral("Printing"));
-    m_dialog->setCancelButtonText(QStringLiteral("Cancel"));
-    m_dialog->setAutoReset(false);
-    m_dialog->setAutoClose(false);
-    m_dialog->setRange(0, 0);   // how far, once known
-    Refresh();
-    // Its own timer shows it once the print has run this long, counted from
-    // the first value.
-    m_dialog->setMinimumDuration(kShowAfterMs);
-    m_dialog->setValue(0);
-    work.SetOwnWindow(m_dialog);
-    // Its Cancel, and Esc there (which the dialog takes for a reject where
-    // its shortcut does not see it first).
-    QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [&work] { work.Cancel(); });
-    QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [&work] { work.Cancel(); });
+    if (!owner)
+        owner = QApplication::activeWindow();
+    m_host = owner ? owner->window() : nullptr;
+    m_since.start();
     m_refresh.callOnTimeout([this] { Refresh(); });
     m_refresh.start(kRefreshMs);
 }
 
-clsPrintProgress::~clsPrintProgress() { delete m_dialog.data(); }
+clsPrintProgress::~clsPrintProgress() { delete m_panel.data(); }
 
-QString clsPrintProgress::PagesDone(int pages) {
-    return pages == 1 ? QStringLiteral("1 page done") : QStringLiteral("%L1 pages done").arg(pages);
+QString clsPrintProgress::Text(const QString& docName, int pagesDone) {
+    const QString doc = docName.isEmpty() ? QStringLiteral("Printing") : QStringLiteral("Printing ") + docName;
+    const QString pages = pagesDone == 1 ? QStringLiteral("1 page done") : QStringLiteral("%L1 pages done").arg(pagesDone);
+    return doc + u'\n' + pages;
+}
+
+void clsPrintProgress::Show() {
+    m_panel = new Panel(m_host, m_work);
+    m_panel->setObjectName(QLatin1String(kName));
+    m_panel->setFrameShape(QFrame::StyledPanel);
+    m_panel->setFrameShadow(QFrame::Raised);
+    m_panel->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(m_panel);
+    m_label = new QLabel(m_panel);
+    m_bar = new QProgressBar(m_panel);
+    m_bar->setRange(0, 0);   // moving, until how far is known
+    m_bar->setTextVisible(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_panel);
+    QObject::connect(cancel, &QPushButton::clicked, m_panel, [this] { m_work.Cancel(); });
+    layout->addWidget(m_label);
+    layout->addWidget(m_bar);
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+    if (!m_host)
+        m_panel->setWindowTitle(QStringLiteral("Printing"));
+    // Its keys and clicks go through while the print holds the others back.
+    m_work.SetOwnWidget(m_panel);
 }
 
 void clsPrintProgress::Refresh() {
-    if (!m_dialog)
-        return;
-    const QString doc = m_docName.isEmpty() ? QStringLiteral("Printing") : QStringLiteral("Printing ") + m_docName;
+    if (!m_panel) {
+        if (m_since.elapsed() < kShowAfterMs)
+            return;
+        Show();
+    }
     // The page in hand is not done yet.
-    m_dialog->setLabelText(doc + u'\n' + PagesDone(qMax(0, m_pages - 1)));
-    if (!m_dialog->isVisible())
-        return;
+    m_label->setText(Text(m_docName, std::max(0, m_pages - 1)));
     if (m_total > 0) {
-        m_dialog->setMaximum(kSteps);
-        m_dialog->setValue(int(std::clamp<qint64>(m_done * kSteps / m_total, 0, kSteps)));
+        m_bar->setRange(0, kSteps);
+        m_bar->setValue(int(std::clamp<qint64>(m_done * kSteps / m_total, 0, kSteps)));
     } else {
-        m_dialog->setMaximum(0);
+        m_bar->setRange(0, 0);
+    }
+    if (!m_panel->isVisible()) {
+        const QSize size(std::max(kWidth, m_panel->sizeHint().width()), m_panel->sizeHint().height());
+        m_panel->resize(size);
+        if (m_host)
+            m_panel->move((m_host->width() - size.width()) / 2, (m_host->height() - size.height()) / 2);
+        m_panel->show();
+        m_panel->raise();
     }
 }

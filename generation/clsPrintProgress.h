@@ -1,23 +1,32 @@
 #pragma once
-// What a print shows while it runs: a progress dialog of Qt's own that comes
-// up once the print has run for a second, naming the document and the pages
-// done, with a bar where the printout knows how far it has come, and a
-// Cancel that stops the print at its next beat (as Esc does anywhere in the
-// program meanwhile). The dialog is refreshed from a timer, so it changes
-// only as the print's beats serve the window and costs the pages nothing.
+// What a print shows while it runs: once it has run for a second, a panel
+// over the middle of the program's window (as a progress dialog gives it)
+// naming the document and the pages done, with a bar where the printout
+// knows how far it has come, and a Cancel that stops the print at its next
+// beat (as Esc does anywhere in the program meanwhile). It is a part of the
+// window, not a window of its own: a window shown while the program works
+// is not drawn until the work is over (the window system waits on it), a
+// part of one that is drawn already is. It is refreshed from a timer, so it
+// changes only as the print's beats serve the window and costs the pages
+// nothing.
 
 #include "clsPulse.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
-class QProgressDialog;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QWidget;
 
 class clsPrintProgress {
 public:
-    // Nothing is shown where there are no widgets to show it in.
-    clsPrintProgress(const QString& docName, clsPulse::ClosableWork& work);
+    // Over `owner`'s window (the active one when none; a window of its own
+    // when there is none). Nothing is shown where there are no widgets.
+    clsPrintProgress(const QString& docName, clsPulse::ClosableWork& work, QWidget* owner = nullptr);
     ~clsPrintProgress();
     clsPrintProgress(const clsPrintProgress&) = delete;
     clsPrintProgress& operator=(const clsPrintProgress&) = delete;
@@ -31,14 +40,22 @@ public:
         m_total = total;
     }
 
-    // "1 page done", "1,234 pages done".
-    static QString PagesDone(int pages);
+    // "Printing <document>" and the pages done below it.
+    static QString Text(const QString& docName, int pagesDone);
+    // The panel's object name, by which it is found.
+    static const char* const kName;
 
 private:
     void Refresh();
+    void Show();
 
     QString m_docName;
-    QPointer<QProgressDialog> m_dialog;
+    clsPulse::ClosableWork& m_work;
+    QPointer<QWidget> m_host;      // the window it stands over
+    QPointer<QFrame> m_panel;
+    QLabel* m_label = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QElapsedTimer m_since;
     QTimer m_refresh;
     int m_pages = 0;
     qint64 m_done = 0, m_total = 0;

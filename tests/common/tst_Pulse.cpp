@@ -128,9 +128,9 @@ TEST(Pulse, ClosableWorksBeatsServeACloseAndDropTheUsersInput) {
     EXPECT_FALSE(closable.Cancelled());
 }
 
-// The work's own window (its progress) takes the user's clicks; Esc anywhere
+// The work's own widget (its progress) takes the user's clicks; Esc anywhere
 // else stops the work at that beat, as a close of the program would.
-TEST(Pulse, ClosableWorksOwnWindowTakesInputAndEscStopsIt) {
+TEST(Pulse, ClosableWorksOwnWidgetTakesInputAndEscStopsIt) {
     QWidget window;
     window.show();
     QPushButton own;
@@ -140,7 +140,7 @@ TEST(Pulse, ClosableWorksOwnWindowTakesInputAndEscStopsIt) {
     clsMousePointer busy;
     busy.SetMouse();
     clsPulse::ClosableWork closable;
-    closable.SetOwnWindow(&own);
+    closable.SetOwnWidget(&own);
     PostClick(own);
     clsPulse::Restart();
     clsPulse::Beat();

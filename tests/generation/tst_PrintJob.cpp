@@ -9,6 +9,7 @@
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsPrintJob.h"
+#include "clsPrintProgress.h"
 #include "clsPulse.h"
 #include "clsSafeFile.h"
 #include "colTmplLibs.h"
@@ -19,7 +20,7 @@
 #include <QFile>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProgressDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -299,19 +300,20 @@ TEST_F(PrintJobTest, ALongPrintShowsItsProgressAndCancelOrEscStopsIt) {
     big.setText(text);
     text.clear();
     QWidget other;
+    other.resize(400, 300);
     other.show();
     const QString pdf = PdfPath(QStringLiteral("p.pdf"));
     const QByteArray earlier = EarlierPrint(pdf);
-    const auto progress = []() -> QProgressDialog* {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
-                return p;
+    const auto progress = []() -> QWidget* {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String(clsPrintProgress::kName) && w->isVisible())
+                return w;
         return nullptr;
     };
-    const QList<std::pair<const char*, std::function<void(QProgressDialog&)>>> ways = {
-        {"Cancel", [](QProgressDialog& p) { p.findChild<QPushButton*>()->click(); }},
-        {"Esc in the progress", [](QProgressDialog& p) { QTest::keyClick(&p, Qt::Key_Escape); }},
-        {"Esc in another window", [&](QProgressDialog&) { QTest::keyClick(&other, Qt::Key_Escape); }},
+    const QList<std::pair<const char*, std::function<void(QWidget&)>>> ways = {
+        {"Cancel", [](QWidget& p) { p.findChild<QPushButton*>()->click(); }},
+        {"Esc in the progress", [](QWidget& p) { QTest::keyClick(&p, Qt::Key_Escape); }},
+        {"Esc in another window", [&](QWidget&) { QTest::keyClick(&other, Qt::Key_Escape); }},
     };
     for (const auto& [way, stop] : ways) {
         SCOPED_TRACE(way);
@@ -321,11 +323,11 @@ TEST_F(PrintJobTest, ALongPrintShowsItsProgressAndCancelOrEscStopsIt) {
         QElapsedTimer since;
         QTimer watch;
         watch.callOnTimeout([&] {
-            QProgressDialog* p = progress();
+            QWidget* p = progress();
             if (shownAfter >= 0 || !p)
                 return;
             shownAfter = since.elapsed();
-            label = p->labelText();
+            label = p->findChild<QLabel*>()->text();
             stop(*p);
         });
         watch.start(0);
