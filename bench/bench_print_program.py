@@ -21,7 +21,6 @@ bench_print has it for the print alone.
 
 import argparse
 import os
-import shutil
 import statistics
 import subprocess
 import sys
@@ -29,8 +28,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "roads"))
-import roadlib  # noqa: E402
-from bigwork import cpu_seconds, reopen_at_start, wait_quiet, write_workspace  # noqa: E402
+from bigwork import cpu_seconds, open_generate_code, reopen_at_start, session, wait_quiet, write_workspace  # noqa: E402
 
 FORTY_LOOP = "%FOR_EACH_FLD% int %FLD_NAME%; // %TABLE_NAME%\r\n%END_FOR%"
 FORTY_LOOPS = ("Forty Loops", "\r\n".join([FORTY_LOOP] * 40))
@@ -51,8 +49,7 @@ def pdf_pages(path):
 
 def run_once(args, fields, run):
     out = os.path.join(args.out, "%d-fields-run%d" % (fields, run))
-    road = roadlib.Road(args.program, args.source, out)
-    try:
+    with session(args.program, args.source, out, "bench_print_program") as road:
         road.setup()
         workspace = write_workspace(os.path.join(road.home, "work"), fields, [FORTY_LOOPS])
         reopen_at_start(road, workspace)
@@ -60,16 +57,7 @@ def run_once(args, fields, run):
         road.start()
         wait_quiet(road, begun, timeout=600)
         # The data object, then Generate Code with the one template.
-        road.activate(road.main)
-        road.key("alt+o")
-        road.settle()
-        road.key("Home", "Down", "Right", "Down")
-        road.settle()
-        road.key("ctrl+g")
-        road.wait_window(r"^Generate Code$", timeout=120)
-        road.settle()
-        road.key("Home", "Down", "Right", "Down")
-        road.settle()
+        open_generate_code(road)
         road.key("Return")
         road.wait_gone(r"^Generate Code$", timeout=600)
         wait_quiet(road, time.monotonic(), timeout=600)
@@ -88,15 +76,6 @@ def run_once(args, fields, run):
         pages = pdf_pages(pdf)
         load_after = load_average()
         road.exit_without_saving()
-    except roadlib.RoadFailure as e:
-        try:
-            road.screenshot(os.path.join(out, "screenshot.png"))
-        except Exception:
-            pass
-        road.teardown()
-        raise SystemExit("bench_print_program: %s (see %s)" % (e, out))
-    road.teardown()
-    shutil.rmtree(out, ignore_errors=True)
     if pages <= 0:
         raise SystemExit("bench_print_program: no pages in the printout of %d fields" % fields)
     return {"wall": wall, "cpu": cpu, "pages": pages, "load": "%s-%s" % (load_before, load_after)}

@@ -61,6 +61,22 @@ protected:
         tree->setFocus();
         QApplication::processEvents();
     }
+    // The Print command; once `underWay` says the print has begun, the
+    // window system asks the main window to close (as the user's close box
+    // does). True when it asked.
+    bool PrintClosingMeanwhile(const std::function<bool()>& underWay) {
+        bool asked = false;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            if (asked || !app.MainForm || !underWay())
+                return;
+            asked = true;
+            app.MainForm->close();
+        });
+        watch.start(0);
+        Click("ID_Print");
+        return asked;
+    }
     static mdcVexa* VexaEditor() {
         Flush();
         for (QMdiSubWindow* sub : App().MainForm->mdiArea->subWindowList())
@@ -216,18 +232,9 @@ TEST_F(PrintRoad, AWindowCloseDuringABatchEndsItAndThenCloses) {
         }
     });
     // Once the printout is under way, the close.
-    bool asked = false;
-    QTimer watch;
-    watch.callOnTimeout([&] {
-        if (asked || !app.MainForm || QDir(Dir()).entryList({"first.pdf.*"}, QDir::Files | QDir::Hidden).isEmpty())
-            return;
-        asked = true;
-        app.MainForm->close();
-    });
-    watch.start(0);
-    Click("ID_Print");
-    watch.stop();
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(PrintClosingMeanwhile([&] {
+        return !QDir(Dir()).entryList({"first.pdf.*"}, QDir::Files | QDir::Hidden).isEmpty();
+    }));
     EXPECT_TRUE(QDir(Dir()).entryList({"first.pdf*"}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(app.MainForm.isNull());   // not in the middle of the print
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 60000));
@@ -275,18 +282,9 @@ TEST_F(PrintRoad, APrintStoppedByACloseTheUserCancelsIsReported) {
     clsScriptedPrinter::Answer answer;
     answer.file = big;
     printer->answers.push_back(answer);
-    bool asked = false;
-    QTimer watch;
-    watch.callOnTimeout([&] {
-        if (asked || clsMousePointer::ActiveCount() == 0 || QApplication::activeModalWidget())
-            return;
-        asked = true;
-        app.MainForm->close();
-    });
-    watch.start(0);
-    Click("ID_Print");
-    watch.stop();
-    EXPECT_TRUE(asked);
+    // Once the print is under way (its dialog gone, the busy pointer up), the close.
+    EXPECT_TRUE(PrintClosingMeanwhile(
+        [] { return clsMousePointer::ActiveCount() > 0 && !QApplication::activeModalWidget(); }));
     // The close comes once the print has ended: the save question, then the message.
     EXPECT_TRUE(QTest::qWaitFor([&] { return box.shown.size() >= 2; }, 60000)) << Prompts().join('|').toStdString();
     ASSERT_EQ(box.shown.size(), 2) << Prompts().join('|').toStdString();

@@ -413,6 +413,14 @@ protected:
     QStringList Files(const QString& folder) const {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
+    // A file of the test's folder that a print would write over.
+    QString TakenFile(const QString& name) const {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        return path;
+    }
 
     clsApp app;
     QTemporaryDir dir;
@@ -496,12 +504,7 @@ TEST_F(PdfFileChoice, WhatIsNoRegularFileIsRefusedByNameAndTheDialogStays) {
 // Print Setup asked whether to write over a file that exists, and the user
 // said Yes: the batch prints there, without a second Setup proposing another name.
 TEST_F(PdfFileChoice, AnOverwriteAgreedToInPrintSetupCountsForTheBatch) {
-    const QString taken = dir.filePath(QStringLiteral("taken.pdf"));
-    {
-        QFile f(taken);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-    }
+    const QString taken = TakenFile(QStringLiteral("taken.pdf"));
     modals.atPrint = {[&](QPrintDialog& dlg) { ChooseFile(dlg, taken); }};
     services.ShowModal = [](dlgSelPrint& dlg) {
         dlg.tvwSelect->Find(QStringLiteral("Web|Select"))->setCheckState(0, Qt::Checked);
@@ -660,12 +663,7 @@ TEST_F(PdfFileChoice, ThePageChosenInPrintSetupHoldsForEveryLaterPrint) {
 // said Yes: the next print dialog offers that file, and prints over it
 // without asking again.
 TEST_F(PdfFileChoice, TheNextPrintOffersTheFileAgreedToInPrintSetup) {
-    const QString taken = dir.filePath(QStringLiteral("a.pdf"));
-    {
-        QFile f(taken);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-    }
+    const QString taken = TakenFile(QStringLiteral("a.pdf"));
     modals.atPrint = {[&](QPrintDialog& dlg) { ChooseFile(dlg, taken); }};
     modals.Run([&] { printer.PrintSetup(); });
     ASSERT_EQ(msgs.Prompts(), QStringList{taken + QStringLiteral(" already exists.\nDo you want to overwrite it?")});

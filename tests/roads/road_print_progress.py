@@ -16,7 +16,7 @@ import time
 
 import roadlib
 from bigwork import open_generate_code, reopen_at_start, wait_quiet, write_workspace
-from road_printing import answer_yes, pdf_pages
+from road_printing import answer_yes, pdf_pages, type_pdf_file
 from roadlib import read_bytes
 
 FIELDS = 5000   # 200,000 lines with the forty loops
@@ -60,13 +60,7 @@ def print_code(road, path, overwrite):
     road.activate(road.main)
     road.key("ctrl+p")
     road.wait_window(CODE_TITLE, timeout=120)
-    road.key("alt+f", "ctrl+a")
-    road.type(path)
-    road.settle()
-    if road.popups():
-        road.key("Escape")
-        road.wait_for(lambda: not road.popups(), "the file box's list to close", 30)
-    road.key("Return")
+    type_pdf_file(road, path)
     if overwrite:
         answer_yes(road)
 
@@ -108,11 +102,12 @@ def main(road):
         box = middle_box(road)
         before = road.pixels()
         print_code(road, pdf, overwrite=name == "esc")
+        def shown():
+            # As wide as a panel: not the print dialog's last traces.
+            changed = changed_box(before, road.pixels(), box)
+            return changed if changed and changed[2] - changed[0] >= 200 else None
         try:
-            panel = road.wait_for(lambda: changed_box(before, road.pixels(), box), "the progress", 120)
-            if panel[2] - panel[0] < 200:   # the print dialog's last traces: look again
-                time.sleep(0.3)
-                panel = road.wait_for(lambda: changed_box(before, road.pixels(), box), "the progress", 120)
+            panel = road.wait_for(shown, "the progress", 120)
         except roadlib.RoadFailure:
             panel = None
         road.check("a_long_print_shows_its_progress_before_%s" % name, panel is not None, "nothing changed")
