@@ -16,6 +16,7 @@
 //   bench_print [--rounds N]
 #include "ShellFixture.h"
 #include "CodeView.h"
+#include "LargePages.h"
 #include "Print.h"
 #include "Rounds.h"
 #include "clsApp.h"
@@ -76,6 +77,8 @@ struct Size {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program's way with the allocator, as it starts.
+    LargePages::KeepBuffersInTheHeap();
     QApplication qapp(argc, argv);
     TempSurroundings env;
     clsApp app;

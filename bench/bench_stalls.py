@@ -41,9 +41,7 @@ printed with it.
 """
 
 import argparse
-import contextlib
 import os
-import shutil
 import signal
 import statistics
 import subprocess
@@ -54,7 +52,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "roads"))
 import roadlib  # noqa: E402
-from bigwork import FIELDS_PER_TABLE, cpu_seconds, open_generate_code, reopen_at_start, unescape, wait_quiet, write_workspace  # noqa: E402
+from bigwork import FIELDS_PER_TABLE, cpu_seconds, open_generate_code, reopen_at_start, session, unescape, wait_quiet, write_workspace  # noqa: E402
 
 TEMPLATES = (
     # The starter template of the examples: two field loops, short lines.
@@ -184,24 +182,9 @@ def load_average():
 
 # ---- one run ----------------------------------------------------------------
 
-@contextlib.contextmanager
 def road_session(args, name):
-    """The program on a display of its own for one run: on a failure a
-    screenshot is kept in the run's folder and the benchmark stops; otherwise
-    the folder goes."""
-    out = os.path.join(args.out, name)
-    road = roadlib.Road(args.program, args.source, out)
-    try:
-        yield road
-    except roadlib.RoadFailure as e:
-        try:
-            road.screenshot(os.path.join(out, "screenshot.png"))
-        except Exception:
-            pass
-        road.teardown()
-        raise SystemExit("bench_stalls: %s (see %s)" % (e, out))
-    road.teardown()
-    shutil.rmtree(out, ignore_errors=True)
+    """The program on a display of its own for one run (bigwork.session)."""
+    return session(args.program, args.source, os.path.join(args.out, name), "bench_stalls")
 
 
 def run_once(args, fields, run):

@@ -1,11 +1,13 @@
 #include "clsPulse.h"
 
+#include "Err.h"
 #include "clsInterrupt.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QThread>
 #include <QWindow>
 
@@ -25,19 +27,38 @@ QElapsedTimer& LastBeat() {
     return last;
 }
 
-// What the user's hands send: dropped while closable work beats. A shortcut
-// is taken by the filter before it can fire. A modal window that comes up
+// Whether the object lies in the widget: a widget or a shortcut in it, or
+// the window system's window it stands in (which hands its input on to the
+// widget under it, seen here again).
+bool InWidget(const QObject* object, const QWidget* widget) {
+    if (!widget)
+        return false;
+    if (object->isWindowType())
+        return object == widget->window()->windowHandle();
+    for (; object; object = object->parent())
+        if (object == widget)
+            return true;
+    return false;
+}
+
+// What the user's hands send: dropped while closable work beats, but for
+// what goes to the work's own widget (its progress); Esc stops the work. A shortcut is
+// taken by the filter before it can fire. A modal window that comes up
 // meanwhile (a message) takes its input as ever.
 class DropInput : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (QGuiApplication::modalWindow() != m_modal)
+    explicit DropInput(clsPulse::ClosableWork& work) : m_work(work) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (QGuiApplication::modalWindow() != m_modal || InWidget(watched, m_work.OwnWidget()))
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             event->accept();
             return true;
         case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                m_work.Cancel();
+            return true;
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
         case QEvent::MouseButtonPress:
@@ -69,6 +90,7 @@ public:
     }
 
 private:
+    clsPulse::ClosableWork& m_work;
     const QWindow* m_modal = QGuiApplication::modalWindow();
 };
 
@@ -89,6 +111,7 @@ void clsPulse::Beat() {
     if (s_beating)
         return;
     clsInterrupt::Check();
+    CheckCancelled();
     QElapsedTimer& last = LastBeat();
     if ((last.isValid() && last.elapsed() < kIntervalMs) || s_workInHand == 0)
         return;
@@ -101,8 +124,8 @@ void clsPulse::Beat() {
                 last.start();   // the next beat counts from the end of this one
             }
         } over{last};
-        if (s_closable > 0) {
-            DropInput drop;
+        if (s_closable) {
+            DropInput drop(*s_closable);
             QCoreApplication* app = QCoreApplication::instance();
             app->installEventFilter(&drop);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -111,18 +134,24 @@ void clsPulse::Beat() {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
-    // The events served may have asked for the close.
+    // The events served may have asked for the close, or the work's end.
     clsInterrupt::Check();
+    CheckCancelled();
+}
+
+void clsPulse::CheckCancelled() {
+    if (s_closable && s_closable->Cancelled())
+        Raise(ErrNo::UserInterrupt);
 }
 
 void clsPulse::Restart() { LastBeat().invalidate(); }
 
 int clsPulse::s_workInHand = 0;
-int clsPulse::s_closable = 0;
+clsPulse::ClosableWork* clsPulse::s_closable = nullptr;
 
-clsPulse::ClosableWork::ClosableWork() { ++s_closable; }
+clsPulse::ClosableWork::ClosableWork() : m_outer(s_closable) { s_closable = this; }
 
-clsPulse::ClosableWork::~ClosableWork() { --s_closable; }
+clsPulse::ClosableWork::~ClosableWork() { s_closable = m_outer; }
 
 void clsPulse::WorkBegins() {
     if (s_workInHand++ == 0)
@@ -147,11 +176,19 @@ void clsPulse::RunAside(const std::function<void()>& work) {
         std::thread& thread;
         ~Join() { thread.join(); }
     } join{worker};
-    do
-        Beat();
-    while (done.wait_for(kWatch) != std::future_status::ready);
+    std::exception_ptr ended;   // what ended the beats (a close asked for)
+    try {
+        do
+            Beat();
+        while (done.wait_for(kWatch) != std::future_status::ready);
+    } catch (...) {
+        ended = std::current_exception();
+        done.wait();
+    }
     // What the thread freed would stay with it, apart from what the caller
     // takes next: it goes back to the system.
     malloc_trim(0);
-    done.get();   // rethrows what the work threw
+    done.get();   // rethrows what the work threw, before what ended the beats
+    if (ended)
+        std::rethrow_exception(ended);
 }

@@ -9,7 +9,12 @@
 // Work that a close of its window must end (a print) beats as closable work:
 // its beats serve the user's input too, and drop it instead of holding it,
 // so that the window system's close request reaches the windows, whose
-// handlers end the work as a close signal does.
+// handlers end the work as a close signal does. Such work may have a widget
+// of its own (its progress), whose keys and clicks go through; Esc anywhere,
+// or the work's own Cancel, stops it at its next beat.
+
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
@@ -33,21 +38,41 @@ public:
     static bool Beating();
     // Runs one step of work that cannot beat itself (it touches no window and
     // nothing a beat may change) on a thread of its own, and beats until it
-    // is done; what it throws is thrown here. Where a beat would do nothing,
-    // the work simply runs.
+    // is done; what it throws is thrown here. A beat that ends the work (a
+    // close asked for) lets the step finish first, for it cannot be cut
+    // short: a failure of the step is what is thrown then, and else what
+    // ended the beats. Where a beat would do nothing, the work simply runs.
     static void RunAside(const std::function<void()>& work);
 
     // While one lives, beats serve every event: the window system's close
     // requests reach the windows, and the user's keys, clicks and drops are
-    // dropped on the way, so that no command starts in the middle of the work.
+    // dropped on the way, so that no command starts in the middle of the
+    // work; only the work's own widget takes them, and Esc stops the work.
     class ClosableWork {
     public:
         ClosableWork();
         ~ClosableWork();
         ClosableWork(const ClosableWork&) = delete;
         ClosableWork& operator=(const ClosableWork&) = delete;
+
+        // The work's own widget (its progress, with a Cancel): the user's
+        // input reaches it.
+        void SetOwnWidget(QWidget* window) { m_own = window; }
+        QWidget* OwnWidget() const { return m_own; }
+        // Stops the work at its next beat, which raises 18 (the user's
+        // interrupt) as a close does, but for this work alone.
+        void Cancel() { m_cancelled = true; }
+        bool Cancelled() const { return m_cancelled; }
+
+    private:
+        ClosableWork* m_outer;   // the closable work this one runs inside, if any
+        QPointer<QWidget> m_own;
+        bool m_cancelled = false;
     };
 private:
+    // Raises 18 when the closable work in hand was cancelled.
+    static void CheckCancelled();
+
     static int s_workInHand;
-    static int s_closable;
+    static ClosableWork* s_closable;   // the innermost closable work
 };

@@ -5,6 +5,7 @@
 #include "LogError.h"
 #include "PrintText.h"
 #include "TreeImages.h"
+#include "clsInterrupt.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsPrintJob.h"
@@ -72,17 +73,32 @@ bool EndsTheBatch() {
     return number == ErrNo::PrinterError || number == ErrNo::UserInterrupt;
 }
 
-// Prints in the batch's job, or in a job of its own when there is none.
+// Inside a catch block: reports the failure. A print stopped by a close of
+// the program says nothing now; should the user cancel the close, the
+// printer says then that it was stopped.
+void Report(const Services& s, const QString& logName) {
+    if (CurrentError().Number == ErrNo::UserInterrupt && clsInterrupt::Asked() && s.Printer)
+        s.Printer->NoteStoppedByClose();
+    LogError(logName);
+}
+
+// Prints in the batch's job, or in a job of its own, which bears the
+// document's name, when there is none.
 using PrintOne = std::function<void(const QString& libName, const QString& itemName, clsPrintJob* job)>;
 
-template <typename Draw> void InJob(const Services& s, clsPrintJob* batch, Draw draw) {
+clsPrintJob& NewJob(const Services& s, std::optional<clsPrintJob>& job, const QString& docName) {
+    s.Printer->Printer().setDocName(docName);
+    return job.emplace(s.Printer->Printer(), s.Owner ? s.Owner : s.Printer->Parent());
+}
+
+template <typename Draw> void InJob(const Services& s, clsPrintJob* batch, const QString& docName, Draw draw) {
     if (batch) {
         draw(*batch);
         return;
     }
-    clsPrintJob job(s.Printer->Printer());
-    draw(job);
-    job.End();
+    std::optional<clsPrintJob> job;
+    draw(NewJob(s, job, docName));
+    job->End();
 }
 
 void PrintBatch(const Services& s, const Batch& b, const QList<LibraryItems>& libs,
@@ -141,12 +157,13 @@ void PrintBatch(const Services& s, const Batch& b, const QList<LibraryItems>& li
         // One job for the whole batch: a PDF file holds every item, and an
         // item that fails is logged and leaves the others printed; a
         // printer that fails ends the batch.
-        clsPrintJob job(s.Printer->Printer());
+        std::optional<clsPrintJob> job;
+        NewJob(s, job, b.docName);
         for (const auto& [lib, item] : checked)
-            printOne(lib, item, &job);
-        job.End();
+            printOne(lib, item, &*job);
+        job->End();
     } catch (...) {
-        LogError(b.logName);
+        Report(s, b.logName);
     }
 }
 
@@ -184,11 +201,12 @@ void PrintVexaIn(const Services& s, const QString& libName, const QString& vexaN
         } else if (!batch && !ReadyToPrint(s, busy, libName + QStringLiteral(" - ") + vexaName)) {
             return;
         }
-        InJob(s, batch, [&](clsPrintJob& job) { clsVexaReport(libName, vexaName).Print(job, *flds, where); });
+        InJob(s, batch, vexaName,
+              [&](clsPrintJob& job) { clsVexaReport(libName, vexaName).Print(job, *flds, where); });
     } catch (...) {
         if (batch && EndsTheBatch())
             throw;
-        LogError(QStringLiteral("PrintVexa"));
+        Report(s, QStringLiteral("PrintVexa"));
     }
 }
 
@@ -234,7 +252,7 @@ void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplN
         std::function<void(int, int)> needFormats;
         if (box && s.NeedFormats)
             needFormats = [&s, box](int from, int to) { s.NeedFormats(box, from, to); };
-        InJob(s, batch, [&](clsPrintJob& job) {
+        InJob(s, batch, tmplName, [&](clsPrintJob& job) {
             if (!box)
                 PrintText::PrintLines(text, s.NormalTextFont, header, job, formats);
             else if (selection)
@@ -247,7 +265,7 @@ void PrintTmplIn(const Services& s, const QString& libName, const QString& tmplN
     } catch (...) {
         if (batch && EndsTheBatch())
             throw;
-        LogError(QStringLiteral("PrintTmpl"));
+        Report(s, QStringLiteral("PrintTmpl"));
     }
 }
 
@@ -277,10 +295,10 @@ void PrintCode(const Services& s, const CodeView& txtCode, const QString& captio
         } else {
             header = {PrintText::DateTimeLine(QDateTime::currentDateTime()), caption, QString(), QString()};
         }
-        InJob(s, nullptr,
+        InJob(s, nullptr, caption,
               [&](clsPrintJob& job) { PrintText::PrintView(txtCode, from, to, header, job); });
     } catch (...) {
-        LogError(QStringLiteral("PrintCode"));
+        Report(s, QStringLiteral("PrintCode"));
     }
 }
 

@@ -33,6 +33,9 @@ public:
     // The paragraph that begins at `at`, and where the next one begins;
     // false past the last.
     virtual bool Read(qint64 at, Paragraph& paragraph, qint64& next) = 0;
+    // Where the source ends, in the numbers Read takes: how far a print has
+    // come.
+    virtual qint64 Extent() const = 0;
 };
 
 // Bold header lines, found by their numbers, in front of a text's own
@@ -53,10 +56,12 @@ public:
         next = at + 1;
         return true;
     }
+    qint64 Extent() const override { return m_header.size() + TextExtent(); }
 
 protected:
     // The text's paragraph that begins at `at`, counted from 0 as Read counts.
     virtual bool ReadText(qint64 at, Paragraph& paragraph, qint64& next) = 0;
+    virtual qint64 TextExtent() const = 0;
 
 private:
     const QStringList m_header;
@@ -109,6 +114,9 @@ protected:
         next = at + 1;
         return true;
     }
+    qint64 TextExtent() const override {
+        return m_doc ? m_doc->findBlock(m_to).blockNumber() - m_first + 1 : 0;
+    }
 
 private:
     const QPointer<const QTextDocument> m_doc;
@@ -143,6 +151,7 @@ protected:
         next = at + 1;
         return true;
     }
+    qint64 TextExtent() const override { return m_last - m_first + 1; }
 
 private:
     const QPointer<const CodeView> m_view;
@@ -168,6 +177,7 @@ protected:
         next = end + 1;
         return true;
     }
+    qint64 TextExtent() const override { return m_text.size() + 1; }
 
 private:
     const QString m_text;   // shared with the caller's, whatever becomes of it meanwhile
@@ -184,14 +194,14 @@ QColor Grey(const QColor& colour) {
 // entry a page and the last paragraph laid out.
 class Paginator {
 public:
-    Paginator(Source& source, const QFont& font, QPrinter& printer)
-        : m_source(source), m_font(font, &printer), m_device(&printer),
-          m_page(printer.pageRect(QPrinter::DevicePixel).size()),
-          m_grey(printer.colorMode() == QPrinter::GrayScale) {
+    Paginator(Source& source, const QFont& font, qreal tabInches, clsPrintJob& job)
+        : m_source(source), m_job(job), m_font(font, &job.Printer()), m_device(&job.Printer()),
+          m_page(job.Printer().pageRect(QPrinter::DevicePixel).size()),
+          m_grey(job.Printer().colorMode() == QPrinter::GrayScale), m_extent(source.Extent()) {
         // Paper wraps every line, whatever the editor does on the screen: a
         // line wider than the page goes on below, at a blank where there is one.
         m_option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_option.setTabStopDistance(TabStopDistance(m_font, m_device));
+        m_option.setTabStopDistance(TabStopDistance(m_font, m_device, tabInches));
     }
 
     // Draws page `page` (from 0, one whose beginning is known: the first, or
@@ -253,6 +263,7 @@ private:
             return m_laid;
         // Each paragraph is a step of the work: the window is served, and a
         // close asked for ends the print here.
+        m_job.Reached(at, m_extent);
         clsPulse::Beat();
         m_laid.layout.reset();
         m_laid.at = at;
@@ -286,18 +297,23 @@ private:
     }
 
     Source& m_source;
+    clsPrintJob& m_job;
     const QFont m_font;
     QPaintDevice* const m_device;
     const QSizeF m_page;
     const bool m_grey;
+    const qint64 m_extent;
     QTextOption m_option;
     std::vector<Start> m_starts{{0, 0}};
     int m_last = -1;   // the last page, once found
     Laid m_laid;
 };
 
-void Print(Source& source, const QFont& font, clsPrintJob& job) {
-    Paginator pages(source, font, job.Printer());
+// Tab stops every 250 twips, as the editors set them.
+constexpr qreal kTabInches = 250.0 / 1440.0;
+
+void Print(Source& source, const QFont& font, clsPrintJob& job, qreal tabInches = kTabInches) {
+    Paginator pages(source, font, tabInches, job);
     job.PrintPagesAsFound([&] { return pages.Count(); },
                           [&](QPainter& painter, int page) { return pages.Page(&painter, page); });
 }
@@ -317,7 +333,9 @@ void PrintDocument(const QTextDocument& doc, int from, int to, const QStringList
 
 void PrintView(const CodeView& view, qsizetype from, qsizetype to, const QStringList& header, clsPrintJob& job) {
     ViewSource source(view, from, to, header);
-    Print(source, view.font(), job);
+    // Each tab to the next stop as the view draws it: its stops stand in its
+    // own pixels, on its screen.
+    Print(source, view.font(), job, view.tabStopDistance() / view.logicalDpiX());
 }
 
 void PrintLines(const QString& text, const QFont& font, const QStringList& header, clsPrintJob& job,
@@ -326,9 +344,8 @@ void PrintLines(const QString& text, const QFont& font, const QStringList& heade
     Print(source, font, job);
 }
 
-qreal TabStopDistance(const QFont& font, QPaintDevice* device) {
+qreal TabStopDistance(const QFont& font, QPaintDevice* device, qreal stepInches) {
     constexpr qreal kProbe = 1000;
-    constexpr qreal kStepTwips = 250;
     QTextLayout probe(QStringLiteral("\t"), font, device);
     QTextOption option;
     option.setTabStopDistance(kProbe);
@@ -338,7 +355,7 @@ qreal TabStopDistance(const QFont& font, QPaintDevice* device) {
     line.setLineWidth(kProbe * 1000);
     probe.endLayout();
     const qreal scale = line.cursorToX(1) / kProbe;
-    const qreal step = kStepTwips / 1440.0 * device->logicalDpiX();
+    const qreal step = stepInches * device->logicalDpiX();
     return scale > 0 ? step / scale : step;
 }
 

@@ -5,7 +5,8 @@
 // come of it. Nothing is laid out whole, so that a text of millions of lines
 // costs in proportion to its pages, and the window is served between
 // paragraphs (a close asked for meanwhile ends the print there). Tab stops
-// stand where the editors and the code window put them: one every 250 twips.
+// stand where the editors put them, one every 250 twips, and in generated
+// code where the code window draws them, its own stops brought to paper.
 //
 // A template prints from its editor's document, read a paragraph at a time as
 // the pages are laid out (the print changes nothing in it, and no key or
@@ -56,9 +57,9 @@ void PrintLines(const QString& text, const QFont& font, const QStringList& heade
 // header lines come first, in bold. Raises as PrintDocument does.
 void PrintView(const CodeView& view, qsizetype from, qsizetype to, const QStringList& header, clsPrintJob& job);
 
-// The tab distance that puts a stop every 250 twips in text laid out in the
-// font on the device (Qt takes tab distances in pixels of the screen's
+// The tab distance that puts a stop every `stepInches` in text laid out in
+// the font on the device (Qt takes tab distances in pixels of the screen's
 // resolution and scales them to the device's).
-qreal TabStopDistance(const QFont& font, QPaintDevice* device);
+qreal TabStopDistance(const QFont& font, QPaintDevice* device, qreal stepInches);
 
 } // namespace PrintText

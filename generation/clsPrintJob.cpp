@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -54,7 +55,8 @@ std::unique_ptr<QPrinter> JobPrinter(QPrinter& settings) {
 
 } // namespace
 
-clsPrintJob::clsPrintJob(QPrinter& printer) : m_printer(printer) {}
+clsPrintJob::clsPrintJob(QPrinter& printer, QWidget* owner)
+    : m_printer(printer), m_progress(printer.docName(), m_closable, owner) {}
 
 clsPrintJob::~clsPrintJob() {
     if (!m_started || m_ended)
@@ -100,6 +102,7 @@ void clsPrintJob::Start() {
 }
 
 void clsPrintJob::BeginPage() {
+    m_progress.PageBegun();
     if (!m_started) {
         Start();
         return;
@@ -112,6 +115,14 @@ void clsPrintJob::BeginPage() {
         RaisePrinterError(m_printer);
 }
 
+void clsPrintJob::DrawPage(const std::function<void()>& draw) {
+    // Each page starts from the painter's own state, and a page cut short
+    // leaves none of its own behind.
+    m_painter.save();
+    const auto restore = qScopeGuard([this] { m_painter.restore(); });
+    draw();
+}
+
 int clsPrintJob::CopiesDrawn() const {
     // A printer that makes the copies itself collates them as it is set to.
     return m_printer.supportsMultipleCopies() ? 1 : qMax(1, m_printer.copyCount());
@@ -122,10 +133,9 @@ void clsPrintJob::PrintPages(int pages, const std::function<void(QPainter&, int)
     const bool collate = m_printer.collateCopies();
     const bool reverse = m_printer.pageOrder() == QPrinter::LastPageFirst;
     const auto print = [&](int page) {
+        m_progress.Reached(page, pages);
         BeginPage();
-        m_painter.save();
-        drawPage(m_painter, reverse ? pages - 1 - page : page);
-        m_painter.restore();
+        DrawPage([&] { drawPage(m_painter, reverse ? pages - 1 - page : page); });
     };
     // Collated: the printout whole, copy after copy; else each page as often as there are copies.
     for (int outer = 0; outer < (collate ? copies : pages); ++outer)
@@ -145,9 +155,7 @@ void clsPrintJob::PrintPagesAsFound(const std::function<int()>& countPages,
     for (int page = 0; more; ++page) {
         for (int copy = 0; copy < copies; ++copy) {
             BeginPage();
-            m_painter.save();
-            more = drawPage(m_painter, page);
-            m_painter.restore();
+            DrawPage([&] { more = drawPage(m_painter, page); });
         }
     }
 }
@@ -165,10 +173,12 @@ void clsPrintJob::End() {
         try {
             m_file->Commit();
         } catch (const Err& e) {
-            // A close asked for while the file was synced: the document is
-            // whole under its name, and the job ends as a close ends it.
+            // A close asked for while the file was synced: the sync and the
+            // rename ran to their end, and a failure of theirs would be the
+            // error here; so the document is whole under its name, the print
+            // is done, and the close goes on once it has returned.
             if (e.Number() == ErrNo::UserInterrupt)
-                throw;
+                return;
             RaisePrinterError(m_printer, e.Description());
         }
     }

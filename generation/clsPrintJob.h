@@ -13,8 +13,11 @@
 // the writes that fail); it takes the file's name only once it is whole, and
 // a job cut short leaves no file under the name, or the one that was there.
 // While a job lives, a close of the program's window ends it as a close
-// signal does (clsPulse::ClosableWork).
+// signal does (clsPulse::ClosableWork); a job that runs for over a second
+// shows its progress, and its Cancel (or Esc) ends it the same way. The
+// document bears the printer's document name as its title.
 
+#include "clsPrintProgress.h"
 #include "clsPulse.h"
 
 #include <QPainter>
@@ -25,6 +28,7 @@ class QPagedPaintDevice;
 class QPdfWriter;
 class QPrinter;
 class clsSafeFileDevice;
+class QWidget;
 
 namespace ErrNo {
 constexpr qint32 PrinterError = 482; // printer error
@@ -32,7 +36,8 @@ constexpr qint32 PrinterError = 482; // printer error
 
 class clsPrintJob {
 public:
-    explicit clsPrintJob(QPrinter& printer);
+    // `owner`: the window its progress stands over (the active one when none).
+    explicit clsPrintJob(QPrinter& printer, QWidget* owner = nullptr);
     // A job cut short by a failure (or a close asked for meanwhile) is
     // aborted; its file is removed unfinished, so that nothing is taken for
     // the whole document.
@@ -55,14 +60,21 @@ public:
     // the copies need it first (last page first, collated copies).
     void PrintPagesAsFound(const std::function<int()>& countPages,
                            const std::function<bool(QPainter& painter, int page)>& drawPage);
+    // How far the printout in hand has come, for its progress (`done` of
+    // `total`, in its own units); PrintPages tells it by itself.
+    void Reached(qint64 done, qint64 total) { m_progress.Reached(done, total); }
     // Hands the document to the printer (nothing when nothing was printed);
     // a file printed to then takes its name. Raises 482 when the printer
-    // does not finish the document or the file cannot be written whole.
+    // does not finish the document or the file cannot be written whole. A
+    // close asked for while the file is synced raises nothing when the file
+    // is whole: the print is done, and the close goes on after it.
     void End();
 
 private:
     // Where a page begins: starts the printer the first time, a new page after that.
     void BeginPage();
+    // Draws a page with the painter's state saved around it.
+    void DrawPage(const std::function<void()>& draw);
     void Start();
     [[noreturn]] void RaiseWriteError() const;
     // How many copies are drawn here, and whether collated.
@@ -70,6 +82,7 @@ private:
 
     QPrinter& m_printer;
     clsPulse::ClosableWork m_closable;
+    clsPrintProgress m_progress;
     QPainter m_painter;
     bool m_started = false;
     bool m_ended = false;

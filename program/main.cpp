@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     LargePages::StartWithThem(argv);
+    LargePages::KeepBuffersInTheHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
     QApplication::setOrganizationName(QStringLiteral("Trevonic"));

@@ -316,6 +316,13 @@ void WaitToClose(QPointer<mdfMain> frame) {
     g_closeAfterWork = false;
     clsInterrupt::Clear();
     frame->close();
+    // The user cancelled the close (at a save question): a print it stopped
+    // is not left to vanish without a word.
+    if (frame && frame->isVisible() && App().Printer) {
+        const QString stopped = App().Printer->TakeStoppedNote();
+        if (!stopped.isEmpty())
+            MsgBox(stopped, vbInformation);
+    }
 }
 
 // Makes sure the frame's layout has placed the documents area.

@@ -3,6 +3,8 @@
 #include "MsgBox.h"
 #include "clsSafeFile.h"
 
+#include <QChildEvent>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
@@ -10,11 +12,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 
 #include <functional>
+#include <utility>
 #include <sys/stat.h>
 
 clsPrinter::clsPrinter(QWidget* parent)
@@ -28,21 +32,25 @@ bool NoDestination(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
 }
 
-// A PDF file there already, which printing would write over.
-bool FileTaken(const QString& path) {
-    const QFileInfo file(path);
-    return file.exists() || file.isSymLink();
-}
-
+// A PDF file there already, which printing would write over. Through a
+// link, the file it names: a link that names no file yet is where a print
+// makes that file, as the dialogs that choose it take it (exists() follows
+// links).
 bool PdfFileExists(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
-           FileTaken(printer.outputFileName());
+           QFileInfo::exists(printer.outputFileName());
 }
 
-// "name.pdf" in the folder, or "name (2).pdf" and on while that is taken.
+// "name.pdf" in the folder, or "name (2).pdf" and on while that is taken: a
+// name proposed is free of any file and of any link, even one that names no
+// file yet.
 QString FreePdfFile(const QDir& folder, const QString& name) {
+    const auto taken = [](const QString& path) {
+        const QFileInfo file(path);
+        return file.exists() || file.isSymLink();
+    };
     QString path = folder.filePath(name + QStringLiteral(".pdf"));
-    for (int n = 2; FileTaken(path); ++n)
+    for (int n = 2; taken(path); ++n)
         path = folder.filePath(QStringLiteral("%1 (%2).pdf").arg(name).arg(n));
     return path;
 }
@@ -50,7 +58,9 @@ QString FreePdfFile(const QDir& folder, const QString& name) {
 
 QString clsPrinter::ProposePdfFile(const QString& docName) {
     const QString before = m_printer->outputFileName();
-    if (!NoDestination(*m_printer) && !PdfFileExists(*m_printer))
+    // A file chosen before stays on offer while it is new, or the one the
+    // user agreed to write over (in Print Setup, say) as it was then.
+    if (ReadyWithoutAsking())
         return before;
     QString name = docName.trimmed();
     // Set up without a document: a new name beside the file that exists.
@@ -89,8 +99,11 @@ bool clsPrinter::ReadyWithoutAsking() const {
         return false;
     if (!PdfFileExists(*m_printer))
         return true;
-    // Agreed to in a dialog, and still the file the user agreed to replace.
-    return m_overwrite && m_overwrite->path == m_printer->outputFileName() && StateOf(m_overwrite->path) == m_overwrite;
+    return AgreedToOverwrite(m_printer->outputFileName());
+}
+
+bool clsPrinter::AgreedToOverwrite(const QString& path) const {
+    return m_overwrite && m_overwrite->path == path && StateOf(path) == m_overwrite;
 }
 
 std::optional<clsPrinter::FileState> clsPrinter::StateOf(const QString& path) {
@@ -116,14 +129,30 @@ bool clsPrinter::AcceptPdfFile(const QString& path) {
         return false;
     }
     // Through a link, the file it names is the one written over; a link
-    // that names no file yet makes that file (exists() follows links).
-    if (QFileInfo::exists(path)) {
+    // that names no file yet makes that file (exists() follows links). The
+    // user who agreed to write over the file is not asked again while it is
+    // as it was then.
+    if (QFileInfo::exists(path) && !AgreedToOverwrite(path)) {
         if (MsgBox(OverwriteQuestion(path), vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
             return false;
         m_overwrite = StateOf(path);
     }
     return true;
 }
+
+void clsPrinter::NoteStoppedByClose() {
+    QString what = QStringLiteral("The print was stopped when the program was asked to close.\n");
+    const QString file = QDir::toNativeSeparators(m_printer->outputFileName());
+    if (m_printer->outputFormat() != QPrinter::PdfFormat)
+        what += QStringLiteral("Nothing was sent to the printer.");
+    else if (QFileInfo::exists(file))
+        what += QStringLiteral("The earlier file %1 is kept as it was.").arg(file);
+    else
+        what += QStringLiteral("No file %1 was written.").arg(file);
+    m_stopped = what;
+}
+
+QString clsPrinter::TakeStoppedNote() { return std::exchange(m_stopped, QString()); }
 
 bool clsPrinter::EnsureDestination(const QString& docName) {
     return ReadyWithoutAsking() || PrintSetup(docName);
@@ -180,11 +209,19 @@ public:
 // file, it makes the file the link names and removes the link) and would
 // replace a FIFO; it is kept off the file: the file's box is disabled while
 // Qt looks, which is how Qt tells that no file was chosen.
+//
+// The page kept: Qt's page settings (the Properties dialog) know only the
+// page sizes of their own list. A custom size chosen before (100 x 100 mm)
+// comes up as the list's first, Letter, and the dialog's OK puts that on the
+// printer whether Properties was opened or not. So the size the printer has
+// is put in the list and shown when Properties opens, and unless the user
+// took Properties with OK (on the printer chosen last), the page the printer
+// had is the page it keeps.
 class PrintDialog : public QPrintDialog {
 public:
     PrintDialog(QPrinter& printer, QWidget* parent, std::function<bool(const QString&)> acceptFile)
         : QPrintDialog(&printer, parent), m_acceptFile(std::move(acceptFile)),
-          m_file(findChild<QLineEdit*>(QStringLiteral("filename"))) {
+          m_file(findChild<QLineEdit*>(QStringLiteral("filename"))), m_page(printer.pageLayout()) {
         for (auto* box : findChildren<QDialogButtonBox*>()) {
             if (box->window() != this)
                 continue;
@@ -199,6 +236,9 @@ public:
             // Connected after Qt's: its look is over.
             connect(box, &QDialogButtonBox::accepted, this, [this] { GiveBack(); });
         }
+        // Another printer makes Qt's page settings anew.
+        if (auto* printers = findChild<QComboBox*>(QStringLiteral("printers")))
+            connect(printers, &QComboBox::currentIndexChanged, this, [this] { m_pageTaken = false; });
     }
 
     void accept() override {
@@ -207,9 +247,42 @@ public:
         if (fileChosen && !m_acceptFile(ChosenPath()))
             return;
         QPrintDialog::accept();
+        if (!m_pageTaken && printer()->outputFormat() == QPrinter::PdfFormat)
+            printer()->setPageLayout(m_page);
+    }
+
+protected:
+    // Qt's page settings are a dialog made (and made again) inside this one.
+    void childEvent(QChildEvent* event) override {
+        if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+        QPrintDialog::childEvent(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->inherits("QPrintPropertiesDialog"))
+            ShowPage(static_cast<QDialog*>(watched));
+        return QPrintDialog::eventFilter(watched, event);
     }
 
 private:
+    void ShowPage(QDialog* properties) {
+        if (!properties->property("qm_watched").toBool()) {
+            properties->setProperty("qm_watched", true);
+            connect(properties, &QDialog::accepted, this, [this] { m_pageTaken = true; });
+        }
+        auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        if (m_pageTaken || !sizes || printer()->outputFormat() != QPrinter::PdfFormat)
+            return;
+        const QVariant size = QVariant::fromValue(m_page.pageSize());
+        if (sizes->currentData() == size)
+            return;
+        int at = sizes->findData(size);
+        if (at < 0) {
+            sizes->addItem(m_page.pageSize().name(), size);
+            at = sizes->count() - 1;
+        }
+        sizes->setCurrentIndex(at);
+    }
     void GiveBack() {
         if (!m_kept)
             return;
@@ -230,6 +303,8 @@ private:
     QLineEdit* m_file;
     bool m_kept = false;
     bool m_hadFocus = false;
+    const QPageLayout m_page;   // the printer's page as the dialog opened
+    bool m_pageTaken = false;   // the user took Properties with OK
 };
 
 // Printing to a PDF file stays on offer, so a machine without a printer can print too.

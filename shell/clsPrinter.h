@@ -9,8 +9,13 @@
 // nothing made or removed to find out: a folder, what is no regular file (a
 // FIFO, a device) or a file that cannot be written is refused by name, and a
 // file that exists is written over only when the user says so. That answer
-// counts for the print that follows: it is not asked again while the file is
-// the one the user agreed to replace.
+// counts for the prints that follow: the next print dialog offers the file
+// again, and nothing asks again while the file is the one the user agreed to
+// replace. A link that names no file yet is taken alike everywhere: the
+// print makes the file it names.
+//
+// The page chosen in a dialog (its size, a custom one too, orientation and
+// margins) stays for every later print until the user changes it.
 
 #include <QString>
 #include <memory>
@@ -59,6 +64,13 @@ public:
     // The dialog parent.
     QWidget* Parent() const { return m_parent; }
 
+    // A print was stopped by a close of the program, which the user may yet
+    // cancel (at a save question): what to say then, taken once. It names
+    // the file printed to and says that the earlier one is kept as it was,
+    // or that none was written.
+    void NoteStoppedByClose();
+    QString TakeStoppedNote();
+
     // "<path> already exists.\nDo you want to overwrite it?"
     static QString OverwriteQuestion(const QString& path);
     // A refusal of the file, and what the user is asked to do then.
@@ -82,6 +94,9 @@ private:
         bool operator==(const FileState&) const = default;
     };
     static std::optional<FileState> StateOf(const QString& path);
+    // Whether the user agreed in a dialog to write over the file, and it is
+    // still as it was then.
+    bool AgreedToOverwrite(const QString& path) const;
 
     // Fills in the proposed PDF file; gives back what to restore on Cancel.
     QString ProposePdfFile(const QString& docName);
@@ -90,4 +105,5 @@ private:
     QWidget* m_parent;
     std::unique_ptr<QPrinter> m_printer;
     std::optional<FileState> m_overwrite;   // the file the user last agreed to write over
+    QString m_stopped;                      // what to say of a print a close stopped
 };

@@ -2,9 +2,12 @@
 // the busy pointer, and a step that cannot beat itself runs aside while the
 // window is served.
 #include "Err.h"
+#include "WindowSystemInput.h"
+#include "clsInterrupt.h"
 #include "clsMousePointer.h"
 #include "clsPulse.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -19,6 +23,14 @@
 #include <thread>
 
 namespace {
+
+// A click on the button, as posted events.
+void PostClick(QPushButton& button) {
+    QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2),
+                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
 
 // Counts the times events were served, from a zero-time timer.
 struct Served {
@@ -104,24 +116,98 @@ TEST(Pulse, ClosableWorksBeatsServeACloseAndDropTheUsersInput) {
     window.show();
     clsMousePointer busy;
     busy.SetMouse();
-    {
-        const clsPulse::ClosableWork closable;
-        QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
-        QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
-                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(2, 2),
-                                                             QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
-                                                             Qt::NoModifier));
-        QCoreApplication::postEvent(&window, new QCloseEvent);
-        clsPulse::Restart();
-        clsPulse::Beat();
-        EXPECT_TRUE(window.asked);
-    }
-    EXPECT_EQ(edit.text(), QString());
-    EXPECT_EQ(clicked, 0);
-    // Other work holds the user's input until it ends, as ever.
-    QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
+    const clsPulse::ClosableWork closable;
+    QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    PostClick(button);
+    QCoreApplication::postEvent(&window, new QCloseEvent);
     clsPulse::Restart();
     clsPulse::Beat();
-    EXPECT_EQ(edit.text(), QStringLiteral("b"));
+    EXPECT_TRUE(window.asked);
+    EXPECT_EQ(edit.text(), QString());
+    EXPECT_EQ(clicked, 0);
+    EXPECT_FALSE(closable.Cancelled());
+}
+
+// The work's own widget (its progress) takes the user's clicks; Esc anywhere
+// else stops the work at that beat, as a close of the program would.
+TEST(Pulse, ClosableWorksOwnWidgetTakesInputAndEscStopsIt) {
+    QWidget window;
+    window.show();
+    QPushButton own;
+    own.show();
+    int clicked = 0;
+    QObject::connect(&own, &QPushButton::clicked, [&] { ++clicked; });
+    clsMousePointer busy;
+    busy.SetMouse();
+    clsPulse::ClosableWork closable;
+    closable.SetOwnWidget(&own);
+    PostClick(own);
+    clsPulse::Restart();
+    clsPulse::Beat();
+    EXPECT_EQ(clicked, 1);
+
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    clsPulse::Restart();
+    qint32 thrown = 0;
+    try {
+        clsPulse::Beat();
+    } catch (const Err& e) {
+        thrown = e.Number();
+    }
+    EXPECT_EQ(thrown, ErrNo::UserInterrupt);
+    EXPECT_TRUE(closable.Cancelled());
+    EXPECT_FALSE(clsInterrupt::Asked());   // the work alone, not the program
+}
+
+// Other work holds the user's input until it ends: a key the window system
+// sends meanwhile waits through the beats, and comes once the work is done.
+TEST(Pulse, OtherWorkHoldsTheUsersInputUntilItEnds) {
+    QLineEdit edit;
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    {
+        clsMousePointer busy;
+        busy.SetMouse();
+        ASSERT_TRUE(PressKey(edit.windowHandle(), Qt::Key_B, QStringLiteral("b")));
+        clsPulse::Restart();
+        clsPulse::Beat();
+        EXPECT_EQ(edit.text(), QString());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit.text() == QLatin1String("b"); }, 10000)) << edit.text().toStdString();
+}
+
+// A close asked for while a step runs aside ends the beats, not the step
+// (the sync of a file, say): the step runs to its end, and its own failure is
+// what is thrown; without one, what ended the beats.
+TEST(Pulse, AStepRunAsideThatACloseMeetsEndsAndItsFailureComesFirst) {
+    const struct {
+        const char* name;
+        bool fails;
+        qint32 thrown;
+    } cases[] = {
+        {"the step fails", true, ErrNo::PathFileAccess},
+        {"the step ends well", false, ErrNo::UserInterrupt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsMousePointer busy;
+        busy.SetMouse();
+        std::atomic<bool> ended{false};
+        clsInterrupt::Ask();
+        qint32 thrown = 0;
+        try {
+            clsPulse::RunAside([&] {
+                ended = true;
+                if (c.fails)
+                    Raise(ErrNo::PathFileAccess, QStringLiteral("The file x cannot be written: Is a directory"));
+            });
+        } catch (const Err& e) {
+            thrown = e.Number();
+        }
+        clsInterrupt::Clear();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(thrown, c.thrown);
+    }
 }

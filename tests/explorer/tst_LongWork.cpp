@@ -5,6 +5,7 @@
 // closes the program, never in the middle of a step.
 
 #include "ExplorerFixture.h"
+#include "WindowSystemInput.h"
 #include "WizardRun.h"
 #include "clsInterrupt.h"
 #include "clsMousePointer.h"
@@ -22,17 +23,6 @@
 
 #include <climits>
 #include <csignal>
-
-// Qt's platform headers are not installed here. This is the entry point the
-// window system's own key presses take: queued, delivered when events are
-// processed, as Qt exports it.
-class QWindowSystemInterface {
-public:
-    struct AsynchronousDelivery;
-    template <typename Delivery>
-    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
-                               const QString& text, bool autorep, ushort count);
-};
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <QPageSize>
 #include <QProcess>
 
+#include <cmath>
+
 bool clsScriptedPrinter::AskPrint(QPrinter& printer, const QString& title, bool canSelect, bool& selection) {
     shown.append({title, canSelect, printer.copyCount()});
     if (answers.empty())
@@ -63,6 +65,24 @@ QStringList PdfPages(const QString& path, PrintFixture::Read how) {
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+QString PdfInfo(const QString& path, const QString& field) {
+    QProcess run;
+    run.start(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(run.waitForFinished(30000));
+    const QString key = field + u':';
+    for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed();
+    return {};
+}
+
+QSizeF PdfPageSize(const QString& path) {
+    const QStringList words = PdfInfo(path, QStringLiteral("Page size")).split(u' ');   // W x H pts ...
+    if (words.size() < 3)
+        return {};
+    return {std::round(words[0].toDouble() * 10) / 10, std::round(words[2].toDouble() * 10) / 10};
 }
 
 QString PdfFonts(const QString& path) {

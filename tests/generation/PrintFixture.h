@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPageSize>
 #include <QPrinter>
+#include <QSizeF>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -86,6 +87,13 @@ QStringList PrintedLines(const QString& page);
 
 // The pages of a PDF file as PrintFixture::Pages reads them.
 QStringList PdfPages(const QString& path, PrintFixture::Read how);
+
+// A field of what pdfinfo says of the PDF file ("Title", "Pages"); empty
+// when it says nothing of it.
+QString PdfInfo(const QString& path, const QString& field);
+// The size of the PDF file's first page in points, as pdfinfo reads it
+// (rounded to a tenth); empty when it cannot read the file.
+QSizeF PdfPageSize(const QString& path);
 
 // The fonts the PDF file uses, as pdffonts lists them.
 QString PdfFonts(const QString& path);

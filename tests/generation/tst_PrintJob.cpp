@@ -9,6 +9,7 @@
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsPrintJob.h"
+#include "clsPrintProgress.h"
 #include "clsPulse.h"
 #include "clsSafeFile.h"
 #include "colTmplLibs.h"
@@ -17,7 +18,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -209,28 +215,145 @@ TEST_F(PrintJobTest, AFifoAsThePrintersFileIsRefusedAndStays) {
     EXPECT_EQ(Files(), QStringList{"pipe.pdf"});
 }
 
-// A close asked for while the finished file is synced to disk: the document
-// stays whole under its name, and the job ends as a close ends it (quietly),
-// not with a printer error.
-TEST_F(PrintJobTest, ACloseWhileTheFileIsSyncedLeavesItWholeAndSaysNothingOfAPrinterError) {
-    const QString path = PdfPath(QStringLiteral("synced.pdf"));
-    PrintTo(path);
-    clsMousePointer busy;
-    busy.SetMouse();
-    qint32 number = 0;
-    {
-        clsPrintJob job(printer.Printer());
-        job.PrintPages(1, [](QPainter& painter, int) { painter.drawText(100, 100, QStringLiteral("whole")); });
-        clsInterrupt::Ask();   // as a close that arrives while the file is synced
-        try {
-            job.End();
-        } catch (const Err& e) {
-            number = e.Number();
+// A close asked for while the finished file is synced to disk: the sync and
+// the rename run to their end. A whole file under its name is a print done:
+// nothing is raised (the close goes on once the print has returned). A
+// rename that fails is reported as it is without a close, naming the file,
+// and leaves what stood under the name.
+TEST_F(PrintJobTest, ACloseWhileTheFileIsSyncedEndsAsTheSyncAndTheRenameEnd) {
+    const struct {
+        const char* name;
+        QString file;
+        bool folderInItsPlace;
+    } cases[] = {
+        {"whole", QStringLiteral("synced.pdf"), false},
+        {"the rename refused", QStringLiteral("taken.pdf"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PdfPath(c.file);
+        PrintTo(path);
+        clsMousePointer busy;
+        busy.SetMouse();
+        qint32 number = 0;
+        QString said;
+        {
+            clsPrintJob job(printer.Printer());
+            job.PrintPages(1, [](QPainter& painter, int) { painter.drawText(100, 100, QStringLiteral("whole")); });
+            if (c.folderInItsPlace)
+                ASSERT_TRUE(QDir().mkpath(path));   // no file can take its name
+            clsInterrupt::Ask();   // as a close that arrives while the file is synced
+            try {
+                job.End();
+            } catch (const Err& e) {
+                number = e.Number();
+                said = e.Description();
+            }
         }
+        clsInterrupt::Clear();
+        if (c.folderInItsPlace) {
+            EXPECT_EQ(number, ErrNo::PrinterError);
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Printer error: ")) && said.contains(path))
+                << said.toStdString();
+            EXPECT_TRUE(QFileInfo(path).isDir());
+        } else {
+            EXPECT_EQ(number, 0) << said.toStdString();
+            EXPECT_EQ(Pages(path), QStringList{QStringLiteral("whole\n")});
+        }
+        EXPECT_EQ(Files(), QStringList{"synced.pdf"});
     }
-    clsInterrupt::Clear();
-    EXPECT_EQ(number, ErrNo::UserInterrupt);
-    EXPECT_EQ(Pages(path), QStringList{QStringLiteral("whole\n")});
+}
+
+// A print that runs for over a second shows its progress: the document's
+// name and the pages done, with a Cancel. Cancel, or Esc in the progress or
+// in another window, stops it at its next beat: the earlier file stays as it
+// was, nothing else is left beside it, nothing is said, and the program runs
+// on to the next print.
+TEST_F(PrintJobTest, ALongPrintShowsItsProgressAndCancelOrEscStopsIt) {
+    QString text;
+    for (int i = 0; i < 300000; ++i)
+        text += QStringLiteral("x = %1;\n").arg(i % 1000, 3, 10, QLatin1Char('0'));
+    CodeView big;
+    big.setText(text);
+    text.clear();
+    QWidget other;
+    other.resize(400, 300);
+    other.show();
+    const QString pdf = PdfPath(QStringLiteral("p.pdf"));
+    const QByteArray earlier = EarlierPrint(pdf);
+    const auto progress = []() -> QWidget* {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String(clsPrintProgress::kName) && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    const QList<std::pair<const char*, std::function<void(QWidget&)>>> ways = {
+        {"Cancel", [](QWidget& p) { p.findChild<QPushButton*>()->click(); }},
+        {"Esc in the progress", [](QWidget& p) { QTest::keyClick(&p, Qt::Key_Escape); }},
+        {"Esc in another window", [&](QWidget&) { QTest::keyClick(&other, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, stop] : ways) {
+        SCOPED_TRACE(way);
+        msgs.shown.clear();
+        QString label;
+        qint64 shownAfter = -1;
+        QElapsedTimer since;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            QWidget* p = progress();
+            if (shownAfter >= 0 || !p)
+                return;
+            shownAfter = since.elapsed();
+            label = p->findChild<QLabel*>()->text();
+            stop(*p);
+        });
+        watch.start(0);
+        printer.answers.push_back(SameFile());
+        since.start();
+        Print::PrintCode(services, big, QStringLiteral("Code: Big - Loops"));
+        watch.stop();
+        EXPECT_GE(shownAfter, 900);   // shown once the print has run for a second
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Printing Code: Big - Loops\n[1-9][0-9,]* pages done$"))
+                        .match(label)
+                        .hasMatch())
+            << label.toStdString();
+        EXPECT_TRUE(Bytes(pdf) == earlier);
+        EXPECT_EQ(Files(), QStringList{"p.pdf"});
+        EXPECT_TRUE(msgs.shown.isEmpty()) << Said().toStdString();
+        EXPECT_EQ(progress(), nullptr);
+        EXPECT_FALSE(clsInterrupt::Asked());
+    }
+    printer.answers.push_back(SameFile());
+    Print::PrintTmpl(services, QStringLiteral("Web"), QStringLiteral("Short"), true);
+    EXPECT_EQ(Pages(pdf).size(), 1);
+}
+
+// Every printout bears its document's name as the PDF file's title: the
+// item's, the code window's caption, the batch's.
+TEST_F(PrintJobTest, EveryPdfFileBearsItsDocumentsName) {
+    services.ShowModal = [](dlgSelPrint& dlg) {
+        dlg.tvwSelect->Find(QStringLiteral("Web|Short"))->setCheckState(0, Qt::Checked);
+        dlg.cmdAct[0]->click();
+    };
+    const QList<std::tuple<const char*, std::function<void()>, QString>> prints = {
+        {"template", [this] { Print::PrintTmpl(services, QStringLiteral("Web"), QStringLiteral("Short"), true); },
+         QStringLiteral("Short")},
+        {"data object",
+         [this] { Print::PrintVexa(services, QStringLiteral("Sales"), QStringLiteral("Orders"), true); },
+         QStringLiteral("Orders")},
+        {"code window", [this] { Print::PrintCode(services, code, QStringLiteral("Code: Orders - Long")); },
+         QStringLiteral("Code: Orders - Long")},
+        {"batch", [this] { Print::PrintTmpls(services, nullptr); }, QStringLiteral("Templates")},
+    };
+    for (const auto& [what, print, title] : prints) {
+        SCOPED_TRACE(what);
+        QFile::remove(PdfPath());
+        PrintTo(PdfPath());
+        printer.answers.push_back({});
+        print();
+        EXPECT_EQ(PdfInfo(PdfPath(), QStringLiteral("Title")), title);
+    }
+    EXPECT_TRUE(msgs.shown.isEmpty()) << Said().toStdString();
 }
 
 // A template of 200,000 lines, open in an editor or only in its library: the

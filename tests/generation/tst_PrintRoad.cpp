@@ -1,5 +1,6 @@
 // Printing through the dispatcher as a user does, from the examples'
 // workspace opened in the program.
+#include "CodeView.h"
 #include "ExplorerFixture.h"
 #include "OpenFiles.h"
 #include "PrintFixture.h"
@@ -12,6 +13,9 @@
 #include "colVexaLibs.h"
 #include "colVexas.h"
 #include "dlgSelPrint.h"
+#include "clsMousePointer.h"
+#include "mdcCode.h"
+#include "mdcTmpl.h"
 #include "mdcVexa.h"
 
 #include <QApplication>
@@ -57,6 +61,22 @@ protected:
         ASSERT_EQ(clsKeyedTree::Key(tree->currentItem()), key);
         tree->setFocus();
         QApplication::processEvents();
+    }
+    // The Print command; once `underWay` says the print has begun, the
+    // window system asks the main window to close (as the user's close box
+    // does). True when it asked.
+    bool PrintClosingMeanwhile(const std::function<bool()>& underWay) {
+        bool asked = false;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            if (asked || !app.MainForm || !underWay())
+                return;
+            asked = true;
+            app.MainForm->close();
+        });
+        watch.start(0);
+        Click("ID_Print");
+        return asked;
     }
     static mdcVexa* VexaEditor() {
         Flush();
@@ -213,22 +233,74 @@ TEST_F(PrintRoad, AWindowCloseDuringABatchEndsItAndThenCloses) {
         }
     });
     // Once the printout is under way, the close.
-    bool asked = false;
-    QTimer watch;
-    watch.callOnTimeout([&] {
-        const bool underWay = WritesUnnamedFileIn(Dir()) ||
-                              !QDir(Dir()).entryList({"first.pdf.*"}, QDir::Files | QDir::Hidden).isEmpty();
-        if (asked || !app.MainForm || !underWay)
-            return;
-        asked = true;
-        app.MainForm->close();
-    });
-    watch.start(0);
-    Click("ID_Print");
-    watch.stop();
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(PrintClosingMeanwhile([&] {
+        return WritesUnnamedFileIn(Dir()) ||
+               !QDir(Dir()).entryList({"first.pdf.*"}, QDir::Files | QDir::Hidden).isEmpty();
+    }));
     EXPECT_TRUE(QDir(Dir()).entryList({"first.pdf*"}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(app.MainForm.isNull());   // not in the middle of the print
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 60000));
+    EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
+}
+
+// The window system asks the main window to close while a code window of
+// 200,000 lines prints over an earlier file, and the user cancels the close
+// at the save question of a changed template: the program runs on, the
+// earlier file stays as it was, and a message says that the print was
+// stopped and the earlier file kept.
+TEST_F(PrintRoad, APrintStoppedByACloseTheUserCancelsIsReported) {
+    Start();
+    OpenExamples();
+    auto printer = PrintToFiles();
+    SelectInExplorer(3, Explorer()->tvwTmpl, "Starter Templates|Qt Record Class");
+    Click("ID_ViewTemplate");
+    Flush();
+    mdcTmpl* tmpl = nullptr;
+    for (QMdiSubWindow* sub : app.MainForm->mdiArea->subWindowList())
+        if (auto* w = qobject_cast<mdcTmpl*>(sub->widget()))
+            tmpl = w;
+    ASSERT_NE(tmpl, nullptr);
+    tmpl->txtTmpl->setFocus();
+    QTest::keyClicks(tmpl->txtTmpl, "// changed");
+    ASSERT_TRUE(tmpl->Dirty());
+
+    const QString big = P("big.pdf");
+    const QByteArray earlier("%PDF-1.4 an earlier printout");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += QStringLiteral("L%1\tFruit\r\n").arg(i, 5, 10, QLatin1Char('0'));
+    mdcCode* code = mdcCode::OpenNew(text, "Code: Fruit - Big");
+    text.clear();
+    code->txtCode->setFocus();
+    QApplication::processEvents();
+    box.shown.clear();
+    box.answers = {vbCancel};   // to the save question
+
+    clsScriptedPrinter::Answer answer;
+    answer.file = big;
+    printer->answers.push_back(answer);
+    // Once the print is under way (its dialog gone, the busy pointer up), the close.
+    EXPECT_TRUE(PrintClosingMeanwhile(
+        [] { return clsMousePointer::ActiveCount() > 0 && !QApplication::activeModalWidget(); }));
+    // The close comes once the print has ended: the save question, then the message.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.shown.size() >= 2; }, 60000)) << Prompts().join('|').toStdString();
+    ASSERT_EQ(box.shown.size(), 2) << Prompts().join('|').toStdString();
+    EXPECT_TRUE(box.shown[0].prompt.startsWith("Do you want to save changes to Template 'Qt Record Class'"))
+        << box.shown[0].prompt.toStdString();
+    EXPECT_EQ(box.shown[1].prompt, "The print was stopped when the program was asked to close.\nThe earlier file " +
+                                       big + " is kept as it was.");
+    EXPECT_EQ(box.shown[1].buttons, vbInformation);
+    ASSERT_FALSE(app.MainForm.isNull());
+    EXPECT_TRUE(app.MainForm->isVisible());
+    EXPECT_TRUE(tmpl->Dirty());
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), earlier);
+    EXPECT_EQ(QDir(Dir()).entryList({"big.pdf*"}, QDir::Files | QDir::Hidden), QStringList{"big.pdf"});
     EXPECT_TRUE(Log().isEmpty()) << Log().toStdString();
 }

@@ -4,6 +4,7 @@
 #include "CodeView.h"
 #include "PrintText.h"
 #include "colTmplLibs.h"
+#include "mdcCode.h"
 
 #include <QImage>
 #include <QMap>
@@ -444,8 +445,8 @@ QMap<QString, double> WordLefts(const QString& pdf) {
 
 } // namespace
 
-// Tabs stop where the editors and the code window put them on the screen:
-// one every 250 twips (12.5 points), whatever the printer's resolution.
+// Templates' tabs stop where the editors put them on the screen: one every
+// 250 twips (12.5 points), whatever the printer's resolution.
 TEST_F(PrintTmplTest, TabsStopEvery250TwipsAsOnTheScreen) {
     const QString text = QStringLiteral("X\n\tB\n\t\tC\nA\tD");
     const QFont font(QStringLiteral("Courier New"), 10);
@@ -453,17 +454,9 @@ TEST_F(PrintTmplTest, TabsStopEvery250TwipsAsOnTheScreen) {
     services.NormalTextFont = font;
     editor.box.setPlainText(text);
     editor.box.document()->setDefaultFont(font);
-    CodeView code;
-    code.setText(text);
-    code.setFont(font);
     const QList<std::pair<const char*, std::function<void()>>> ways = {
         {"open window", [&] { Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Open"), false); }},
         {"library", [&] { Print::PrintTmpl(services, QStringLiteral("Lib"), QStringLiteral("Insert"), false); }},
-        {"code window",
-         [&] {
-             printer.answers.push_back({});
-             Print::PrintCode(services, code, QStringLiteral("Code: Orders - Insert"));
-         }},
     };
     for (const auto& [name, print] : ways) {
         SCOPED_TRACE(name);
@@ -477,5 +470,29 @@ TEST_F(PrintTmplTest, TabsStopEvery250TwipsAsOnTheScreen) {
         EXPECT_NEAR(at[QStringLiteral("A")] - x, 0.0, 0.25);
         EXPECT_NEAR(at[QStringLiteral("D")] - x, 12.5, 0.25);
     }
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+// A code window's tabs print where the window draws them: each word after
+// a tab stands as far from its line's start, brought from the window's
+// pixels to paper, as on the screen, after one tab and after twenty.
+TEST_F(PrintTmplTest, ACodeWindowsTabsPrintWhereTheWindowDrawsThem) {
+    const QStringList lines = {QStringLiteral("L00000\tFruit"), QString(20, u'\t') + QStringLiteral("Far"),
+                               QStringLiteral("Start")};
+    const std::unique_ptr<mdcCode> window(
+        mdcCode::OpenNew(lines.join(QStringLiteral("\r\n")), QStringLiteral("Code: Fruit - Tabs")));
+    CodeView& view = *window->txtCode;
+    const auto onScreen = [&](qsizetype line, qsizetype column) {   // points from the line's start
+        const qsizetype start = view.lineStart(line);
+        return (view.cursorX(start + column) - view.cursorX(start)) * 72.0 / view.logicalDpiX();
+    };
+    printer.answers.push_back({});
+    Print::PrintCode(services, view, QStringLiteral("Code: Fruit - Tabs"));
+    const QMap<QString, double> at = WordLefts(PdfPath());
+    ASSERT_TRUE(at.contains(QStringLiteral("Start")) && at.contains(QStringLiteral("Far"))) << at.size();
+    const double left = at[QStringLiteral("Start")];
+    ASSERT_TRUE(at.contains(QStringLiteral("Fruit"))) << "the tab printed as no gap";
+    EXPECT_NEAR(at[QStringLiteral("Fruit")] - left, onScreen(0, 7), 0.5);
+    EXPECT_NEAR(at[QStringLiteral("Far")] - left, onScreen(1, 20), 0.5);
     EXPECT_TRUE(msgs.shown.isEmpty());
 }

@@ -12,11 +12,14 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
@@ -410,6 +413,14 @@ protected:
     QStringList Files(const QString& folder) const {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
+    // A file of the test's folder that a print would write over.
+    QString TakenFile(const QString& name) const {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        return path;
+    }
 
     clsApp app;
     QTemporaryDir dir;
@@ -493,12 +504,7 @@ TEST_F(PdfFileChoice, WhatIsNoRegularFileIsRefusedByNameAndTheDialogStays) {
 // Print Setup asked whether to write over a file that exists, and the user
 // said Yes: the batch prints there, without a second Setup proposing another name.
 TEST_F(PdfFileChoice, AnOverwriteAgreedToInPrintSetupCountsForTheBatch) {
-    const QString taken = dir.filePath(QStringLiteral("taken.pdf"));
-    {
-        QFile f(taken);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-    }
+    const QString taken = TakenFile(QStringLiteral("taken.pdf"));
     modals.atPrint = {[&](QPrintDialog& dlg) { ChooseFile(dlg, taken); }};
     services.ShowModal = [](dlgSelPrint& dlg) {
         dlg.tvwSelect->Find(QStringLiteral("Web|Select"))->setCheckState(0, Qt::Checked);
@@ -519,4 +525,183 @@ TEST_F(PdfFileChoice, AnOverwriteAgreedToInPrintSetupCountsForTheBatch) {
     };
     modals.Run([this] { Print::PrintTmpls(services, nullptr); });
     EXPECT_EQ(modals.unasked, 1);
+}
+
+namespace {
+
+// Opens Properties in a print dialog: `act` works on Qt's page settings
+// there, then OK (or Cancel) closes them.
+void InProperties(QPrintDialog& dlg, const std::function<void(QDialog&)>& act, bool ok) {
+    auto* button = dlg.findChild<QPushButton*>(QStringLiteral("properties"));
+    ASSERT_TRUE(button);
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        auto* properties = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!properties || properties == &dlg)
+            return;
+        acted = true;
+        act(*properties);
+        if (ok)
+            properties->accept();
+        else
+            properties->reject();
+    });
+    button->click();
+    EXPECT_TRUE(acted);
+}
+
+// Page settings as a user makes them in Properties, in millimetres.
+struct PageChoice {
+    QString size;             // the list's entry, "Custom" for a size of the user's own
+    QSizeF custom;            // its width and height
+    bool landscape = false;
+    double leftMargin = -1;   // none: as it is
+};
+
+void ChoosePage(QDialog& properties, const PageChoice& choice) {
+    auto* units = properties.findChild<QComboBox*>(QStringLiteral("unitCombo"));
+    auto* sizes = properties.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    ASSERT_TRUE(units && sizes);
+    units->setCurrentIndex(units->findText(QStringLiteral("Millimeters (mm)")));
+    emit units->activated(units->currentIndex());
+    sizes->setCurrentIndex(sizes->findText(choice.size));
+    ASSERT_EQ(sizes->currentText(), choice.size);
+    if (!choice.custom.isEmpty()) {
+        properties.findChild<QDoubleSpinBox*>(QStringLiteral("pageWidth"))->setValue(choice.custom.width());
+        properties.findChild<QDoubleSpinBox*>(QStringLiteral("pageHeight"))->setValue(choice.custom.height());
+    }
+    if (choice.landscape)
+        properties.findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+    if (choice.leftMargin >= 0)
+        properties.findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"))->setValue(choice.leftMargin);
+}
+
+// What Qt's page settings show: the list's entry, the page's width and
+// height, the orientation, the left margin (in the units shown).
+QString ShownPage(QDialog& properties) {
+    const auto value = [&](const char* name) {
+        return properties.findChild<QDoubleSpinBox*>(QLatin1String(name))->value();
+    };
+    return QStringLiteral("%1, %2 x %3, %4, left %5")
+        .arg(properties.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))->currentText())
+        .arg(value("pageWidth"))
+        .arg(value("pageHeight"))
+        .arg(properties.findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked() ? "landscape"
+                                                                                          : "portrait")
+        .arg(value("leftMargin"));
+}
+
+} // namespace
+
+// The page chosen in Print Setup (a size of the user's own, A5 turned, a
+// margin) holds for every print after it until it is changed: a print
+// dialog's Properties show it, whether opened and taken, opened and
+// cancelled, or not opened, and a batch prints on it.
+TEST_F(PdfFileChoice, ThePageChosenInPrintSetupHoldsForEveryLaterPrint) {
+    const struct {
+        const char* name;
+        PageChoice choice;
+        QString shown;    // what a print dialog's Properties show
+        QSizeF printed;   // points, as pdfinfo gives them (whole)
+    } cases[] = {
+        {"100 x 100 mm", {QStringLiteral("Custom"), {100, 100}, false, 15},
+         QStringLiteral("Custom (100mm x 100mm), 100 x 100, portrait, left 15"), {283, 283}},
+        {"A5 landscape, 20 mm left", {QStringLiteral("A5"), {}, true, 20},
+         QStringLiteral("A5, 210 x 148, landscape, left 20"), {595, 420}},
+    };
+    services.ShowModal = [](dlgSelPrint& dlg) {
+        dlg.tvwSelect->Find(QStringLiteral("Web|Select"))->setCheckState(0, Qt::Checked);
+        dlg.cmdAct[0]->click();
+    };
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(out);
+        modals.atPrint = {[&](QPrintDialog& dlg) {
+            InProperties(dlg, [&](QDialog& properties) { ChoosePage(properties, c.choice); }, true);
+            ChooseFile(dlg, out);
+        }};
+        bool set = false;
+        modals.Run([&] { set = printer.PrintSetup(); });
+        ASSERT_TRUE(set);
+        const QPageLayout chosen = printer.Printer().pageLayout();
+
+        QStringList shown;
+        const QList<std::pair<const char*, std::function<void(QPrintDialog&)>>> prints = {
+            {"Properties taken", [&](QPrintDialog& dlg) {
+                 InProperties(dlg, [&](QDialog& properties) { shown << ShownPage(properties); }, true);
+                 ChooseFile(dlg, out);
+             }},
+            {"Properties cancelled", [&](QPrintDialog& dlg) {
+                 InProperties(dlg, [&](QDialog& properties) { shown << ShownPage(properties); }, false);
+                 ChooseFile(dlg, out);
+             }},
+            {"Properties not opened", [&](QPrintDialog& dlg) { ChooseFile(dlg, out); }},
+            {"batch", {}},
+        };
+        for (const auto& [way, atDialog] : prints) {
+            SCOPED_TRACE(way);
+            QFile::remove(out);
+            if (atDialog) {
+                modals.atPrint = {atDialog};
+                PrintWithDialog();
+            } else {
+                modals.Run([this] { Print::PrintTmpls(services, nullptr); });
+            }
+            EXPECT_TRUE(PrintedHere(out));
+            EXPECT_EQ(PdfPageSize(out), c.printed);
+        }
+        EXPECT_EQ(shown, QStringList(2, c.shown));
+        EXPECT_TRUE(printer.Printer().pageLayout().isEquivalentTo(chosen));
+        EXPECT_EQ(printer.Printer().pageLayout().margins(), chosen.margins());
+        EXPECT_EQ(modals.unasked, 0);
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.Prompts().join(u'|').toStdString();
+    }
+}
+
+// Print Setup asked whether to write over a file that exists, and the user
+// said Yes: the next print dialog offers that file, and prints over it
+// without asking again.
+TEST_F(PdfFileChoice, TheNextPrintOffersTheFileAgreedToInPrintSetup) {
+    const QString taken = TakenFile(QStringLiteral("a.pdf"));
+    modals.atPrint = {[&](QPrintDialog& dlg) { ChooseFile(dlg, taken); }};
+    modals.Run([&] { printer.PrintSetup(); });
+    ASSERT_EQ(msgs.Prompts(), QStringList{taken + QStringLiteral(" already exists.\nDo you want to overwrite it?")});
+
+    QString offered;
+    modals.atPrint = {[&](QPrintDialog& dlg) {
+        offered = dlg.findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+        ChooseFile(dlg, offered);
+    }};
+    PrintWithDialog();
+    EXPECT_EQ(offered, taken);
+    EXPECT_EQ(msgs.shown.size(), 1) << msgs.Prompts().join(u'|').toStdString();
+    EXPECT_TRUE(PrintedHere(taken));
+    EXPECT_EQ(Files(dir.path()), QStringList{"a.pdf"});
+}
+
+// A link that names no file yet, taken in Print Setup without a word, is
+// where the batch prints: the file it names, made whole, the link left as it
+// was; no second Setup proposes another name.
+TEST_F(PdfFileChoice, ALinkToNoFileTakenInPrintSetupIsWhereTheBatchPrints) {
+    const QString link = dir.filePath(QStringLiteral("dang"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("newtarget.pdf"), link));
+    modals.atPrint = {[&](QPrintDialog& dlg) { ChooseFile(dlg, link); }};
+    bool set = false;
+    modals.Run([&] { set = printer.PrintSetup(); });
+    ASSERT_TRUE(set);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.Prompts().join(u'|').toStdString();
+
+    services.ShowModal = [](dlgSelPrint& dlg) {
+        dlg.tvwSelect->Find(QStringLiteral("Web|Select"))->setCheckState(0, Qt::Checked);
+        dlg.cmdAct[0]->click();
+    };
+    modals.Run([this] { Print::PrintTmpls(services, nullptr); });
+    EXPECT_EQ(modals.unasked, 0);
+    EXPECT_EQ(modals.printDialogs, 1);
+    EXPECT_EQ(printer.Printer().outputFileName(), link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(PrintedHere(dir.filePath(QStringLiteral("newtarget.pdf"))));
+    EXPECT_EQ(Files(dir.path()), (QStringList{"dang", "newtarget.pdf"}));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.Prompts().join(u'|').toStdString();
 }

@@ -3,7 +3,9 @@ and a watch on the program's processor time: a data object of many fields,
 a template library, the settings that reopen the workspace at start-up, and
 the wait until the program has gone quiet."""
 
+import contextlib
 import os
+import shutil
 import time
 
 import roadlib
@@ -86,6 +88,25 @@ def reopen_at_start(road, workspace):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "Version1.ini"), "w") as f:
         f.write("[Options]\nOpen=-1\n[Workspace]\nGroup=%s\n[TIPS]\nWelcome=0\n" % workspace)
+
+
+@contextlib.contextmanager
+def session(program, source, out, who):
+    """The program on a display of its own for one run of a benchmark: on a
+    failure a screenshot is kept in the run's folder (`out`) and the
+    benchmark (`who`) stops; otherwise the folder goes."""
+    road = roadlib.Road(program, source, out)
+    try:
+        yield road
+    except roadlib.RoadFailure as e:
+        try:
+            road.screenshot(os.path.join(out, "screenshot.png"))
+        except Exception:
+            pass
+        road.teardown()
+        raise SystemExit("%s: %s (see %s)" % (who, e, out))
+    road.teardown()
+    shutil.rmtree(out, ignore_errors=True)
 
 
 def open_generate_code(road):

@@ -104,11 +104,9 @@ def answer_yes(road):
     road.wait_for(lambda: box not in [w for w, _ in road.windows()], "the question to close", 30)
 
 
-def choose_in_setup(road, path):
-    """Setup in the Print Templates dialog; the PDF file typed into Print
-    Setup (Alt+F: "Output file"), then Return."""
-    road.key("alt+s")
-    road.wait_window(r"^Print Setup$")
+def type_pdf_file(road, path):
+    """The PDF file typed into the print dialog or Print Setup that has the
+    keys (Alt+F: "Output file"), then Return."""
     road.key("alt+f", "ctrl+a")
     road.type(path)
     # The file box completes names that exist in a list of its own: Escape
@@ -118,6 +116,14 @@ def choose_in_setup(road, path):
         road.key("Escape")
         road.wait_for(lambda: not road.popups(), "the file box's list to close", 30)
     road.key("Return")
+
+
+def choose_in_setup(road, path):
+    """Setup in the Print Templates dialog; the PDF file typed into Print
+    Setup, then Return."""
+    road.key("alt+s")
+    road.wait_window(r"^Print Setup$")
+    type_pdf_file(road, path)
 
 
 def main(road):
