@@ -1,5 +1,6 @@
 #include "clsFldLoopWriter.h"
 
+#include "GenBeat.h"
 #include "StandInChecks.h"
 #include "clsDataTypeText.h"
 #include "clsTranslationCache.h"
@@ -195,6 +196,7 @@ public:
         qsizetype total = 0;
         for (const Seg& s : m_segs)
             total += s.literal.size() + (s.slot >= 0 ? m_refs[size_t(s.slot)].size() : 0);
+        GenBeat::Work(total);
         const qsizetype at = out.size();
         if (out.capacity() < at + total)
             out.reserve(std::max(at + total, 2 * out.capacity()));
@@ -354,6 +356,7 @@ public:
     // The same, written in place where items are many (`total`: the item's length, its tokens
     // not worked out).
     [[gnu::always_inline]] void PutItem(clsPassSink& sink, qsizetype total) {
+        GenBeat::Work(total);
         clsTranslationCache::FieldValue* const* vals = m_vals.data();
         sink.Room(total);
         // The place written and whether the text since the last token ends token names are kept

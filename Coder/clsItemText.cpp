@@ -1,5 +1,6 @@
 #include "clsItemText.h"
 
+#include "GenBeat.h"
 #include "clsNameFormat.h"
 #include "clsTokenScan.h"
 
@@ -298,6 +299,7 @@ void clsItemText::Replace(qsizetype pos, qsizetype len, QStringView with, int ta
     pos = std::clamp<qsizetype>(pos, 0, m_size);
     len = std::clamp<qsizetype>(len, 0, m_size - pos);
     const qsizetype delta = with.size() - len;
+    GenBeat::Work(32 + len + with.size() + std::abs(LanePos(lane) - pos));
     MoveLane(lane, pos);
     DeleteAfter(lane, len);
     // What is left of a value cut into stays its own: the tags go with the characters.

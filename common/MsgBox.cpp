@@ -106,6 +106,17 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     }
 }
 
+QString MessageList(const QList<QString>& names, int shown) {
+    // "and 1 more" would take the line the name itself takes.
+    const qsizetype listed = names.size() <= shown + 1 ? names.size() : shown;
+    QString out;
+    for (qsizetype i = 0; i < listed; ++i)
+        out += QStringLiteral("\r\n") + names[i];
+    if (listed < names.size())
+        out += QStringLiteral("\r\nand %1 more").arg(names.size() - listed);
+    return out;
+}
+
 void SetMsgBoxResponder(MsgBoxResponder responder) { Responder() = std::move(responder); }
 
 MsgBoxUnattended::MsgBoxUnattended() { ++UnattendedCount(); }

@@ -1,5 +1,6 @@
 #include "clsPulse.h"
 
+#include "clsHeapRest.h"
 #include "clsInterrupt.h"
 
 #include <QElapsedTimer>
@@ -12,13 +13,13 @@
 #include <chrono>
 #include <exception>
 #include <future>
-#include <malloc.h>
 #include <thread>
 
 namespace {
 constexpr qint64 kIntervalMs = 100;
 constexpr auto kWatch = std::chrono::milliseconds(5);   // how often RunAside looks in on its work
 bool s_beating = false;
+std::function<bool(const QEvent*)> s_ownInput;   // of the innermost closable work
 
 QElapsedTimer& LastBeat() {
     static QElapsedTimer last;
@@ -31,7 +32,7 @@ QElapsedTimer& LastBeat() {
 class DropInput : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (QGuiApplication::modalWindow() != m_modal)
+        if (QGuiApplication::modalWindow() != m_modal || (s_ownInput && s_ownInput(event)))
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
@@ -120,9 +121,17 @@ void clsPulse::Restart() { LastBeat().invalidate(); }
 int clsPulse::s_workInHand = 0;
 int clsPulse::s_closable = 0;
 
-clsPulse::ClosableWork::ClosableWork() { ++s_closable; }
+clsPulse::ClosableWork::ClosableWork() : m_before(s_ownInput) { ++s_closable; }
 
-clsPulse::ClosableWork::~ClosableWork() { --s_closable; }
+clsPulse::ClosableWork::ClosableWork(std::function<bool(const QEvent*)> ownInput) : m_before(s_ownInput) {
+    s_ownInput = std::move(ownInput);
+    ++s_closable;
+}
+
+clsPulse::ClosableWork::~ClosableWork() {
+    --s_closable;
+    s_ownInput = std::move(m_before);
+}
 
 void clsPulse::WorkBegins() {
     if (s_workInHand++ == 0)
@@ -150,8 +159,7 @@ void clsPulse::RunAside(const std::function<void()>& work) {
     do
         Beat();
     while (done.wait_for(kWatch) != std::future_status::ready);
-    // What the thread freed would stay with it, apart from what the caller
-    // takes next: it goes back to the system.
-    malloc_trim(0);
+    // What the thread freed goes back to the system once the program rests.
+    clsHeapRest::WorkDone();
     done.get();   // rethrows what the work threw
 }

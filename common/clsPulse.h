@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QEvent;
+
 class clsPulse {
 public:
     // Serves the waiting events when the last beat is old enough. Does
@@ -43,9 +45,15 @@ public:
     class ClosableWork {
     public:
         ClosableWork();
+        // `ownInput` picks the input the work reads itself (a key that stops
+        // it): that goes on to the application's other event filters.
+        explicit ClosableWork(std::function<bool(const QEvent*)> ownInput);
         ~ClosableWork();
         ClosableWork(const ClosableWork&) = delete;
         ClosableWork& operator=(const ClosableWork&) = delete;
+
+    private:
+        std::function<bool(const QEvent*)> m_before;
     };
 private:
     static int s_workInHand;
