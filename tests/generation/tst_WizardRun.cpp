@@ -103,7 +103,7 @@ TEST_F(WizardRun, SomeFilesFailing) {
 // says how many were saved, and its box stays within the screen.
 TEST_F(WizardRun, APartlyFailedRunLeadsWithWhatWasNotSaved) {
     Vexa("Fruit", 1);
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= 60; ++i)
         Tmpl(QStringLiteral("d%1").arg(i, 2, 10, QChar(u'0')), "x");
     QDir(dir.path()).mkdir("Fruit - d04.txt");
     for (int i = 6; i <= 12; ++i)
@@ -114,10 +114,10 @@ TEST_F(WizardRun, APartlyFailedRunLeadsWithWhatWasNotSaved) {
     const QString summary = RunWizard(choice);
     EXPECT_EQ(summary, "Generated Code has not been saved to '" + dir.path() +
                            "':\r\nFruit - d04.txt\r\nFruit - d05.txt\r\nFruit - d06.txt\r\nFruit - d07.txt\r\n"
-                           "Fruit - d08.txt\r\nand 4 more\r\n\r\n31 pieces have been saved.")
+                           "Fruit - d08.txt\r\nand 4 more\r\n\r\n51 pieces have been saved.")
         << summary.toStdString();
     EXPECT_EQ(Bytes(Path("Fruit - d05.txt")), "kept");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 32);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 52);
 
     QMessageBox box(QMessageBox::Information, "Quillmaker", summary, QMessageBox::Ok, app.MainForm);
     box.show();
