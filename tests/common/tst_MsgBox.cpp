@@ -12,44 +12,41 @@
 
 namespace {
 
+// What a box shows, as the program shows it, OK pressed at once.
+struct Shown {
+    QRect frame, room;
+    QString text, details;
+};
+Shown Show(const QString& prompt, int buttons) {
+    Shown shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = {box->frameGeometry(), box->screen()->availableGeometry(), box->text(), box->detailedText()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MsgBox(prompt, buttons), vbOK);
+    return shown;
+}
+
 TEST(MsgBox, ATextTooBigForTheScreenStaysWithinIt) {
     QString prompt = QStringLiteral("These files were not saved:");
     for (int i = 0; i < 500; ++i)
         prompt += QStringLiteral("\r\nfile %1.txt").arg(i);
     prompt += QStringLiteral("\r\nand /") + QString(3000, u'a');
-    QRect frame, room;
-    QString shown, details;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        frame = box->frameGeometry();
-        room = box->screen()->availableGeometry();
-        shown = box->text();
-        details = box->detailedText();
-        box->button(QMessageBox::Ok)->click();
-    });
-    EXPECT_EQ(MsgBox(prompt, vbInformation), vbOK);
-    EXPECT_TRUE(room.contains(frame)) << frame.height() << " of " << room.height();
-    EXPECT_TRUE(shown.startsWith("These files were not saved:\r\nfile 0.txt\r\nfile 1.txt")) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026"))) << shown.toStdString();
-    EXPECT_EQ(details, QString(prompt).replace("\r\n", "\n"));
+    const Shown tall = Show(prompt, vbInformation);
+    EXPECT_TRUE(tall.room.contains(tall.frame)) << tall.frame.height() << " of " << tall.room.height();
+    EXPECT_TRUE(tall.text.startsWith("These files were not saved:\r\nfile 0.txt\r\nfile 1.txt")) << tall.text.toStdString();
+    EXPECT_TRUE(tall.text.endsWith(QStringLiteral("\u2026"))) << tall.text.toStdString();
+    EXPECT_EQ(tall.details, QString(prompt).replace("\r\n", "\n"));
 
     // A long path alone: cut in its middle, the whole under Show Details.
     const QString path = QStringLiteral("'/") + QString(3000, u'b') + QStringLiteral("/x.txt' already exists.");
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        frame = box->frameGeometry();
-        shown = box->text();
-        details = box->detailedText();
-        box->button(QMessageBox::Ok)->click();
-    });
-    EXPECT_EQ(MsgBox(path, vbExclamation), vbOK);
-    EXPECT_TRUE(room.contains(frame)) << frame.width() << " of " << room.width();
-    EXPECT_TRUE(shown.endsWith("x.txt' already exists.")) << shown.toStdString();
-    EXPECT_EQ(details, path);
+    const Shown wide = Show(path, vbExclamation);
+    EXPECT_TRUE(wide.room.contains(wide.frame)) << wide.frame.width() << " of " << wide.room.width();
+    EXPECT_TRUE(wide.text.endsWith("x.txt' already exists.")) << wide.text.toStdString();
+    EXPECT_EQ(wide.details, path);
 }
 
 TEST(MsgBox, AListNamesAFewAndCountsTheRest) {

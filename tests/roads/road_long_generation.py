@@ -26,27 +26,6 @@ def long_template(lines):
     return "%FOR_EACH_FLD%\r\n" + body + "\r\n%END_FOR%\r\n"
 
 
-def run_wizard(road, out):
-    """Tools > Generate Code Wizard: every data object, every template, files
-    into `out` (made when the program offers it); returns once it runs."""
-    road.activate(road.main)
-    road.menu("alt+t", "w")
-    road.wait_window(r"^Generate Code Wizard$")
-    road.key("Down", "space", "alt+n")
-    road.settle()
-    road.key("Down", "space", "alt+n")
-    road.settle()
-    # Files only, not the program's window.
-    road.key("alt+m", "alt+d")
-    road.settle()
-    road.key("Tab", "ctrl+a")
-    road.type(out)
-    road.settle()
-    road.key("alt+f")
-    road.wait_window(r"^Quillmaker$")
-    road.key("Return")
-
-
 def saved(out):
     return sorted(f for f in os.listdir(out) if f.endswith(".txt")) if os.path.isdir(out) else []
 
@@ -90,7 +69,7 @@ def main(road):
     road.start(expect_welcome=False)
     wait_quiet(road, time.monotonic(), timeout=300)
     out = os.path.join(road.home, "signalled")
-    run_wizard(road, out)
+    road.wizard_into_folder(out)
     os.remove(settings)
     took = end_during_run(road, out, lambda: road.proc.send_signal(signal.SIGTERM))
     road.check("sigterm_during_a_long_generation_ends_the_program_within_2_s",
@@ -105,7 +84,7 @@ def main(road):
     road.start(expect_welcome=False)
     wait_quiet(road, time.monotonic(), timeout=300)
     out = os.path.join(road.home, "closed")
-    run_wizard(road, out)
+    road.wizard_into_folder(out)
 
     def close():
         road.activate(road.main)
