@@ -89,25 +89,25 @@ void InsertColoured(QTextCursor& at, const QString& text, const QTextCharFormat&
     normal.merge(CharFormat(styles.NormalColor, styles.NormalFont));
     QTextCharFormat sf = normal;
     sf.merge(CharFormat(styles.SFColor, styles.SFFont));
-    // The occurrences of all names in the order of the text, those that overlap as one.
+    // The text goes in whole in the normal style; then each stretch of names
+    // (those that overlap or touch as one) takes the smart-field style.
+    const int start = at.position();
+    at.insertText(text, normal);
     std::vector<SFOccurrence> found = SFOccurrences(text, sfs, 0, static_cast<qint32>(text.size()) + 1);
     std::sort(found.begin(), found.end(), [](const SFOccurrence& a, const SFOccurrence& b) { return a.Start < b.Start; });
-    qint32 done = 0;
-    const QStringView all(text);
+    QTextCursor c(at.document());
     for (size_t i = 0; i < found.size();) {
         const qint32 from = found[i].Start;
         qint32 to = from + found[i].Length;
         for (++i; i < found.size() && found[i].Start <= to; ++i)
             to = qMax(to, found[i].Start + found[i].Length);
         to = qMin(to, static_cast<qint32>(text.size()));
-        if (from > done)
-            at.insertText(all.mid(done, from - done).toString(), normal);
-        if (to > from)
-            at.insertText(all.mid(from, to - from).toString(), sf);
-        done = qMax(done, to);
+        if (to <= from)
+            continue;
+        c.setPosition(start + from);
+        c.setPosition(start + to, QTextCursor::KeepAnchor);
+        c.setCharFormat(sf);
     }
-    if (done < text.size())
-        at.insertText(all.mid(done).toString(), normal);
 }
 
 namespace {
