@@ -1,5 +1,6 @@
 #include "clsFldLoopWriter.h"
 
+#include "GenBeat.h"
 #include "StandInChecks.h"
 #include "clsDataTypeText.h"
 #include "clsTranslationCache.h"
@@ -64,24 +65,30 @@ private:
     clsTranslationCache& m_cache;
 };
 
+// The value format written right after `at` in the item.
+clsNameFormat::ValueFormat FormatAt(const clsItemText& it, qsizetype at) {
+    return clsNameFormat::FormatAt(it.Mid(at, clsNameFormat::FormatToken(clsNameFormat::fmtCompress).size()), 0);
+}
+
 // Fills the name companion and then the owner companion, leftmost first.
 void FillCompanions(clsItemText& it, const clsFldLoopWriter::Tokens& tk, clsFldLoopWriter::Values& v,
                     qsizetype& cursor) {
     if (!tk.nameCompanion.isEmpty()) {
-        const qsizetype q = it.Find(tk.nameCompanion, 0, tObject);
+        const qsizetype q = it.FindFirst(tk.nameCompanion, tObject);
         if (q >= 0) {
             const qsizetype end = q + tk.nameCompanion.size();
-            const auto fmt = clsNameFormat::FormatAt(it.Text(), end);
+            const auto fmt = FormatAt(it, end);
             if (fmt != clsNameFormat::fmtNone)
-                it.Replace(end, clsNameFormat::FormatToken(fmt).size(), QString(), -1, {&cursor});
-            it.Replace(q, tk.nameCompanion.size(), v.Value(clsFldLoopWriter::sObject, fmt), tObject, {&cursor});
+                it.Replace(end, clsNameFormat::FormatToken(fmt).size(), QString(), -1, {&cursor}, clsItemText::lName);
+            it.Replace(q, tk.nameCompanion.size(), v.Value(clsFldLoopWriter::sObject, fmt), tObject, {&cursor},
+                       clsItemText::lName);
         }
     }
     if (!tk.ownerCompanion.isEmpty()) {
-        const qsizetype q = it.Find(tk.ownerCompanion, 0, tOwner);
+        const qsizetype q = it.FindFirst(tk.ownerCompanion, tOwner);
         if (q >= 0)
             it.Replace(q, tk.ownerCompanion.size(), v.Value(clsFldLoopWriter::sOwner, clsNameFormat::fmtNone), tOwner,
-                       {&cursor});
+                       {&cursor}, clsItemText::lOwner);
     }
 }
 } // namespace
@@ -120,6 +127,8 @@ public:
                 m_inners.push_back(t->mid(1, t->size() - 2));
         if (last)
             m_inners.push_back(QStringLiteral("REMOVE_LAST_COMMA"));
+        for (const QString& n : m_inners)
+            m_longest = std::max(m_longest, n.size());
 
         clsItemText it(body);
         it.setWatcher(this);
@@ -127,7 +136,7 @@ public:
         if (m_sensitive)
             return;
         // Cut the result into literal text and value slots.
-        const QString& t = it.Text();
+        const QString t = it.TakeText();
         QString lit;
         for (QChar c : t) {
             if (c.unicode() >= kFirst && c.unicode() < kFirst + m_slots.size()) {
@@ -187,6 +196,7 @@ public:
         qsizetype total = 0;
         for (const Seg& s : m_segs)
             total += s.literal.size() + (s.slot >= 0 ? m_refs[size_t(s.slot)].size() : 0);
+        GenBeat::Work(total);
         const qsizetype at = out.size();
         if (out.capacity() < at + total)
             out.reserve(std::max(at + total, 2 * out.capacity()));
@@ -346,6 +356,7 @@ public:
     // The same, written in place where items are many (`total`: the item's length, its tokens
     // not worked out).
     [[gnu::always_inline]] void PutItem(clsPassSink& sink, qsizetype total) {
+        GenBeat::Work(total);
         clsTranslationCache::FieldValue* const* vals = m_vals.data();
         sink.Room(total);
         // The place written and whether the text since the last token ends token names are kept
@@ -384,21 +395,18 @@ public:
     }
 
     // The first item's rule reads the words before a value's token at `p`: no value may stand among them.
-    void CheckJoiner(const QString& t, qsizetype p) {
-        qsizetype ws = 0;
-        const QString w = clsNameFormat::GetWordBefore(t, ws, p + 1);
-        qsizetype lo = ws > 0 ? ws - 2 : 0;
-        qsizetype ws2 = 0;
-        clsNameFormat::GetWordBefore(t, ws2, p + 1 - w.size());
-        lo = std::min(lo, ws2 > 0 ? ws2 - 2 : 0);
-        StandInsIn(t, std::max<qsizetype>(0, lo - 1), std::min(p + 1, t.size()));
+    void CheckJoiner(const clsItemText& t, qsizetype p) {
+        if (!m_sensitive && StandInChecks::JoinerReadsStandIn(t, p, [this](QChar c) { return IsStandIn(c); }))
+            m_sensitive = true;
     }
     // The last item's rule takes the last comma between `from` and the comma marker after it.
-    void CheckCommaRange(const QString& t, qsizetype from) {
-        const qsizetype m = clsTokenScan::FindCI(t, from, u"%REMOVE_LAST_COMMA%");
-        if (m >= 0)
-            StandInsIn(t, std::max<qsizetype>(0, from - 3), m);
+    void CheckCommaRange(const clsItemText& t, qsizetype from) {
+        const qsizetype m = t.Find(clsItemSteps::kRemoveLastComma, from);
+        if (m >= 0 && StandInChecks::StandInIn(t, from - 3, m, [this](QChar c) { return IsStandIn(c); }))
+            m_sensitive = true;
     }
+    // Nothing more is learnt once the plan is known to depend on the values.
+    bool GivenUp() const { return m_sensitive; }
 
     // Whether the item whose values Gather found is safe at the edge of a
     // block: the text it starts with, before its first token (ends with,
@@ -514,24 +522,19 @@ public:
     // After each change: could a value, together with the text around it, be
     // read as one of the tokens still searched for? Then the result depends on
     // the values and the plan is not used.
-    void Changed(const QString& t) override {
+    void Changed(const clsItemText& t, qsizetype from, qsizetype to) override {
         if (!m_sensitive)
-            m_sensitive = StandInChecks::MayFormToken(t, m_inners, [this](QChar c) { return IsStandIn(c); });
+            m_sensitive = StandInChecks::MayFormTokenNear(t, from, to, m_inners, m_longest,
+                                                          [this](QChar c) { return IsStandIn(c); });
     }
 
     // A format looked for right after a name: does a value stand where it is read?
-    void CheckFormatAt(const QString& t, qsizetype at) {
+    void CheckFormatAt(const clsItemText& t, qsizetype at) {
         if (StandInChecks::InFormatAt(t, at, [this](QChar c) { return IsStandIn(c); }))
             m_sensitive = true;
     }
 
 private:
-    void StandInsIn(const QString& t, qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i)
-            if (IsStandIn(t[i]))
-                m_sensitive = true;
-    }
-
     // Works out a value of a field for the generation and keeps its text in the store.
     static void Fill(clsTranslationCache::FieldValue& v, Values& real, int slot, int fmt, clsTranslationCache& memo) {
         using FV = clsTranslationCache::FieldValue;
@@ -663,6 +666,7 @@ private:
     }
 
     std::vector<QString> m_inners;
+    qsizetype m_longest = 0;
     std::vector<std::pair<int, int>> m_slots;
     QHash<int, int> m_index;
     std::vector<Seg> m_segs;
@@ -767,24 +771,29 @@ void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool las
         if (last && !commaRemoved) {
             const qsizetype f = it.Find(tok, 0);
             if (plan)
-                plan->CheckCommaRange(it.Text(), f < 0 ? 0 : f + tok.size());
+                plan->CheckCommaRange(it, f < 0 ? 0 : f + tok.size());
             commaRemoved = clsItemSteps::RemoveLastComma(it, f < 0 ? 0 : f + tok.size());
         }
         qsizetype cursor = 0;
         for (;;) {
+            if (plan && plan->GivenUp())
+                return;
             qsizetype p = it.Find(tok, cursor, t);
             if (p < 0)
                 break;
             if (first) {
-                if (plan)
-                    plan->CheckJoiner(it.Text(), p);
+                if (plan) {
+                    plan->CheckJoiner(it, p);
+                    if (plan->GivenUp())
+                        return;
+                }
                 clsItemSteps::RemoveJoiner(it, p, cursor);
             }
             auto fmt = clsNameFormat::fmtNone;
             if (t == sName) {
                 if (plan)
-                    plan->CheckFormatAt(it.Text(), p + tok.size());
-                fmt = clsNameFormat::FormatAt(it.Text(), p + tok.size());
+                    plan->CheckFormatAt(it, p + tok.size());
+                fmt = FormatAt(it, p + tok.size());
                 if (fmt != clsNameFormat::fmtNone)
                     it.Replace(p + tok.size(), clsNameFormat::FormatToken(fmt).size(), QString(), -1, {&cursor});
             }
@@ -792,13 +801,15 @@ void clsFldLoopWriter::FillItem(clsItemText& it, Values& v, bool first, bool las
             it.Replace(p, tok.size(), value, t, {&cursor});
             cursor = p + value.size();
             if (plan && !m_tokens.nameCompanion.isEmpty()) {
-                const qsizetype q = it.Find(m_tokens.nameCompanion, 0, tObject);
+                const qsizetype q = it.FindFirst(m_tokens.nameCompanion, tObject);
                 if (q >= 0)
-                    plan->CheckFormatAt(it.Text(), q + m_tokens.nameCompanion.size());
+                    plan->CheckFormatAt(it, q + m_tokens.nameCompanion.size());
             }
             FillCompanions(it, m_tokens, v, cursor);
         }
     }
+    if (plan && plan->GivenUp())
+        return;
     // Custom smart fields, in catalogue order, each where it occurs.
     for (size_t k = 0; k < m_customs->size(); ++k) {
         const QString name = (*m_customs)[k]->Name();
@@ -844,7 +855,7 @@ void clsFldLoopWriter::ExpandInto(QString& out, const QString& body, const std::
         }
         clsItemText it(body);
         FillItem(it, values, first, last);
-        out += it.Text();
+        it.AppendTo(out);
     }
 }
 
@@ -883,7 +894,7 @@ void clsFldLoopWriter::WriteMiddle(clsPassSink& sink, const QString& body, const
     }
     clsItemText it(body);
     FillItem(it, values, false, false);
-    sink.Feed(it.Text());
+    sink.Feed(it.TakeText());
 }
 
 QString clsFldLoopWriter::MiddleText(const QString& body, const Member& m) {

@@ -3,6 +3,7 @@
 #include "RuntimeText.h"
 #include "clsFieldLoops.h"
 #include "clsGenContext.h"
+#include "clsHeapRest.h"
 #include "clsMousePointer.h"
 #include "clsNameFormat.h"
 #include "clsOnePass.h"
@@ -137,7 +138,10 @@ QHash<QString, qsizetype> PresentTokens(QStringView text) {
 
 clsGenCode::clsGenCode()
     : m_today([] { return QDate::currentDate(); }),
-      m_locale(QLocale::system()) {}
+      m_locale(QLocale::system()) {
+    // A generation frees what the next one needs again: it stays at hand until the program rests.
+    clsHeapRest::Keep();
+}
 
 QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsTmpl& oTmpl) const {
     clsMousePointer pointer;

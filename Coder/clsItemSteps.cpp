@@ -1,18 +1,15 @@
 #include "clsItemSteps.h"
 
 #include "clsItemText.h"
-#include "clsNameFormat.h"
-#include "clsTokenScan.h"
 
 const QString clsItemSteps::kRemoveLastComma = QStringLiteral("%REMOVE_LAST_COMMA%");
 
 void clsItemSteps::RemoveJoiner(clsItemText& it, qsizetype& p, qsizetype& cursor) {
-    const QString& t = it.Text();
     qsizetype ws = 0;
-    QString w = clsNameFormat::GetWordBefore(t, ws, p + 1);
+    QString w = it.WordBefore(ws, p + 1);
     QString upper = w.toUpper();
     if (upper != u"AND" && upper != u"OR") {
-        w = clsNameFormat::GetWordBefore(t, ws, p + 1 - w.size());
+        w = it.WordBefore(ws, p + 1 - w.size());
         upper = w.toUpper();
     }
     qsizetype n = 0;
@@ -23,30 +20,29 @@ void clsItemSteps::RemoveJoiner(clsItemText& it, qsizetype& p, qsizetype& cursor
     if (n == 0)
         return;
     qsizetype at = ws - 1;   // 0-based start of the joiner
-    if (at + n < t.size() && t[at + n] == u' ')
+    if (at + n < it.Size() && it.At(at + n) == u' ')
         ++n;
-    else if (at > 0 && t[at - 1] == u' ')
+    else if (at > 0 && it.At(at - 1) == u' ')
         --at, ++n;
     it.Replace(at, n, QString(), -1, {&p, &cursor});
 }
 
 bool clsItemSteps::RemoveLastComma(clsItemText& it, qsizetype from) {
-    const qsizetype marker = clsTokenScan::FindCI(it.Text(), from, kRemoveLastComma);
+    const qsizetype marker = it.Find(kRemoveLastComma, from);
     if (marker < 0)
         return false;
     return RemoveCommaBefore(it, from, marker);
 }
 
 bool clsItemSteps::RemoveCommaBefore(clsItemText& it, qsizetype from, qsizetype marker) {
-    const QString& t = it.Text();
     qsizetype c = marker - 1;
-    while (c >= from && c >= 0 && t[c] != u',')
+    while (c >= from && c >= 0 && it.At(c) != u',')
         --c;
     if (c < from || c < 0)
         return false;
-    if (c >= 3 && QStringView(t).mid(c - 3, 5) == u"& \",\"")
-        it.Replace(c - 3, 5, QString(), -1);
+    if (c >= 3 && it.Mid(c - 3, 5) == u"& \",\"")
+        it.Replace(c - 3, 5, QString(), -1, {}, clsItemText::lOther);
     else
-        it.Replace(c, 1, QString(), -1);
+        it.Replace(c, 1, QString(), -1, {}, clsItemText::lOther);
     return true;
 }

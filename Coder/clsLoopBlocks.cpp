@@ -1,5 +1,7 @@
 #include "clsLoopBlocks.h"
 
+#include "GenBeat.h"
+
 #include "clsPassSink.h"
 #include "clsTokenScan.h"
 
@@ -92,6 +94,7 @@ bool clsLoopBlocks::PutExpansion(QString& out, QStringView expansion, bool ownLi
 void clsLoopBlocks::AppendText(QString& out, QStringView text) {
     if (text.isEmpty())
         return;
+    GenBeat::Work(text.size());
     const qsizetype at = out.size();
     if (out.capacity() < at + text.size())
         out.reserve(std::max(at + text.size(), 2 * out.capacity()));

@@ -104,6 +104,8 @@ QString WholeTextFormat(const QString& w, const QString& token) {
 }
 } // namespace
 
+bool clsNameFormat::IsWordChar(char32_t c) { return ClassOf(c) == ccWord; }
+
 bool clsNameFormat::IsFormatToken(QStringView w) {
     return w == kUCase || w == kLCase || w == kBracket || w == kClean || w == kCompress || w == kCapitalize ||
            w == kCaption;
@@ -143,7 +145,7 @@ QString clsNameFormat::Formatted(const QString& value, ValueFormat f) {
     return t;
 }
 
-QString clsNameFormat::GetWordBefore(QStringView text, qsizetype& wordStart, qsizetype p) {
+QString clsNameFormat::GetWordBefore(QStringView text, qsizetype& wordStart, qsizetype p, bool* reachedStart) {
     const qsizetype end = std::min(p - 1, text.size());   // characters 1 .. end are looked at
     qsizetype start = 0;                                  // 0-based start of the range
     bool inWord = false;
@@ -168,6 +170,8 @@ QString clsNameFormat::GetWordBefore(QStringView text, qsizetype& wordStart, qsi
         }
         i = at - 1;
     }
+    if (reachedStart)
+        *reachedStart = i < 0;
     qsizetype a = start, b = end;
     while (a < b && text[a] == u' ')
         ++a;

@@ -17,7 +17,9 @@ public:
     static QString Formatted(const QString& value, ValueFormat f);
 
     // The word before position p; wordStart gets its position (0 when the word is empty).
-    static QString GetWordBefore(QStringView text, qsizetype& wordStart, qsizetype p);
+    // `reachedStart`, when given, is told whether the search went back to the text's first character
+    // without finding where the word begins (a longer text before it could change the word).
+    static QString GetWordBefore(QStringView text, qsizetype& wordStart, qsizetype p, bool* reachedStart = nullptr);
     // Replaces as many characters as `find` has, from p on, by `replacement`.
     static void ReplaceAt(QString& text, QStringView find, const QString& replacement, qsizetype p);
     // Every occurrence of `find` (letter case ignored) replaced, left to right.
@@ -30,4 +32,6 @@ public:
                                 bool (*isToken)(QStringView) = nullptr);
 
     static bool IsFormatToken(QStringView w);
+    // Whether GetWordBefore counts the character (a whole code point) as part of a word.
+    static bool IsWordChar(char32_t c);
 };

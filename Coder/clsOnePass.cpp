@@ -227,21 +227,25 @@ bool IsStandIn(QChar c) { return c.unicode() >= kStandIn && c.unicode() < kStand
 // Could a stand-in, with the text around it between two "%", be read as one of `inners`?
 class StandInWatch : public clsItemText::Watcher {
 public:
-    explicit StandInWatch(std::vector<QString> inners) : m_inners(std::move(inners)) {}
+    explicit StandInWatch(std::vector<QString> inners) : m_inners(std::move(inners)) {
+        for (const QString& n : m_inners)
+            m_longest = std::max(m_longest, n.size());
+    }
     bool sensitive = false;
 
-    void Changed(const QString& t) override {
+    void Changed(const clsItemText& t, qsizetype from, qsizetype to) override {
         if (!sensitive)
-            sensitive = StandInChecks::MayFormToken(t, m_inners, IsStandIn);
+            sensitive = StandInChecks::MayFormTokenNear(t, from, to, m_inners, m_longest, IsStandIn);
     }
     // A value format looked for at `at`: a stand-in there would make it depend on the name.
-    void FormatRead(const QString& t, qsizetype at) {
+    void FormatRead(const clsItemText& t, qsizetype at) {
         if (StandInChecks::InFormatAt(t, at, IsStandIn))
             sensitive = true;
     }
 
 private:
     std::vector<QString> m_inners;
+    qsizetype m_longest = 0;
 };
 
 // A literal run's tokens, known against the sink's catalogue: comma markers,
@@ -334,15 +338,13 @@ public:
         it.setWatcher(&watch);
         clsTableLoops::FillTableItem(
             it, [](clsNameFormat::ValueFormat f) { return QString(QChar(ushort(kStandIn + int(f)))); },
-            QString(QChar(ushort(kStandIn + 4))), first, last, [&](const QString& t, qsizetype at, bool joiner) {
-                if (!joiner) {
+            QString(QChar(ushort(kStandIn + 4))), first, last, [&](const clsItemText& t, qsizetype at, bool joiner) {
+                if (!joiner)
                     watch.FormatRead(t, at);
-                    return;
-                }
                 // The joiner rule reads the words before the name: no name or owner may be among them.
-                for (qsizetype i = 0; i < at && i < t.size(); ++i)
-                    if (IsStandIn(t[i]))
-                        watch.sensitive = true;
+                else if (StandInChecks::JoinerReadsStandIn(t, at, IsStandIn))
+                    watch.sensitive = true;
+                return watch.sensitive;   // what follows is of no use then
             });
         if (watch.sensitive)
             return;

@@ -387,6 +387,7 @@ void clsPassSink::Plain(QStringView text) { Plain(text, !m_gapBroken && Breaks(t
 void clsPassSink::Feed(QStringView in) {
     if (in.isEmpty() || !m_ok)
         return;
+    GenBeat::Work(in.size());
     if (m_pending) {
         Resolve(in);
         if (!m_ok)

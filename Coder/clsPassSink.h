@@ -10,6 +10,8 @@
 // between two tokens could be part of a token's name. Where that does not
 // hold it declines (ok() turns false) and the caller goes step by step.
 
+#include "GenBeat.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -82,6 +84,7 @@ public:
                 return;
         }
         m_gapBroken = m_gapBroken || breaks;
+        GenBeat::Work(text.size());
         Put(text);
     }
     // A single-value token met in text (as Feed meets it): its value goes in

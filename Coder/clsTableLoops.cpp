@@ -34,34 +34,35 @@ void clsTableLoops::FillTableItem(clsItemText& it, const std::function<QString(c
     if (last) {
         const qsizetype f = it.Find(kTableName, 0);
         const qsizetype h = f < 0 ? 0 : f + kTableName.size();
-        const qsizetype m = clsTokenScan::FindCI(it.Text(), h, clsItemSteps::kRemoveLastComma);
+        const qsizetype m = it.Find(clsItemSteps::kRemoveLastComma, h);
         if (m >= 0) {
             // A marker inside the first nested per-table block is that block's own.
-            const qsizetype n1 = clsTokenScan::FindCI(it.Text(), h, kNestedLoopEnding);
-            const qsizetype n2 = clsTokenScan::FindCI(it.Text(), h, kEndForThisTable);
+            const qsizetype n1 = it.Find(kNestedLoopEnding, h);
+            const qsizetype n2 = n1 >= 0 ? it.Find(kEndForThisTable, h) : -1;
             if (!(n1 >= 0 && n2 >= 0 && m > n1 && m < n2))
                 clsItemSteps::RemoveCommaBefore(it, h, m);
         }
     }
+    const qsizetype fmtLength = clsNameFormat::FormatToken(clsNameFormat::fmtCompress).size();
     qsizetype cursor = 0, p;
     while ((p = it.Find(kTableName, cursor, tName)) >= 0) {
         if (first) {
-            if (look)
-                look(it.Text(), p, true);
+            if (look && look(it, p, true))
+                return;
             clsItemSteps::RemoveJoiner(it, p, cursor);
         }
         const qsizetype end = p + kTableName.size();
-        if (look)
-            look(it.Text(), end, false);
-        const auto fmt = clsNameFormat::FormatAt(it.Text(), end);
+        if (look && look(it, end, false))
+            return;
+        const auto fmt = clsNameFormat::FormatAt(it.Mid(end, fmtLength), 0);
         if (fmt != clsNameFormat::fmtNone)
             it.Replace(end, clsNameFormat::FormatToken(fmt).size(), QString(), -1, {&cursor});
         const QString value = name(fmt);
         it.Replace(p, kTableName.size(), value, tName, {&cursor});
         cursor = p + value.size();
-        const qsizetype q = it.Find(kTableOwner, 0, tOwner);
+        const qsizetype q = it.FindFirst(kTableOwner, tOwner);
         if (q >= 0)
-            it.Replace(q, kTableOwner.size(), owner, tOwner, {&cursor});
+            it.Replace(q, kTableOwner.size(), owner, tOwner, {&cursor}, clsItemText::lOwner);
     }
 }
 

@@ -27,8 +27,9 @@ public:
     // the last item, the joiner rule of the first, the name (in the value
     // format written after it) and the owner. `look` is told where a value
     // format is looked for after a name (joiner false), and where the first
-    // item's joiner rule reads the words before a name (joiner true).
-    using Look = std::function<void(const QString& text, qsizetype at, bool joiner)>;
+    // item's joiner rule reads the words before a name (joiner true); when it
+    // answers true, it has seen enough and the steps end there.
+    using Look = std::function<bool(const clsItemText& text, qsizetype at, bool joiner)>;
     static void FillTableItem(clsItemText& it, const std::function<QString(clsNameFormat::ValueFormat)>& name,
                               const QString& owner, bool first, bool last, const Look& look = {});
     static QString GenTableLoops(const QString& text, clsGenContext& ctx, QString* buffer = nullptr);

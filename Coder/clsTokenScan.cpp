@@ -1,5 +1,7 @@
 #include "clsTokenScan.h"
 
+#include "GenBeat.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -102,10 +104,12 @@ bool clsTokenScan::Next() {
     if (m_expected > 0 && at >= 0)
         --m_expected;
     if (at < 0) {
+        GenBeat::Work(m_in.size() - m_i);
         m_out += m_in.mid(m_i);
         m_i = m_in.size();
         return false;
     }
+    GenBeat::Work(at - m_i + n);
     m_out += m_in.mid(m_i, at - m_i);
     m_i = at;
     m_k = 0;

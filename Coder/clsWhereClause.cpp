@@ -125,10 +125,9 @@ QString clsWhereClause::GenWhereClauseLoops(const QString& text, const std::vect
                     const QString& tok = *tokens[t];
                     qsizetype cursor = 0, p;
                     while ((p = it.Find(tok, cursor, t)) >= 0) {
-                        const QString& s = it.Text();
                         const qsizetype after = p + tok.size();
-                        if (t == 0 && c.AndOr.isEmpty() && p > 0 && s[p - 1] == u' ' && after < s.size() - 1 &&
-                            s[after] == u' ') {
+                        if (t == 0 && c.AndOr.isEmpty() && p > 0 && it.At(p - 1) == u' ' &&
+                            after < it.Size() - 1 && it.At(after) == u' ') {
                             it.Replace(p, tok.size() + 1, QString(), -1);
                             cursor = p;
                         } else {
@@ -137,7 +136,7 @@ QString clsWhereClause::GenWhereClauseLoops(const QString& text, const std::vect
                         }
                     }
                 }
-                out += it.Text();
+                it.AppendTo(out);
             }
             return out;
         },

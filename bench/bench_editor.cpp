@@ -1,5 +1,6 @@
-// The template editor with a big template (1 MB and 5 MB of lines with smart
-// fields) beside its peer: a bare QTextEdit of the same size in the same
+// The template editor with a big template (1 MB, 5 MB and 10 MB of lines with
+// smart fields; Library > Add Template opens the template added in it) beside
+// its peer: a bare QTextEdit of the same size in the same
 // documents area, filled with the same text and coloured by a plain
 // QSyntaxHighlighter that marks every %NAME%. The two take turns, round after
 // round (each round begins with the other one), and the table gives the
@@ -520,7 +521,7 @@ int main(int argc, char** argv) {
             only = argv[i + 1];
     const auto wanted = [&](const char* job) { return only.empty() || only == job; };
     if (wanted("opens"))
-        for (const int mb : {1, 5})
+        for (const int mb : {1, 5, 10})
             Opens(mb);
     if (wanted("typing"))
         Typing(5);

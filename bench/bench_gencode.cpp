@@ -6,9 +6,15 @@
 //
 // After them, a data object the writer has not seen: a first call and the
 // program's one kept writer given a new copy, beside the same hand-written
-// writer.
+// writer; then what the process holds once it has rested after a generation
+// of 100,000 fields, beside what it held before.
 //
-//   bench_gencode [--rounds N]
+// Last, a field loop whose body is long (2,000 and 32,000 lines, 7 fields),
+// the two in the same rounds: the time per line written.
+//
+// It runs as a plain process: nothing tunes the allocator from outside.
+//
+//   bench_gencode [--rounds N] [--only fields|memory|loops]
 #include "Catalogue.h"
 #include "clsGenCode.h"
 #include "clsTmpl.h"
@@ -17,12 +23,18 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
+#include "ProcStatus.h"
 #include "Rounds.h"
+#include "clsHeapRest.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 int g_rounds = 31;
@@ -408,23 +420,113 @@ void NewDataObject(int n, clsGenCode& programWriter) {
                 load.c_str());
     std::fflush(stdout);
 }
+
+// Lets the process rest as the program does between generations: the event loop runs for a while.
+void Rest(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What the process holds at rest, then after a generation of `n` fields (its text let go of) and the
+// rest that follows it, and at the generation's peak.
+void MemoryAfterRest(int n, clsGenCode& programWriter) {
+    Setup& s = SetupFor(n);
+    const auto vexa = Vexa(s.flds);
+    Rest(clsHeapRest::kRestMs + 1000);
+    const double before = ProcStatus::StatusMB("VmRSS:");
+    ProcStatus::ResetPeak();
+    {
+        const QString text = programWriter.GenCode(*s.sfs, *vexa, s.tmpl);
+        benchmark::DoNotOptimize(text);
+    }
+    const double peak = ProcStatus::StatusMB("VmHWM:");
+    const double kept = ProcStatus::StatusMB("VmRSS:");
+    Rest(clsHeapRest::kRestMs + 1000);
+    const double after = ProcStatus::StatusMB("VmRSS:");
+    std::printf("%8d %10.1f MB %10.1f MB %10.1f MB %10.1f MB %8.3f   %s\n", n, before, peak, kept, after, after / before,
+                Rounds::LoadAverage().c_str());
+    std::fflush(stdout);
+}
+
+// A template of one field loop whose body is `lines` lines, each with a name in it.
+QString LongLoop(int lines) {
+    QString t = QStringLiteral("%FOR_EACH_FLD%\r\n");
+    for (int i = 1; i <= lines; ++i)
+        t += QStringLiteral("L%1\t%FLD_NAME%\tx = y + 1; // \u00dcn\u00efc\u00f8d\u00e9 \u5b57\r\n").arg(i, 6, 10, QChar(u'0'));
+    return t + QStringLiteral("%END_FOR%\r\n");
+}
+
+// The two loops in the same rounds: the time per line written, and the larger's beside the smaller's.
+void LongLoops(int smaller, int larger) {
+    std::vector<FldSpec> fields;
+    for (int i = 0; i < 7; ++i)
+        fields.push_back({QStringLiteral("Field%1").arg(i), "Orders", "int", "4"});
+    const auto vexa = MakeVexa(fields);
+    const auto sfs = Catalogue();
+    clsTmpl small, large;
+    small.setText(LongLoop(smaller));
+    large.setText(LongLoop(larger));
+    clsGenCode gen;
+    gen.setUserName("jdoe");
+    auto run = [&](const clsTmpl& t) {
+        return [&] {
+            QString got;
+            const Rounds::Times times = Rounds::Timed([&] { got = gen.GenCode(*sfs, *vexa, t); });
+            benchmark::DoNotOptimize(got);
+            return times;
+        };
+    };
+    std::string load;
+    const auto m = Rounds::Interleave(std::min(g_rounds, 11), {run(small), run(large)}, &load);
+    const double linesSmall = 7.0 * smaller, linesLarge = 7.0 * larger;
+    std::printf("%8d %10.1f ms %8.0f ns %8.0f ns\n%8d %10.1f ms %8.0f ns %8.0f ns   larger / smaller per line: %.2f "
+                "(cpu %.2f)   %s\n",
+                smaller, m[0].wall, m[0].wall * 1e6 / linesSmall, m[0].cpu * 1e6 / linesSmall, larger, m[1].wall,
+                m[1].wall * 1e6 / linesLarge, m[1].cpu * 1e6 / linesLarge,
+                (m[1].wall / linesLarge) / (m[0].wall / linesSmall), (m[1].cpu / linesLarge) / (m[0].cpu / linesSmall),
+                load.c_str());
+    std::fflush(stdout);
+}
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     g_rounds = Rounds::Count(argc, argv, g_rounds);
-    std::printf("GenCode beside a hand-written writer of the same text, medians of %d interleaved rounds\n", g_rounds);
-    std::printf("%8s %14s %16s %8s %8s %13s %13s   %s\n", "fields", "GenCode (us)", "hand-written (us)", "ratio",
-                "cpu", "GenCode/field", "hand/field", "load");
-    for (const int n : {10, 100, 1000, 10000})
-        Compare(n);
-    std::printf("\nA data object the writer has not seen (a first call; the program's kept writer), beside the\n"
-                "hand-written writer, medians of interleaved rounds (at most 11; 5 from 10,000 fields on), wall clock;\n"
-                "the ratios of the thread's processor time after them\n");
-    std::printf("%8s %12s %12s %12s %8s %8s %8s %8s %10s %10s %10s   %s\n", "fields", "first (us)", "kept (us)",
-                "hand (us)", "first/h", "kept/h", "cpu", "cpu", "first/fld", "kept/fld", "hand/fld", "load");
+    // "--only fields|memory|loops" runs one part alone.
+    std::string only;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--only")
+            only = argv[i + 1];
+    const auto wanted = [&](const char* part) { return only.empty() || only == part; };
     clsGenCode programWriter;   // the program makes one at start-up and keeps it
-    for (const int n : {10, 1000, 1500, 2000, 3000, 10000, 100000})
-        NewDataObject(n, programWriter);
+    if (wanted("fields")) {
+        std::printf("GenCode beside a hand-written writer of the same text, medians of %d interleaved rounds\n",
+                    g_rounds);
+        std::printf("%8s %14s %16s %8s %8s %13s %13s   %s\n", "fields", "GenCode (us)", "hand-written (us)", "ratio",
+                    "cpu", "GenCode/field", "hand/field", "load");
+        for (const int n : {10, 100, 1000, 10000, 100000})
+            Compare(n);
+        std::printf("\nA data object the writer has not seen (a first call; the program's kept writer), beside the\n"
+                    "hand-written writer, medians of interleaved rounds (at most 11; 5 from 10,000 fields on), wall "
+                    "clock;\nthe ratios of the thread's processor time after them\n");
+        std::printf("%8s %12s %12s %12s %8s %8s %8s %8s %10s %10s %10s   %s\n", "fields", "first (us)", "kept (us)",
+                    "hand (us)", "first/h", "kept/h", "cpu", "cpu", "first/fld", "kept/fld", "hand/fld", "load");
+        for (const int n : {10, 1000, 1500, 2000, 3000, 10000, 100000})
+            NewDataObject(n, programWriter);
+    }
+    if (wanted("memory")) {
+        std::printf("\nWhat the process holds (VmRSS) at rest, at the peak of a generation, right after it and "
+                    "after the rest\nthat follows it (%d ms and a second)\n", clsHeapRest::kRestMs);
+        std::printf("%8s %13s %13s %13s %13s %8s   %s\n", "fields", "before", "peak", "after it", "after rest",
+                    "after/before", "load");
+        MemoryAfterRest(100000, programWriter);
+    }
+    if (wanted("loops")) {
+        std::printf("\nA field loop of a long body over 7 fields, the two sizes in the same rounds (at most 11): "
+                    "medians,\nper line written by the wall clock and by processor time\n");
+        std::printf("%8s %13s %11s %11s\n", "lines", "GenCode", "per line", "cpu/line");
+        LongLoops(2000, 32000);
+    }
     return 0;
 }

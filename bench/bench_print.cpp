@@ -16,7 +16,7 @@
 //   bench_print [--rounds N]
 #include "ShellFixture.h"
 #include "CodeView.h"
-#include "LargePages.h"
+#include "clsHeapRest.h"
 #include "Print.h"
 #include "Rounds.h"
 #include "clsApp.h"
@@ -78,7 +78,7 @@ struct Size {
 
 int main(int argc, char** argv) {
     // The program's way with the allocator, as it starts.
-    LargePages::KeepBuffersInTheHeap();
+    clsHeapRest::Keep();
     QApplication qapp(argc, argv);
     TempSurroundings env;
     clsApp app;

@@ -1,7 +1,9 @@
 #include "MsgBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -33,6 +35,53 @@ int UnattendedAnswer(int buttons) {
     case vbAbortRetryIgnore: return vbIgnore;   // the last button, as a closed box gives
     default: return vbOK;
     }
+}
+
+// A text too wide or too tall for the screen is shown as far as it fits: a
+// word wider than the screen (a long path) is cut in its middle, the lines
+// that do not fit below are left out; the whole text is then under Show
+// Details, where it scrolls. The box stays within the screen.
+void FitToScreen(QMessageBox& box, const QString& prompt) {
+    const QScreen* screen = box.screen();
+    if (const QWidget* owner = box.parentWidget())
+        screen = owner->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    // The icon, the margins and the window's frame take the rest.
+    const int widest = qMax(160, room.width() - 160);
+    const QFontMetrics metrics(box.font());
+    QStringList lines = prompt.split(QStringLiteral("\r\n"));
+    bool cut = false;
+    for (QString& line : lines) {
+        QStringList words = line.split(u' ');
+        for (QString& word : words)
+            if (metrics.horizontalAdvance(word) > widest) {
+                word = metrics.elidedText(word, Qt::ElideMiddle, widest);
+                cut = true;
+            }
+        line = words.join(u' ');
+    }
+    auto fits = [&](qsizetype n) {
+        box.setText(lines.mid(0, n).join(QStringLiteral("\r\n")) +
+                    (n < lines.size() ? QStringLiteral("\r\n\u2026") : QString()));
+        return box.sizeHint().height() <= room.height() - 80;
+    };
+    if (!fits(lines.size())) {
+        // The most lines that fit.
+        qsizetype lo = 0, hi = lines.size() - 1;
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        fits(lo);
+        cut = true;
+    }
+    if (cut)
+        box.setDetailedText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 int ShowQMessageBox(const QString& prompt, int buttons, const QString& title) {
@@ -67,6 +116,7 @@ int ShowQMessageBox(const QString& prompt, int buttons, const QString& title) {
     for (const auto& c : choices)
         all |= c.button;
     box.setStandardButtons(all);
+    FitToScreen(box, prompt);
     const int defaultIndex = (buttons & vbDefaultButton3) ? 2 : (buttons & vbDefaultButton2) ? 1 : 0;
     if (defaultIndex < choices.size())
         box.setDefaultButton(choices[defaultIndex].button);
@@ -104,6 +154,17 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     case vbRetryCancel: return vbRetry;
     default: return vbOK;
     }
+}
+
+QString MessageList(const QList<QString>& names, int shown) {
+    // "and 1 more" would take the line the name itself takes.
+    const qsizetype listed = names.size() <= shown + 1 ? names.size() : shown;
+    QString out;
+    for (qsizetype i = 0; i < listed; ++i)
+        out += QStringLiteral("\r\n") + names[i];
+    if (listed < names.size())
+        out += QStringLiteral("\r\nand %1 more").arg(names.size() - listed);
+    return out;
 }
 
 void SetMsgBoxResponder(MsgBoxResponder responder) { Responder() = std::move(responder); }

@@ -28,6 +28,11 @@ inline const QString kProductName = QStringLiteral("Quillmaker");
 // Shows a message box; an empty title means the product name.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {});
 
+// The names a message lists, each on a line of its own after a line break: the
+// first `shown`, then "and N more" for the rest, so that a box listing them
+// stays within the screen however many there are.
+QString MessageList(const QList<QString>& names, int shown = 5);
+
 using MsgBoxResponder = std::function<int(const QString& prompt, int buttons, const QString& title)>;
 // Replaces how message boxes are answered; an empty responder restores the
 // default (a QMessageBox when a widget application runs, else the first button).

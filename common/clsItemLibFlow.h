@@ -203,6 +203,8 @@ void clsItemLib<Item, Items, Policy>::AddItems(clsCommonDialog& C, QStringList& 
     if (IsBlank(chosen))
         return;
 
+    // Reading the files chosen (a template may be many megabytes) is work under the busy pointer.
+    mp.SetMouse(vbHourglass);
     for (const QString& path : ChosenPaths(chosen)) {
         clsStore st;
         st.StoreFile(path);

@@ -1,9 +1,11 @@
 #include "clsMousePointer.h"
 
+#include "clsHeapRest.h"
 #include "clsPulse.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 
 namespace {
 Qt::CursorShape ShapeOf(qint32 pointer) {
@@ -15,11 +17,20 @@ Qt::CursorShape ShapeOf(qint32 pointer) {
 }
 
 bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// Work on a thread of its own (clsPulse::RunAside) runs for a caller that holds the pointer: the
+// pointer and the count of work in hand belong to the application's thread.
+bool OffAppThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() != app->thread();
+}
 } // namespace
 
 clsMousePointer::~clsMousePointer() { RestoreMouse(); }
 
 void clsMousePointer::SetMouse(qint32 pointer) {
+    if (OffAppThread())
+        return;
     // A second SetMouse replaces the first: one guard holds one pointer.
     if (m_set) {
         if (HaveGui())
@@ -40,6 +51,9 @@ void clsMousePointer::RestoreMouse() {
         QGuiApplication::restoreOverrideCursor();
     m_set = false;
     clsPulse::WorkEnds();
+    // The last work has ended: what it freed goes back once the program rests.
+    if (clsPulse::WorkInHand() == 0)
+        clsHeapRest::WorkDone();
 }
 
 int clsMousePointer::ActiveCount() { return clsPulse::WorkInHand(); }

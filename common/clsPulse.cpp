@@ -1,6 +1,7 @@
 #include "clsPulse.h"
 
 #include "Err.h"
+#include "clsHeapRest.h"
 #include "clsInterrupt.h"
 
 #include <QElapsedTimer>
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <exception>
 #include <future>
-#include <malloc.h>
 #include <thread>
 
 namespace {
@@ -49,7 +49,8 @@ class DropInput : public QObject {
 public:
     explicit DropInput(clsPulse::ClosableWork& work) : m_work(work) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (QGuiApplication::modalWindow() != m_modal || InWidget(watched, m_work.OwnWidget()))
+        if (QGuiApplication::modalWindow() != m_modal || InWidget(watched, m_work.OwnWidget()) ||
+            m_work.OwnInput(event))
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
@@ -102,10 +103,11 @@ bool OnGuiThread() {
 } // namespace
 
 void clsPulse::Beat() {
-    // Work on a thread of its own serves no window, but a close asked for
-    // ends it there too.
+    // Work on a thread of its own serves no window, but a close asked for,
+    // or the closable work's Cancel, ends it there too.
     if (!OnGuiThread()) {
         clsInterrupt::Check();
+        CheckCancelled();
         return;
     }
     if (s_beating)
@@ -149,9 +151,20 @@ void clsPulse::Restart() { LastBeat().invalidate(); }
 int clsPulse::s_workInHand = 0;
 clsPulse::ClosableWork* clsPulse::s_closable = nullptr;
 
-clsPulse::ClosableWork::ClosableWork() : m_outer(s_closable) { s_closable = this; }
+clsPulse::ClosableWork::ClosableWork() : m_outer(s_closable) {
+    if (m_outer)
+        m_ownInput = m_outer->m_ownInput;
+    s_closable = this;
+}
+
+clsPulse::ClosableWork::ClosableWork(std::function<bool(const QEvent*)> ownInput)
+    : m_outer(s_closable), m_ownInput(std::move(ownInput)) {
+    s_closable = this;
+}
 
 clsPulse::ClosableWork::~ClosableWork() { s_closable = m_outer; }
+
+bool clsPulse::ClosableWork::OwnInput(const QEvent* event) const { return m_ownInput && m_ownInput(event); }
 
 void clsPulse::WorkBegins() {
     if (s_workInHand++ == 0)
@@ -185,9 +198,8 @@ void clsPulse::RunAside(const std::function<void()>& work) {
         ended = std::current_exception();
         done.wait();
     }
-    // What the thread freed would stay with it, apart from what the caller
-    // takes next: it goes back to the system.
-    malloc_trim(0);
+    // What the thread freed goes back to the system once the program rests.
+    clsHeapRest::WorkDone();
     done.get();   // rethrows what the work threw, before what ended the beats
     if (ended)
         std::rethrow_exception(ended);

@@ -16,7 +16,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+
+class QEvent;
 
 class clsPulse {
 public:
@@ -39,9 +42,9 @@ public:
     // Runs one step of work that cannot beat itself (it touches no window and
     // nothing a beat may change) on a thread of its own, and beats until it
     // is done; what it throws is thrown here. A beat that ends the work (a
-    // close asked for) lets the step finish first, for it cannot be cut
-    // short: a failure of the step is what is thrown then, and else what
-    // ended the beats. Where a beat would do nothing, the work simply runs.
+    // close asked for, a Cancel) waits for the step, which ends at its own
+    // next beat where it beats, and else runs to its end: a failure of the
+    // step is what is thrown then, and else what ended the beats. Where a beat would do nothing, the work simply runs.
     static void RunAside(const std::function<void()>& work);
 
     // While one lives, beats serve every event: the window system's close
@@ -51,6 +54,9 @@ public:
     class ClosableWork {
     public:
         ClosableWork();
+        // `ownInput` picks the input the work reads itself (a key that stops
+        // it): that goes on to the application's other event filters.
+        explicit ClosableWork(std::function<bool(const QEvent*)> ownInput);
         ~ClosableWork();
         ClosableWork(const ClosableWork&) = delete;
         ClosableWork& operator=(const ClosableWork&) = delete;
@@ -59,6 +65,9 @@ public:
         // input reaches it.
         void SetOwnWidget(QWidget* window) { m_own = window; }
         QWidget* OwnWidget() const { return m_own; }
+        // Whether the event is input the work reads itself (a key that stops
+        // it), which goes on to the application's other event filters.
+        bool OwnInput(const QEvent* event) const;
         // Stops the work at its next beat, which raises 18 (the user's
         // interrupt) as a close does, but for this work alone.
         void Cancel() { m_cancelled = true; }
@@ -66,8 +75,9 @@ public:
 
     private:
         ClosableWork* m_outer;   // the closable work this one runs inside, if any
+        std::function<bool(const QEvent*)> m_ownInput;
         QPointer<QWidget> m_own;
-        bool m_cancelled = false;
+        std::atomic<bool> m_cancelled{false};   // read by a step run aside too
     };
 private:
     // Raises 18 when the closable work in hand was cancelled.

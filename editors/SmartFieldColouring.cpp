@@ -83,6 +83,33 @@ QString CapitalSFs(QString text, const colSFs* sfs) {
     return text;
 }
 
+void InsertColoured(QTextCursor& at, const QString& text, const QTextCharFormat& base, const colSFs* sfs,
+                    const SFStyles& styles) {
+    QTextCharFormat normal = base;
+    normal.merge(CharFormat(styles.NormalColor, styles.NormalFont));
+    QTextCharFormat sf = normal;
+    sf.merge(CharFormat(styles.SFColor, styles.SFFont));
+    // The text goes in whole in the normal style; then each stretch of names
+    // (those that overlap or touch as one) takes the smart-field style.
+    const int start = at.position();
+    at.insertText(text, normal);
+    std::vector<SFOccurrence> found = SFOccurrences(text, sfs, 0, static_cast<qint32>(text.size()) + 1);
+    std::sort(found.begin(), found.end(), [](const SFOccurrence& a, const SFOccurrence& b) { return a.Start < b.Start; });
+    QTextCursor c(at.document());
+    for (size_t i = 0; i < found.size();) {
+        const qint32 from = found[i].Start;
+        qint32 to = from + found[i].Length;
+        for (++i; i < found.size() && found[i].Start <= to; ++i)
+            to = qMax(to, found[i].Start + found[i].Length);
+        to = qMin(to, static_cast<qint32>(text.size()));
+        if (to <= from)
+            continue;
+        c.setPosition(start + from);
+        c.setPosition(start + to, QTextCursor::KeepAnchor);
+        c.setCharFormat(sf);
+    }
+}
+
 namespace {
 // The lines of a range [start, end), read as far past its end as the longest
 // name reaches (a typed line of a big template costs a line), and the

@@ -13,6 +13,8 @@
 #include <QtGlobal>
 #include <vector>
 
+class QTextCharFormat;
+class QTextCursor;
 class clsRichTextBox;
 class clsTextBox;
 class colSFs;
@@ -45,6 +47,13 @@ std::vector<SFOccurrence> SFOccurrences(const QString& text, const colSFs* sfs, 
 // above over the whole text): what HighLightSF does to the letters, done to a
 // string before it goes into a box.
 QString CapitalSFs(QString text, const colSFs* sfs);
+
+// Inserts `text` (in the document's form) at the cursor as HighLightSF leaves
+// it once coloured: `base` with the normal style merged in, and each
+// occurrence above with the smart-field style merged in besides. The letters
+// are put in as they are (CapitalSFs gives a text its capitals first).
+void InsertColoured(QTextCursor& at, const QString& text, const QTextCharFormat& base, const colSFs* sfs,
+                    const SFStyles& styles);
 
 // Recolours [start, end): normal first, then every occurrence above in the
 // smart-field style and in capitals. The selection and the first visible line

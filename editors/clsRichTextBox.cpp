@@ -199,7 +199,8 @@ void clsRichTextBox::setText(const QString& text) {
         std::rethrow_exception(stopped);
 }
 
-void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const std::function<void()>& between) {
+void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const std::function<void()>& between,
+                                    const PartInsert& insert) {
     const QString all = ToDocument(text);
     part = qMax<qsizetype>(part, 1);
     qsizetype from = 0;
@@ -224,7 +225,10 @@ void clsRichTextBox::setTextInParts(const QString& text, qsizetype part, const s
             QTextCursor end(doc);
             end.beginEditBlock();
             end.setPosition(doc->characterCount() - 1);
-            end.insertText(piece, format);
+            if (insert)
+                insert(end, piece, format);
+            else
+                end.insertText(piece, format);
             end.endEditBlock();
         }
         from = to;

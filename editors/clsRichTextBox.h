@@ -51,8 +51,12 @@ public:
     void setText(const QString& text) override;
     // The same, a part of about `part` characters at a time, whole lines
     // only, each but the first added at the end: `between` runs after each
-    // part but the last (long work beats there).
-    void setTextInParts(const QString& text, qsizetype part, const std::function<void()>& between);
+    // part but the last (long work beats there). `insert`, when given, puts
+    // each part but the first in at the cursor (its text in the document's
+    // form, and the format the first part was given).
+    using PartInsert = std::function<void(QTextCursor& at, const QString& part, const QTextCharFormat& format)>;
+    void setTextInParts(const QString& text, qsizetype part, const std::function<void()>& between,
+                        const PartInsert& insert = {});
     qint32 TextLength() const override;
 
     qint32 SelStart() const override;

@@ -118,28 +118,35 @@ void clsSFColouring::OpenText(const QString& text) {
         m_pending.clear();
         m_idle->stop();
         m_lineChanged = false;
-        // What shows first is coloured with the first part, before the rest
-        // is there to be laid out again below it; the rest waits for the
-        // idle turns.
+        // What shows first is coloured with the first part, the rest of that
+        // part waits for the idle turns. Every later part goes in coloured,
+        // laid out once: coloured afterwards, each line would be laid out
+        // again, and each idle turn's layout pass costs what the whole text's
+        // length does.
         QTextDocument* doc = m_box->Edit()->document();
         int firstLines = 0;
-        m_box->setTextInParts(capitals, kOpenPart, [&] {
-            if (firstLines == 0) {
-                firstLines = doc->blockCount();
-                const clsRichTextBox::Batch batch(*m_box);
-                m_pending.push_back(LinesCursor(doc, 0, firstLines - 1));
-                ColourLines(0, 3 * ScreenPage(m_box->Edit()));
-            }
-            clsPulse::Beat();
-        });
+        m_box->setTextInParts(
+            capitals, kOpenPart,
+            [&] {
+                if (firstLines == 0) {
+                    firstLines = doc->blockCount();
+                    const clsRichTextBox::Batch batch(*m_box);
+                    m_pending.push_back(LinesCursor(doc, 0, firstLines - 1));
+                    ColourLines(0, 3 * ScreenPage(m_box->Edit()));
+                }
+                clsPulse::Beat();
+            },
+            [&](QTextCursor& at, const QString& part, const QTextCharFormat& format) {
+                General::InsertColoured(at, part, format, m_sfs.get(), m_styles);
+            });
         capitals.clear();
-        {
+        // The first part's stretch grew as the later parts went in at its end.
+        if (firstLines > 0)
+            Drop(firstLines, doc->blockCount() - 1);
+        if (firstLines == 0) {
             const clsRichTextBox::Batch batch(*m_box);
-            const int from = qMax(0, firstLines - 1);
-            Drop(from, doc->blockCount() - 1);
-            m_pending.push_back(LinesCursor(doc, from, doc->blockCount() - 1));
-            if (firstLines == 0)
-                ColourLines(0, 3 * ScreenPage(m_box->Edit()));
+            m_pending.push_back(LinesCursor(doc, 0, doc->blockCount() - 1));
+            ColourLines(0, 3 * ScreenPage(m_box->Edit()));
         }
         if (Pending())
             m_idle->start(0);

@@ -621,10 +621,12 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
                 }
             }
             if (!m_unopened.empty()) {
-                QString lines;
+                // Each with its reason, as many as a box holds; the rest counted.
+                QStringList lines;
                 for (size_t i = 0; i < m_unopened.size(); ++i)
-                    lines += QStringLiteral("\r\n") + m_unopened[i].name + QStringLiteral(": ") + why.value(qsizetype(i));
-                MsgBox(QStringLiteral("These entries of workspace '%1' did not open; they stay in it:%2").arg(file, lines),
+                    lines << m_unopened[i].name + QStringLiteral(": ") + why.value(qsizetype(i));
+                MsgBox(QStringLiteral("These entries of workspace '%1' did not open; they stay in it:%2")
+                           .arg(file, MessageList(lines, 10)),
                        vbInformation);
             }
             m_unopened.insert(m_unopened.end(), kept.begin(), kept.end());   // said as refused

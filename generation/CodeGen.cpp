@@ -320,7 +320,12 @@ void GenCode() {
         QString code;
         const std::shared_ptr<clsGenCode> writer = app.CodeWriter;
         const std::shared_ptr<colSFs> sfs = lib->SFs();
-        clsPulse::RunAside([&] { code = writer->GenCode(*sfs, *vexa, *tmpl); });
+        {
+            // A close of the window reaches the window meanwhile, as in a print,
+            // and ends the writer at its next beat.
+            const clsPulse::ClosableWork closable;
+            clsPulse::RunAside([&] { code = writer->GenCode(*sfs, *vexa, *tmpl); });
+        }
         // A close asked for while the writer wrote ends the work here, before
         // a big text goes into its window.
         clsInterrupt::Check();

@@ -18,8 +18,10 @@
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
 #include "clsInterrupt.h"
+#include "clsPulse.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
+#include "colSFs.h"
 #include "clsVexa.h"
 #include "colVexaFlds.h"
 #include "mdfMain.h"
@@ -51,8 +53,13 @@ public:
     GeneratingOn& operator=(const GeneratingOn&) = delete;
 };
 
-// Esc cancels the run: it is read when the loop lets the event loop run, and
-// it counts only when no message box of the run is up (Esc answers that box).
+bool IsEsc(const QEvent* event) {
+    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+
+// Esc cancels the run: it is read while the writer works and when the loop
+// lets the event loop run after a piece, and it counts only when no message
+// box of the run is up (Esc answers that box).
 class EscCancels : public QObject {
 public:
     EscCancels() { qApp->installEventFilter(this); }
@@ -63,8 +70,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            !QApplication::activeModalWidget()) {
+        if (IsEsc(event) && !QApplication::activeModalWidget()) {
             m_cancelled = true;
             return true;
         }
@@ -78,13 +84,6 @@ private:
 void Status(const QString& text) {
     if (mdfMain* frame = App().MainForm; frame && frame->staPanel1)
         frame->staPanel1->setText(text);
-}
-
-QString List(const QStringList& names) {
-    QString out;
-    for (const QString& n : names)
-        out += QStringLiteral("\r\n") + n;
-    return out;
 }
 
 } // namespace
@@ -148,7 +147,19 @@ QString RunWizard(const WizardChoice& c) {
                     // output stays, and no summary follows.
                     if (!app.CodeWriter)
                         RaiseObjectNotSet(QStringLiteral("no code writer is loaded"));
-                    const QString code = app.CodeWriter->GenCode(*t.Lib->SFs(), *vexa, *t.Item);
+                    QString code;
+                    const std::shared_ptr<clsGenCode> writer = app.CodeWriter;
+                    const std::shared_ptr<colSFs> sfs = t.Lib->SFs();
+                    {
+                        // The writer works on its own while the window is served; a close of the
+                        // window reaches the window meanwhile, as in a print, and ends the writer
+                        // at its next beat. Of the user's keys only Esc counts meanwhile.
+                        const clsPulse::ClosableWork closable([](const QEvent* e) { return IsEsc(e); });
+                        clsPulse::RunAside([&] { code = writer->GenCode(*sfs, *vexa, *t.Item); });
+                    }
+                    // A close asked for while the writer wrote: this piece goes nowhere, and the
+                    // run ends as a failure does, without a summary; what was saved stays.
+                    clsInterrupt::Check();
                     ++j;
                     const QString intended = QFileInfo(file).fileName();
                     eOutputs targets;
@@ -166,9 +177,10 @@ QString RunWizard(const WizardChoice& c) {
                         QApplication::processEvents();
                         frame->setEnabled(true);
                     }
-                    // Cancelled, or a close asked for: what was output stays,
-                    // and the summary tells of it.
-                    if (esc.Cancelled() || clsInterrupt::Asked()) {
+                    // A close asked for ends the run there; Esc stops it, and the summary tells what
+                    // was output.
+                    clsInterrupt::Check();
+                    if (esc.Cancelled()) {
                         stop = true;
                         break;
                     }
@@ -183,13 +195,14 @@ QString RunWizard(const WizardChoice& c) {
                     summary += kBreak2;
                 if (unsaved.isEmpty()) {
                     summary += QStringLiteral("Generated Code has been saved to '") + c.Folder + u'\'';
-                } else if (saved.isEmpty()) {
-                    summary += QStringLiteral("Generated Code has not been saved to '") + c.Folder + u'\'';
                 } else {
-                    summary += QStringLiteral("Generated Code has been saved to '") + c.Folder +
-                               QStringLiteral("':") + List(saved) + kBreak2 +
-                               QStringLiteral("Generated Code has not been saved to '") + c.Folder +
-                               QStringLiteral("':") + List(unsaved);
+                    // What went wrong first: the pieces not saved, a few by name, then how many were.
+                    summary += QStringLiteral("Generated Code has not been saved to '") + c.Folder +
+                               QStringLiteral("':") + MessageList(unsaved);
+                    if (!saved.isEmpty())
+                        summary += kBreak2 + (saved.size() == 1 ? QStringLiteral("1 piece has been saved.")
+                                                                : QStringLiteral("%1 pieces have been saved.")
+                                                                      .arg(saved.size()));
                 }
             }
             if (!summary.isEmpty()) {

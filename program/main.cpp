@@ -2,6 +2,7 @@
 #include "Global.h"
 #include "LargePages.h"
 #include "MsgBox.h"
+#include "clsHeapRest.h"
 #include "clsApp.h"
 #include "clsTypeAhead.h"
 
@@ -9,7 +10,8 @@
 
 int main(int argc, char** argv) {
     LargePages::StartWithThem(argv);
-    LargePages::KeepBuffersInTheHeap();
+    // Memory freed by work stays while work follows, and goes back at rest.
+    clsHeapRest::Keep();
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
     QApplication::setOrganizationName(QStringLiteral("Trevonic"));

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace LargePages {
@@ -43,14 +42,6 @@ void StartWithThem(char** argv) {
         ::setenv("GLIBC_TUNABLES", old.c_str(), 1);
     else
         ::unsetenv("GLIBC_TUNABLES");
-#endif
-}
-
-void KeepBuffersInTheHeap() {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    constexpr int kThreshold = 32 * 1024 * 1024;   // glibc's highest for its own rising threshold
-    ::mallopt(M_MMAP_THRESHOLD, kThreshold);
-    ::mallopt(M_TRIM_THRESHOLD, 2 * kThreshold);
 #endif
 }
 

@@ -22,15 +22,5 @@ std::string TunablesToStartWith(const char* tunables, const std::string& policy)
 // returns only where it does not, or where the start failed.
 void StartWithThem(char** argv);
 
-// Blocks of a few hundred KB made and freed over and over (a PDF writer's
-// buffers, page after page) come from the heap and are used again. glibc
-// gives a block over its threshold (128 KB at first) fresh memory from the
-// system, which the system zeroes (on large pages, 2 MB at a time), and
-// takes it back when it is freed; the threshold rises only once such a block
-// has been freed, which a long run may never do first (a print after a code
-// window of two million lines did not, and paid a fifth of its time for
-// it). So the threshold is set where glibc lets it rise to, and the heap's
-// top is given back past twice that, as glibc does once it has risen.
-void KeepBuffersInTheHeap();
 
 } // namespace LargePages

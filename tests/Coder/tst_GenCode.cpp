@@ -1,5 +1,7 @@
 // The expansion driver: first pass, final pass, loop families by data-object type.
+#include "Err.h"
 #include "GenHelper.h"
+#include "clsInterrupt.h"
 #include "clsMousePointer.h"
 
 #include <gtest/gtest.h>
@@ -123,5 +125,44 @@ TEST(GenCode, ReadsOnlyAndRepeats) {
     EXPECT_EQ(t.Text(), "%FOR_EACH_FLD%%FLD_NAME%%UCASE%, %REMOVE_LAST_COMMA%%END_FOR% %DATA_OBJ_NAME%");
     EXPECT_EQ(v->Name(), "Order Items");
     EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+}
+
+// A close asked for while a long generation runs (the program's window closed,
+// a signal) ends it at the writer's next beat with error 18, on either road;
+// the request stays for the close that follows.
+TEST(GenCode, ACloseAskedForEndsALongGeneration) {
+    std::vector<FldSpec> flds;
+    for (int i = 0; i < 50; ++i)
+        flds.push_back({QStringLiteral("Field%1").arg(i), "Orders", "int", "4"});
+    auto v = MakeVexa(flds);
+    QString text = "%DATE%\r\n%FOR_EACH_FLD%\r\n";
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("L%1 %FLD_NAME% %TABLE_NAME%, %REMOVE_LAST_COMMA%\r\n").arg(i);
+    text += "%END_FOR%\r\n";
+    clsTmpl t;
+    t.setText(text);
+    for (const bool plans : {true, false}) {
+        clsGenCode g;
+        g.setUsePlans(plans);
+        int dates = 0;
+        g.setClock([&dates] {
+            ++dates;
+            clsInterrupt::Ask();
+            return QDate(2024, 3, 7);
+        });
+        qint32 number = 0;
+        try {
+            g.GenCode(*DefaultCatalogue(), *v, t);
+        } catch (const Err& e) {
+            number = e.Number();
+        }
+        const bool stillAsked = clsInterrupt::Asked();
+        clsInterrupt::Clear();
+        EXPECT_EQ(number, ErrNo::UserInterrupt) << "plans " << plans;
+        EXPECT_EQ(dates, 1);
+        EXPECT_TRUE(stillAsked);
+        EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+        EXPECT_EQ(t.Text(), text);
+    }
 }
 } // namespace

@@ -977,6 +977,36 @@ TEST_F(TmplEditor, LeavingAnEditedLineLeavesItColouredAsIfOpenedAfresh) {
     }
 }
 
+// A big template's parts after the first go in coloured, laid out once: the
+// document holds their formats at once, the same the box's colouring gives
+// them, and only the first part is left for the idle turns.
+TEST_F(TmplEditor, ABigTemplatesLaterPartsGoInColoured) {
+    QString text;
+    for (int i = 0; text.size() < 700 * 1024; ++i)
+        text += QStringLiteral("line %1 of %fld_name%\r\n").arg(i);
+    text += "last %date% here";
+    tmpl->setText(text);
+    mdcTmpl* w = mdcTmpl::OpenNew(lib, tmpl);
+    const QTextDocument* doc = w->txtTmpl->document();
+    // The fragments of the last lines: their text and formats, read from the document itself.
+    auto lastLines = [&] {
+        QList<QPair<QString, QTextCharFormat>> runs;
+        for (QTextBlock b = doc->findBlockByNumber(doc->blockCount() - 3); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                runs.append({it.fragment().text(), it.fragment().charFormat()});
+        return runs;
+    };
+    const auto asOpened = lastLines();
+    ASSERT_FALSE(asOpened.isEmpty());
+    EXPECT_EQ(asOpened.back().first, " here");
+    EXPECT_EQ(asOpened.back().second.foreground().color(), kNormalColor);
+    EXPECT_EQ(asOpened[asOpened.size() - 2].first, "%DATE%");
+    EXPECT_EQ(asOpened[asOpened.size() - 2].second.foreground().color(), kSFColor);
+    w->ColorCode(0, Box(w).TextLength());
+    EXPECT_EQ(lastLines(), asOpened);
+    EXPECT_FALSE(w->Dirty());
+}
+
 TEST_F(TmplEditor, ABigTemplateGoesInInPartsWithTheWindowAnsweringBetweenThem) {
     QString text;
     for (int i = 0; text.size() < 700 * 1024; ++i)

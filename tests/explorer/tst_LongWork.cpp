@@ -13,6 +13,8 @@
 #include "clsStore.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
+#include "colSFs.h"
+#include "clsGenCode.h"
 #include "clsVexa.h"
 #include "colVexaFlds.h"
 #include "colVexaLibs.h"
@@ -216,9 +218,9 @@ TEST_F(LongWork, ASignalEndsTheOpenAfterTheStepInHandAndClosesTheProgram) {
     }
 }
 
-// A signal ends the wizard's run after the piece in hand; what was written
-// stays, and the program closes.
-TEST_F(LongWork, ASignalEndsTheWizardsRunAfterThePieceInHand) {
+// A signal ends the wizard's run in the piece in hand, which goes nowhere;
+// what was written before it stays, and the program closes.
+TEST_F(LongWork, ASignalEndsTheWizardsRunInThePieceInHand) {
     Start();
     CodeGen::WizardChoice choice;
     for (int n = 1; n <= 5; ++n) {
@@ -229,21 +231,28 @@ TEST_F(LongWork, ASignalEndsTheWizardsRunAfterThePieceInHand) {
     }
     auto lib = std::make_shared<clsTmplLib>();
     lib->setName("Forms");
+    lib->SFs()->Add("%DATE%");
     for (const char* name : {"Class", "Insert"}) {
         auto tmpl = std::make_shared<clsTmpl>();
         tmpl->setName(name);
-        tmpl->setText("%TABLE_NAME%");
+        tmpl->setText("%DATE%");
         choice.Tmpls.push_back({lib, tmpl});
     }
     choice.File = true;
     choice.Folder = Dir();
+    // The signal comes while the writer writes the second piece.
+    int pieces = 0;
+    app.CodeWriter->setClock([&pieces] {
+        if (++pieces == 2)
+            std::raise(SIGTERM);
+        return QDate(2026, 3, 4);
+    });
     Watcher watch;
-    // The signal comes as the run begins: the run's first yield serves it.
-    ASSERT_EQ(std::raise(SIGTERM), 0);
     CodeGen::RunWizard(choice);
     watch.WorkEnded();
     EXPECT_FALSE(watch.closeDuringWork);
     ASSERT_FALSE(app.MainForm.isNull());
-    EXPECT_EQ(QDir(Dir()).entryList({"*.txt"}, QDir::Files).size(), 1);
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"Object1 - Class.txt"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.MainForm.isNull(); }, 60000));
 }

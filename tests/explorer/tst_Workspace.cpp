@@ -318,6 +318,26 @@ TEST_F(Workspace, EntriesThatDidNotOpenAreSaidOnceAndSavedBack) {
 // after the reading, which did not open and why; saved again, the file keeps
 // every entry, the name it was given and every key it held that the program
 // does not write itself.
+// Many entries that do not open: the box names ten of them with their
+// reasons and counts the rest, so that it stays within the screen.
+TEST_F(Workspace, ManyEntriesThatDoNotOpenAreNamedTenAndCounted) {
+    Start();
+    QList<QStringList> values = {{"VERSION", "TYPE", "Workspace"}};
+    for (int i = 1; i <= 25; ++i) {
+        const QString name = QStringLiteral("x%1").arg(i);
+        values.append({"FILES", QStringLiteral("FILE%1").arg(i), name});
+        values.append({name, "TYPE", "7"});
+    }
+    WriteStore(P("Many.qmw"), values);
+    Explorer()->OpenWorkSpace(P("Many.qmw"));
+    ASSERT_FALSE(Prompts().isEmpty());
+    const QStringList lines = Prompts().last().split("\r\n");
+    ASSERT_EQ(lines.size(), 12) << Prompts().last().toStdString();
+    EXPECT_EQ(lines[1], "x1: its TYPE 7 names no kind of file.");
+    EXPECT_EQ(lines[10], "x10: its TYPE 7 names no kind of file.");
+    EXPECT_EQ(lines[11], "and 15 more");
+}
+
 TEST_F(Workspace, EveryFailedEntryIsSaidWithItsReasonAndASaveKeepsWhatWasRead) {
     Start();
     WriteVexaLib(P("Sales.qol"), "Sales");

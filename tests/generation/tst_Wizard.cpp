@@ -264,7 +264,7 @@ TEST_F(Wizard, IntoAReadOnlyFolderEveryPieceIsKeptInAWindow) {
     ASSERT_EQ(prompts.size(), 5) << prompts.join(" | ").toStdString();
     for (int i = 1; i <= 3; ++i)   // each failed file
         EXPECT_TRUE(prompts[i].contains(folder + "/" + files[i - 1])) << prompts[i].toStdString();
-    EXPECT_EQ(prompts[4], "Generated Code has not been saved to '" + folder + "'");
+    EXPECT_EQ(prompts[4], "Generated Code has not been saved to '" + folder + "':\r\n" + files.join("\r\n"));
     auto forms = app.TmplLibs->Item("Forms");
     QStringList captions;
     for (mdcCode* c : CodeWindows()) {

@@ -1,12 +1,14 @@
 // The wizard's run over checked data objects and templates: the files and
-// their names, the window limit, data objects without fields, and a summary
-// that says which files were saved and which were not.
+// their names, the window limit, data objects without fields, a summary that
+// leads with the pieces not saved, and a close that ends the run.
 
 #include "CodeFixture.h"
 #include "Err.h"
 #include "MsgBox.h"
 #include "WizardRun.h"
 #include "clsGenCode.h"
+#include "clsInterrupt.h"
+#include "clsMousePointer.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsVexa.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -87,10 +91,40 @@ TEST_F(WizardRun, SomeFilesFailing) {
     choice.File = true;
     msgs.answers = {vbNo, vbOK};                      // another name? No
     const QString summary = RunWizard(choice);
-    EXPECT_EQ(summary, "Generated Code has been saved to '" + dir.path() + "':\r\nOrders - Class.txt\r\n\r\n"
-                       "Generated Code has not been saved to '" + dir.path() + "':\r\nOrders - Insert.txt")
+    EXPECT_EQ(summary, "Generated Code has not been saved to '" + dir.path() + "':\r\nOrders - Insert.txt\r\n\r\n"
+                       "1 piece has been saved.")
         << summary.toStdString();
     ASSERT_EQ(CodeWindows().size(), 1);   // the unsaved piece kept in a window
+}
+
+// Many pieces, some not saved (folders stand where their files should go, and
+// one file is there already and is not to be replaced): the summary leads with
+// what went wrong, names a few of the pieces not saved and counts the rest,
+// says how many were saved, and its box stays within the screen.
+TEST_F(WizardRun, APartlyFailedRunLeadsWithWhatWasNotSaved) {
+    Vexa("Fruit", 1);
+    for (int i = 1; i <= 60; ++i)
+        Tmpl(QStringLiteral("d%1").arg(i, 2, 10, QChar(u'0')), "x");
+    QDir(dir.path()).mkdir("Fruit - d04.txt");
+    for (int i = 6; i <= 12; ++i)
+        QDir(dir.path()).mkdir(QStringLiteral("Fruit - d%1.txt").arg(i, 2, 10, QChar(u'0')));
+    WriteBytes(Path("Fruit - d05.txt"), "kept");
+    choice.File = true;
+    msgs.answers = std::deque<int>(9, vbNo);   // no other name, do not overwrite; the Save As is cancelled
+    const QString summary = RunWizard(choice);
+    EXPECT_EQ(summary, "Generated Code has not been saved to '" + dir.path() +
+                           "':\r\nFruit - d04.txt\r\nFruit - d05.txt\r\nFruit - d06.txt\r\nFruit - d07.txt\r\n"
+                           "Fruit - d08.txt\r\nand 4 more\r\n\r\n51 pieces have been saved.")
+        << summary.toStdString();
+    EXPECT_EQ(Bytes(Path("Fruit - d05.txt")), "kept");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 52);
+
+    QMessageBox box(QMessageBox::Information, "Quillmaker", summary, QMessageBox::Ok, app.MainForm);
+    box.show();
+    QApplication::processEvents();
+    const QRect screen = box.screen()->availableGeometry();
+    EXPECT_LE(box.frameGeometry().height(), screen.height());
+    EXPECT_LE(box.frameGeometry().width(), screen.width());
 }
 
 // A piece the code writer cannot make ends the run there: the failure is
@@ -157,6 +191,39 @@ TEST_F(WizardRun, EscStopsAfterThePieceInHand) {
     QDir().mkpath(dir.path());
     RunWizard(choice);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+}
+
+// A close asked for while a piece is written (the main window closed, a
+// signal) ends the run at the writer's next beat: the pieces saved before
+// stay, nothing of the piece in hand is written, no further piece is made and
+// no summary follows; the request stays for the close.
+TEST_F(WizardRun, ACloseEndsTheRunInThePieceInHand) {
+    lib->SFs()->Add("%DATE%");
+    lib->SFs()->Add("%FLD_NAME%");
+    auto a = Vexa("A", 200);
+    QString body;
+    for (int i = 0; i < 50; ++i)
+        body += QStringLiteral("line %1 of %FLD_NAME%\r\n").arg(i);
+    Tmpl("T1", "%DATE%\r\n%FOR_EACH_FLD%\r\n" + body + "%END_FOR%\r\n");
+    Tmpl("T2", "%DATE%\r\n%FOR_EACH_FLD%\r\n" + body + "%END_FOR%\r\n");
+    Tmpl("T3", "%DATE%");
+    choice.File = true;
+    int pieces = 0;
+    app.CodeWriter->setClock([&pieces] {
+        if (++pieces == 2)
+            clsInterrupt::Ask();
+        return QDate(2026, 3, 4);
+    });
+    EXPECT_EQ(RunWizard(choice), QString());
+    const bool stillAsked = clsInterrupt::Asked();
+    clsInterrupt::Clear();
+    EXPECT_TRUE(stillAsked);
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"A - T1.txt"});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.Prompts().join(" | ").toStdString();
+    EXPECT_TRUE(CodeWindows().isEmpty());
+    EXPECT_FALSE(app.Generating);
+    EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
 }
 
 TEST_F(WizardRun, DataObjectsWithoutFields) {

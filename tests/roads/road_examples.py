@@ -75,25 +75,7 @@ def main(road):
     open_workspace(road, os.path.join(examples, "Fruit Shop.qmw"))
 
     out = os.path.join(road.home, "generated")
-    road.activate(road.main)
-    road.menu("alt+t", "w")
-    road.wait_window(r"^Generate Code Wizard$")
-    # Every data object: the tree's root, checked; then every template.
-    road.key("Down", "space", "alt+n")
-    road.settle()
-    # Next leaves the keys in the new step's tree.
-    road.key("Down", "space", "alt+n")
-    road.settle()
-    # Not the program's window, but files, into a folder that is not there yet.
-    road.key("alt+m", "alt+d")
-    road.settle()
-    road.key("Tab", "ctrl+a")
-    road.type(out)
-    road.settle()
-    road.key("alt+f")
-    # The program offers to make the folder.
-    road.wait_window(r"^Quillmaker$")
-    road.key("Return")
+    road.wizard_into_folder(out)
     # Each file is written beside its place under a temporary name and renamed
     # there: a file under its own name is whole. Counting the folder's entries
     # would count a temporary file too.

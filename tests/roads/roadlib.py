@@ -713,6 +713,29 @@ class Road:
             raise RoadFailure("the code writer failed: %s" % r.stderr.decode(errors="replace"))
         return r.stdout
 
+    def wizard_into_folder(self, out):
+        """Tools > Generate Code Wizard over every data object and every
+        template, files only, into `out`, a folder not there yet, which the
+        program offers to make; returns once the run has begun."""
+        self.activate(self.main)
+        self.menu("alt+t", "w")
+        self.wait_window(r"^Generate Code Wizard$")
+        # Every data object: the tree's root, checked; then every template.
+        self.key("Down", "space", "alt+n")
+        self.settle()
+        # Next leaves the keys in the new step's tree.
+        self.key("Down", "space", "alt+n")
+        self.settle()
+        # Not the program's window, but files.
+        self.key("alt+m", "alt+d")
+        self.settle()
+        self.key("Tab", "ctrl+a")
+        self.type(out)
+        self.settle()
+        self.key("alt+f")
+        self.wait_window(r"^Quillmaker$")
+        self.key("Return")
+
     def settings(self):
         path = os.path.join(self.home, ".config", "Trevonic.Quillmaker", "Version1.ini")
         if not os.path.exists(path):

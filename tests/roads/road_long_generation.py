@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""A long generation ends when a signal comes or the user closes the program.
+
+A data object of 11 fields and templates whose field loop has a body of
+30,000 lines (330,000 lines out each), the Generate Code Wizard over them into
+a folder. Once the first files are saved, a SIGTERM ends the program within
+2 s, by its normal close (the settings written); the files saved before it
+are whole, and nothing of the piece in hand is left in the folder. Started
+again, the same run and Alt+F4 on the main window: the same."""
+
+import os
+import signal
+import time
+
+import roadlib
+from bigwork import reopen_at_start, wait_quiet, write_workspace
+
+FIELDS = 11
+TEMPLATES = 24
+LINE = "L%06d\t%%FLD_NAME%%\tx = y + 1; // \u00dcn\u00efc\u00f8d\u00e9 \u5b57"
+EXIT_WITHIN = 2.0   # seconds from the signal or the close to the program's end
+
+
+def long_template(lines):
+    body = "\r\n".join(LINE % i for i in range(1, lines + 1))
+    return "%FOR_EACH_FLD%\r\n" + body + "\r\n%END_FOR%\r\n"
+
+
+def saved(out):
+    return sorted(f for f in os.listdir(out) if f.endswith(".txt")) if os.path.isdir(out) else []
+
+
+def end_during_run(road, out, end):
+    """Once the first files are saved, `end` (a signal or a close); the seconds
+    until the program ended, or None."""
+    road.wait_for(lambda: len(saved(out)) >= 2, "the first files to be saved", 300)
+    sent = time.monotonic()
+    end()
+    try:
+        road.proc.wait(timeout=60 * road.slow)
+    except Exception:
+        return None
+    took = time.monotonic() - sent
+    print("the program ended %.2f s after it was asked, with %d files saved" % (took, len(saved(out))))
+    return took
+
+
+def check_files(road, what, folder, out):
+    names = saved(out)
+    road.check(what + "_ends_the_run_before_its_last_piece", len(names) < TEMPLATES, "%s" % names)
+    road.check(what + "_leaves_only_whole_files", sorted(os.listdir(out)) == names, "%s" % os.listdir(out))
+    for name in names[:2]:
+        tmpl = name[len("Big - "):-len(".txt")]
+        expected = road.generate(os.path.join(folder, "Big Objects.qol"), "Big",
+                                 os.path.join(folder, "Bench Templates.qtl"), tmpl)
+        road.check(what + "_keeps_the_files_saved_before_it: " + name,
+                   roadlib.read_bytes(os.path.join(out, name)) == expected,
+                   "%d bytes, %d expected" % (len(roadlib.read_bytes(os.path.join(out, name))), len(expected)))
+
+
+def main(road):
+    folder = os.path.join(road.home, "work")
+    text = long_template(30000)
+    workspace = write_workspace(folder, FIELDS, [("T%02d" % i, text) for i in range(1, TEMPLATES + 1)])
+    reopen_at_start(road, workspace)
+    settings = os.path.join(road.home, ".config", "Trevonic.Quillmaker", "Version1.ini")
+
+    # A signal while the wizard runs.
+    road.start(expect_welcome=False)
+    wait_quiet(road, time.monotonic(), timeout=300)
+    out = os.path.join(road.home, "signalled")
+    road.wizard_into_folder(out)
+    os.remove(settings)
+    took = end_during_run(road, out, lambda: road.proc.send_signal(signal.SIGTERM))
+    road.check("sigterm_during_a_long_generation_ends_the_program_within_2_s",
+               took is not None and took <= EXIT_WITHIN * road.slow and road.proc.returncode == 0,
+               "ended after %s s, exit code %s" % (took, road.proc.returncode))
+    written = road.settings() or ""
+    road.check("the_settings_are_written_at_the_signal", "MainWindowState=" in written, written)
+    check_files(road, "the_signal", folder, out)
+
+    # Alt+F4 on the main window while the wizard runs.
+    reopen_at_start(road, workspace)
+    road.start(expect_welcome=False)
+    wait_quiet(road, time.monotonic(), timeout=300)
+    out = os.path.join(road.home, "closed")
+    road.wizard_into_folder(out)
+
+    def close():
+        road.activate(road.main)
+        road.key("alt+F4")
+    took = end_during_run(road, out, close)
+    road.check("a_close_during_a_long_generation_ends_the_program_within_2_s",
+               took is not None and took <= EXIT_WITHIN * road.slow and road.proc.returncode == 0,
+               "ended after %s s, exit code %s" % (took, road.proc.returncode))
+    check_files(road, "the_close", folder, out)
+    road.check("nothing_is_logged", not road.error_log(), road.error_log())
+
+
+if __name__ == "__main__":
+    roadlib.run(main)
