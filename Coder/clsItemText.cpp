@@ -265,43 +265,33 @@ qsizetype clsItemText::SkipBlanks(qsizetype from, qsizetype limit, bool forward)
     int n = 0;
     qsizetype lo = from, hi = from;   // the blanks gone over
     qsizetype x = from, next = from;
-    if (forward) {
-        while (x < limit) {
-            if (x >= next) {
-                const int k = WalkedAt(x, wBlanks, next, true);
-                if (k >= 0) {
-                    merged[n++] = k;
-                    lo = std::min(lo, m_walked[size_t(k)].lo);
-                    hi = std::max(hi, m_walked[size_t(k)].hi);
-                    x = std::min(m_walked[size_t(k)].hi, limit);
-                    next = x;
-                    continue;
-                }
-            }
-            if (At(x) != u' ')
-                break;
-            ++x;
-        }
-        hi = std::max(hi, x);
-    } else {
-        while (x > limit) {
-            if (x - 1 < next) {
-                const int k = WalkedAt(x - 1, wBlanks, next, false);
-                if (k >= 0) {
-                    merged[n++] = k;
-                    lo = std::min(lo, m_walked[size_t(k)].lo);
-                    hi = std::max(hi, m_walked[size_t(k)].hi);
-                    x = std::max(m_walked[size_t(k)].lo, limit);
-                    next = x;
-                    continue;
-                }
-            }
-            if (At(x - 1) != u' ')
-                break;
-            --x;
-        }
-        lo = std::min(lo, x);
+    // A stretch of blanks known holds the character looked at next: over it at once.
+    const auto known = [&] {
+        const qsizetype at = forward ? x : x - 1;
+        if (forward ? at < next : at >= next)
+            return false;
+        const int k = WalkedAt(at, wBlanks, next, forward);
+        if (k < 0)
+            return false;
+        const Walked& s = m_walked[size_t(k)];
+        merged[n++] = k;
+        lo = std::min(lo, s.lo);
+        hi = std::max(hi, s.hi);
+        x = forward ? std::min(s.hi, limit) : std::max(s.lo, limit);
+        next = x;   // looked at again where it lands
+        return true;
+    };
+    while (forward ? x < limit : x > limit) {
+        if (known())
+            continue;
+        if (At(forward ? x : x - 1) != u' ')
+            break;
+        x += forward ? 1 : -1;
     }
+    if (forward)
+        hi = std::max(hi, x);
+    else
+        lo = std::min(lo, x);
     if (n > 0 || hi - lo >= kWorthKeeping)
         KeepWalked(lo, hi, wBlanks, merged, n);
     return x;

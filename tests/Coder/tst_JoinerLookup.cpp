@@ -58,9 +58,29 @@ TEST(JoinerLookup, FirstItemsWithFewWordsBeforeTheirValues) {
     }
 }
 
+// The item's word before `p` is the word the plain text gives there.
+void ExpectWordAsInText(const clsItemText& it, qsizetype p, const std::string& where) {
+    const QString text = it.Text();
+    qsizetype ws = -1;
+    const QString want = clsNameFormat::GetWordBefore(text, ws, p);
+    const clsItemText::Word got = it.WordBefore(p);
+    EXPECT_EQ(got.start, ws) << where << " p " << p;
+    EXPECT_EQ(got.size, want.size()) << where << " p " << p;
+    EXPECT_EQ(got.text, want.size() <= clsItemText::kShortWord ? want : QString()) << where << " p " << p;
+}
+
 // The word before a place in an item's text, asked again and again while the
 // text changes, is the word the plain text gives there.
 TEST(JoinerLookup, TheWordBeforeFollowsEveryChange) {
+    {
+        // A change right before signs already gone over makes a letter of the
+        // first of them: a lone low surrogate gets its high one.
+        clsItemText it("x a" + QString(QChar(0xDC00)) + QString(40, u'-'));
+        ExpectWordAsInText(it, 45, "before");
+        it.Replace(2, 1, QString(QChar(0xD835)), -1);
+        ExpectWordAsInText(it, 45, "after");
+    }
+
     const QStringList pieces = {"a", "Z", "9", " ", "   ", "$", "%", "@", "\r\n", "\t", "\u00e9", "\u5b57", "\u00b7",
                                 QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001D400"),
                                 QString(QChar(0xD835)), QString(QChar(0xDC00)), "AND", "or ", QString(40, u' '),
@@ -91,13 +111,9 @@ TEST(JoinerLookup, TheWordBeforeFollowsEveryChange) {
                 p = std::max<qsizetype>(1, p - rng.bounded(60));
             else
                 p = rng.bounded(int(text.size()) + 3);
-            qsizetype ws = -1;
-            const QString want = clsNameFormat::GetWordBefore(text, ws, p);
-            const clsItemText::Word got = it.WordBefore(p);
-            ASSERT_EQ(got.start, ws) << "round " << round << " step " << step << " p " << p;
-            ASSERT_EQ(got.size, want.size()) << "round " << round << " step " << step << " p " << p;
-            ASSERT_EQ(got.text, want.size() <= clsItemText::kShortWord ? want : QString())
-                << "round " << round << " step " << step << " p " << p;
+            ExpectWordAsInText(it, p, "round " + std::to_string(round) + " step " + std::to_string(step));
+            if (HasFailure())
+                return;
         }
     }
 }

@@ -151,6 +151,18 @@ protected:
             v->VexaFlds()->Add(name + QStringLiteral(".F%1").arg(i));
         return v;
     }
+    // "Forms|Class", a date and then a field loop, over "Sales|Orders" of 2,000 fields selected in the
+    // explorer: the writer reads the clock first. To a window, and to a file when `toFile`.
+    void DateThenLoop(bool toFile) {
+        auto lib = AddTmplLib("Forms");
+        lib->SFs()->Add("%DATE%");
+        AddTmpl(lib, "Class", "// %DATE%\r\n%FOR_EACH_FLD%int %FLD_NAME%;\r\n%END_FOR%");
+        AddVexa("Sales", "Orders", 2000);
+        SelectInExplorer("Sales", "Orders");
+        app.OutputWindow = true;
+        app.OutputClipboard = false;
+        app.OutputFile = toFile;
+    }
     // The explorer with the data object selected on its first tab, the focus in its tree.
     void SelectInExplorer(const QString& lib, const QString& vexa) {
         explorer = new mdcCodeGen(app.MainForm);
@@ -684,14 +696,7 @@ TEST_F(GenCodeDialog, ThePreviewIsFilledUnderTheBusyPointer) {
 // after the writer's step: no window is filled with the text and nothing is
 // said, as the work's end is no failure.
 TEST_F(GenCodeCommand, ACloseAskedForWhileTheWriterWritesEndsTheWorkThere) {
-    auto lib = AddTmplLib("Forms");
-    lib->SFs()->Add("%DATE%");
-    AddTmpl(lib, "Class", "// %DATE%\r\n%FOR_EACH_FLD%int %FLD_NAME%;\r\n%END_FOR%");
-    AddVexa("Sales", "Orders", 2000);
-    SelectInExplorer("Sales", "Orders");
-    app.OutputWindow = true;
-    app.OutputClipboard = false;
-    app.OutputFile = false;
+    DateThenLoop(false);
     // The signal's handler asks for the interrupt in the middle of the writer's work.
     int asked = 0;
     app.CodeWriter->setClock([&asked] {
@@ -716,14 +721,7 @@ TEST_F(GenCodeCommand, ACloseAskedForWhileTheWriterWritesEndsTheWorkThere) {
 // does, but the work alone: no window and no file get a part of the text,
 // nothing is said or logged, and the program is not asked to close.
 TEST_F(GenCodeCommand, EscWhileTheWriterWritesStopsItThere) {
-    auto lib = AddTmplLib("Forms");
-    lib->SFs()->Add("%DATE%");
-    AddTmpl(lib, "Class", "// %DATE%\r\n%FOR_EACH_FLD%int %FLD_NAME%;\r\n%END_FOR%");
-    AddVexa("Sales", "Orders", 2000);
-    SelectInExplorer("Sales", "Orders");
-    app.OutputWindow = true;
-    app.OutputClipboard = false;
-    app.OutputFile = true;
+    DateThenLoop(true);
     QFile::remove(AppPaths::ErrorLogPath());
     // In the middle of the writer's work the user presses Esc in the program's
     // window; the writer goes on once the window has taken the key.
