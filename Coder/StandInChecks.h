@@ -116,14 +116,13 @@ bool JoinerReadsStandIn(const clsItemText& t, qsizetype p, IsStandIn isStandIn) 
     const qsizetype word1 = back(p, standIn);
     if (standIn)
         return true;
-    qsizetype ws = 0;
-    const QString w = t.WordBefore(ws, p + 1);
-    const qsizetype end2 = p - w.size();
+    const clsItemText::Word w = t.WordBefore(p + 1);
+    const qsizetype ws = w.start;
+    const qsizetype end2 = p - w.size;
     const qsizetype word2 = back(end2, standIn);
     if (standIn)
         return true;
-    qsizetype ws2 = 0;
-    t.WordBefore(ws2, end2 + 1);
+    const qsizetype ws2 = t.WordBefore(end2 + 1).start;
     // What the rule reads: from the blank before the earlier word to the token.
     qsizetype lo = std::min(ws > 0 ? ws - 2 : 0, ws2 > 0 ? ws2 - 2 : 0);
     lo = std::max<qsizetype>(0, lo - 1);

@@ -5,12 +5,12 @@
 const QString clsItemSteps::kRemoveLastComma = QStringLiteral("%REMOVE_LAST_COMMA%");
 
 void clsItemSteps::RemoveJoiner(clsItemText& it, qsizetype& p, qsizetype& cursor) {
-    qsizetype ws = 0;
-    QString w = it.WordBefore(ws, p + 1);
-    QString upper = w.toUpper();
+    // A word longer than kShortWord comes without its text: it is no joiner.
+    clsItemText::Word w = it.WordBefore(p + 1);
+    QString upper = w.text.toUpper();
     if (upper != u"AND" && upper != u"OR") {
-        w = it.WordBefore(ws, p + 1 - w.size());
-        upper = w.toUpper();
+        w = it.WordBefore(p + 1 - w.size);
+        upper = w.text.toUpper();
     }
     qsizetype n = 0;
     if (upper == u"OR")
@@ -19,7 +19,7 @@ void clsItemSteps::RemoveJoiner(clsItemText& it, qsizetype& p, qsizetype& cursor
         n = 3;
     if (n == 0)
         return;
-    qsizetype at = ws - 1;   // 0-based start of the joiner
+    qsizetype at = w.start - 1;   // 0-based start of the joiner
     if (at + n < it.Size() && it.At(at + n) == u' ')
         ++n;
     else if (at > 0 && it.At(at - 1) == u' ')

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 namespace {
 constexpr qsizetype kFirstGap = 64;
@@ -169,22 +171,144 @@ void clsItemText::KeepFirsts(qsizetype pos, qsizetype len, qsizetype withSize) {
     }
 }
 
-QString clsItemText::WordBefore(qsizetype& wordStart, qsizetype p) const {
-    const qsizetype end = std::min(p - 1, m_size);
+clsItemText::Word clsItemText::WordBefore(qsizetype p) const {
+    Word w;
+    const qsizetype end = std::min(p - 1, m_size);   // characters before `end` are looked at
     if (end <= 0)
-        return clsNameFormat::GetWordBefore(QStringView(), wordStart, 1);
-    // A stretch before `end`, wider each time the word may begin before it.
-    for (qsizetype span = 64;; span *= 4) {
-        qsizetype from = std::max<qsizetype>(0, end - span);
-        if (from > 0 && At(from).isLowSurrogate())
-            --from;   // a pair stays whole
-        const QString window = Mid(from, end - from);
-        bool reachedStart = false;
-        QString w = clsNameFormat::GetWordBefore(window, wordStart, window.size() + 1, &reachedStart);
-        if (!reachedStart || from == 0) {
-            if (wordStart > 0)
-                wordStart += from;
-            return w;
+        return w;
+    // Back over what is no word's to the word's last character; then back to
+    // the character that ends the word, a "%" belonging to it. With no word at
+    // all, everything before `end` is taken.
+    qsizetype start = 0;
+    const qsizetype last = WalkBack(end - 1, wNoWord);
+    if (last >= 0) {
+        const qsizetype stop = WalkBack(last, wWord);
+        if (stop >= 0)
+            start = At(stop) == u'%' ? stop : stop + 1;
+    }
+    // Without the blanks at either end.
+    const qsizetype a = SkipBlanks(start, end, true);
+    const qsizetype b = SkipBlanks(end, a, false);
+    if (a >= b)
+        return w;
+    w.start = a + 1;
+    w.size = b - a;
+    if (w.size <= kShortWord)
+        w.text = Mid(a, w.size);
+    return w;
+}
+
+int clsItemText::WalkedAt(qsizetype i, WalkKind kind, qsizetype& next, bool forward) const {
+    next = forward ? std::numeric_limits<qsizetype>::max() : -1;
+    for (size_t k = 0; k < m_walked.size(); ++k) {
+        Walked& s = m_walked[k];
+        if (s.kind != kind)
+            continue;
+        if (s.lo <= i && i < s.hi) {
+            s.used = ++m_walkClock;
+            return int(k);
+        }
+        if (forward && s.lo > i)
+            next = std::min(next, s.lo);
+        else if (!forward && s.hi <= i)
+            next = std::max(next, s.hi);
+    }
+    return -1;
+}
+
+void clsItemText::KeepWalked(qsizetype lo, qsizetype hi, WalkKind kind, int* merged, int n) const {
+    std::sort(merged, merged + n, std::greater<int>());
+    for (int k = 0; k < n; ++k)
+        m_walked.erase(m_walked.begin() + merged[k]);
+    if (lo >= hi)
+        return;
+    if (m_walked.size() >= size_t(kWalked))
+        m_walked.erase(std::min_element(m_walked.begin(), m_walked.end(),
+                                        [](const Walked& x, const Walked& y) { return x.used < y.used; }));
+    m_walked.push_back({lo, hi, kind, ++m_walkClock});
+}
+
+qsizetype clsItemText::WalkBack(qsizetype from, WalkKind kind) const {
+    int merged[kWalked];
+    int n = 0;
+    qsizetype top = from + 1;   // the walk covers [its stop + 1, top)
+    qsizetype i = from, next = from + 1;
+    while (i >= 0) {
+        if (i < next) {
+            const int k = WalkedAt(i, kind, next, false);
+            if (k >= 0) {
+                merged[n++] = k;
+                top = std::max(top, m_walked[size_t(k)].hi);
+                i = m_walked[size_t(k)].lo - 1;
+                next = i + 1;
+                continue;
+            }
+        }
+        const QChar c = At(i);
+        char32_t u = c.unicode();
+        qsizetype after = i - 1;
+        if (c.isLowSurrogate() && i > 0 && At(i - 1).isHighSurrogate()) {
+            u = QChar::surrogateToUcs4(At(i - 1), c);
+            after = i - 2;
+        }
+        if (clsNameFormat::IsWordChar(u) != (kind == wWord))
+            break;
+        i = after;
+    }
+    if (n > 0 || top - (i + 1) >= kWorthKeeping)
+        KeepWalked(i + 1, top, kind, merged, n);
+    return i;
+}
+
+qsizetype clsItemText::SkipBlanks(qsizetype from, qsizetype limit, bool forward) const {
+    int merged[kWalked];
+    int n = 0;
+    qsizetype lo = from, hi = from;   // the blanks gone over
+    qsizetype x = from, next = from;
+    // A stretch of blanks known holds the character looked at next: over it at once.
+    const auto known = [&] {
+        const qsizetype at = forward ? x : x - 1;
+        if (forward ? at < next : at >= next)
+            return false;
+        const int k = WalkedAt(at, wBlanks, next, forward);
+        if (k < 0)
+            return false;
+        const Walked& s = m_walked[size_t(k)];
+        merged[n++] = k;
+        lo = std::min(lo, s.lo);
+        hi = std::max(hi, s.hi);
+        x = forward ? std::min(s.hi, limit) : std::max(s.lo, limit);
+        next = x;   // looked at again where it lands
+        return true;
+    };
+    while (forward ? x < limit : x > limit) {
+        if (known())
+            continue;
+        if (At(forward ? x : x - 1) != u' ')
+            break;
+        x += forward ? 1 : -1;
+    }
+    if (forward)
+        hi = std::max(hi, x);
+    else
+        lo = std::min(lo, x);
+    if (n > 0 || hi - lo >= kWorthKeeping)
+        KeepWalked(lo, hi, wBlanks, merged, n);
+    return x;
+}
+
+void clsItemText::FollowWalked(qsizetype pos, qsizetype len, qsizetype withSize) {
+    const qsizetype delta = withSize - len;
+    for (size_t k = m_walked.size(); k-- > 0;) {
+        Walked& s = m_walked[k];
+        const qsizetype from = s.kind == wBlanks ? s.lo : s.lo - 1;   // the first character it depends on
+        if (s.hi <= pos)
+            continue;
+        if (from >= pos + len) {
+            s.lo += delta;
+            s.hi += delta;
+        } else {
+            m_walked.erase(m_walked.begin() + qsizetype(k));
         }
     }
 }
@@ -306,6 +430,8 @@ void clsItemText::Replace(qsizetype pos, qsizetype len, QStringView with, int ta
     InsertAt(lane, with, TagBit(tag));
     m_size += delta;
     KeepFirsts(pos, len, with.size());
+    if (!m_walked.empty())
+        FollowWalked(pos, len, with.size());
 
     for (qsizetype* m : marks) {
         if (*m <= pos)

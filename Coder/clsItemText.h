@@ -40,8 +40,16 @@ public:
     qsizetype Find(QStringView token, qsizetype from, int ownTag = -1) const;
     // The same from the start of the text.
     qsizetype FindFirst(const QString& token, int ownTag);
-    // The word before position p (1-based), as clsNameFormat::GetWordBefore gives it on the text.
-    QString WordBefore(qsizetype& wordStart, qsizetype p) const;
+    // The word before position p (1-based), as clsNameFormat::GetWordBefore gives it on the text: where
+    // it starts (1-based; 0 when it is empty), its length, and its text when it has at most kShortWord
+    // characters (null beyond: so long a word is no joiner, and copying it would cost its length).
+    struct Word {
+        qsizetype start = 0;
+        qsizetype size = 0;
+        QString text;
+    };
+    static constexpr qsizetype kShortWord = 16;
+    Word WordBefore(qsizetype p) const;
 
     // Replaces `len` characters at `pos` by `with`, filed under `tag` (none when
     // negative; tags from 0 to 7 are kept). Each position in `marks` moves with
@@ -91,11 +99,42 @@ private:
     qsizetype FindBefore(QStringView token, qsizetype from, qsizetype lastStart, unsigned char ownBit) const;
     void KeepFirsts(qsizetype pos, qsizetype len, qsizetype withSize);
 
+    // Stretches a search for a word walked over, so that the next walk that
+    // comes into one goes on from its start: the first item's rule looks for a
+    // word before every value, and with no word for a long way each look
+    // would walk back to the item's start.
+    enum WalkKind {
+        wNoWord,   // going back through no word's characters from anywhere in it, the walk meets no
+                   // word's character and next stands at lo - 1 (depends on the characters [lo - 1, hi))
+        wWord,     // the same through a word's characters (the walk within a word)
+        wBlanks    // blanks alone (depends on [lo, hi))
+    };
+    struct Walked {
+        qsizetype lo, hi;
+        WalkKind kind;
+        unsigned used;   // when last walked through, to give way to newer ones
+    };
+    static constexpr int kWalked = 8;
+    static constexpr qsizetype kWorthKeeping = 24;   // shorter walks cost less than keeping them
+    // The index of a stretch of `kind` holding i; -1 when none, with `next` the highest end of one below i.
+    // Looking forward, `next` is the lowest start of one above i instead.
+    int WalkedAt(qsizetype i, WalkKind kind, qsizetype& next, bool forward) const;
+    // Keeps [lo, hi), which takes in the `n` stretches `merged` (indices; they go).
+    void KeepWalked(qsizetype lo, qsizetype hi, WalkKind kind, int* merged, int n) const;
+    // After a change: stretches whose characters it touched go, those after it move with the text.
+    void FollowWalked(qsizetype pos, qsizetype len, qsizetype withSize);
+    // Back from landing `from` while `kind` holds (a word's character or not); where the walk stops.
+    qsizetype WalkBack(qsizetype from, WalkKind kind) const;
+    // Blanks from `from` going forward (up to `limit`) or back (down to `limit`): where they end.
+    qsizetype SkipBlanks(qsizetype from, qsizetype limit, bool forward) const;
+
     std::vector<char16_t> m_c;
     std::vector<unsigned char> m_t;   // per character: the tags of the values it belongs to, one bit each
     Gap m_gap[kLanes];
     int m_order[kLanes] = {0, 1, 2, 3};   // the lanes' gaps in the order they lie in m_c
     qsizetype m_size = 0;
     std::vector<First> m_firsts;
+    mutable std::vector<Walked> m_walked;
+    mutable unsigned m_walkClock = 0;
     Watcher* m_watcher = nullptr;
 };

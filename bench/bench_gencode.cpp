@@ -10,7 +10,8 @@
 // of 100,000 fields, beside what it held before.
 //
 // Last, a field loop whose body is long (2,000 and 32,000 lines, 7 fields),
-// the two in the same rounds: the time per line written.
+// the two in the same rounds: the time per line written; then the same where
+// the first item looks for a joiner before every name and meets no word.
 //
 // It runs as a plain process: nothing tunes the allocator from outside.
 //
@@ -457,16 +458,26 @@ QString LongLoop(int lines) {
     return t + QStringLiteral("%END_FOR%\r\n");
 }
 
+// The same, where the first item's rule looks for a joiner before every name and finds no word for a long
+// way: an "AND" opens the body, and its lines hold signs alone besides the name.
+QString LongJoinerLoop(int lines) {
+    QString t = QStringLiteral("%FOR_EACH_FLD%AND");
+    for (int i = 1; i <= lines; ++i)
+        t += QStringLiteral("\t(%FLD_NAME% = ?) || -- \u00b7\u00b7 \u2014\r\n");
+    return t + QStringLiteral("%END_FOR%\r\n");
+}
+
 // The two loops in the same rounds: the time per line written, and the larger's beside the smaller's.
-void LongLoops(int smaller, int larger) {
+// `firstName` names the first field, whose values the first item writes.
+void LongLoops(int smaller, int larger, QString (*loop)(int), const QString& firstName) {
     std::vector<FldSpec> fields;
     for (int i = 0; i < 7; ++i)
-        fields.push_back({QStringLiteral("Field%1").arg(i), "Orders", "int", "4"});
+        fields.push_back({i == 0 ? firstName : QStringLiteral("Field%1").arg(i), "Orders", "int", "4"});
     const auto vexa = MakeVexa(fields);
     const auto sfs = Catalogue();
     clsTmpl small, large;
-    small.setText(LongLoop(smaller));
-    large.setText(LongLoop(larger));
+    small.setText(loop(smaller));
+    large.setText(loop(larger));
     clsGenCode gen;
     gen.setUserName("jdoe");
     auto run = [&](const clsTmpl& t) {
@@ -526,7 +537,11 @@ int main(int argc, char** argv) {
         std::printf("\nA field loop of a long body over 7 fields, the two sizes in the same rounds (at most 11): "
                     "medians,\nper line written by the wall clock and by processor time\n");
         std::printf("%8s %13s %11s %11s\n", "lines", "GenCode", "per line", "cpu/line");
-        LongLoops(2000, 32000);
+        LongLoops(2000, 32000, LongLoop, QStringLiteral("Field0"));
+        std::printf("\nThe same, the first field named with signs alone and an \"AND\" opening the body: the first "
+                    "item looks\nfor a joiner before every name, with no word before it on its line\n");
+        std::printf("%8s %13s %11s %11s\n", "lines", "GenCode", "per line", "cpu/line");
+        LongLoops(2000, 32000, LongJoinerLoop, QStringLiteral("#$"));
     }
     return 0;
 }

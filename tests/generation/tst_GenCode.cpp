@@ -2,10 +2,12 @@
 // refusals, the dialog's OK rule, preview, default name and paste filter, and
 // the road from the explorer's selection to the file.
 
+#include "AppPaths.h"
 #include "CodeFixture.h"
 #include "CodeGen.h"
 #include "CodeView.h"
 #include "DiskFaults.h"
+#include "Err.h"
 #include "MsgBox.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
@@ -31,6 +33,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QFont>
 #include <QCheckBox>
@@ -56,7 +61,10 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <thread>
 #include <gtest/gtest.h>
 #include <functional>
 #include <utility>
@@ -142,6 +150,18 @@ protected:
         for (int i = 1; i <= fields; ++i)
             v->VexaFlds()->Add(name + QStringLiteral(".F%1").arg(i));
         return v;
+    }
+    // "Forms|Class", a date and then a field loop, over "Sales|Orders" of 2,000 fields selected in the
+    // explorer: the writer reads the clock first. To a window, and to a file when `toFile`.
+    void DateThenLoop(bool toFile) {
+        auto lib = AddTmplLib("Forms");
+        lib->SFs()->Add("%DATE%");
+        AddTmpl(lib, "Class", "// %DATE%\r\n%FOR_EACH_FLD%int %FLD_NAME%;\r\n%END_FOR%");
+        AddVexa("Sales", "Orders", 2000);
+        SelectInExplorer("Sales", "Orders");
+        app.OutputWindow = true;
+        app.OutputClipboard = false;
+        app.OutputFile = toFile;
     }
     // The explorer with the data object selected on its first tab, the focus in its tree.
     void SelectInExplorer(const QString& lib, const QString& vexa) {
@@ -676,14 +696,7 @@ TEST_F(GenCodeDialog, ThePreviewIsFilledUnderTheBusyPointer) {
 // after the writer's step: no window is filled with the text and nothing is
 // said, as the work's end is no failure.
 TEST_F(GenCodeCommand, ACloseAskedForWhileTheWriterWritesEndsTheWorkThere) {
-    auto lib = AddTmplLib("Forms");
-    lib->SFs()->Add("%DATE%");
-    AddTmpl(lib, "Class", "// %DATE%\r\n%FOR_EACH_FLD%int %FLD_NAME%;\r\n%END_FOR%");
-    AddVexa("Sales", "Orders", 2000);
-    SelectInExplorer("Sales", "Orders");
-    app.OutputWindow = true;
-    app.OutputClipboard = false;
-    app.OutputFile = false;
+    DateThenLoop(false);
     // The signal's handler asks for the interrupt in the middle of the writer's work.
     int asked = 0;
     app.CodeWriter->setClock([&asked] {
@@ -702,6 +715,61 @@ TEST_F(GenCodeCommand, ACloseAskedForWhileTheWriterWritesEndsTheWorkThere) {
     EXPECT_TRUE(CodeWindows().isEmpty());
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.shown.value(0).prompt.toStdString();
     EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+}
+
+// Esc pressed while the writer writes stops Generate Code there, as a close
+// does, but the work alone: no window and no file get a part of the text,
+// nothing is said or logged, and the program is not asked to close.
+TEST_F(GenCodeCommand, EscWhileTheWriterWritesStopsItThere) {
+    DateThenLoop(true);
+    QFile::remove(AppPaths::ErrorLogPath());
+    // In the middle of the writer's work the user presses Esc in the program's
+    // window; the writer goes on once the window has taken the key.
+    std::atomic<int> dates{0};
+    std::atomic<bool> taken{false};
+    app.CodeWriter->setClock([&] {
+        if (dates++ == 0) {
+            QCoreApplication::postEvent(app.MainForm,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            for (QDeadlineTimer deadline(10000); !taken && !deadline.hasExpired();) {
+                try {
+                    clsPulse::Beat();
+                } catch (const Err& e) {
+                    taken = e.Number() == ErrNo::UserInterrupt;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return QDate(2026, 12, 15);
+    });
+    QString file;
+    Run([&](dlgGenCode& dlg) {
+        Pick(dlg, "Forms|Class");
+        file = dlg.txtName->text();
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(dates, 1);
+    EXPECT_FALSE(clsInterrupt::Asked());
+    EXPECT_TRUE(CodeWindows().isEmpty());
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << file.toStdString();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.shown.value(0).prompt.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(AppPaths::ErrorLogPath()));
+    EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+
+    // The next Generate Code, from the explorer again, runs to its end.
+    app.CodeWriter->setClock([] { return QDate(2026, 12, 15); });
+    msgs.answers = {vbOK};
+    QApplication::setActiveWindow(app.MainForm);
+    explorer->tvwVexa->setFocus();
+    QApplication::processEvents();
+    Run([&](dlgGenCode& dlg) {
+        Pick(dlg, "Forms|Class");
+        QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
+    });
+    ASSERT_EQ(CodeWindows().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 // Every text read on a thread of its own, as a text of millions of lines is:
