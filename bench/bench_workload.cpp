@@ -9,7 +9,8 @@
 // Last, the first Generate Code of a freshly started program: each round
 // starts this benchmark anew twice, once to time the program's first
 // generation and once the floor's first call, each in a process that starts
-// as the program starts (`--fresh-first N writer|floor`, the child's side).
+// as the program starts (`--fresh-first N writer|floor`, the child's side;
+// `--only fresh` runs this part alone).
 //
 // The data object follows the workload's generator exactly (its rules are
 // repeated in WorkloadFields below); `--check-dataobject N FILE` compares the
