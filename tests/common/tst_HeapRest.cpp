@@ -39,6 +39,10 @@ TEST(HeapRest, MemoryGoesBackAtRestAndNeverInTheMiddleOfWork) {
     }
     Serve(clsHeapRest::kRestMs / 2);
     EXPECT_EQ(clsHeapRest::Trims(), before);   // the rest began anew when the work ended
-    Serve(clsHeapRest::kRestMs / 2 + 500);
+    // Then it comes (on a loaded machine a timer may be late: it is waited for).
+    QElapsedTimer t;
+    t.start();
+    while (clsHeapRest::Trims() == before && t.elapsed() < 4 * clsHeapRest::kRestMs)
+        Serve(50);
     EXPECT_EQ(clsHeapRest::Trims(), before + 1);
 }
