@@ -7,6 +7,7 @@
 #include "clsMousePointer.h"
 #include "clsNameFormat.h"
 #include "clsOnePass.h"
+#include "clsPassSink.h"
 #include "clsTableLoops.h"
 #include "clsTmpl.h"
 #include "clsTokenScan.h"
@@ -141,6 +142,10 @@ clsGenCode::clsGenCode()
       m_locale(QLocale::system()) {
     // A generation frees what the next one needs again: it stays at hand until the program rests.
     clsHeapRest::Keep();
+    // The tables every generation reads are made once, with the first writer (the program's, at
+    // start-up), not in the first generation.
+    KnownTokens::Get();
+    clsPassSink::MakeTables();
 }
 
 QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsTmpl& oTmpl) const {

@@ -136,6 +136,17 @@ quint64 NextId() {
     return ++next;
 }
 
+// Every token's name, with its "%".
+const QSet<QString>& KnownNames() {
+    static const QSet<QString> known = [] {
+        QSet<QString> k;
+        for (const char* v : kVocabulary)
+            k.insert(u'%' + QString::fromLatin1(v) + u'%');
+        return k;
+    }();
+    return known;
+}
+
 QStringView Trimmed(QStringView piece) {
     qsizetype a = 0, b = piece.size();
     while (a < b && IsBlankOrBreak(piece[a]))
@@ -146,6 +157,13 @@ QStringView Trimmed(QStringView piece) {
 }
 } // namespace
 
+void clsPassSink::MakeTables() {
+    KnownNames();
+    Substrings::Every();
+    Substrings::Loops();
+    Substrings::TableLoops();
+}
+
 clsPassSink::NameChars clsPassSink::CatalogueChars(const colSFs& sfs) {
     NameChars c;
     c.id = NextId();
@@ -154,12 +172,7 @@ clsPassSink::NameChars clsPassSink::CatalogueChars(const colSFs& sfs) {
     c.removeLastComma = c.names.contains(kMarker);
     for (char16_t u = 0; u < 128; ++u)
         c.tokenChar[u] = IsBaseTokenChar(u);
-    static const QSet<QString> known = [] {
-        QSet<QString> k;
-        for (const char* v : kVocabulary)
-            k.insert(u'%' + QString::fromLatin1(v) + u'%');
-        return k;
-    }();
+    const QSet<QString>& known = KnownNames();
     for (const auto& sf : sfs) {
         const QString n = sf->Name();
         if (known.contains(n))

@@ -62,6 +62,10 @@ public:
         }
     };
     static NameChars CatalogueChars(const colSFs& sfs);
+    // Makes the tables every writer reads (the token names and their pieces),
+    // once for the process. The program's writer asks for them as it is made,
+    // at start-up, so that the first Generate Code does not make them.
+    static void MakeTables();
 
     // `chars`: CatalogueChars of the catalogue the text is written for.
     clsPassSink(const NameChars& chars, const FirstValues& first, qsizetype reserve);

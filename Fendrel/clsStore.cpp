@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -54,9 +57,50 @@ bool HasBackslash(QStringView s) {
 // surrogate pair without its other half, which UTF-8 cannot hold: it is
 // written as "\u" and its four hexadecimal digits.
 constexpr char16_t kEscapedBelow = 0x60;
-bool Escaped(char16_t c, QChar special) {
-    return c < kEscapedBelow && (c == u'\\' || c == u'\r' || c == u'\n' || c == u'\t' || c == 0 ||
-                                 c == special.unicode() || (special == u'=' && c == u'['));
+// The characters below kEscapedBelow that are escaped where `special` is the
+// character that ends the name or value: a bit for each, in two words.
+struct EscapedSet {
+    quint64 word[2] = {};
+    explicit EscapedSet(QChar special) {
+        for (const char16_t c : {u'\\', u'\r', u'\n', u'\t', char16_t(0)})
+            Add(c);
+        Add(special.unicode());
+        if (special == u'=')
+            Add(u'[');
+    }
+    void Add(char16_t c) {
+        if (c < kEscapedBelow)
+            word[c >> 6] |= quint64(1) << (c & 63);
+    }
+    // c is below kEscapedBelow.
+    bool Has(char16_t c) const { return (word[c >> 6] >> (c & 63)) & 1; }
+};
+// Whether none of the 16 characters at p can need an escape: none is a
+// control character below 14, a backslash, `a` or `b` (the ending
+// character and the one it brings), or half of a surrogate pair.
+bool NoneEscaped16(const char16_t* p, char16_t a, char16_t b) {
+#ifdef __SSE2__
+    const __m128i below14 = _mm_set1_epi16(13), backslash = _mm_set1_epi16(u'\\'), ea = _mm_set1_epi16(short(a)),
+                  eb = _mm_set1_epi16(short(b)), surrogate = _mm_set1_epi16(short(0xD800)),
+                  surrogates = _mm_set1_epi16(0x7FF), zero = _mm_setzero_si128();
+    __m128i any = zero;
+    for (int k = 0; k < 16; k += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(_mm_subs_epu16(c, below14), zero));
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(c, backslash));
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(c, ea));
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(c, eb));
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(c, surrogate), surrogates), zero));
+    }
+    return _mm_movemask_epi8(any) == 0;
+#else
+    bool any = false;
+    for (int k = 0; k < 16; ++k) {
+        const char16_t c = p[k];
+        any |= (c < 14) | (c == u'\\') | (c == a) | (c == b) | (char16_t(c - 0xD800) < 0x800);
+    }
+    return !any;
+#endif
 }
 bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 // The code unit at i of p (n long) is a surrogate without its pair.
@@ -93,8 +137,15 @@ template <class Full> void AppendRun(QString& out, const QChar* p, qsizetype n, 
 template <class Full> void Escape(QString& out, const QString& s, QChar special, Full& full) {
     const char16_t* p = QStringView(s).utf16();
     const qsizetype n = s.size();
+    const EscapedSet escaped(special);
+    const char16_t a = special.unicode(), b = special == u'=' ? u'[' : a;
     qsizetype run = 0;
     for (qsizetype i = 0; i < n; ++i) {
+        // Most of a long value needs no escape: it is passed over 16 at a time.
+        if ((i & 15) == 0 && n - i >= 16 && NoneEscaped16(p + i, a, b)) {
+            i += 15;
+            continue;
+        }
         const char16_t c = p[i];
         if (c >= kEscapedBelow) {
             if (!IsSurrogate(c) || !LoneSurrogate(p, n, i))
@@ -104,7 +155,7 @@ template <class Full> void Escape(QString& out, const QString& s, QChar special,
             out += QLatin1String("\\u") + QString::number(c, 16).toUpper();
             continue;
         }
-        if (!Escaped(c, special))
+        if (!escaped.Has(c))
             continue;
         AppendRun(out, s.constData() + run, i - run, full);
         run = i + 1;

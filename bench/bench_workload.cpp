@@ -6,6 +6,11 @@
 // After them, a data object the writer has not seen: a first call and the
 // program's one kept writer given a new copy, beside a floor that works out
 // its inputs inside its timing (`--rounds N` sets that table's rounds).
+// Last, the first Generate Code of a freshly started program: each round
+// starts this benchmark anew twice, once to time the program's first
+// generation and once the floor's first call, each in a process that starts
+// as the program starts (`--fresh-first N writer|floor`, the child's side;
+// `--only fresh` runs this part alone).
 //
 // The data object follows the workload's generator exactly (its rules are
 // repeated in WorkloadFields below); `--check-dataobject N FILE` compares the
@@ -23,7 +28,11 @@
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 
+#include "LargePages.h"
 #include "Rounds.h"
+#include "clsHeapRest.h"
+
+#include <QProcess>
 
 #include <algorithm>
 #include <chrono>
@@ -442,6 +451,103 @@ void NewDataObjects() {
     std::fflush(stdout);
 }
 
+// ---------------------------------------------------------------------------
+// The first Generate Code of a freshly started program. The child's side: the
+// data object, the catalogue, the template and the program's one writer are
+// made before the clock, as the program has them when the user asks; then the
+// first call is timed, a second one right after it, and a third after the
+// rest that gives the freed memory back (as the program does a few seconds
+// after its last busy pointer). The floor's child times its calls the same
+// way. Prints wall, processor time and pages of new memory of each call.
+
+int FreshFirst(int n, const std::string& who) {
+    const std::vector<WorkloadField> flds = WorkloadFields(n);
+    const auto sfs = WorkloadCatalogue();
+    clsTmpl tmpl;
+    tmpl.setText(QString::fromUtf8(Resource("dataobject.template.txt")));
+    const auto vexa = MakeWorkloadVexa(flds);
+    clsGenCode writer;   // the program makes its one writer at start-up
+    writer.setUserName("bench");
+    std::vector<Rounds::Times> calls;
+    std::string first;
+    for (int call = 0; call < 3; ++call) {
+        if (call == 2)
+            clsHeapRest::Trim();
+        if (who == "writer") {
+            QString got;
+            calls.push_back(Rounds::Timed([&] { got = writer.GenCode(*sfs, *vexa, tmpl); }));
+            if (call == 0)
+                first = got.toStdString();
+        } else {
+            std::string got;
+            calls.push_back(Rounds::Timed([&] { got = Floor(FloorInput(flds)); }));
+            if (call == 0)
+                first = got;
+        }
+    }
+    // Checked after the clock: the two children must write the same text.
+    if (who == "writer" && !FirstDifference(first, Floor(FloorInput(flds))).empty())
+        return 1;
+    for (const Rounds::Times& t : calls)
+        std::printf("%.4f %.4f %.0f ", t.wall, t.cpu, t.faults);
+    std::printf("\n");
+    return 0;
+}
+
+// The parent's side: the two children in turn, each round beginning with the
+// other one. Medians of the rounds, with the spread of each round's ratio.
+void FreshProcesses(int rounds) {
+    std::printf("\nA freshly started program's Generate Code beside the floor's call in a fresh process, %d rounds\n"
+                "(a process for each, in turn): its first call, the second right after it, and a third after the\n"
+                "rest that gives the freed memory back; medians, ms by the wall clock, ratios by the thread's\n"
+                "processor time with the rounds' lowest and highest; pages of new memory, writer / floor\n", rounds);
+    std::printf("%8s %-13s %11s %11s %8s %14s %10s   %s\n", "fields", "call", "writer", "floor", "cpu", "rounds",
+                "pages", "load");
+    const char* const calls[] = {"first", "second", "after a rest"};
+    for (const int n : {1000, 10000, 100000}) {
+        std::vector<std::vector<double>> figures[2];   // writer, floor: each round's nine figures
+        const std::string before = LoadAverage();
+        for (int r = 0; r < rounds; ++r)
+            for (int turn = 0; turn < 2; ++turn) {
+                const int who = (r + turn) % 2;
+                QProcess child;
+                child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--fresh-first"), QString::number(n),
+                             who == 0 ? QStringLiteral("writer") : QStringLiteral("floor")});
+                std::vector<double> f;
+                if (child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit &&
+                    child.exitCode() == 0)
+                    for (const QByteArray& v : child.readAllStandardOutput().simplified().split(' '))
+                        f.push_back(v.toDouble());
+                if (f.size() != 9) {
+                    std::fprintf(stderr, "the fresh process at %d fields failed\n", n);
+                    std::exit(1);
+                }
+                figures[who].push_back(f);
+            }
+        const std::string load = before + "-" + LoadAverage();
+        for (size_t call = 0; call < 3; ++call) {
+            const auto median = [&](int who, size_t i) {
+                std::vector<double> v;
+                for (const auto& f : figures[who])
+                    v.push_back(f[3 * call + i]);
+                return Rounds::Median(v);
+            };
+            std::vector<double> ratios;   // each round's writer / floor, processor time
+            for (int r = 0; r < rounds; ++r)
+                ratios.push_back(figures[0][size_t(r)][3 * call + 1] / figures[1][size_t(r)][3 * call + 1]);
+            const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+            char spread[40], pages[40];
+            std::snprintf(spread, sizeof spread, "%.2f-%.2fx", *lo, *hi);
+            std::snprintf(pages, sizeof pages, "%.0f/%.0f", median(0, 2), median(1, 2));
+            std::printf("%8d %-13s %8.3f ms %8.3f ms %7.2fx %14s %10s   %s\n", n, calls[call], median(0, 0),
+                        median(1, 0), median(0, 1) / median(1, 1), spread, pages, load.c_str());
+        }
+        std::fflush(stdout);
+    }
+}
+
 void PrintTable() {
     if (Results().empty())
         return;
@@ -455,6 +561,13 @@ void PrintTable() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--fresh-first") == 0) {
+        // The child starts as the program does: large pages asked for, freed memory kept.
+        LargePages::StartWithThem(argv);
+        clsHeapRest::Keep();
+        QCoreApplication app(argc, argv);
+        return FreshFirst(std::atoi(argv[2]), argv[3]);
+    }
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--check-dataobject") == 0) {
         QFile f(QString::fromLocal8Bit(argv[3]));
@@ -474,6 +587,12 @@ int main(int argc, char** argv) {
     }
     // "--rounds N": the rounds of the new-data-object table (taken out before the library reads the rest).
     g_newRounds = Rounds::Count(argc, argv, g_newRounds);
+    // "--only fresh": the fresh processes alone.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--only") == 0 && std::strcmp(argv[i + 1], "fresh") == 0) {
+            FreshProcesses(std::max(g_newRounds, 7));
+            return 0;
+        }
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--rounds") == 0) {
             for (int j = i; j + 2 <= argc; ++j)
@@ -486,5 +605,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     PrintTable();
     NewDataObjects();
+    FreshProcesses(std::max(g_newRounds, 7));
     return 0;
 }

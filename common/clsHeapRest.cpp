@@ -1,5 +1,7 @@
 #include "clsHeapRest.h"
 
+#include "clsPulse.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
@@ -19,7 +21,12 @@ QTimer* RestTimer() {
         timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
         timer->setInterval(clsHeapRest::kRestMs);
-        QObject::connect(timer, &QTimer::timeout, [] { clsHeapRest::Trim(); });
+        // Never in the middle of work (whose beats serve the timer): the end of
+        // that work starts the rest anew.
+        QObject::connect(timer, &QTimer::timeout, [] {
+            if (clsPulse::WorkInHand() == 0)
+                clsHeapRest::Trim();
+        });
     }
     return timer;
 }

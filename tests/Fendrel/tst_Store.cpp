@@ -108,6 +108,50 @@ TEST(Store, AHalfSurrogateComesBackThroughAnEscape) {
     }
 }
 
+// Long runs of plain text are passed over many characters at a time: a
+// character that needs its escape is found wherever it lies in such a run,
+// in a section's name, a key and a value alike.
+TEST(Store, AnEscapeIsFoundAtEveryPlaceInALongRun) {
+    const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+    struct Case {
+        QString c;
+        const char* section;   // as written in a section's name, a key and a value
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"\\", "\\\\", "\\\\", "\\\\"},
+        {"\r", "\\r", "\\r", "\\r"},
+        {"\n", "\\n", "\\n", "\\n"},
+        {"\t", "\\t", "\\t", "\\t"},
+        {QString(QChar(0)), "\\0", "\\0", "\\0"},
+        {"]", "\\]", "]", "]"},
+        {"=", "=", "\\=", "="},
+        {"[", "[", "\\[", "["},
+        {QString(high), "\\uD83D", "\\uD83D", "\\uD83D"},
+        {QString(low), "\\uDE00", "\\uDE00", "\\uDE00"},
+        {QString(QChar(1)), "\x01", "\x01", "\x01"},   // below the escapes, but none
+        {QString(QChar(0x2028)), "\u2028", "\u2028", "\u2028"},
+    };
+    const QString run = QStringLiteral("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTU");   // three times 16
+    for (const Case& k : cases)
+        for (qsizetype at = 0; at <= run.size(); ++at) {
+            const QString text = run.first(at) + k.c + run.sliced(at);
+            const auto expected = [&](const char* escaped) {
+                return run.first(at).toUtf8() + QString::fromUtf8(escaped).toUtf8() + run.sliced(at).toUtf8();
+            };
+            clsStore out;
+            out.WriteValue(text, text, text);
+            const QByteArray bytes = out.Serialize();
+            EXPECT_EQ(bytes, "#Quillmaker store 1\n[" + expected(k.section) + "]\n" + expected(k.key) + "=" +
+                                 expected(k.value) + "\n#end\n")
+                << at << " " << int(k.c.front().unicode());
+            clsStore in;
+            in.Parse(bytes);
+            EXPECT_EQ(in.ReadValue(text, text), text) << at;
+        }
+}
+
 // A text editor may begin a file with a byte order mark: it is read as
 // nothing there, and as the character it is anywhere else.
 TEST(Store, AByteOrderMarkAtTheStartIsNoPartOfTheText) {
