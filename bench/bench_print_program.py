@@ -28,7 +28,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "roads"))
-from bigwork import cpu_seconds, open_generate_code, reopen_at_start, session, wait_quiet, write_workspace  # noqa: E402
+from bigwork import cpu_seconds, session, start_and_generate, wait_quiet  # noqa: E402
 
 FORTY_LOOP = "%FOR_EACH_FLD% int %FLD_NAME%; // %TABLE_NAME%\r\n%END_FOR%"
 FORTY_LOOPS = ("Forty Loops", "\r\n".join([FORTY_LOOP] * 40))
@@ -51,15 +51,8 @@ def run_once(args, fields, run):
     out = os.path.join(args.out, "%d-fields-run%d" % (fields, run))
     with session(args.program, args.source, out, "bench_print_program") as road:
         road.setup()
-        workspace = write_workspace(os.path.join(road.home, "work"), fields, [FORTY_LOOPS])
-        reopen_at_start(road, workspace)
-        begun = time.monotonic()
-        road.start()
-        wait_quiet(road, begun, timeout=600)
         # The data object, then Generate Code with the one template.
-        open_generate_code(road)
-        road.key("Return")
-        road.wait_gone(r"^Generate Code$", timeout=600)
+        start_and_generate(road, fields, [FORTY_LOOPS], timeout=600)
         wait_quiet(road, time.monotonic(), timeout=600)
         # Ctrl+P in the code window; Return prints to the file the dialog proposes.
         road.activate(road.main)

@@ -125,6 +125,21 @@ def open_generate_code(road):
     road.settle()
 
 
+def start_and_generate(road, fields, templates, timeout):
+    """Starts the program on a workspace of one data object of `fields`
+    fields and the `templates`, reopened at start-up, and once it is quiet
+    runs Generate Code with the first template to a window (Enter in the
+    dialog); returns when the dialog has gone."""
+    workspace = write_workspace(os.path.join(road.home, "work"), fields, templates)
+    reopen_at_start(road, workspace)
+    begun = time.monotonic()
+    road.start()
+    wait_quiet(road, begun, timeout=timeout)
+    open_generate_code(road)
+    road.key("Return")
+    road.wait_gone(r"^Generate Code$", timeout=timeout)
+
+
 def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()

@@ -4,13 +4,12 @@ template of 40 field loops, Generate Code to a window only. Once the window
 shows, the program goes quiet, answers Alt+H with the Help menu, and SIGTERM
 ends it by the normal close, with its settings written."""
 
-import os
 import re
 import signal
 import time
 
 import roadlib
-from bigwork import open_generate_code, reopen_at_start, wait_quiet, write_workspace
+from bigwork import start_and_generate, wait_quiet
 
 FIELDS = 50000
 BLOCKS = 40
@@ -19,17 +18,9 @@ BLOCK = "%FOR_EACH_FLD% int %FLD_NAME%; // %TABLE_NAME%\r\n%END_FOR%"
 
 def main(road):
     template = "\r\n".join([BLOCK] * BLOCKS)
-    workspace = write_workspace(os.path.join(road.home, "work"), FIELDS, [("Forty Loops", template)])
-    reopen_at_start(road, workspace)
-    begun = time.monotonic()
-    road.start()
-    wait_quiet(road, begun, timeout=300)
-
     # The data object, under its library on the Data Objects tab; Generate
     # Code with the one template (Template Libraries > Bench Templates > it).
-    open_generate_code(road)
-    road.key("Return")
-    road.wait_gone(r"^Generate Code$", timeout=300)
+    start_and_generate(road, FIELDS, [("Forty Loops", template)], timeout=300)
     began = time.monotonic()
 
     try:

@@ -5,11 +5,8 @@ its lines makes them the X11 primary selection, as a text box does, their
 line breaks as generated (CR LF), and Ctrl+C puts the same text on the
 clipboard; a double click makes a word the primary selection."""
 
-import os
-import time
-
 import roadlib
-from bigwork import open_generate_code, reopen_at_start, wait_quiet, write_workspace
+from bigwork import start_and_generate
 from road_closed_windows import EDITOR_TITLE_ROW, PANE_CLOSE, title_blue
 
 FIELDS = 40
@@ -19,15 +16,7 @@ TEXT_BELOW_TITLE = 30
 
 
 def main(road):
-    workspace = write_workspace(os.path.join(road.home, "work"), FIELDS, [("Text", TEMPLATE)])
-    reopen_at_start(road, workspace)
-    begun = time.monotonic()
-    road.start()
-    wait_quiet(road, begun, timeout=120)
-
-    open_generate_code(road)
-    road.key("Return")
-    road.wait_gone(r"^Generate Code$", timeout=120)
+    start_and_generate(road, FIELDS, [("Text", TEMPLATE)], timeout=120)
     x, y, w, h = road.geometry(road.main)
 
     # The code window's active title, right of the explorer's pane.
