@@ -6,19 +6,25 @@ A data object of 11 fields and templates whose field loop has a body of
 a folder. Once the first files are saved, a SIGTERM ends the program within
 2 s, by its normal close (the settings written); the files saved before it
 are whole, and nothing of the piece in hand is left in the folder. Started
-again, the same run and Alt+F4 on the main window: the same."""
+again, the same run and Alt+F4 on the main window: the same. Then Generate
+Code to a window with a template of 10 MB (a loop body of 181,819 lines, two
+million lines out): Esc, a real key, stops it within 2 s and the program
+answers the next key; the next Generate Code ends at a SIGTERM within 2 s."""
 
 import os
 import signal
 import time
 
 import roadlib
-from bigwork import reopen_at_start, wait_quiet, write_workspace
+from bigwork import cpu_seconds, open_generate_code, reopen_at_start, wait_quiet, write_workspace
+from road_closed_windows import EDITOR_TITLE_ROW, PANE_CLOSE, title_blue
 
 FIELDS = 11
 TEMPLATES = 24
 LINE = "L%06d\t%%FLD_NAME%%\tx = y + 1; // \u00dcn\u00efc\u00f8d\u00e9 \u5b57"
 EXIT_WITHIN = 2.0   # seconds from the signal or the close to the program's end
+BIG_BODY = 181819   # lines of the 10 MB template's loop body
+UNDER_WAY = 0.2     # processor seconds after OK: the generation is under way
 
 
 def long_template(lines):
@@ -95,6 +101,54 @@ def main(road):
                "ended after %s s, exit code %s" % (took, road.proc.returncode))
     check_files(road, "the_close", folder, out)
     road.check("nothing_is_logged", not road.error_log(), road.error_log())
+
+    # Generate Code to a window with the 10 MB template: Esc while it runs.
+    big = os.path.join(road.home, "big")
+    workspace = write_workspace(big, FIELDS, [("Ten MB", long_template(BIG_BODY))])
+    reopen_at_start(road, workspace)
+    road.start(expect_welcome=False)
+    wait_quiet(road, time.monotonic(), timeout=300)
+
+    def generate_under_way():
+        open_generate_code(road)
+        used = cpu_seconds(road.proc.pid)
+        road.key("Return")
+        road.wait_for(lambda: cpu_seconds(road.proc.pid) - used >= UNDER_WAY, "the generation to be under way",
+                      120)
+    generate_under_way()
+    sent = time.monotonic()
+    road.key("Escape")
+    ended = wait_quiet(road, sent, timeout=120)
+    road.check("esc_stops_a_long_generate_code_within_2_s", ended - sent <= EXIT_WITHIN * road.slow,
+               "quiet %.2f s after Esc" % (ended - sent))
+    x = road.geometry(road.main)[0]
+    titles = [b for b in title_blue(road, EDITOR_TITLE_ROW) if b > x + PANE_CLOSE[0] + 20]
+    road.check("esc_leaves_no_code_window", not titles, "a window's title shows at x %s" % titles[:1])
+    road.activate(road.main)
+    road.key("alt+h")
+    try:
+        road.wait_for(lambda: road.popups(), "the Help menu", 10)
+        answers = True
+    except roadlib.RoadFailure:
+        answers = False
+    road.check("after_esc_the_program_answers_the_next_key", answers)
+    if answers:
+        road.key("Escape")
+        road.wait_for(lambda: not road.popups(), "the menu to close", 10)
+
+    # The same Generate Code again: a signal while it runs.
+    generate_under_way()
+    sent = time.monotonic()
+    road.proc.send_signal(signal.SIGTERM)
+    try:
+        road.proc.wait(timeout=60 * road.slow)
+        took = time.monotonic() - sent
+    except Exception:
+        took = None
+    road.check("sigterm_during_a_long_generate_code_ends_the_program_within_2_s",
+               took is not None and took <= EXIT_WITHIN * road.slow and road.proc.returncode == 0,
+               "ended after %s s, exit code %s" % (took, road.proc.returncode))
+    road.check("nothing_is_logged_after_generate_code", not road.error_log(), road.error_log())
 
 
 if __name__ == "__main__":
