@@ -57,24 +57,10 @@ bool HasBackslash(QStringView s) {
 // surrogate pair without its other half, which UTF-8 cannot hold: it is
 // written as "\u" and its four hexadecimal digits.
 constexpr char16_t kEscapedBelow = 0x60;
-// The characters below kEscapedBelow that are escaped where `special` is the
-// character that ends the name or value: a bit for each, in two words.
-struct EscapedSet {
-    quint64 word[2] = {};
-    explicit EscapedSet(QChar special) {
-        for (const char16_t c : {u'\\', u'\r', u'\n', u'\t', char16_t(0)})
-            Add(c);
-        Add(special.unicode());
-        if (special == u'=')
-            Add(u'[');
-    }
-    void Add(char16_t c) {
-        if (c < kEscapedBelow)
-            word[c >> 6] |= quint64(1) << (c & 63);
-    }
-    // c is below kEscapedBelow.
-    bool Has(char16_t c) const { return (word[c >> 6] >> (c & 63)) & 1; }
-};
+bool Escaped(char16_t c, QChar special) {
+    return c < kEscapedBelow && (c == u'\\' || c == u'\r' || c == u'\n' || c == u'\t' || c == 0 ||
+                                 c == special.unicode() || (special == u'=' && c == u'['));
+}
 // Whether none of the 16 characters at p can need an escape: none is a
 // control character below 14, a backslash, `a` or `b` (the ending
 // character and the one it brings), or half of a surrogate pair.
@@ -137,7 +123,6 @@ template <class Full> void AppendRun(QString& out, const QChar* p, qsizetype n, 
 template <class Full> void Escape(QString& out, const QString& s, QChar special, Full& full) {
     const char16_t* p = QStringView(s).utf16();
     const qsizetype n = s.size();
-    const EscapedSet escaped(special);
     const char16_t a = special.unicode(), b = special == u'=' ? u'[' : a;
     qsizetype run = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -155,7 +140,7 @@ template <class Full> void Escape(QString& out, const QString& s, QChar special,
             out += QLatin1String("\\u") + QString::number(c, 16).toUpper();
             continue;
         }
-        if (!escaped.Has(c))
+        if (!Escaped(c, special))
             continue;
         AppendRun(out, s.constData() + run, i - run, full);
         run = i + 1;

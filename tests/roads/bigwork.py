@@ -140,6 +140,20 @@ def start_and_generate(road, fields, templates, timeout):
     road.wait_gone(r"^Generate Code$", timeout=timeout)
 
 
+def help_menu_answers(road):
+    """Alt+H on the main window: whether the Help menu shows within 10 s (the
+    program answers keys); it is closed again."""
+    road.activate(road.main)
+    road.key("alt+h")
+    try:
+        road.wait_for(lambda: road.popups(), "the Help menu", 10)
+    except roadlib.RoadFailure:
+        return False
+    road.key("Escape")
+    road.wait_for(lambda: not road.popups(), "the menu to close", 10)
+    return True
+
+
 def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()

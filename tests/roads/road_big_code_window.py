@@ -9,7 +9,7 @@ import signal
 import time
 
 import roadlib
-from bigwork import start_and_generate, wait_quiet
+from bigwork import help_menu_answers, start_and_generate, wait_quiet
 
 FIELDS = 50000
 BLOCKS = 40
@@ -31,17 +31,7 @@ def main(road):
     road.check("the_program_goes_quiet_once_the_code_window_shows", quiet,
                "still busy %.0f s after the window showed" % (time.monotonic() - began))
 
-    road.activate(road.main)
-    road.key("alt+h")
-    try:
-        road.wait_for(lambda: road.popups(), "the Help menu", 10)
-        menu = True
-    except roadlib.RoadFailure:
-        menu = False
-    road.check("alt_h_opens_the_help_menu_over_the_code_window", menu)
-    if menu:
-        road.key("Escape")
-        road.wait_for(lambda: not road.popups(), "the menu to close", 10)
+    road.check("alt_h_opens_the_help_menu_over_the_code_window", help_menu_answers(road))
 
     settings_before = road.settings() or ""
     road.proc.send_signal(signal.SIGTERM)

@@ -16,7 +16,7 @@ import signal
 import time
 
 import roadlib
-from bigwork import cpu_seconds, open_generate_code, reopen_at_start, wait_quiet, write_workspace
+from bigwork import cpu_seconds, help_menu_answers, open_generate_code, reopen_at_start, wait_quiet, write_workspace
 from road_closed_windows import EDITOR_TITLE_ROW, PANE_CLOSE, title_blue
 
 FIELDS = 11
@@ -124,17 +124,7 @@ def main(road):
     x = road.geometry(road.main)[0]
     titles = [b for b in title_blue(road, EDITOR_TITLE_ROW) if b > x + PANE_CLOSE[0] + 20]
     road.check("esc_leaves_no_code_window", not titles, "a window's title shows at x %s" % titles[:1])
-    road.activate(road.main)
-    road.key("alt+h")
-    try:
-        road.wait_for(lambda: road.popups(), "the Help menu", 10)
-        answers = True
-    except roadlib.RoadFailure:
-        answers = False
-    road.check("after_esc_the_program_answers_the_next_key", answers)
-    if answers:
-        road.key("Escape")
-        road.wait_for(lambda: not road.popups(), "the menu to close", 10)
+    road.check("after_esc_the_program_answers_the_next_key", help_menu_answers(road))
 
     # The same Generate Code again: a signal while it runs.
     generate_under_way()
