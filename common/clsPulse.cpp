@@ -1,7 +1,6 @@
 #include "clsPulse.h"
 
 #include "Err.h"
-#include "clsHeapRest.h"
 #include "clsInterrupt.h"
 
 #include <QElapsedTimer>
@@ -198,8 +197,9 @@ void clsPulse::RunAside(const std::function<void()>& work) {
         ended = std::current_exception();
         done.wait();
     }
-    // What the thread freed goes back to the system once the program rests.
-    clsHeapRest::WorkDone();
+    // What the thread freed goes back to the system once the program rests:
+    // the busy pointer that let it run (nothing runs aside without one) says
+    // when, as it ends.
     done.get();   // rethrows what the work threw, before what ended the beats
     if (ended)
         std::rethrow_exception(ended);
