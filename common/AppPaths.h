@@ -9,4 +9,8 @@ namespace AppPaths {
 QString DataFolder();     // created when missing; no trailing "/"
 QString ErrorLogPath();   // DataFolder() + "/error.log"
 QString PluginFolder();   // where the schema-reader plugins are loaded from
+// The examples that come with the program, which it never writes to; and the
+// user's own copy of them, DataFolder() + "/examples", made at the first start.
+QString ExamplesFolder();
+QString UserExamplesFolder();
 } // namespace AppPaths
