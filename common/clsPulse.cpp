@@ -20,7 +20,14 @@
 namespace {
 constexpr qint64 kIntervalMs = 100;
 bool s_beating = false;
+// While closable work's beat serves, and the modal window that was up as it
+// began: a modal window that comes up meanwhile (a message) takes its input
+// as ever.
 bool s_dropping = false;
+const QWindow* s_modalAtDrop = nullptr;
+
+bool ModalCameUp() { return QGuiApplication::modalWindow() != s_modalAtDrop; }
+
 // On a thread that runs a step aside: the stop of the closable work it runs
 // for, handed to it as it starts (none for work that is not closable).
 thread_local const std::atomic<bool>* t_stopped = nullptr;
@@ -55,13 +62,12 @@ bool InWidget(const QObject* object, const QWidget* widget) {
 // What the user's hands send while closable work beats: dropped, but for
 // what goes to the work's own widget (its progress); Esc, wherever it is
 // pressed, stops the work. A shortcut is taken by the filter before it can
-// fire. A modal window that comes up meanwhile (a message) takes its input
-// as ever.
+// fire.
 class DropInput : public QObject {
 public:
     explicit DropInput(clsPulse::ClosableWork& work) : m_work(work) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (QGuiApplication::modalWindow() != m_modal)
+        if (ModalCameUp())
             return false;
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_work.Cancel();
@@ -106,7 +112,6 @@ public:
 
 private:
     clsPulse::ClosableWork& m_work;
-    const QWindow* m_modal = QGuiApplication::modalWindow();
 };
 
 // A window system, and this its thread.
@@ -145,8 +150,9 @@ void clsPulse::Beat() {
         if (s_closable) {
             DropInput drop(*s_closable);
             QCoreApplication* app = QCoreApplication::instance();
-            app->installEventFilter(&drop);
+            s_modalAtDrop = QGuiApplication::modalWindow();
             s_dropping = true;
+            app->installEventFilter(&drop);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             app->removeEventFilter(&drop);
         } else {
@@ -195,7 +201,7 @@ int clsPulse::WorkInHand() { return s_workInHand; }
 
 bool clsPulse::Beating() { return s_beating; }
 
-bool clsPulse::DropsInput() { return s_dropping; }
+bool clsPulse::DropsInput() { return s_dropping && !ModalCameUp(); }
 
 void clsPulse::RunAside(const std::function<void()>& work) {
     if (s_workInHand == 0 || !OnGuiThread()) {   // nothing would beat

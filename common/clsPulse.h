@@ -42,7 +42,8 @@ public:
     // True while a beat serves events.
     static bool Beating();
     // True while a beat of closable work serves events, dropping the user's
-    // input on the way.
+    // input on the way (but not while a modal window that came up meanwhile
+    // takes it).
     static bool DropsInput();
     // Runs one step of work that cannot beat itself (it touches no window and
     // nothing a beat may change) on a thread of its own, and beats until it

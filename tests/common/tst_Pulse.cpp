@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -256,8 +257,9 @@ TEST(Pulse, WorkTheUserMayStopSaysWhetherItWasStopped) {
     }
 }
 
-// Whether a beat drops the user's input (the type-ahead forgets what it
-// drops): only closable work's beats do.
+// Whether a beat drops the user's input (what is dropped is not typed
+// ahead for later): only closable work's beats do, and not while a message
+// that came up meanwhile takes it.
 TEST(Pulse, OnlyClosableWorksBeatsDropInput) {
     std::optional<bool> dropping;
     QTimer watch;
@@ -276,6 +278,24 @@ TEST(Pulse, OnlyClosableWorksBeatsDropInput) {
     }
     EXPECT_EQ(dropping, std::optional<bool>(true));
     EXPECT_FALSE(clsPulse::DropsInput());
+    watch.stop();
+
+    // A message that comes up in the middle of such work takes its keys as ever.
+    std::optional<bool> inMessage;
+    {
+        const clsPulse::ClosableWork closable;
+        QTimer::singleShot(0, [&] {
+            QDialog message;
+            QTimer::singleShot(0, &message, [&] {
+                inMessage = clsPulse::DropsInput();
+                message.accept();
+            });
+            message.exec();
+        });
+        clsPulse::Restart();
+        clsPulse::Beat();
+    }
+    EXPECT_EQ(inMessage, std::optional<bool>(false));
 }
 
 // Other work holds the user's input until it ends: a key the window system
