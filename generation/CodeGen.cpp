@@ -323,7 +323,8 @@ void GenCode() {
         // Esc stops the writer at its next beat, and nothing is output; a close
         // of the window reaches the window meanwhile, as in a print, and ends
         // the writer the same way.
-        if (!clsPulse::RunStoppable([&] { clsPulse::RunAside([&] { code = writer->GenCode(*sfs, *vexa, *tmpl); }); }))
+        if (!clsPulse::RunStoppable(
+                [&] { clsPulse::RunAside([&] { code = writer->GenCode(*sfs, *vexa, *tmpl); }); }))
             return;
         // A close asked for while the writer wrote ends the work here, before
         // a big text goes into its window.

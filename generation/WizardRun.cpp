@@ -143,8 +143,8 @@ QString RunWizard(const WizardChoice& c) {
                     // The writer works on its own while the window is served. Esc stops it at its next
                     // beat, and this piece goes nowhere; a close of the window reaches the window
                     // meanwhile, as in a print, and ends the writer the same way.
-                    if (!clsPulse::RunStoppable(
-                            [&] { clsPulse::RunAside([&] { code = writer->GenCode(*sfs, *vexa, *tmpl.Item); }); })) {
+                    const auto write = [&] { code = writer->GenCode(*sfs, *vexa, *tmpl.Item); };
+                    if (!clsPulse::RunStoppable([&] { clsPulse::RunAside(write); })) {
                         stopped = true;
                         notMade = FilesNotMade(c, v, t);
                         break;

@@ -19,8 +19,9 @@
 #include <vector>
 
 namespace {
-constexpr qint64 kFreed = 64 << 20;   // what the work frees
-constexpr size_t kBlock = 256 << 10;  // in blocks the heap hands out (the kept heap maps only far bigger ones apart)
+// What the work frees, in blocks from the heap (the kept heap maps only far bigger ones apart).
+constexpr qint64 kFreed = 64 << 20;
+constexpr size_t kBlock = 256 << 10;
 
 // The process's resident memory in bytes; -1 where the system does not tell.
 qint64 Resident() {

@@ -186,7 +186,8 @@ TEST(Pulse, ClosableWorksOwnWidgetTakesInputAndEscStopsIt) {
         EXPECT_EQ(clicked, 1);
         EXPECT_FALSE(closable.Cancelled());
 
-        QCoreApplication::postEvent(pressedIn, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(pressedIn,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         clsPulse::Restart();
         qint32 thrown = 0;
         try {

@@ -199,6 +199,7 @@ TEST_F(WizardRun, EscStopsTheRunAndTheSummarySaysWhatWasNotSaved) {
     const QString stopped = "Generating Code was stopped.\r\n\r\n";
     const QString clipboard = "Generated Code has been placed on the clipboard.\r\n\r\n";
     const QString notSaved = "Generated Code has not been saved to '" + dir.path() + "':";
+    const QString rest = "\r\nA - T2.txt\r\nB - T1.txt\r\nB - T2.txt";
     std::atomic<int> dates{0};
     std::atomic<bool> taken{false};
     struct Case {
@@ -209,9 +210,9 @@ TEST_F(WizardRun, EscStopsTheRunAndTheSummarySaysWhatWasNotSaved) {
         QString summary;
     } cases[] = {
         {"Esc while the second piece is written", true, 2, "\r\n\r\nx " + date,
-         stopped + clipboard + notSaved + "\r\nA - T2.txt\r\nB - T1.txt\r\nB - T2.txt\r\n\r\n1 piece has been saved."},
+         stopped + clipboard + notSaved + rest + "\r\n\r\n1 piece has been saved."},
         {"Esc while the first piece goes out", false, 1, "\r\n\r\nx " + date,
-         stopped + clipboard + notSaved + "\r\nA - T2.txt\r\nB - T1.txt\r\nB - T2.txt\r\n\r\n1 piece has been saved."},
+         stopped + clipboard + notSaved + rest + "\r\n\r\n1 piece has been saved."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,7 +282,8 @@ TEST_F(WizardRun, EscInTheFirstPieceLeavesNothingSaved) {
         msgs.shown.clear();
         std::atomic<bool> taken{false};
         app.CodeWriter->setClock([&] {
-            QCoreApplication::postEvent(app.MainForm, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(app.MainForm,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             for (QDeadlineTimer deadline(10000); !taken && !deadline.hasExpired();) {
                 try {
                     clsPulse::Beat();
@@ -296,9 +298,10 @@ TEST_F(WizardRun, EscInTheFirstPieceLeavesNothingSaved) {
         EXPECT_TRUE(taken);
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         EXPECT_TRUE(CodeWindows().isEmpty());
-        EXPECT_EQ(summary, file ? "Generating Code was stopped.\r\n\r\nGenerated Code has not been saved to '" +
-                                      dir.path() + "':\r\nA - T1.txt\r\nA - T2.txt"
-                                : QString())
+        const QString expected = QStringLiteral("Generating Code was stopped.\r\n\r\n") +
+                                 "Generated Code has not been saved to '" + dir.path() +
+                                 "':\r\nA - T1.txt\r\nA - T2.txt";
+        EXPECT_EQ(summary, file ? expected : QString())
             << summary.toStdString();
         EXPECT_EQ(msgs.shown.size(), file ? 1 : 0);
     }
@@ -318,7 +321,8 @@ TEST_F(WizardRun, TheKeysStayWithTheControlThatHeldThem) {
     EXPECT_FALSE(RunWizard(choice).isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), held);
     ASSERT_TRUE(PressKey(app.MainForm->windowHandle(), Qt::Key_K, QStringLiteral("k")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return held->text() == QLatin1String("k"); })) << held->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held->text() == QLatin1String("k"); }))
+        << held->text().toStdString();
 }
 
 // A close asked for while a piece is written (the main window closed, a
