@@ -20,6 +20,8 @@ namespace {
 constexpr qint64 kIntervalMs = 100;
 constexpr auto kWatch = std::chrono::milliseconds(5);   // how often RunAside looks in on its work
 bool s_beating = false;
+class DropInput;
+const DropInput* s_dropping = nullptr;   // the filter of the closable beat that serves events now
 
 QElapsedTimer& LastBeat() {
     static QElapsedTimer last;
@@ -47,8 +49,10 @@ bool InWidget(const QObject* object, const QWidget* widget) {
 class DropInput : public QObject {
 public:
     explicit DropInput(clsPulse::ClosableWork& work) : m_work(work) {}
+    // Not once a modal window has come up meanwhile: that takes its input.
+    bool Drops() const { return QGuiApplication::modalWindow() == m_modal; }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (QGuiApplication::modalWindow() != m_modal || InWidget(watched, m_work.OwnWidget()) ||
+        if (!Drops() || InWidget(watched, m_work.OwnWidget()) ||
             m_work.OwnInput(event))
             return false;
         switch (event->type()) {
@@ -129,7 +133,9 @@ void clsPulse::Beat() {
             DropInput drop(*s_closable);
             QCoreApplication* app = QCoreApplication::instance();
             app->installEventFilter(&drop);
+            s_dropping = &drop;
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+            s_dropping = nullptr;
             app->removeEventFilter(&drop);
         } else {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -175,6 +181,8 @@ void clsPulse::WorkEnds() { --s_workInHand; }
 int clsPulse::WorkInHand() { return s_workInHand; }
 
 bool clsPulse::Beating() { return s_beating; }
+
+bool clsPulse::DroppingInput() { return s_dropping && s_dropping->Drops(); }
 
 void clsPulse::RunAside(const std::function<void()>& work) {
     if (s_workInHand == 0 || !OnGuiThread()) {   // nothing would beat

@@ -39,6 +39,11 @@ public:
     static int WorkInHand();
     // True while a beat serves events.
     static bool Beating();
+    // True while a beat of closable work serves events and drops the user's
+    // input on the way: a key the window system hands over now is dropped
+    // (or goes to the work's own widget) within this beat, and is never held
+    // for a window that comes later.
+    static bool DroppingInput();
     // Runs one step of work that cannot beat itself (it touches no window and
     // nothing a beat may change) on a thread of its own, and beats until it
     // is done; what it throws is thrown here. A beat that ends the work (a

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -120,12 +121,43 @@ TEST(Pulse, ClosableWorksBeatsServeACloseAndDropTheUsersInput) {
     QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
     PostClick(button);
     QCoreApplication::postEvent(&window, new QCloseEvent);
+    // The beat says so while it serves: a key the window system hands over
+    // then is dropped, not kept for a later window.
+    bool dropping = false;
+    QTimer::singleShot(0, [&] { dropping = clsPulse::DroppingInput(); });
     clsPulse::Restart();
     clsPulse::Beat();
     EXPECT_TRUE(window.asked);
     EXPECT_EQ(edit.text(), QString());
     EXPECT_EQ(clicked, 0);
     EXPECT_FALSE(closable.Cancelled());
+    EXPECT_TRUE(dropping);
+    EXPECT_FALSE(clsPulse::DroppingInput());
+}
+
+// Neither other work's beats, which hold the input, nor a closable beat once
+// a modal window has come up, which takes its input as ever, drop it.
+TEST(Pulse, OnlyClosableWorksBeatsSayTheyDropInput) {
+    clsMousePointer busy;
+    busy.SetMouse();
+    bool dropping = true;
+    QTimer::singleShot(0, [&] { dropping = clsPulse::DroppingInput(); });
+    clsPulse::Restart();
+    clsPulse::Beat();
+    EXPECT_FALSE(dropping);
+
+    const clsPulse::ClosableWork closable;
+    QDialog modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    dropping = true;
+    QTimer::singleShot(0, [&] {
+        modal.show();
+        dropping = clsPulse::DroppingInput();
+        modal.close();
+    });
+    clsPulse::Restart();
+    clsPulse::Beat();
+    EXPECT_FALSE(dropping);
 }
 
 // The work's own widget (its progress) takes the user's clicks; Esc anywhere
