@@ -9,7 +9,9 @@ typed, and the program goes on.
 
 - Generate Code to a file that is there already: Return, then Y, typed while
   the writer writes. The overwrite question waits on view each time and the
-  file keeps its bytes; answered then, it is answered.
+  file keeps its bytes; answered then, it is answered. A Return that X
+  stamps as pressed before the question came, sent to it once it is on view
+  and has the keyboard, does not answer it either.
 - Generate Code to the clipboard, and the wizard to the clipboard: Return
   typed while the writer writes; "Generated Code has been placed on the
   clipboard." waits on view.
@@ -20,7 +22,10 @@ typed, and the program goes on.
   and N typed while that template is written; the second question waits on
   view, and Alt+Y to it saves its edit."""
 
+import ctypes
+import ctypes.util
 import os
+import re
 import signal
 import subprocess
 import time
@@ -29,12 +34,12 @@ import roadlib
 from bigwork import open_generate_code, reopen_at_start, unescape, wait_quiet, write_workspace
 
 FIELDS = 11
-LOOP_LINES = 40000   # the long template's loop body: 440,000 lines out
+LOOP_LINES = 40000   # the long template's loop body: 440,000 lines out (22 MB)
 LINE = "L%06d\t%%FLD_NAME%%\tx = y + 1; // some generated text"
 HITS = 150000
 HIT_LINE = "line %06d some text " + "." * 140 + "\r\n"   # 25 MB in all: its save takes a while
 OLD_FILE = b"an older file, 31 bytes long..\n"
-WRITER_CPU = 0.1     # processor seconds a new thread has used: the work run aside is under way
+WRITER_CPU = 0.05    # processor seconds a new thread has used: the work run aside is under way
 
 
 def long_template(lines):
@@ -100,6 +105,42 @@ def typed_during(road, keys, under_way, what, timeout=120):
         time.sleep(0.005)
 
 
+def send_old_return(road, window):
+    """A Return sent to the window through X with the time 1, as if pressed
+    long before (the way a key held back and sent again arrives): it is for
+    the window that has the keyboard whichever window it names."""
+    x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class KeyEvent(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                    ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+                    ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                    ("state", ctypes.c_uint), ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int),
+                    ("pad", ctypes.c_long * 16)]
+    d = x.XOpenDisplay(road.display.encode())
+    if not d:
+        raise roadlib.RoadFailure("cannot open the display %s" % road.display)
+    try:
+        for kind in (2, 3):   # KeyPress, KeyRelease
+            e = KeyEvent(type=kind, send_event=1, display=d, window=int(window), root=x.XDefaultRootWindow(d),
+                         time=1, keycode=x.XKeysymToKeycode(d, 0xff0d), same_screen=1)
+            # No event mask: to the program that made the window.
+            x.XSendEvent(d, int(window), 0, 0, ctypes.byref(e))
+        x.XFlush(d)
+    finally:
+        x.XCloseDisplay(d)
+
+
 # ---- message boxes -----------------------------------------------------------
 
 def box_waits(road):
@@ -115,6 +156,13 @@ def box_waits(road):
     try:
         box = road.wait_for(lambda: road.find_window(r"^Quillmaker$"), "a message box", 10)
     except roadlib.RoadFailure:
+        if road.proc.poll() is None:
+            # For the log: every window of the program, on view or not.
+            for w in road._x(["xdotool", "search", "--all", "--pid", str(road.proc.pid), "--name", ""],
+                             check=False).split():
+                state = re.search(r"Map State: (\w+)", road._x(["xwininfo", "-id", w], check=False))
+                print("      window %s %r: %s" % (w, road._x(["xdotool", "getwindowname", w], check=False).strip(),
+                                                  state.group(1) if state else "?"))
         return None
     # Still there once the program has handled all it was sent.
     road.wait_idle("the program to handle what was typed")
@@ -143,9 +191,12 @@ def icon_colour(road, box):
 
 
 def answer(road, key):
-    road.wait_window(r"^Quillmaker$")
+    """The key to the message box on view; returns once that box has gone
+    (another may follow it at once) and the program has handled the key."""
+    box = road.wait_window(r"^Quillmaker$")
     road.key(key)
-    road.wait_gone(r"^Quillmaker$")
+    road.wait_for(lambda: not road.is_window(box), "the message box to close", 60)
+    road.wait_idle("the program to handle the answer")
 
 
 # ---- the roads ---------------------------------------------------------------
@@ -217,6 +268,24 @@ def overwrite_question(road, outputs, key):
     answer(road, "Return")
 
 
+def old_key_on_view(road, outputs):
+    """The overwrite question on view and with the keyboard: a Return that X
+    stamps as pressed before it came does not answer it."""
+    target = os.path.join(road.data, "Code", "Big - Long.txt")
+    with open(target, "wb") as f:
+        f.write(OLD_FILE)
+    generate_begun(road, outputs, {"file"})
+    box = road.wait_window(r"^Quillmaker$", timeout=120)
+    send_old_return(road, box)
+    waits = box_waits(road) == box
+    kept = roadlib.read_bytes(target) == OLD_FILE
+    road.check("a_return_pressed_before_the_question_was_on_view_does_not_answer_it", waits and kept,
+               "%d bytes in the file; windows: %s" % (os.path.getsize(target), road.windows()))
+    if waits:
+        answer(road, "alt+y")
+    answer(road, "Return")   # the notice that the file was saved
+
+
 def clipboard_notice(road, check, begin):
     """`begin` starts work that ends with the clipboard notice; Return typed
     while the writer writes leaves the notice waiting."""
@@ -241,6 +310,7 @@ def generation(road):
 
     overwrite_question(road, outputs, "Return")
     overwrite_question(road, outputs, "y")
+    old_key_on_view(road, outputs)
     clipboard_notice(road, "the_clipboard_notice_of_generate_code_waits",
                      lambda: generate_begun(road, outputs, {"clipboard"}))
     clipboard_notice(road, "the_clipboard_notice_of_the_wizard_waits",
