@@ -52,7 +52,7 @@ public:
     // Not once a modal window has come up meanwhile: that takes its input.
     bool Drops() const { return QGuiApplication::modalWindow() == m_modal; }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!Drops() || InWidget(watched, m_work.OwnWidget()) ||
+        if (QGuiApplication::modalWindow() != m_modal || InWidget(watched, m_work.OwnWidget()) ||
             m_work.OwnInput(event))
             return false;
         switch (event->type()) {
