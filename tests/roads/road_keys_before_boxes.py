@@ -383,13 +383,13 @@ def editing(road):
         road.key("alt+y")
     code = road.wait_exit()
     road.check("exit_ends_the_program_after_editing", code == 0, "exit code %s" % code)
-    texts = {name: bigwork_text(folder, name) for name in ("Hits", "Note")}
+    texts = {name: template_text(folder, name) for name in ("Hits", "Note")}
     road.check("the_first_save_holds_replace_all", texts["Hits"] == hits.replace("some text", "any text"),
                "%d characters" % len(texts["Hits"]))
     road.check("the_note_keeps_its_edit", texts["Note"] == "a note!", repr(texts["Note"]))
 
 
-def bigwork_text(folder, name):
+def template_text(folder, name):
     """The TEXT of a template's file, escapes read back."""
     with open(os.path.join(folder, name + ".qmt"), encoding="utf-8") as f:
         for line in f:
