@@ -225,16 +225,7 @@ TEST_F(WizardRun, EscStopsTheRunAndTheSummarySaysWhatWasNotSaved) {
         // window; the writer goes on once the window has taken the key.
         app.CodeWriter->setClock([&] {
             if (++dates == 2 && c.inTheWriter) {
-                QCoreApplication::postEvent(app.MainForm,
-                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-                for (QDeadlineTimer deadline(10000); !taken && !deadline.hasExpired();) {
-                    try {
-                        clsPulse::Beat();
-                    } catch (const Err& e) {
-                        taken = e.Number() == ErrNo::UserInterrupt;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
+                taken = EscStopsTheWriter(app.MainForm);
             }
             return QDate(2026, 3, 4);
         });
@@ -282,16 +273,7 @@ TEST_F(WizardRun, EscInTheFirstPieceLeavesNothingSaved) {
         msgs.shown.clear();
         std::atomic<bool> taken{false};
         app.CodeWriter->setClock([&] {
-            QCoreApplication::postEvent(app.MainForm,
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-            for (QDeadlineTimer deadline(10000); !taken && !deadline.hasExpired();) {
-                try {
-                    clsPulse::Beat();
-                } catch (const Err& e) {
-                    taken = e.Number() == ErrNo::UserInterrupt;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            taken = EscStopsTheWriter(app.MainForm);
             return QDate(2026, 3, 4);
         });
         const QString summary = RunWizard(choice);
