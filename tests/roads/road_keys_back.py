@@ -246,21 +246,10 @@ def after_a_wizard_run(road, files):
     the tree to Fruit, and Ctrl+S saves Fruit."""
     out = os.path.join(road.home, "wizard output")
     os.makedirs(out)
-    road.menu("alt+t", "w")
-    road.wait_window(r"^Generate Code Wizard$")
-    # Data Object Libraries > Fruit Shop > Dried, Fruit: checked.
-    road.key("Down", "Down", "Down", "space", "alt+n")
-    road.settle()
-    # Template Libraries > Starter Templates > Create Table Script: checked.
-    road.key("Down", "Down", "space", "alt+n")
-    road.settle()
-    # Not the program's window, but a file, in the folder typed.
-    road.key("alt+m", "alt+d")
-    road.settle()
-    road.key("Tab", "ctrl+a")
-    road.type(out)
-    road.settle()
-    road.key("alt+f")
+    # Data Object Libraries > Fruit Shop > Dried, Fruit; Template Libraries >
+    # Starter Templates > Create Table Script: checked.
+    road.wizard_to_outputs((3, 2), activate=False)
+    road.wizard_files_into(out)
     road.wait_window(r"^Quillmaker$")
     road.key("Return")
     road.wait_gone(r"^Quillmaker$")

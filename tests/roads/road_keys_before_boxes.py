@@ -232,13 +232,7 @@ def generate_begun(road, outputs, want):
 def wizard_begun(road, outputs, want):
     """Tools > Generate Code Wizard over every data object and template, to
     the outputs wanted, Finish; returns the program's threads before Finish."""
-    road.activate(road.main)
-    road.menu("alt+t", "w")
-    road.wait_window(r"^Generate Code Wizard$")
-    road.key("Down", "space", "alt+n")
-    road.settle()
-    road.key("Down", "space", "alt+n")
-    road.settle()
+    road.wizard_to_outputs()
     outputs.choose(road, Outputs.WIZARD, want)
     before = threads(road)
     road.key("alt+f")
