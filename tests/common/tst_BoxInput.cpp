@@ -1,6 +1,7 @@
 // A limited line box takes what the user types, pastes, drops or commits
 // through an input method as far as whole characters fit, by every route;
 // a cut paste is an undo step of its own.
+#include "DropText.h"
 #include "clsBoxInput.h"
 
 #include <QAction>
@@ -26,17 +27,7 @@ struct Route {
     std::function<void(QLineEdit&, const QString&)> give;
 };
 
-void Drop(QLineEdit& box, const QString& text) {
-    QMimeData data;
-    data.setText(text);
-    const QPoint at(box.width() - 2, 5);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &drop);
-}
+void Drop(QLineEdit& box, const QString& text) { DropText(box, text); }
 
 void ContextMenuPaste(QLineEdit& box, const QString& text) {
     QGuiApplication::clipboard()->setText(text);
