@@ -136,7 +136,7 @@ public:
         if (m_sensitive)
             return;
         // Cut the result into literal text and value slots.
-        const QString t = it.TakeText();
+        const QString t = it.Text();
         QString lit;
         for (QChar c : t) {
             if (c.unicode() >= kFirst && c.unicode() < kFirst + m_slots.size()) {
@@ -878,7 +878,7 @@ QString clsFldLoopWriter::ItemText(const QString& body, const Member& m, bool fi
     FieldValues values(m, m_tokens.companionIsQuery, *m_customs, *m_cache);
     clsItemText it(body);
     FillItem(it, values, first, last);
-    return it.TakeText();
+    return it.Text();
 }
 
 void clsFldLoopWriter::WriteMiddle(clsPassSink& sink, const QString& body, const Member& m) {
@@ -894,7 +894,7 @@ void clsFldLoopWriter::WriteMiddle(clsPassSink& sink, const QString& body, const
     }
     clsItemText it(body);
     FillItem(it, values, false, false);
-    sink.Feed(it.TakeText());
+    sink.Feed(it.Text());
 }
 
 QString clsFldLoopWriter::MiddleText(const QString& body, const Member& m) {
@@ -904,7 +904,7 @@ QString clsFldLoopWriter::MiddleText(const QString& body, const Member& m) {
         return t;
     clsItemText it(body);
     FillItem(it, values, false, false);
-    return it.TakeText();
+    return it.Text();
 }
 
 void clsFldLoopWriter::WriteMiddles(clsPassSink& sink, const QString& body, const std::vector<Member>& members,

@@ -3,7 +3,6 @@
 #include "RuntimeText.h"
 #include "clsFieldLoops.h"
 #include "clsGenContext.h"
-#include "clsHeapRest.h"
 #include "clsMousePointer.h"
 #include "clsNameFormat.h"
 #include "clsOnePass.h"
@@ -140,8 +139,6 @@ QHash<QString, qsizetype> PresentTokens(QStringView text) {
 clsGenCode::clsGenCode()
     : m_today([] { return QDate::currentDate(); }),
       m_locale(QLocale::system()) {
-    // A generation frees what the next one needs again: it stays at hand until the program rests.
-    clsHeapRest::Keep();
     // The tables every generation reads are made once, with the first writer (the program's, at
     // start-up), not in the first generation.
     KnownTokens::Get();
@@ -149,6 +146,10 @@ clsGenCode::clsGenCode()
 }
 
 QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsTmpl& oTmpl) const {
+    return Write(CSFs, oVexa, oTmpl).Text;
+}
+
+clsGenCode::Written clsGenCode::Write(const colSFs& CSFs, const clsVexa& oVexa, const clsTmpl& oTmpl) const {
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
 
@@ -160,7 +161,6 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
     };
     // Everything a generation works out is its own: nothing is kept for the next one.
     clsGenContext ctx(CSFs, oVexa, m_usePlans);
-    m_tookOnePass = false;
     if (m_usePlans && oVexa.VexaType() == eTable) {
         const auto& flds = oVexa.VexaFlds();
         FirstPassValues values{oVexa, flds && flds->Count() > 0 ? flds->Item(1).get() : nullptr, *this, QString()};
@@ -173,10 +173,8 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
                 values.date = m_locale.toString(m_today(), QLocale::ShortFormat);
             return clsOnePass::FirstValue{it->value(values), it->action == faNameValue};
         };
-        if (auto out = clsOnePass::Write(text, ctx, first)) {
-            m_tookOnePass = true;
-            return *std::move(out);
-        }
+        if (auto out = clsOnePass::Write(text, ctx, first))
+            return {*std::move(out), true};
     }
     switch (oVexa.VexaType()) {
     case eTable:
@@ -198,7 +196,7 @@ QString clsGenCode::GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsT
     }
     FirstPass(text, spare, CSFs, oVexa);
     FinalPass(text, spare, CSFs);
-    return text;
+    return {std::move(text), false};
 }
 
 void clsGenCode::FirstPass(QString& text, QString& spare, const colSFs& CSFs, const clsVexa& oVexa) const {

@@ -20,6 +20,13 @@ public:
     void setUserName(const QString& NewUserName) { m_userName = NewUserName; }
 
     QString GenCode(const colSFs& CSFs, const clsVexa& oVexa, const clsTmpl& oTmpl) const;
+    // The same, with the road the generation took: the one pass, or step by
+    // step (tests check that the one pass is taken).
+    struct Written {
+        QString Text;
+        bool OnePass = false;
+    };
+    Written Write(const colSFs& CSFs, const clsVexa& oVexa, const clsTmpl& oTmpl) const;
 
     // "%DATE%" is today's date in the locale's short format; tests fix both.
     void setClock(std::function<QDate()> today) { m_today = std::move(today); }
@@ -28,8 +35,6 @@ public:
     // Loop items between the first and the last are written from a plan of
     // their body; off, every item goes through each step (tests compare the two).
     void setUsePlans(bool on) { m_usePlans = on; }
-    // Whether the last generation went the one-pass road (tests check that it is taken).
-    bool TookOnePass() const { return m_tookOnePass; }
 
 private:
     void FirstPass(QString& text, QString& spare, const colSFs& CSFs, const clsVexa& oVexa) const;
@@ -39,5 +44,4 @@ private:
     std::function<QDate()> m_today;
     QLocale m_locale;
     bool m_usePlans = true;
-    mutable bool m_tookOnePass = false;
 };

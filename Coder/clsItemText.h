@@ -32,7 +32,6 @@ public:
     QString Mid(qsizetype pos, qsizetype n) const;
     // The whole text.
     QString Text() const;
-    QString TakeText() { return Text(); }
     void AppendTo(QString& out) const;
 
     // First occurrence at or after `from` (letter case ignored) that overlaps

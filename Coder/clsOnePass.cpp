@@ -348,7 +348,7 @@ public:
             });
         if (watch.sensitive)
             return;
-        const QString t = it.TakeText();
+        const QString t = it.Text();
         const auto toks = TokensOf(t);
         if (!toks)
             return;

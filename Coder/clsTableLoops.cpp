@@ -71,7 +71,7 @@ QString clsTableLoops::TableItem(const QString& body, clsGenContext& ctx, const 
     clsItemText it(body);
     FillTableItem(
         it, [&](clsNameFormat::ValueFormat fmt) { return clsNameFormat::Formatted(name, fmt); }, owner, first, last);
-    QString item = it.TakeText();
+    QString item = it.Text();
     for (qint32 kind = 0; kind < 3; ++kind)
         item = clsFieldLoops::GenFldLoopsThisTable(item, ctx, kind, name);
     return item;

@@ -243,6 +243,62 @@ qsizetype FindUnescaped(QStringView s, QChar c, qsizetype from = 0) {
           QStringLiteral("The file %1 is damaged (line %2).").arg(QDir::toNativeSeparators(file)).arg(line));
 }
 
+// Why a file that does not begin with the signature holds no store, where
+// its start tells: it is text in another Unicode form (a text editor's
+// "Unicode"), or has a NUL in its first line, which no text has. "" for any
+// other file, which loads no values.
+QString ForeignReason(QByteArrayView start) {
+    const auto begins = [&](const char* bom, qsizetype size) {
+        return start.size() >= size && std::memcmp(start.data(), bom, size_t(size)) == 0;
+    };
+    const QString saveAs = QStringLiteral("is %1 text; save it as UTF-8");
+    if (begins("\xFF\xFE\0\0", 4) || begins("\0\0\xFE\xFF", 4))
+        return saveAs.arg(u"UTF-32");
+    if (begins("\xFF\xFE", 2) || begins("\xFE\xFF", 2))
+        return saveAs.arg(u"UTF-16");
+    // Without a mark: text of Latin letters in UTF-16 has a NUL in every
+    // other byte, and in no byte between them.
+    const qsizetype look = std::min<qsizetype>(start.size(), 64) & ~qsizetype(1);
+    if (look >= 4) {
+        bool low = true, high = true;   // the NULs stand in the odd bytes (little-endian) or the even ones
+        for (qsizetype i = 0; i < look; i += 2) {
+            const bool evenNul = start[i] == 0, oddNul = start[i + 1] == 0;
+            low = low && oddNul && !evenNul;
+            high = high && evenNul && !oddNul;
+        }
+        if (low || high)
+            return saveAs.arg(u"UTF-16");
+    }
+    for (const char c : start) {
+        if (c == '\n' || c == '\r')
+            break;
+        if (c == 0)
+            return QStringLiteral("is not text (it holds a NUL byte)");
+    }
+    return QString();
+}
+
+// The first CR or LF of p (n long) at or after i, -1 when there is none: each
+// ends a line, and a CR LF is one line end.
+qsizetype LineEnd(const char16_t* p, qsizetype i, qsizetype n) {
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+        const __m128i ends = _mm_packs_epi16(_mm_or_si128(_mm_cmpeq_epi16(a, lf), _mm_cmpeq_epi16(a, cr)),
+                                             _mm_or_si128(_mm_cmpeq_epi16(b, lf), _mm_cmpeq_epi16(b, cr)));
+        const int mask = _mm_movemask_epi8(ends);
+        if (mask)
+            return i + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'\n' || p[i] == u'\r')
+            return i;
+    return -1;
+}
+
 quint32 NameHash(QStringView name) { return static_cast<quint32>(qHash(name, QHashSeed::globalSeed())); }
 
 // A key's number spread over a section's table.
@@ -643,6 +699,12 @@ void clsStore::Parse(Pieces& bytes) {
     m_values.Clear();
     bool last = false;   // the last piece has been handed out
     QByteArrayView bytesOfPiece = bytes.Next(last);
+    // Why the file cannot be read as a store, in the words of every such refusal.
+    const auto refuse = [&](const QString& why) {
+        Raise(ErrNo::InvalidFileFormat,
+              QStringLiteral("The file %1 %2.").arg(QDir::toNativeSeparators(m_file), why));
+    };
+    const QByteArrayView first = bytesOfPiece;
     // A text editor may begin the file with a byte order mark: it is no part of the text.
     if (bytesOfPiece.startsWith("\xEF\xBB\xBF"))
         bytesOfPiece = bytesOfPiece.sliced(3);
@@ -650,17 +712,17 @@ void clsStore::Parse(Pieces& bytes) {
     if (!bytesOfPiece.startsWith(signature) ||
         (bytesOfPiece.size() > signature.size() && bytesOfPiece[signature.size()] != '\n' &&
          bytesOfPiece[signature.size()] != '\r')) {
-        // Not a store file: no values, once it is known to be of a sane size.
+        // Not a store file: no values, or why not, once it is known to be of a sane size.
+        const QString foreign = ForeignReason(first);
         bytes.Drain();
+        if (!foreign.isEmpty())
+            refuse(foreign);
         return;
     }
     // Each piece is decoded as it comes, so that the whole file's text is
     // never held twice. A byte order mark within is a character like any other.
     constexpr auto kUtf8Flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
-    const auto notUtf8 = [&] {
-        Raise(ErrNo::InvalidFileFormat,
-              QStringLiteral("The file %1 is damaged (not UTF-8 text).").arg(QDir::toNativeSeparators(m_file)));
-    };
+    const auto notUtf8 = [&] { refuse(QStringLiteral("is damaged (not UTF-8 text)")); };
     // A damaged line is reported as such only in a file of UTF-8 text throughout.
     const auto damaged = [&](qsizetype n) {
         QStringDecoder rest(QStringDecoder::Utf8, kUtf8Flags);
@@ -750,8 +812,6 @@ void clsStore::Parse(Pieces& bytes) {
     quint32 section = kNone;
     bool ended = false;
     const auto readLine = [&](QStringView line, qsizetype n, QString* owner) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
         if (line.isEmpty())
             return;
         if (ended)   // nothing may follow the end line
@@ -789,6 +849,9 @@ void clsStore::Parse(Pieces& bytes) {
     QString text;
     QString carried;   // the start of a line that the piece before did not end
     qsizetype n = 1;   // the signature's line (1) is passed over
+    // A line ended by CR alone (as old Mac editors save), by LF or by CR LF:
+    // a value holds no raw CR (its CR is written escaped), so each is a line end.
+    bool afterCR = false;   // the piece before ended in a CR, whose LF may begin this one
     for (;;) {
         // A big file takes longer to read than a window may stay unanswered.
         clsPulse::Beat();
@@ -798,8 +861,15 @@ void clsStore::Parse(Pieces& bytes) {
             notUtf8();
         text.truncate(end - text.constData());
         const QStringView piece(text);
+        const char16_t* units = piece.utf16();
+        const qsizetype size = piece.size();
         qsizetype start = 0;
-        for (qsizetype stop; (stop = text.indexOf(u'\n', start)) >= 0; start = stop + 1, ++n) {
+        if (afterCR && size > 0) {
+            if (units[0] == u'\n')
+                start = 1;
+            afterCR = false;
+        }
+        for (qsizetype stop; (stop = LineEnd(units, start, size)) >= 0; ++n) {
             if (!carried.isEmpty()) {
                 carried.append(piece.sliced(start, stop - start));
                 if (n > 1)
@@ -807,6 +877,13 @@ void clsStore::Parse(Pieces& bytes) {
                 carried.resize(0);
             } else if (n > 1) {
                 readLine(piece.sliced(start, stop - start), n, nullptr);
+            }
+            start = stop + 1;
+            if (units[stop] == u'\r') {
+                if (start == size)
+                    afterCR = true;
+                else if (units[start] == u'\n')
+                    ++start;
             }
         }
         carried.append(piece.sliced(start));

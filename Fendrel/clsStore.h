@@ -38,7 +38,9 @@ public:
     // Replaces every value by the file's. A file without the signature loads
     // no values; a missing or unreadable file raises 53/70 (70 also for what
     // is not a regular file), one over kMaxFileBytes 7, a damaged or
-    // truncated one 321.
+    // truncated one 321, as does one whose start says why it holds no store
+    // (UTF-16 or UTF-32 text, a NUL in its first line). Lines end in LF, CR
+    // LF or CR alone.
     void LoadStore();
     // Writes every value filed so far, in the order written, to a temporary
     // file beside the target and renames it over the target. Raises 75/76.

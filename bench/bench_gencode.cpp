@@ -502,6 +502,8 @@ void LongLoops(int smaller, int larger, QString (*loop)(int), const QString& fir
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at its start: freed memory stays while work follows.
+    clsHeapRest::Keep();
     QCoreApplication app(argc, argv);
     g_rounds = Rounds::Count(argc, argv, g_rounds);
     // "--only fields|memory|loops" runs one part alone.

@@ -29,4 +29,18 @@ QString PluginFolder() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../plugins");
 }
 
+QString ExamplesFolder() {
+    QString folder = qEnvironmentVariable("QUILLMAKER_EXAMPLES_DIR");
+    if (!folder.isEmpty())
+        return QDir::cleanPath(folder);
+#ifdef QM_EXAMPLES_DIR
+    // A build tree knows the sources it was built from.
+    if (QDir(QStringLiteral(QM_EXAMPLES_DIR)).exists())
+        return QStringLiteral(QM_EXAMPLES_DIR);
+#endif
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../examples"));
+}
+
+QString UserExamplesFolder() { return DataFolder() + QStringLiteral("/examples"); }
+
 } // namespace AppPaths

@@ -1,6 +1,6 @@
 #include "LibraryFileNames.h"
 
-#include "RuntimeText.h"
+#include "TextLimit.h"
 
 QString CleanFileName(const QString& s) {
     static const QString forbidden = QStringLiteral("<>\\/:\"?|*");
@@ -14,9 +14,7 @@ QString CleanFileName(const QString& s) {
 
 QString DefaultSaveFileName(const QString& initDir, const QString& name, const QString& ext,
                             const QString& suffix) {
-    QString cut = Left(name, 250 - initDir.size() - suffix.size());
-    if (!cut.isEmpty() && cut.back().isHighSurrogate())
-        cut.chop(1);   // never half a character
+    const QString cut = TextLimit::Head(name, 250 - initDir.size() - suffix.size());   // never half a character
     const QString file = CleanFileName(cut + suffix + ext);
     if (initDir.isEmpty())
         return file;

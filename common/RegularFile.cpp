@@ -29,6 +29,13 @@ bool IsRegularOrAbsent(const QString& path) {
     return S_ISREG(st.st_mode);
 }
 
+bool IsNotRegular(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ELOOP;
+    return !S_ISREG(st.st_mode);
+}
+
 int Open(const QString& path, int flags, int mode) {
     UniqueFd fd(::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
     if (!fd)

@@ -15,6 +15,10 @@ QString NotRegularMessage(const QString& path);
 
 // True when nothing is at the path, or a regular file (through links). Never blocks.
 bool IsRegularOrAbsent(const QString& path);
+// True when something is at the path that leads to no regular file: a FIFO,
+// a device, a folder, a socket, or a symbolic link to one of these or in a
+// loop. A link to nothing is nothing there. Never blocks.
+bool IsNotRegular(const QString& path);
 
 // A file the program itself keeps (its error log, its toolbar layout) is
 // written only when it is a regular file of its own: not a symbolic link, not

@@ -4,15 +4,13 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <malloc.h>
 #include <mutex>
 
 namespace {
-std::atomic<int> s_trims{0};
+int s_restMs = clsHeapRest::kRestMs;
 
 // The rest's timer, on the application's thread, made on first need.
 QTimer* RestTimer() {
@@ -20,7 +18,6 @@ QTimer* RestTimer() {
     if (!timer) {
         timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
-        timer->setInterval(clsHeapRest::kRestMs);
         // Never in the middle of work (whose beats serve the timer): the end of
         // that work starts the rest anew.
         QObject::connect(timer, &QTimer::timeout, [] {
@@ -42,21 +39,16 @@ void clsHeapRest::Keep() {
 }
 
 void clsHeapRest::WorkDone() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
+    if (!QCoreApplication::instance()) {
         Trim();
         return;
     }
-    if (QThread::currentThread() == app->thread()) {
-        RestTimer()->start();
-        return;
-    }
-    QMetaObject::invokeMethod(app, [] { RestTimer()->start(); }, Qt::QueuedConnection);
+    QTimer* timer = RestTimer();
+    timer->start(s_restMs);
 }
 
-void clsHeapRest::Trim() {
-    malloc_trim(0);
-    ++s_trims;
-}
+void clsHeapRest::Trim() { malloc_trim(0); }
 
-int clsHeapRest::Trims() { return s_trims.load(); }
+void clsHeapRest::SetRestMs(int ms) { s_restMs = ms; }
+
+int clsHeapRest::RestMs() { return s_restMs; }

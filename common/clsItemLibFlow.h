@@ -55,7 +55,8 @@ enum class eLibraryMsg {
     NotFoundContinue,
     AlreadyExists,
     NotRegularContinue,
-    SkipTheRest
+    SkipTheRest,
+    NotReadContinue
 };
 struct LibraryMessageRow {
     eLibraryMsg id;
@@ -76,6 +77,7 @@ inline constexpr LibraryMessageRow kLibraryMessages[] = {
      "Library {library} lists more files that are not found or are not regular files, starting with '%1'. "
      "Do you want to skip all of them without asking?",
      vbYesNo},
+    {eLibraryMsg::NotReadContinue, "%1 Do you want to continue loading library {library}?", vbYesNo},
 };
 static_assert([] {
     int n = 0;
@@ -420,17 +422,18 @@ bool clsItemLib<Item, Items, Policy>::LoadItems(const clsStore* oLibStore) {
             continue;
         }
         itemStore.StoreFile(path);
-        // A damaged item file (cut short, not a store) is an item file that
-        // is not valid: the user may go on loading the others.
-        bool valid = true;
+        // A damaged item file (cut short, UTF-16 text) is said with what is
+        // wrong with it, and the user may go on loading the others.
         try {
             itemStore.LoadStore();
         } catch (const Err& e) {
             if (e.Number() != ErrNo::InvalidFileFormat)
                 throw;
-            valid = false;
+            if (ShowLibraryMessage<Policy>(eLibraryMsg::NotReadContinue, e.Description(), m_name) != vbYes)
+                return false;
+            continue;
         }
-        if (!valid || itemStore.ReadValue(kVersionSection, kTypeKey) != Policy::kFormat.itemType) {
+        if (itemStore.ReadValue(kVersionSection, kTypeKey) != Policy::kFormat.itemType) {
             if (ShowLibraryMessage<Policy>(eLibraryMsg::NotValidContinue, path, m_name) != vbYes)
                 return false;
             continue;

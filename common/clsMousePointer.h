@@ -17,7 +17,8 @@ public:
     void SetMouse(qint32 pointer = vbHourglass);
     void RestoreMouse();
 
-    // How many guards hold a pointer now (for tests without a screen).
+    // How many guards hold a pointer now: work is in hand while any does, and
+    // a close of the program waits for it to end.
     static int ActiveCount();
 
 private:

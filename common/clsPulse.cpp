@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <future>
@@ -18,12 +19,30 @@
 
 namespace {
 constexpr qint64 kIntervalMs = 100;
-constexpr auto kWatch = std::chrono::milliseconds(5);   // how often RunAside looks in on its work
 bool s_beating = false;
+// While closable work's beat serves, and the modal window that was up as it
+// began: a modal window that comes up meanwhile (a message) takes its input
+// as ever.
+bool s_dropping = false;
+const QWindow* s_modalAtDrop = nullptr;
+
+bool ModalCameUp() { return QGuiApplication::modalWindow() != s_modalAtDrop; }
+
+// On a thread that runs a step aside: the stop of the closable work it runs
+// for, handed to it as it starts (none for work that is not closable).
+thread_local const std::atomic<bool>* t_stopped = nullptr;
 
 QElapsedTimer& LastBeat() {
     static QElapsedTimer last;
     return last;
+}
+
+// How long until the next beat is due.
+std::chrono::milliseconds UntilNextBeat() {
+    const QElapsedTimer& last = LastBeat();
+    if (s_beating || !last.isValid())
+        return std::chrono::milliseconds(kIntervalMs);
+    return std::chrono::milliseconds(std::clamp<qint64>(kIntervalMs - last.elapsed(), 1, kIntervalMs));
 }
 
 // Whether the object lies in the widget: a widget or a shortcut in it, or
@@ -40,25 +59,27 @@ bool InWidget(const QObject* object, const QWidget* widget) {
     return false;
 }
 
-// What the user's hands send: dropped while closable work beats, but for
-// what goes to the work's own widget (its progress); Esc stops the work. A shortcut is
-// taken by the filter before it can fire. A modal window that comes up
-// meanwhile (a message) takes its input as ever.
+// What the user's hands send while closable work beats: dropped, but for
+// what goes to the work's own widget (its progress); Esc, wherever it is
+// pressed, stops the work. A shortcut is taken by the filter before it can
+// fire.
 class DropInput : public QObject {
 public:
     explicit DropInput(clsPulse::ClosableWork& work) : m_work(work) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (QGuiApplication::modalWindow() != m_modal || InWidget(watched, m_work.OwnWidget()) ||
-            m_work.OwnInput(event))
+        if (ModalCameUp())
+            return false;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_work.Cancel();
+            return true;
+        }
+        if (InWidget(watched, m_work.OwnWidget()))
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             event->accept();
             return true;
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                m_work.Cancel();
-            return true;
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
         case QEvent::MouseButtonPress:
@@ -91,7 +112,6 @@ public:
 
 private:
     clsPulse::ClosableWork& m_work;
-    const QWindow* m_modal = QGuiApplication::modalWindow();
 };
 
 // A window system, and this its thread.
@@ -103,10 +123,11 @@ bool OnGuiThread() {
 
 void clsPulse::Beat() {
     // Work on a thread of its own serves no window, but a close asked for,
-    // or the closable work's Cancel, ends it there too.
+    // or a stop of the closable work it runs for, ends it there too.
     if (!OnGuiThread()) {
         clsInterrupt::Check();
-        CheckCancelled();
+        if (t_stopped && t_stopped->load())
+            Raise(ErrNo::UserInterrupt);
         return;
     }
     if (s_beating)
@@ -122,12 +143,15 @@ void clsPulse::Beat() {
             QElapsedTimer& last;
             ~BeatOver() {
                 s_beating = false;
+                s_dropping = false;
                 last.start();   // the next beat counts from the end of this one
             }
         } over{last};
         if (s_closable) {
             DropInput drop(*s_closable);
             QCoreApplication* app = QCoreApplication::instance();
+            s_modalAtDrop = QGuiApplication::modalWindow();
+            s_dropping = true;
             app->installEventFilter(&drop);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             app->removeEventFilter(&drop);
@@ -150,20 +174,21 @@ void clsPulse::Restart() { LastBeat().invalidate(); }
 int clsPulse::s_workInHand = 0;
 clsPulse::ClosableWork* clsPulse::s_closable = nullptr;
 
-clsPulse::ClosableWork::ClosableWork() : m_outer(s_closable) {
-    if (m_outer)
-        m_ownInput = m_outer->m_ownInput;
-    s_closable = this;
-}
-
-clsPulse::ClosableWork::ClosableWork(std::function<bool(const QEvent*)> ownInput)
-    : m_outer(s_closable), m_ownInput(std::move(ownInput)) {
-    s_closable = this;
-}
+clsPulse::ClosableWork::ClosableWork() : m_outer(s_closable) { s_closable = this; }
 
 clsPulse::ClosableWork::~ClosableWork() { s_closable = m_outer; }
 
-bool clsPulse::ClosableWork::OwnInput(const QEvent* event) const { return m_ownInput && m_ownInput(event); }
+bool clsPulse::RunStoppable(const std::function<void()>& step) {
+    ClosableWork work;
+    try {
+        step();
+    } catch (const Err& e) {
+        if (e.Number() != ErrNo::UserInterrupt || !work.Cancelled() || clsInterrupt::Asked())
+            throw;
+        return false;
+    }
+    return true;
+}
 
 void clsPulse::WorkBegins() {
     if (s_workInHand++ == 0)
@@ -176,30 +201,34 @@ int clsPulse::WorkInHand() { return s_workInHand; }
 
 bool clsPulse::Beating() { return s_beating; }
 
+bool clsPulse::DropsInput() { return s_dropping && !ModalCameUp(); }
+
 void clsPulse::RunAside(const std::function<void()>& work) {
     if (s_workInHand == 0 || !OnGuiThread()) {   // nothing would beat
         work();
         return;
     }
-    std::packaged_task<void()> task(work);
+    const std::atomic<bool>* stopped = s_closable ? &s_closable->m_cancelled : nullptr;
+    std::packaged_task<void()> task([&work, stopped] {
+        t_stopped = stopped;
+        work();
+    });
     std::future<void> done = task.get_future();
     std::thread worker(std::move(task));
     struct Join {
         std::thread& thread;
         ~Join() { thread.join(); }
     } join{worker};
-    std::exception_ptr ended;   // what ended the beats (a close asked for)
+    std::exception_ptr ended;   // what ended the beats (a close asked for, a stop)
     try {
+        // Between beats the thread sleeps until the next is due or the step is done.
         do
             Beat();
-        while (done.wait_for(kWatch) != std::future_status::ready);
+        while (done.wait_for(UntilNextBeat()) != std::future_status::ready);
     } catch (...) {
         ended = std::current_exception();
         done.wait();
     }
-    // What the thread freed goes back to the system once the program rests:
-    // the busy pointer that let it run (nothing runs aside without one) says
-    // when, as it ends.
     done.get();   // rethrows what the work threw, before what ended the beats
     if (ended)
         std::rethrow_exception(ended);

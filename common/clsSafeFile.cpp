@@ -192,7 +192,15 @@ bool clsSafeFile::TryWrite(const char* data, qsizetype size) {
         errno = EBADF;
         return false;
     }
-    return WriteAll(m_fd.get(), data, size);
+    if (!m_record)
+        return WriteAll(m_fd.get(), data, size);
+    // A kill in the middle of the write leaves a file that its record still describes.
+    m_record->Writing(size);
+    const bool written = WriteAll(m_fd.get(), data, size);
+    const int error = errno;
+    m_record->Written();
+    errno = error;
+    return written;
 }
 
 void clsSafeFile::Commit() {

@@ -6,9 +6,13 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,8 +22,24 @@
 
 namespace {
 
-constexpr char kHeader[] = "Quillmaker unfinished write\n";
+// A record as written now: the file's state first, at a fixed place and
+// width so that it is brought up to date in place by one write, then the
+// temporary file's path.
+constexpr char kHeader[] = "Quillmaker unfinished write 2\n";
+constexpr qsizetype kStateAt = qsizetype(sizeof kHeader) - 1;
+// A record of the earlier versions, which knew the file by device and inode;
+// some may still be on disk.
+constexpr char kOldHeader[] = "Quillmaker unfinished write\n";
 constexpr qsizetype kMaxRecord = 64 * 1024;
+// How far a file's time may move when its disk is mounted again: FAT keeps
+// times to the even second, some network file systems to the second.
+constexpr qint64 kTimeSlack = 2'000'000'000; // nanoseconds
+
+// After a target's prefix: a record, or a draft not yet linked in as one.
+constexpr char kRecord = '-';
+constexpr char kDraft = '~';
+
+std::atomic<void (*)()> g_beforeLock{nullptr};
 
 QByteArray Native(const QString& path) {
     return QFile::encodeName(path);
@@ -28,7 +48,7 @@ QByteArray Native(const QString& path) {
 // The records of one target begin with the same name, so that a write looks
 // only at its own.
 QByteArray Prefix(const QString& target) {
-    return QCryptographicHash::hash(Native(target), QCryptographicHash::Sha256).toHex().left(24) + '-';
+    return QCryptographicHash::hash(Native(target), QCryptographicHash::Sha256).toHex().left(24);
 }
 
 int OpenRecord(const QByteArray& path, int flags) {
@@ -47,29 +67,76 @@ bool Lock(int fd, int how) {
     return rc == 0;
 }
 
+qint64 Nanoseconds(qint64 seconds, qint64 nanoseconds) {
+    return seconds * 1'000'000'000 + nanoseconds;
+}
+
 struct Recorded {
-    dev_t dev = 0;
+    bool old = false;
+    dev_t dev = 0; // an earlier version's record
     ino_t ino = 0;
+    qint64 size = 0;
+    qint64 time = 0; // nanoseconds
+    qint64 pending = 0;
     QByteArray temp;
 };
 
-// What a record names; false for a record cut short (its writer killed while
-// it wrote it, before the temporary file could be named in it).
-bool Parse(const QByteArray& bytes, Recorded& out) {
-    const qsizetype header = qsizetype(sizeof kHeader) - 1;
-    if (!bytes.startsWith(kHeader) || bytes.size() <= header || !bytes.endsWith('\n') ||
-        bytes.size() > kMaxRecord)
-        return false;
-    const QByteArray body = bytes.mid(header).chopped(1);
+bool ParseOld(const QByteArray& body, Recorded& out) {
     const qsizetype first = body.indexOf('\n');
     const qsizetype second = first < 0 ? -1 : body.indexOf('\n', first + 1);
     if (second < 0)
         return false;
     bool devOk = false, inoOk = false;
+    out.old = true;
     out.dev = dev_t(body.left(first).toULongLong(&devOk));
     out.ino = ino_t(body.mid(first + 1, second - first - 1).toULongLong(&inoOk));
     out.temp = body.mid(second + 1);
     return devOk && inoOk && !out.temp.isEmpty();
+}
+
+// What a record names; false for one that is not whole (an earlier version's
+// writer killed while it wrote it, a crash of the system).
+bool Parse(const QByteArray& bytes, Recorded& out) {
+    if (bytes.size() > kMaxRecord || !bytes.endsWith('\n'))
+        return false;
+    const qsizetype oldHeader = qsizetype(sizeof kOldHeader) - 1;
+    if (bytes.startsWith(kOldHeader))
+        return bytes.size() > oldHeader && ParseOld(bytes.mid(oldHeader).chopped(1), out);
+    if (!bytes.startsWith(kHeader) || bytes.size() <= kStateAt)
+        return false;
+    const QByteArray body = bytes.mid(kStateAt).chopped(1);
+    const qsizetype end = body.indexOf('\n');
+    if (end < 0)
+        return false;
+    const QList<QByteArray> fields = body.left(end).split(' ');
+    if (fields.size() != 4)
+        return false;
+    qint64 v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = fields[i].toLongLong(&ok);
+        if (!ok)
+            return false;
+    }
+    out.size = v[0];
+    out.time = Nanoseconds(v[1], v[2]);
+    out.pending = v[3];
+    out.temp = body.mid(end + 1);
+    return out.size >= 0 && v[2] >= 0 && v[2] < 1'000'000'000 && out.pending >= 0 && !out.temp.isEmpty();
+}
+
+// The file there now is the one the record describes.
+bool Describes(const Recorded& r, const struct stat& st) {
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid())
+        return false;
+    if (r.old)
+        return st.st_dev == r.dev && st.st_ino == r.ino;
+    const qint64 size = qint64(st.st_size);
+    const qint64 time = Nanoseconds(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    if (r.pending == 0)
+        return size == r.size && std::llabs(time - r.time) <= kTimeSlack;
+    // Killed in the middle of a write: some of it landed, or none.
+    return size >= r.size && size - r.size <= r.pending && time >= r.time - kTimeSlack;
 }
 
 // A temporary file of the target's is beside it and named after it.
@@ -80,36 +147,92 @@ bool BelongsTo(const QByteArray& temp, const QString& target) {
            t.fileName().size() > f.fileName().size() + 1;
 }
 
+QByteArray StateLine(qint64 size, qint64 seconds, qint64 nanoseconds, qint64 pending) {
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "%020lld %020lld %09lld %020lld\n", static_cast<long long>(size),
+                                static_cast<long long>(seconds), static_cast<long long>(nanoseconds),
+                                static_cast<long long>(pending));
+    return QByteArray(line, n);
+}
+
+// The draft takes the record's name, and never another record's: false
+// with errno set when it did not.
+bool LinkIn(const QByteArray& draft, const QByteArray& record) {
+    if (::link(draft.constData(), record.constData()) == 0) {
+        ::unlink(draft.constData());
+        return true;
+    }
+    if (errno == EEXIST || errno == ENOENT)
+        return false;
+    // A folder without hard links: a random name of 48 bits is as good as new.
+    return ::rename(draft.constData(), record.constData()) == 0;
+}
+
 } // namespace
 
 QString clsUnfinishedWrite::Folder() {
     return AppPaths::DataFolder() + QStringLiteral("/.unfinished");
 }
 
-clsUnfinishedWrite::clsUnfinishedWrite(const QString& records, const QString& target, const QString& temp,
-                                       int fd) {
+void clsUnfinishedWrite::SetBeforeLock(void (*hook)()) {
+    g_beforeLock = hook;
+}
+
+bool clsUnfinishedWrite::Read(int fd, State& state) {
     struct stat st {};
-    if (records.isEmpty() || ::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0)
+        return false;
+    state.size = qint64(st.st_size);
+    state.seconds = qint64(st.st_mtim.tv_sec);
+    state.nanoseconds = qint64(st.st_mtim.tv_nsec);
+    state.pending = 0;
+    return true;
+}
+
+clsUnfinishedWrite::clsUnfinishedWrite(const QString& records, const QString& target, const QString& temp,
+                                       int fd)
+    : m_file(fd) {
+    if (records.isEmpty() || !Read(fd, m_state))
         return;
     const QByteArray folder = Native(records);
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
         return;
+    const QByteArray text =
+        kHeader + StateLine(m_state.size, m_state.seconds, m_state.nanoseconds, 0) + Native(temp) + '\n';
     const QByteArray prefix = folder + '/' + Prefix(target);
-    for (int tries = 0; !m_fd && tries < 100; ++tries) {
-        m_record = prefix + QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFF, 36);
-        m_fd.reset(OpenRecord(m_record, O_RDWR | O_CREAT | O_EXCL));
-        if (!m_fd && errno != EEXIST)
-            break;
-    }
-    if (!m_fd)
-        return;
-    const QByteArray text = kHeader + QByteArray::number(qulonglong(st.st_dev)) + '\n' +
-                            QByteArray::number(qulonglong(st.st_ino)) + '\n' + Native(temp) + '\n';
-    if (!Lock(m_fd.get(), LOCK_EX | LOCK_NB) ||
-        !clsSafeFile::WriteAll(m_fd.get(), text.constData(), text.size())) {
-        // A record that is not whole would keep nothing anyway.
-        ::unlink(m_record.constData());
-        m_fd.reset();
+    for (int tries = 0; tries < 100; ++tries) {
+        const QByteArray name = QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFF, 36);
+        const QByteArray draft = prefix + kDraft + name;
+        UniqueFd held(OpenRecord(draft, O_RDWR | O_CREAT | O_EXCL));
+        if (!held && errno == EEXIST)
+            continue;
+        if (!held)
+            return;
+        if (void (*hook)() = g_beforeLock.load())
+            hook();
+        if (!Lock(held.get(), LOCK_EX | LOCK_NB)) {
+            // Another writer's clean-up took the draft for a killed one's and
+            // removes it: a new draft under another name.
+            if (errno == EWOULDBLOCK)
+                continue;
+            ::unlink(draft.constData());
+            return;
+        }
+        if (!clsSafeFile::WriteAll(held.get(), text.constData(), text.size())) {
+            // A record that is not whole would keep nothing anyway.
+            ::unlink(draft.constData());
+            return;
+        }
+        const QByteArray record = prefix + kRecord + name;
+        if (LinkIn(draft, record)) {
+            m_record = record;
+            m_fd = std::move(held);
+            return;
+        }
+        const int error = errno;
+        ::unlink(draft.constData());
+        if (error != EEXIST && error != ENOENT)
+            return;
     }
 }
 
@@ -117,6 +240,27 @@ clsUnfinishedWrite::~clsUnfinishedWrite() {
     // Gone before it is unlocked: no one takes it for a killed write's.
     if (m_fd)
         ::unlink(m_record.constData());
+}
+
+void clsUnfinishedWrite::Writing(qint64 bytes) {
+    m_state.pending = bytes;
+    Store();
+}
+
+void clsUnfinishedWrite::Written() {
+    // Where the file cannot be looked at, the record keeps the range it had.
+    if (Read(m_file, m_state))
+        Store();
+}
+
+void clsUnfinishedWrite::Store() {
+    if (!m_fd)
+        return;
+    // One write of the same width at the same place. One that fails leaves a
+    // record that describes the file no longer: after a kill it is kept.
+    const QByteArray line = StateLine(m_state.size, m_state.seconds, m_state.nanoseconds, m_state.pending);
+    while (::pwrite(m_fd.get(), line.constData(), size_t(line.size()), off_t(kStateAt)) < 0 && errno == EINTR) {
+    }
 }
 
 void clsUnfinishedWrite::RemoveLeftovers(const QString& records, const QString& target) {
@@ -129,11 +273,14 @@ void clsUnfinishedWrite::RemoveLeftovers(const QString& records, const QString& 
     const QByteArray prefix = Prefix(target);
     QList<QByteArray> mine;
     while (const dirent* entry = ::readdir(dir)) {
-        if (QByteArray::fromRawData(entry->d_name, qsizetype(std::strlen(entry->d_name))).startsWith(prefix))
-            mine.append(folder + '/' + entry->d_name);
+        const QByteArray name(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+        if (name.size() > prefix.size() + 1 && name.startsWith(prefix) &&
+            (name.at(prefix.size()) == kRecord || name.at(prefix.size()) == kDraft))
+            mine.append(name);
     }
     ::closedir(dir);
-    for (const QByteArray& record : mine) {
+    for (const QByteArray& name : mine) {
+        const QByteArray record = folder + '/' + name;
         UniqueFd fd(OpenRecord(record, O_RDONLY));
         struct stat st {};
         if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -141,14 +288,22 @@ void clsUnfinishedWrite::RemoveLeftovers(const QString& records, const QString& 
         // Locked: its writer runs.
         if (!Lock(fd.get(), LOCK_EX | LOCK_NB))
             continue;
+        // Removed by its writer, done, between the look and the lock.
+        if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0)
+            continue;
+        // A draft no one holds: its writer was killed before it recorded anything.
+        if (name.at(prefix.size()) == kDraft) {
+            ::unlink(record.constData());
+            continue;
+        }
         Recorded r;
         bool done = true;
         if (Parse(clsSafeFile::ReadAll(fd.get(), kMaxRecord + 1), r) && BelongsTo(r.temp, target)) {
             struct stat left {};
-            if (::lstat(r.temp.constData(), &left) == 0 && S_ISREG(left.st_mode) && left.st_dev == r.dev &&
-                left.st_ino == r.ino && left.st_nlink == 1 && left.st_uid == ::geteuid())
+            if (::lstat(r.temp.constData(), &left) == 0 && Describes(r, left))
                 done = ::unlink(r.temp.constData()) == 0 || errno == ENOENT;
-            // Anything else there now is not the file recorded: it stays.
+            // Anything else there now is not the file recorded: it stays, and
+            // the record, which no file answers any more, goes.
         }
         if (done)
             ::unlink(record.constData());

@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "clsBoxInput.h"
 #include "clsHelp.h"
 #include "clsMousePointer.h"
 #include "clsSFDataTranEdit.h"
@@ -67,7 +68,7 @@ dlgDataTypeTrans::dlgDataTypeTrans(QWidget* parent) : QDialog(parent) {
             lblDataTypeTrans[s]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             txtDataTypeTrans[s] = new QLineEdit(fraTab[page]);
             txtDataTypeTrans[s]->setObjectName(QStringLiteral("txtDataTypeTrans%1").arg(s));
-            txtDataTypeTrans[s]->setMaxLength(255);
+            clsBoxInput::Of(txtDataTypeTrans[s]).SetLimit(255);
             txtDataTypeTrans[s]->setMinimumWidth(Global::TwipsToPixelsX(2025));
             lblDataTypeTrans[s]->setBuddy(txtDataTypeTrans[s]);
             grid->addWidget(lblDataTypeTrans[s], row, column);
@@ -280,7 +281,7 @@ bool dlgDataTypeTrans::AskName(QWidget* owner, QString& name) {
     prompt.setLabelText(QStringLiteral("Data Type Translation &Name:"));
     prompt.setTextValue(name);
     if (auto* box = prompt.findChild<QLineEdit*>()) {
-        box->setMaxLength(255);
+        clsBoxInput::Of(box).SetLimit(255);
         clsHelp::SetHelpContext(box, 10070);
     }
     for (;;) {

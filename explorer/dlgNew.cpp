@@ -4,6 +4,7 @@
 #include "General.h"
 #include "MsgBox.h"
 #include "RuntimeText.h"
+#include "clsBoxInput.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -27,7 +28,7 @@ dlgNew::dlgNew(QWidget* parent) : QDialog(parent) {
     lblNew = new QLabel(QStringLiteral("&Template Name:"), this);
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setMaxLength(255);
+    clsBoxInput::Of(txtName).SetLimit(255);
     txtName->setMinimumWidth(280);
     lblNew->setBuddy(txtName);
     layout->addWidget(lblNew);

@@ -2,6 +2,7 @@
 
 #include "FixedDialog.h"
 #include "General.h"
+#include "clsBoxInput.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -23,7 +24,7 @@ dlgPassword::dlgPassword(QWidget* owner) : QDialog(owner) {
     txtName->setEchoMode(QLineEdit::Password);
     // Every character shows as "*".
     txtName->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    txtName->setMaxLength(255);
+    clsBoxInput::Of(txtName).SetLimit(255);
     lblPassword[1]->setBuddy(txtName);
     cmdAct[0] = new QPushButton(QStringLiteral("OK"), this);
     cmdAct[1] = new QPushButton(QStringLiteral("Cancel"), this);

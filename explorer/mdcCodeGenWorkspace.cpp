@@ -12,6 +12,7 @@
 #include "LogError.h"
 #include "MsgBox.h"
 #include "OdbcCatalog.h"
+#include "RegularFile.h"
 #include "RuntimeText.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
@@ -248,7 +249,12 @@ template <class Lib, class Libs> void mdcCodeGen::OpenLib(int, bool bStoreMRU, c
         if (!file.isEmpty()) {
             clsKeyedTree* tree = std::is_same_v<Libs, colVexaLibs> ? tvwVexa : tvwTmpl;
             const QFileInfo info(file);
-            if (!info.exists() || !info.isFile()) {
+            // What is there but no file (a FIFO, a folder) is said for what it
+            // is; either way the user may choose another.
+            if (RegularFile::IsNotRegular(file)) {
+                MsgBox(RegularFile::NotRegularMessage(file), vbInformation);
+                askAgain = true;
+            } else if (!info.exists() || !info.isFile()) {
                 MsgBox(QStringLiteral("%1 '%2' cannot be found.").arg(word, file), vbInformation);
                 askAgain = true;
             } else {
@@ -522,8 +528,11 @@ void mdcCodeGen::OpenWorkSpace(QString MRUName) {
         clsMousePointer mp;
         mp.SetMouse(vbHourglass);
         const QFileInfo info(file);
-        if (!info.exists() || !info.isFile()) {
-            MsgBox(QStringLiteral("Workspace '%1' was not found.").arg(file), vbInformation);
+        const bool notRegular = RegularFile::IsNotRegular(file);
+        if (notRegular || !info.exists() || !info.isFile()) {
+            MsgBox(notRegular ? RegularFile::NotRegularMessage(file)
+                              : QStringLiteral("Workspace '%1' was not found.").arg(file),
+                   vbInformation);
             ClearWorkspace();
             mp.RestoreMouse();
             OpenWorkSpace(QString());

@@ -320,12 +320,12 @@ void GenCode() {
         QString code;
         const std::shared_ptr<clsGenCode> writer = app.CodeWriter;
         const std::shared_ptr<colSFs> sfs = lib->SFs();
-        {
-            // A close of the window reaches the window meanwhile, as in a print,
-            // and ends the writer at its next beat.
-            const clsPulse::ClosableWork closable;
-            clsPulse::RunAside([&] { code = writer->GenCode(*sfs, *vexa, *tmpl); });
-        }
+        // Esc stops the writer at its next beat, and nothing is output; a close
+        // of the window reaches the window meanwhile, as in a print, and ends
+        // the writer the same way.
+        if (!clsPulse::RunStoppable(
+                [&] { clsPulse::RunAside([&] { code = writer->GenCode(*sfs, *vexa, *tmpl); }); }))
+            return;
         // A close asked for while the writer wrote ends the work here, before
         // a big text goes into its window.
         clsInterrupt::Check();

@@ -43,6 +43,20 @@ void MakeFolder(const QString& sDir) {
                   .arg(QDir::toNativeSeparators(sDir), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+// Why no file can be made in the folder, in the system's words (a
+// read-only file system, no permission, not a folder); empty when one can.
+QString WhyNoFile(const QString& sDir) {
+    struct stat st {};
+    int error = 0;
+    if (::stat(QFile::encodeName(sDir).constData(), &st) != 0)
+        error = errno;
+    else if (!S_ISDIR(st.st_mode))
+        error = ENOTDIR;
+    else if (clsSafeFile::FolderRefusesNewFiles(sDir))
+        error = errno;
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
+}
+
 bool AskYesNo(const QString& prompt) { return MsgBox(prompt, vbYesNo | vbQuestion) == vbYes; }
 
 void OpenWindow(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, mdcCode*& opened) {
@@ -232,8 +246,17 @@ bool IsFileValid(const QString& sFile) {
 
 bool IsDirValid(const QString& sDir) {
     try {
-        if (!sDir.isEmpty() && QFileInfo::exists(sDir))
-            return true;
+        if (!sDir.isEmpty() && QFileInfo::exists(sDir)) {
+            // A folder that takes no file would fail each piece of the run
+            // with a box of its own: it is refused now, and why.
+            const QString why = WhyNoFile(sDir);
+            if (why.isEmpty())
+                return true;
+            MsgBox(QStringLiteral("Unable to write to directory '") + sDir + QStringLiteral("': ") + why +
+                       QStringLiteral(". Please select another name."),
+                   vbInformation);
+            return false;
+        }
         if (!AskYesNo(u'\'' + sDir + QStringLiteral("' is not a valid directory. Would you like to create it?")))
             return false;
         const QFileInfo info(sDir);

@@ -41,6 +41,9 @@ bool SaveCode(QString& sFile, const QString& sCode, bool bAsk);
 // The Save As dialog for generated code; "" when cancelled.
 QString SelectFile(const QString& sFile);
 bool IsFileValid(const QString& sFile);
+// True when the folder is there and takes new files, or the user had it
+// made; one there that takes none (a read-only file system, no permission,
+// not a folder) is refused with the system's reason.
 bool IsDirValid(const QString& sDir);
 bool CreateDirectory(const QString& sDir);
 

@@ -27,10 +27,8 @@ namespace Print {
 
 namespace {
 
-constexpr qint32 ObjectNotSet = 91; // the runtime's "object variable not set"
-
 [[noreturn]] void RaiseMissing(const QString& what, const QString& name) {
-    Raise(ObjectNotSet, QStringLiteral("%1 '%2' is not open").arg(what, name));
+    Raise(ErrNo::ObjectNotSet, QStringLiteral("%1 '%2' is not open").arg(what, name));
 }
 
 // The print dialog, without the busy pointer; false on Cancel.

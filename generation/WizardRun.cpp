@@ -31,7 +31,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
 
@@ -41,6 +40,8 @@ namespace {
 
 const QString kNotSaved = QStringLiteral("Generated Code was not saved.");
 const QString kBreak2 = QStringLiteral("\r\n\r\n");
+// The pieces not saved that a summary names; the rest are counted.
+constexpr int kNamesListed = 10;
 
 // Generating on for the loop, off again on every way out.
 class GeneratingOn {
@@ -53,37 +54,25 @@ public:
     GeneratingOn& operator=(const GeneratingOn&) = delete;
 };
 
-bool IsEsc(const QEvent* event) {
-    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
-}
-
-// Esc cancels the run: it is read while the writer works and when the loop
-// lets the event loop run after a piece, and it counts only when no message
-// box of the run is up (Esc answers that box).
-class EscCancels : public QObject {
-public:
-    EscCancels() { qApp->installEventFilter(this); }
-    ~EscCancels() override { qApp->removeEventFilter(this); }
-    EscCancels(const EscCancels&) = delete;
-    EscCancels& operator=(const EscCancels&) = delete;
-    bool Cancelled() const { return m_cancelled; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (IsEsc(event) && !QApplication::activeModalWidget()) {
-            m_cancelled = true;
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_cancelled = false;
-};
-
 void Status(const QString& text) {
     if (mdfMain* frame = App().MainForm; frame && frame->staPanel1)
         frame->staPanel1->setText(text);
+}
+
+bool HasFields(const clsVexa& vexa) { return vexa.VexaFlds() && vexa.VexaFlds()->Count() > 0; }
+
+// The files of the pieces a stopped run did not make: the one at (v, t) and
+// every one after it.
+QStringList FilesNotMade(const WizardChoice& c, size_t v, size_t t) {
+    QStringList names;
+    for (; v < c.Vexas.size(); ++v, t = 0) {
+        const std::shared_ptr<clsVexa>& vexa = c.Vexas[v];
+        if (!vexa || !HasFields(*vexa))
+            continue;
+        for (; t < c.Tmpls.size(); ++t)
+            names << QFileInfo(WizardFilePath(c.Folder, vexa->Name(), c.Tmpls[t].Item->Name())).fileName();
+    }
+    return names;
 }
 
 } // namespace
@@ -110,20 +99,20 @@ QString RunWizard(const WizardChoice& c) {
         }
         QStringList saved, unsaved;
         QString last;
+        bool stopped = false;   // by the user, with Esc
+        QStringList notMade;    // the files of the pieces a stop left unmade
         {
             const GeneratingOn generating;
-            const EscCancels esc;
             const qint32 n = static_cast<qint32>(c.Vexas.size());
             const bool windowOnly = c.Window && !c.Clipboard && !c.File;
             qint32 k = 0, j = 0;
-            bool stop = false;
-            for (const auto& vexa : c.Vexas) {
-                if (stop)
-                    break;
+            bool atLimit = false;
+            for (size_t v = 0; v < c.Vexas.size() && !atLimit && !stopped; ++v) {
+                const std::shared_ptr<clsVexa>& vexa = c.Vexas[v];
                 ++k;
                 if (!vexa)
                     continue;
-                if (!vexa->VexaFlds() || vexa->VexaFlds()->Count() == 0) {
+                if (!HasFields(*vexa)) {
                     const QString text = QStringLiteral("There are no fields in '") + vexa->Name() +
                         QStringLiteral("' to generate code on. You need to add some fields from the Database Browser "
                                        "before trying to generate code on this Data Object.");
@@ -137,25 +126,28 @@ QString RunWizard(const WizardChoice& c) {
                         return {};
                     continue;
                 }
-                for (const auto& t : c.Tmpls) {
+                for (size_t t = 0; t < c.Tmpls.size(); ++t) {
+                    const WizardChoice::Tmpl& tmpl = c.Tmpls[t];
                     if (windowOnly && j >= app.MaxCodeWindows) {
-                        stop = true;
+                        atLimit = true;
                         break;
                     }
-                    QString file = WizardFilePath(c.Folder, vexa->Name(), t.Item->Name());
+                    QString file = WizardFilePath(c.Folder, vexa->Name(), tmpl.Item->Name());
                     // A piece the writer cannot make ends the run: what was
                     // output stays, and no summary follows.
                     if (!app.CodeWriter)
                         RaiseObjectNotSet(QStringLiteral("no code writer is loaded"));
                     QString code;
                     const std::shared_ptr<clsGenCode> writer = app.CodeWriter;
-                    const std::shared_ptr<colSFs> sfs = t.Lib->SFs();
-                    {
-                        // The writer works on its own while the window is served; a close of the
-                        // window reaches the window meanwhile, as in a print, and ends the writer
-                        // at its next beat. Of the user's keys only Esc counts meanwhile.
-                        const clsPulse::ClosableWork closable([](const QEvent* e) { return IsEsc(e); });
-                        clsPulse::RunAside([&] { code = writer->GenCode(*sfs, *vexa, *t.Item); });
+                    const std::shared_ptr<colSFs> sfs = tmpl.Lib->SFs();
+                    // The writer works on its own while the window is served. Esc stops it at its next
+                    // beat, and this piece goes nowhere; a close of the window reaches the window
+                    // meanwhile, as in a print, and ends the writer the same way.
+                    const auto write = [&] { code = writer->GenCode(*sfs, *vexa, *tmpl.Item); };
+                    if (!clsPulse::RunStoppable([&] { clsPulse::RunAside(write); })) {
+                        stopped = true;
+                        notMade = FilesNotMade(c, v, t);
+                        break;
                     }
                     // A close asked for while the writer wrote: this piece goes nowhere, and the
                     // run ends as a failure does, without a summary; what was saved stays.
@@ -166,49 +158,54 @@ QString RunWizard(const WizardChoice& c) {
                     targets.setFlag(eOutput::Window, c.Window);
                     targets.setFlag(eOutput::Clipboard, c.Clipboard);
                     targets.setFlag(eOutput::File, c.File);
-                    last = OutPutCode(*vexa, *t.Item, code, targets, file, j, true);
+                    last = OutPutCode(*vexa, *tmpl.Item, code, targets, file, j, true);
                     if (c.File && last.contains(kNotSaved))
                         unsaved << intended;
                     else if (c.File)
                         saved << QFileInfo(file).fileName();
-                    // Paint the new windows; the frame takes no input meanwhile.
-                    if (mdfMain* frame = app.MainForm) {
-                        frame->setEnabled(false);
-                        QApplication::processEvents();
-                        frame->setEnabled(true);
-                    }
-                    // A close asked for ends the run there; Esc stops it, and the summary tells what
-                    // was output.
-                    clsInterrupt::Check();
-                    if (esc.Cancelled()) {
-                        stop = true;
+                    // The windows the piece opened paint and come up, and nothing else of the user's
+                    // input is taken meanwhile; Esc, pressed now or while the piece went out, stops
+                    // the run after it.
+                    if (!clsPulse::RunStoppable([] {
+                            clsPulse::Restart();
+                            clsPulse::Beat();
+                        })) {
+                        stopped = true;
+                        notMade = FilesNotMade(c, v, t + 1);
                         break;
                     }
+                    // A close asked for ends the run there.
+                    clsInterrupt::Check();
                 }
             }
         }
-        if (!last.isEmpty()) {
-            if (c.Clipboard)
-                summary = QStringLiteral("Generated Code has been placed on the clipboard.");
-            if (c.File && (!saved.isEmpty() || !unsaved.isEmpty())) {
-                if (!summary.isEmpty())
-                    summary += kBreak2;
-                if (unsaved.isEmpty()) {
-                    summary += QStringLiteral("Generated Code has been saved to '") + c.Folder + u'\'';
-                } else {
-                    // What went wrong first: the pieces not saved, a few by name, then how many were.
-                    summary += QStringLiteral("Generated Code has not been saved to '") + c.Folder +
-                               QStringLiteral("':") + MessageList(unsaved);
-                    if (!saved.isEmpty())
-                        summary += kBreak2 + (saved.size() == 1 ? QStringLiteral("1 piece has been saved.")
-                                                                : QStringLiteral("%1 pieces have been saved.")
-                                                                      .arg(saved.size()));
-                }
+        // What went out, and for a run stopped on the way, what did not. With
+        // the window alone, the windows say it.
+        if (c.File)
+            unsaved << notMade;
+        QStringList parts;
+        if (c.Clipboard && !last.isEmpty())
+            parts << QStringLiteral("Generated Code has been placed on the clipboard.");
+        if (c.File && (!saved.isEmpty() || !unsaved.isEmpty())) {
+            if (unsaved.isEmpty()) {
+                parts << QStringLiteral("Generated Code has been saved to '") + c.Folder + u'\'';
+            } else {
+                // What went wrong first: the pieces not saved, ten by name, then how many were.
+                QString part = QStringLiteral("Generated Code has not been saved to '") + c.Folder +
+                               QStringLiteral("':") + MessageList(unsaved, kNamesListed);
+                if (!saved.isEmpty())
+                    part += kBreak2 + (saved.size() == 1 ? QStringLiteral("1 piece has been saved.")
+                                                         : QStringLiteral("%1 pieces have been saved.")
+                                                               .arg(saved.size()));
+                parts << part;
             }
-            if (!summary.isEmpty()) {
-                busy.RestoreMouse();
-                MsgBox(summary, vbInformation);
-            }
+        }
+        if (!parts.isEmpty()) {
+            if (!notMade.isEmpty())
+                parts.prepend(QStringLiteral("Generating Code was stopped."));
+            summary = parts.join(kBreak2);
+            busy.RestoreMouse();
+            MsgBox(summary, vbInformation);
         }
         if (mdfMain* frame = app.MainForm; frame && frame->mdiArea && frame->mdiArea->activeSubWindow())
             if (auto* w = dynamic_cast<ToolStateWindow*>(frame->mdiArea->activeSubWindow()->widget()))

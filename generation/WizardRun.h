@@ -2,8 +2,9 @@
 // The wizard's generation run: every checked data object with every checked
 // template, each piece through the code writer and code output, with the
 // window limit, the data objects without fields and one summary at the end.
-// The run lets the event loop paint after each piece while the frame takes
-// no input.
+// The window is served while a piece is written and once after each piece,
+// taking none of the user's input; Esc meanwhile stops the run (the piece in
+// the writer goes nowhere), and the summary says what was and was not saved.
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,7 @@ QString WizardFilePath(const QString& folder, const QString& vexaName, const QSt
 
 // Runs the generation; returns the summary shown (empty when none was). A
 // piece the code writer cannot make is logged and ends the run, with no
-// summary: what was output before it stays.
+// summary: what was output before it stays. So does a close asked for. So does a close asked for.
 QString RunWizard(const WizardChoice& choice);
 
 } // namespace CodeGen

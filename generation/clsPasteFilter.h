@@ -1,8 +1,9 @@
 #pragma once
 // Keeps refused characters out of a path box, whichever way text arrives:
-// typed characters are dropped with a beep; Ctrl+V (and Shift+Insert), the
-// context menu's Paste and the middle-click paste insert the clipboard's text
-// with the refused characters removed.
+// typed characters are dropped with a beep; what is pasted (Ctrl+V,
+// Shift+Insert, the context menu's Paste, the middle-click paste), dropped or
+// committed by an input method goes in with the refused characters removed
+// (clsBoxInput).
 
 #include "General.h"
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,23 +14,6 @@ constexpr int kShowAfterMs = 1000;
 constexpr int kRefreshMs = 100;
 constexpr int kSteps = 1000;   // of the bar, where the total is known
 constexpr int kWidth = 360;
-
-// The panel: Esc in it stops the work as Esc does elsewhere.
-class Panel : public QFrame {
-public:
-    Panel(QWidget* parent, clsPulse::ClosableWork& work) : QFrame(parent), m_work(work) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape)
-            m_work.Cancel();
-        else
-            QFrame::keyPressEvent(event);
-    }
-
-private:
-    clsPulse::ClosableWork& m_work;
-};
 } // namespace
 
 const char* const clsPrintProgress::kName = "printProgress";
@@ -57,7 +39,7 @@ QString clsPrintProgress::Text(const QString& docName, int pagesDone) {
 }
 
 void clsPrintProgress::Show() {
-    m_panel = new Panel(m_host, m_work);
+    m_panel = new QFrame(m_host);
     m_panel->setObjectName(QLatin1String(kName));
     m_panel->setFrameShape(QFrame::StyledPanel);
     m_panel->setFrameShadow(QFrame::Raised);
@@ -68,13 +50,16 @@ void clsPrintProgress::Show() {
     m_bar->setRange(0, 0);   // moving, until how far is known
     m_bar->setTextVisible(false);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_panel);
+    // A click leaves the keys where they were: the panel goes with the print.
+    cancel->setFocusPolicy(Qt::NoFocus);
     QObject::connect(cancel, &QPushButton::clicked, m_panel, [this] { m_work.Cancel(); });
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
     layout->addWidget(cancel, 0, Qt::AlignRight);
     if (!m_host)
         m_panel->setWindowTitle(QStringLiteral("Printing"));
-    // Its keys and clicks go through while the print holds the others back.
+    // Its clicks go through while the print drops the others; Esc, here as
+    // anywhere, stops the print.
     m_work.SetOwnWidget(m_panel);
 }
 

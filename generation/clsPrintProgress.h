@@ -3,13 +3,14 @@
 // over the middle of the program's window (as a progress dialog gives it)
 // naming the document and the pages done, with a bar where the printout
 // knows how far it has come, and a Cancel that stops the print at its next
-// beat (as Esc does anywhere in the program meanwhile). It is a part of the
-// window, not a window of its own: on X11 a window shown while the program
-// works stays undrawn (black) until the work is over, even a progress dialog
-// of Qt's own fed as its documentation says, while a part of a window that
-// is on view already is drawn at every beat. It is refreshed from a timer,
-// so it changes only as the print's beats serve the window and costs the
-// pages nothing.
+// beat (as Esc does anywhere in the program meanwhile: the panel is the own
+// widget of the print's closable work). It is a part of the window, not a
+// window of its own: on X11 a window shown while the program works stays
+// undrawn (black) until the work is over, even a progress dialog of Qt's own
+// fed as its documentation says, while a part of a window that is on view
+// already is drawn at every beat. It is refreshed from a timer, so it
+// changes only as the print's beats serve the window and costs the pages
+// nothing.
 
 #include "clsPulse.h"
 

@@ -11,6 +11,7 @@
 #include "SmartFieldColouring.h"
 #include "Trees.h"
 #include "clsApp.h"
+#include "clsBoxInput.h"
 #include "clsHelp.h"
 #include "clsKeyedTree.h"
 #include "clsMousePointer.h"
@@ -111,7 +112,7 @@ dlgGenCode::dlgGenCode(QWidget* parent) : QDialog(parent) {
     txtName = new QLineEdit(fraOutput);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setGeometry(Twips(420, 1470, 3795, 330));
-    txtName->setMaxLength(CodeGen::kMaxPathLength);
+    clsBoxInput::Of(txtName).SetLimit(CodeGen::kMaxPathLength);
     txtName->setEnabled(false);
     SetBoxBackground(txtName, false);
 

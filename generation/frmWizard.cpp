@@ -8,6 +8,7 @@
 #include "TreeImages.h"
 #include "Trees.h"
 #include "clsApp.h"
+#include "clsBoxInput.h"
 #include "clsBrowseFolder.h"
 #include "clsHelp.h"
 #include "clsKeyedTree.h"
@@ -108,7 +109,7 @@ frmWizard::frmWizard(QWidget* parent) : QDialog(parent) {
     auto* nameRow = new QHBoxLayout;
     txtName = new QLineEdit(fraStep[2]);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setMaxLength(CodeGen::kMaxPathLength);
+    clsBoxInput::Of(txtName).SetLimit(CodeGen::kMaxPathLength);
     txtName->setEnabled(false);
     SetBoxBackground(txtName, false);
     nameRow->addWidget(txtName);

@@ -4,6 +4,7 @@
 #include "MsgBox.h"
 #include "clsHeapRest.h"
 #include "clsApp.h"
+#include "clsMsgBoxKeys.h"
 #include "clsTypeAhead.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(kProductName);
     QApplication::setOrganizationName(QStringLiteral("Trevonic"));
     const clsTypeAhead typeAhead;
+    const clsMsgBoxKeys boxKeys;
     // The program's state lives as long as the event loop, and goes before the application object.
     clsApp state;
     switch (Global::SubMain()) {

@@ -14,6 +14,7 @@
 #include "clsApp.h"
 #include "clsCloseSignals.h"
 #include "clsDrawRect.h"
+#include "clsExamplesCopy.h"
 #include "clsGenCode.h"
 #include "clsInstanceLock.h"
 #include "clsLockWindow.h"
@@ -141,6 +142,16 @@ bool OwnFileRefused(const QString& path, const QString& consequence) {
 void MakeDefaultFolders() {
     for (const SettingKey* key : {&Settings::Options::Data, &Settings::Options::Template, &Settings::Options::Code})
         QDir().mkpath(key->Default());
+}
+
+// The user's own copy of the examples, made at the first start that finds
+// none. One that cannot be made is said, and the program runs on without it.
+void CopyExamples() {
+    try {
+        clsExamplesCopy::MakeOnce(AppPaths::ExamplesFolder(), AppPaths::UserExamplesFolder());
+    } catch (...) {
+        LogError(QStringLiteral("SubMain"));
+    }
 }
 
 // Any drag in progress, found by its object under the windows.
@@ -472,6 +483,7 @@ eStartUp SubMain() {
         if (!app.DataFolderReported) {
             MakeDefaultFolders();
             OwnFileRefused(AppPaths::ErrorLogPath(), QStringLiteral("failures are not recorded in it"));
+            CopyExamples();
         }
         // A setting that cannot be taken is reported once, and its default used.
         clsSettings settings(app.RegSettings, QStringLiteral("SubMain"));

@@ -47,19 +47,9 @@ eFocusWindow WindowOf(QWidget* control, QWidget*& document) {
 } // namespace
 
 eFocusWindow clsFocus::DocumentKind(const QObject* w) {
-    if (!w)
-        return eFocusWindow::None;
     // A window of the documents area says which it is, so that this needs none of their classes.
-    if (const auto* window = dynamic_cast<const ToolStateWindow*>(w))
-        if (const eFocusWindow kind = window->DocumentKind(); kind != eFocusWindow::None)
-            return kind;
-    const std::pair<const char*, eFocusWindow> kinds[] = {
-        {"mdcVexa", eFocusWindow::Vexa}, {"mdcTmpl", eFocusWindow::Tmpl}, {"mdcCode", eFocusWindow::Code}};
-    const QString named = w->property("WindowKind").toString();
-    for (const auto& [name, kind] : kinds)
-        if (named == QLatin1String(name))
-            return kind;
-    return eFocusWindow::None;
+    const auto* window = dynamic_cast<const ToolStateWindow*>(w);
+    return window ? window->DocumentKind() : eFocusWindow::None;
 }
 
 namespace {

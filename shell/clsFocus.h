@@ -30,9 +30,8 @@ public:
     // Starts following the focus into the menus, so that the control they took
     // it from is known; once for each application, later calls change nothing.
     static void FollowMenus();
-    // The kind of a document window: the one it says (ToolStateWindow), or
-    // the one its "WindowKind" property names ("mdcVexa", "mdcTmpl",
-    // "mdcCode"), which lets a stand-in window pass for one. Anything else is None.
+    // The kind of a document window, as it says it (ToolStateWindow); anything
+    // else is None.
     static eFocusWindow DocumentKind(const QObject* window);
 
     QWidget* ActiveControl = nullptr;

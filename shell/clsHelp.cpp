@@ -1,11 +1,11 @@
 #include "clsHelp.h"
 
+#include "AppPaths.h"
 #include "frmHelp.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QTextDocument>
@@ -24,18 +24,19 @@ struct Page {
 // The smart-field reference: its page is the reference the program was built
 // with (docs/smart-fields.md, compiled in), not a text of its own.
 constexpr qint32 kReference = 20045;
+// How the reference names the copy of the examples in the user's data folder.
+constexpr const char* kExamplesCopyAsWritten =
+    "`~/.local/share/Quillmaker/examples` (`$QUILLMAKER_DATA_DIR/examples` where that is set)";
 
 QString ReferenceHtml() {
     QFile reference(QStringLiteral(":/help/smart-fields.md"));
     if (!reference.open(QIODevice::ReadOnly))
         return QStringLiteral("<p>The smart-field reference is not part of this build.</p>");
     QString markdown = QString::fromUtf8(reference.readAll());
-    // The reference links to the examples folder beside it; the help names
-    // the folder where this build's examples are.
-    const QString examples = QStringLiteral(QM_EXAMPLES_DIR);
-    markdown.replace(QLatin1String("[examples](../examples/)"),
-                     u'`' + (QFileInfo(examples).isDir() ? QDir::toNativeSeparators(examples) : QStringLiteral("examples")) +
-                         u'`');
+    // The reference names the user's copy of the examples by where it usually
+    // is; the help names where it is for this user.
+    markdown.replace(QLatin1String(kExamplesCopyAsWritten),
+                     u'`' + QDir::toNativeSeparators(AppPaths::UserExamplesFolder()) + u'`');
     QTextDocument page;
     page.setMarkdown(markdown);
     return page.toHtml();

@@ -5,6 +5,7 @@
 #include "TRDunmere.h"
 #include "TRMenu.h"
 #include "TRTool.h"
+#include "TextLimit.h"
 #include "clsRegSettings.h"
 
 #include <QStringList>
@@ -191,7 +192,7 @@ void clsMRU::Reopen(qint16 n) {
 
 QString clsMRU::MakeName(const QString& text, qint32 fileType) {
     if (fileType == ftODBCDB)
-        return text.left(42) + QStringLiteral("...");
+        return TextLimit::Head(text, 42) + QStringLiteral("...");
     // Folders give way from the left, one at a time, until the text is
     // short enough or no folder is left between two slashes.
     QString out = text;
@@ -209,7 +210,7 @@ QString clsMRU::MakeName(const QString& text, qint32 fileType) {
             break;
     }
     if (out.size() > kLongName)
-        out = out.left(7) + QStringLiteral("...") + out.right(35);
+        out = TextLimit::Head(out, 7) + QStringLiteral("...") + TextLimit::Tail(out, 35);
     return out;
 }
 

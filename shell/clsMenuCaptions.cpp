@@ -6,6 +6,7 @@
 #include "TRDunmere.h"
 #include "TRMenu.h"
 #include "TRTool.h"
+#include "TextLimit.h"
 
 #include <iterator>
 
@@ -31,11 +32,11 @@ constexpr qsizetype kDBLimit = 45;
     {menu, "ID_SaveAs", "Save ", " &As...", "Save &As..."}
 
 QString clsMenuCaptions::ShortName(const QString& name) {
-    return name.size() > kNameLimit ? name.left(32) + QStringLiteral(" ...") : name;
+    return name.size() > kNameLimit ? TextLimit::Head(name, 32) + QStringLiteral(" ...") : name;
 }
 
 QString clsMenuCaptions::ShortDBName(const QString& name) {
-    return name.size() > kDBLimit ? name.left(7) + QStringLiteral("...") + name.right(35) : name;
+    return name.size() > kDBLimit ? TextLimit::Head(name, 7) + QStringLiteral("...") + TextLimit::Tail(name, 35) : name;
 }
 
 void clsMenuCaptions::Write(const char* procName, const Caption* captions, int count, const QString& name,

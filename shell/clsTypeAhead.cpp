@@ -1,8 +1,11 @@
 #include "clsTypeAhead.h"
 
+#include "clsPulse.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
@@ -36,6 +39,10 @@ bool DialogHasFocus() {
             return true;
     return false;
 }
+
+// A message box takes only keys pressed once it is on view
+// (clsMsgBoxKeys): none is kept for it, nor sent to it again.
+bool MessageBoxUp() { return qobject_cast<const QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }
 } // namespace
 
 clsTypeAhead::clsTypeAhead() {
@@ -88,6 +95,10 @@ bool clsTypeAhead::nativeEventFilter(const QByteArray& eventType, void* message,
             --m_inFlight;
         return false;   // back from the server: Qt takes it now
     }
+    // Long work drops it in this beat: it is gone for good, not kept for
+    // the window that comes next.
+    if (clsPulse::DropsInput())
+        return false;
     KeyEvent copy;
     std::memcpy(copy.data(), key, copy.size());
     if (m_holding) {
@@ -134,6 +145,11 @@ void clsTypeAhead::DialogOpens() {
     // Keys typed before whatever opened the dialog, that Qt took without
     // handing them on, were not typed for it.
     m_dropped.clear();
+    if (MessageBoxUp()) {
+        m_pending.clear();
+        m_opening = false;
+        return;
+    }
     std::erase_if(m_pending, [this](const KeyEvent& k) { return Key(k).time < m_lastInput; });
     // Only until it takes the focus: a key dropped later, typed at a window
     // the dialog blocks, is not sent to it.
@@ -188,7 +204,7 @@ void clsTypeAhead::Release() {
     m_holding = false;
     m_opening = false;
     m_giveUp.stop();
-    if (DialogHasFocus())
+    if (DialogHasFocus() && !MessageBoxUp())
         SendAll(m_dropped);
     m_dropped.clear();
     SendAll(m_held);

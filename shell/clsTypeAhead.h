@@ -6,7 +6,9 @@
 // Enter typed after Alt+H, A. This notes every key as X gives it and as Qt
 // hands it on; once the dialog has the focus, the keys that were not handed
 // on are sent to it again through X, in the order typed, and keys typed
-// meanwhile follow them. Only on X; elsewhere it does nothing.
+// meanwhile follow them. A message box gets none of them: it takes only keys
+// pressed once it is on view (clsMsgBoxKeys). Keys that long work drops as it
+// beats are gone for good. Only on X; elsewhere it does nothing.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>

@@ -11,6 +11,7 @@
 #include "SettingKeys.h"
 #include "ShowModal.h"
 #include "clsApp.h"
+#include "clsBoxInput.h"
 #include "clsFocus.h"
 #include "clsBrowseFolder.h"
 #include "clsCommonDialog.h"
@@ -118,7 +119,7 @@ dlgOptions::dlgOptions(QWidget* owner) : QDialog(owner) {
         auto* label = new QLabel(QString::fromLatin1(kFolders[i].label), fraTab[1]);
         auto* box = new clsNameBox(General::eBoxKind::Folder, fraTab[1]);
         box->setObjectName(QStringLiteral("txtName%1").arg(i));
-        box->setMaxLength(4095);   // the longest path the system takes: a chosen folder is never cut
+        clsBoxInput::Of(box).SetLimit(4095);   // the longest path the system takes
         box->setMinimumWidth(Global::TwipsToPixelsX(3705));
         label->setBuddy(box);
         auto* browse = new QPushButton(QString::fromLatin1(kFolders[i].browse), fraTab[1]);

@@ -43,11 +43,13 @@ struct World {
     QString tmpl = kTemplate;
 };
 
-QString Generate(clsGenCode& g, const World& w) {
+clsGenCode::Written Write(clsGenCode& g, const World& w) {
     clsTmpl t;
     t.setText(w.tmpl);
-    return g.GenCode(*w.sfs, *w.vexa, t);
+    return g.Write(*w.sfs, *w.vexa, t);
 }
+
+QString Generate(clsGenCode& g, const World& w) { return Write(g, w).Text; }
 
 clsVexaFld& Field(World& w, int i) { return *w.vexa->VexaFlds()->Item(i); }
 
@@ -119,8 +121,7 @@ TEST(KeptBetweenGenerations, WhatChangesShowsInTheNextGeneration) {
         World w;
         clsGenCode kept;
         kept.setUsePlans(true);
-        Generate(kept, w);
-        ASSERT_TRUE(kept.TookOnePass());
+        ASSERT_TRUE(Write(kept, w).OnePass);
         Generate(kept, w);   // a second time: everything it keeps is in use
         change(w);
         const QString next = Generate(kept, w);

@@ -24,8 +24,9 @@ Roads BothRoads(const QString& text, const clsVexa& v, const colSFs& sfs) {
     clsTmpl t;
     t.setText(text);
     Roads r;
-    r.onePass = g.GenCode(sfs, v, t);
-    r.took = g.TookOnePass();
+    const clsGenCode::Written written = g.Write(sfs, v, t);
+    r.onePass = written.Text;
+    r.took = written.OnePass;
     g.setUsePlans(false);
     r.steps = g.GenCode(sfs, v, t);
     return r;

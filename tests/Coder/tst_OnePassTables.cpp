@@ -22,8 +22,9 @@ Roads BothRoads(clsGenCode& g, const QString& text, const clsVexa& v, const colS
     t.setText(text);
     Roads r;
     g.setUsePlans(true);
-    r.onePass = g.GenCode(sfs, v, t);
-    r.took = g.TookOnePass();
+    const clsGenCode::Written written = g.Write(sfs, v, t);
+    r.onePass = written.Text;
+    r.took = written.OnePass;
     g.setUsePlans(false);
     r.steps = g.GenCode(sfs, v, t);
     return r;

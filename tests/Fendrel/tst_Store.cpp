@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -452,7 +454,6 @@ TEST(Store, ForeignAndDamagedFiles) {
         {"", 0},
         {"[VERSION]\nTYPE=Data Object\n", 0},
         {"#Quillmaker store 10\n[A]\nk=v\n", 0},
-        {QByteArray("\x00\xff\xfe", 3), 0},
         {"#Quillmaker store 1\nk=v\n", ErrNo::InvalidFileFormat},
         {"#Quillmaker store 1\n[A\nk=v\n", ErrNo::InvalidFileFormat},
         {"#Quillmaker store 1\n[A]\nno equals\n", ErrNo::InvalidFileFormat},
@@ -477,6 +478,122 @@ TEST(Store, ForeignAndDamagedFiles) {
     clsStore s;
     s.StoreFile(dir.filePath("none"));
     EXPECT_EQ(ErrorOf([&] { s.LoadStore(); }), ErrNo::FileNotFound);
+}
+
+// A line ends in LF, CR LF or CR alone (as old Mac editors save), or in any
+// mix of them: each form reads as the file as written, a CR LF is one line
+// end also where the file's pieces part it, and a damaged line is named by
+// the same number in every form.
+TEST(Store, EveryFormOfLineEndReadsTheSame) {
+    QTemporaryDir dir;
+    clsStore out;
+    out.WriteValue("VERSION", "TYPE", "Workspace");
+    out.WriteValue("FILES", "FILE1", "Fruit Shop.qol");
+    out.WriteValue("Fruit Shop.qol", "TYPE", "1");
+    out.WriteValue("Fruit Shop.qol", "PAD", "");
+    out.WriteValue("WHERE", "TEXT", "a = 1\r\nAND b = 2\rc\n");   // a value's line breaks stay escaped
+    const QByteArray lines = out.Serialize();
+    // PAD makes the file long enough to be read in pieces, with the first
+    // piece (65,536 bytes) ending between the CR and the LF of its line end.
+    const qsizetype padAt = lines.indexOf("PAD=") + 4;
+    const qsizetype padLength = 65535 - padAt - lines.left(padAt).count('\n');
+    const QByteArray lf = lines.left(padAt) + QByteArray(padLength, 'x') + lines.mid(padAt);
+    ASSERT_TRUE(lf.contains("TEXT=a = 1\\r\\nAND b = 2\\rc\\n\n#end\n"));
+    const qsizetype at = lf.indexOf("[WHERE]");
+    const QByteArray damaged = lf.left(at) + "[broken\n" + lf.mid(at);
+    const int damagedLine = int(lf.left(at).count('\n')) + 1;
+    struct {
+        const char* form;
+        QByteArray (*convert)(QByteArray);
+    } forms[] = {
+        {"LF", [](QByteArray b) { return b; }},
+        {"CR LF", [](QByteArray b) { return b.replace("\n", "\r\n"); }},
+        {"CR", [](QByteArray b) { return b.replace('\n', '\r'); }},
+        {"CR, LF and CR LF in turn",
+         [](QByteArray b) {
+             QByteArray m;
+             int n = 0;
+             for (const char c : b)
+                 m += c != '\n' ? QByteArray(1, c) : QByteArray(std::array{"\r", "\n", "\r\n"}[n++ % 3]);
+             return m;
+         }},
+    };
+    ASSERT_EQ(forms[1].convert(lf).indexOf("xx\r\n"), 65533);
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        const QString path = dir.filePath(QString::fromLatin1(f.form));
+        WriteBytes(path, f.convert(lf));
+        clsStore in;
+        in.StoreFile(path);
+        in.LoadStore();
+        EXPECT_EQ(in.ReadValue("FILES", "FILE1"), "Fruit Shop.qol");
+        EXPECT_EQ(in.ReadValue("Fruit Shop.qol", "TYPE"), "1");
+        EXPECT_EQ(in.ReadValue("Fruit Shop.qol", "PAD"), QString(padLength, u'x'));
+        EXPECT_EQ(in.ReadValue("WHERE", "TEXT"), "a = 1\r\nAND b = 2\rc\n");
+
+        WriteBytes(path, f.convert(damaged));
+        try {
+            in.LoadStore();
+            ADD_FAILURE() << "no error";
+        } catch (const Err& e) {
+            EXPECT_EQ(e.Description(), QStringLiteral("The file %1 is damaged (line %2).")
+                                           .arg(QDir::toNativeSeparators(path))
+                                           .arg(damagedLine));
+        }
+    }
+}
+
+// What begins as text in another Unicode form, or with a NUL in the line that
+// should hold the signature, is refused with the reason, in the words of the
+// other refusals; other files without the signature load no values as before.
+TEST(Store, ForeignTextIsRefusedWithItsReason) {
+    QTemporaryDir dir;
+    clsStore out;
+    out.WriteValue("VERSION", "TYPE", "Workspace");
+    const QString text = QString::fromUtf8(out.Serialize());
+    const auto utf16 = [&](QStringEncoder::Encoding e, bool bom) {
+        QStringEncoder encode(e, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        return QByteArray(encode(text));
+    };
+    const QString utf16Why = QStringLiteral("The file FILE is UTF-16 text; save it as UTF-8.");
+    const QString nulWhy = QStringLiteral("The file FILE is not text (it holds a NUL byte).");
+    struct {
+        const char* what;
+        QByteArray bytes;
+        QString why;   // empty: no values, no error
+    } cases[] = {
+        {"UTF-16 LE with its byte order mark", utf16(QStringEncoder::Utf16LE, true), utf16Why},
+        {"UTF-16 BE with its byte order mark", utf16(QStringEncoder::Utf16BE, true), utf16Why},
+        {"UTF-16 LE without", utf16(QStringEncoder::Utf16LE, false), utf16Why},
+        {"UTF-16 BE without", utf16(QStringEncoder::Utf16BE, false), utf16Why},
+        {"UTF-16 of anything", QByteArray("\xFF\xFEh\0i\0", 6), utf16Why},
+        {"UTF-32 LE", QByteArray("\xFF\xFE\0\0#\0\0\0", 8),
+         QStringLiteral("The file FILE is UTF-32 text; save it as UTF-8.")},
+        {"a NUL before the signature", QByteArray(1, '\0') + out.Serialize(), nulWhy},
+        {"a NUL inside it", QByteArray("#Quill\0maker store 1\n#end\n", 26), nulWhy},
+        {"a NUL after a byte order mark", QByteArray("\xEF\xBB\xBF\0\n", 5), nulWhy},
+        {"NULs only", QByteArray(4096, '\0'), nulWhy},
+        {"an Access file's start", QByteArray("\0\x01\0\0Standard Jet DB\0", 20), nulWhy},
+        {"a NUL after the first line", QByteArray("plain text\n\0", 12), {}},
+        {"one letter and a NUL", QByteArray("a\0\n", 3), nulWhy},
+        {"plain text", "[VERSION]\nTYPE=Workspace\n", {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QString::number(n++));
+        WriteBytes(path, c.bytes);
+        clsStore in;
+        in.StoreFile(path);
+        try {
+            in.LoadStore();
+            EXPECT_TRUE(c.why.isEmpty());
+            EXPECT_EQ(in.ReadValue("VERSION", "TYPE"), "");
+        } catch (const Err& e) {
+            EXPECT_EQ(e.Number(), ErrNo::InvalidFileFormat);
+            EXPECT_EQ(e.Description(), QString(c.why).replace("FILE", QDir::toNativeSeparators(path)));
+        }
+    }
 }
 
 TEST(Store, FailedSaveLeavesTheOldFileWhole) {

@@ -393,6 +393,7 @@ TEST_F(VexaLib, InitLibReadingRules) {
     WriteBytes(P("lib/Cut.qmd"), "#Quillmaker store 1\n[VERSION]\nTYPE=Data Object\n");   // no end line
     const QString notFound = "File '%1' is not found. Do you want to continue loading library Sales?";
     const QString notValid = "'%1' is not a valid Data Object file. Do you want to continue loading library Sales?";
+    const QString notRead = "The file %1 is incomplete. Do you want to continue loading library Sales?";
     struct {
         const char* what;
         QStringList files;   // FILE1, FILE2, ...
@@ -410,8 +411,8 @@ TEST_F(VexaLib, InitLibReadingRules) {
         {"not a data object, go on", {"T.qmd", "A.qmd"}, {vbYes}, true, {"A"}, false, {notValid.arg("%1/T.qmd")}},
         {"not a data object, stop", {"A.qmd", "T.qmd", "sub/B.qmd"}, {vbNo}, false, {"A"}, false,
          {notValid.arg("%1/T.qmd")}},
-        {"damaged item file, go on", {"Cut.qmd", "A.qmd"}, {vbYes}, true, {"A"}, false, {notValid.arg("%1/Cut.qmd")}},
-        {"damaged item file, stop", {"Cut.qmd", "A.qmd"}, {vbNo}, false, {}, false, {notValid.arg("%1/Cut.qmd")}},
+        {"damaged item file, go on", {"Cut.qmd", "A.qmd"}, {vbYes}, true, {"A"}, false, {notRead.arg("%1/Cut.qmd")}},
+        {"damaged item file, stop", {"Cut.qmd", "A.qmd"}, {vbNo}, false, {}, false, {notRead.arg("%1/Cut.qmd")}},
         {"an empty name is skipped, a blank one is not", {"NoName.qmd", "Blank.qmd"}, {}, true, {"  "}, false, {}},
     };
     for (const auto& c : cases) {

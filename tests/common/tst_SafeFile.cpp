@@ -9,6 +9,7 @@
 #include "clsSafeFileDevice.h"
 #include "clsUnfinishedWrite.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -148,9 +150,12 @@ protected:
 // A program that saves a file and is killed in the middle of it.
 class KilledWriter {
 public:
-    KilledWriter(const QString& path, eWay way) {
-        m_process.start(QStringLiteral(QM_SAFE_FILE_WRITER),
-                        {path, way == eWay::Unnamed ? QStringLiteral("unnamed") : QStringLiteral("named")});
+    // `mode` as the writer takes it: "once", "cut", "race" or none.
+    KilledWriter(const QString& path, eWay way, const QString& mode = QString()) {
+        QStringList arguments{path, way == eWay::Unnamed ? QStringLiteral("unnamed") : QStringLiteral("named")};
+        if (!mode.isEmpty())
+            arguments << mode;
+        m_process.start(QStringLiteral(QM_SAFE_FILE_WRITER), arguments);
     }
     ~KilledWriter() { Kill(); }
     // Once its first bytes are written.
@@ -167,6 +172,11 @@ public:
             return;
         ::kill(pid_t(m_process.processId()), SIGKILL);
         m_process.waitForFinished(60000);
+    }
+    // Once it has ended by itself: whether a signal ended it.
+    bool Crashed() {
+        m_process.waitForFinished(60000);
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::CrashExit;
     }
 
 private:
@@ -298,5 +308,148 @@ TEST(SafeFile, AFileThatTookALeftoversPlaceStays) {
     clsSafeFile::Save(path, "new");
     EXPECT_EQ(Bytes(leftover), "mine");
     EXPECT_EQ(Bytes(path), "new");
+    EXPECT_EQ(Listing(clsUnfinishedWrite::Folder()), "");
+}
+
+namespace {
+
+// Every save below takes the named way, as on a disk without unnamed files.
+class NamedTemporaryFiles : public testing::Test {
+protected:
+    NamedTemporaryFiles() { clsSafeFile::AllowUnnamedFiles(false); }
+    ~NamedTemporaryFiles() override { clsSafeFile::AllowUnnamedFiles(true); }
+
+    // The file a killed writer of `path`, alone in the folder, left beside it.
+    QString LeftBy(KilledWriter& writer, const QString& path) {
+        EXPECT_TRUE(writer.Writing());
+        writer.Kill();
+        QStringList left = Entries(dir.path());
+        left.removeOne(QFileInfo(path).fileName());
+        EXPECT_EQ(left.size(), 1) << Listing(dir.path());
+        return left.isEmpty() ? QString() : dir.filePath(left[0]);
+    }
+
+    QTemporaryDir dir;
+};
+
+struct stat Stat(const QString& path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+} // namespace
+
+// A disk without unnamed files (a FAT stick through FUSE) numbers its files
+// anew at each mount: a leftover is known by its name, size and time, so that
+// it is removed after the stick was unmounted and mounted again. A file under
+// its name whose size or time is not the recorded one stays; the record,
+// which no file answers any more, goes either way.
+TEST_F(NamedTemporaryFiles, ALeftoverIsKnownByNameSizeAndTimeAcrossAMount) {
+    constexpr qint64 kSecond = 1'000'000'000;
+    const struct {
+        const char* name;
+        int moreBytes;
+        qint64 laterBy;   // nanoseconds
+        bool evenSecond;  // its time as FAT keeps it
+        bool removed;
+    } cases[] = {
+        {"the same size and time", 0, 0, false, true},
+        {"its time kept to the even second", 0, 0, true, true},
+        {"one byte more", 1, 0, false, false},
+        {"three seconds later", 0, 3 * kSecond, false, false},
+        {"three seconds earlier", 0, -3 * kSecond, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("rm.pdf");
+        WriteFile(path, "old");
+        KilledWriter writer(path, eWay::Named, "once");
+        const QString leftover = LeftBy(writer, path);
+        ASSERT_FALSE(leftover.isEmpty());
+        // The mount's copy: the same name, bytes and time, another inode.
+        const struct stat was = Stat(leftover);
+        const QString copy = dir.filePath("copy");
+        WriteFile(copy, Bytes(leftover) + QByteArray(c.moreBytes, 'y'));
+        qint64 time = qint64(was.st_mtim.tv_sec) * kSecond + was.st_mtim.tv_nsec + c.laterBy;
+        if (c.evenSecond)
+            time -= time % (2 * kSecond);
+        const timespec times[2] = {{time / kSecond, long(time % kSecond)}, {time / kSecond, long(time % kSecond)}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(leftover).constData()), 0);
+        ASSERT_NE(Stat(leftover).st_ino, was.st_ino);
+
+        clsSafeFile::Save(path, "new");
+        EXPECT_EQ(QFileInfo::exists(leftover), !c.removed);
+        EXPECT_EQ(Bytes(path), "new");
+        EXPECT_EQ(Listing(clsUnfinishedWrite::Folder()), "");
+        QFile::remove(leftover);
+    }
+}
+
+// A save killed in the middle of a write (a file-size limit ends it there,
+// part of the write landed) leaves a file that its record still describes.
+TEST_F(NamedTemporaryFiles, ASaveKilledInTheMiddleOfAWriteIsRemovedToo) {
+    const QString path = dir.filePath("rm.pdf");
+    WriteFile(path, "old");
+    KilledWriter writer(path, eWay::Named, "cut");
+    ASSERT_TRUE(writer.Writing());
+    ASSERT_TRUE(writer.Crashed());
+    QStringList left = Entries(dir.path());
+    left.removeOne("rm.pdf");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(QFileInfo(dir.filePath(left[0])).size(), 64 * 1024 + 100);
+    clsSafeFile::Save(path, "new");
+    EXPECT_EQ(Listing(dir.path()), "rm.pdf");
+    EXPECT_EQ(Listing(clsUnfinishedWrite::Folder()), "");
+}
+
+// Another writer of the same file that cleans up while the first one makes
+// its record finds nothing it may take: the record is whole and locked
+// before it can be read, and the kill that follows leaves a leftover that
+// the next save removes.
+TEST_F(NamedTemporaryFiles, AnotherWritersCleanUpLeavesARecordInTheMaking) {
+    const QString path = dir.filePath("rm.pdf");
+    WriteFile(path, "old");
+    KilledWriter writer(path, eWay::Named, "race");
+    ASSERT_TRUE(writer.Writing());
+    // Under way: a save of the same file leaves its temporary file be.
+    clsSafeFile::Save(path, "meanwhile");
+    EXPECT_EQ(Entries(dir.path()).size(), 2) << Listing(dir.path());
+    writer.Kill();
+    clsSafeFile::Save(path, "new");
+    EXPECT_EQ(Listing(dir.path()), "rm.pdf");
+    EXPECT_EQ(Bytes(path), "new");
+    EXPECT_EQ(Listing(clsUnfinishedWrite::Folder()), "");
+}
+
+// The records that earlier versions left (the temporary file known by its
+// device and inode) are read still: the file named is removed while it is
+// the one recorded, and kept when another took its name; one cut short as
+// its writer began is dropped.
+TEST_F(NamedTemporaryFiles, RecordsOfEarlierVersionsAreReadStill) {
+    const QString path = dir.filePath("Sales.qol");
+    WriteFile(path, "old");
+    const QString recorded = dir.filePath("Sales.qol.a1"), replaced = dir.filePath("Sales.qol.b2");
+    WriteFile(recorded, "left");
+    WriteFile(replaced, "mine");
+    ASSERT_TRUE(QDir().mkpath(clsUnfinishedWrite::Folder()));
+    // Named as they named them: after a hash of the file's path.
+    const QString prefix =
+        clsUnfinishedWrite::Folder() + u'/' +
+        QString::fromLatin1(
+            QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex().left(24)) +
+        u'-';
+    const auto oldRecord = [](const QString& file, ino_t ino) {
+        const struct stat st = Stat(file);
+        return "Quillmaker unfinished write\n" + QByteArray::number(qulonglong(st.st_dev)) + '\n' +
+               QByteArray::number(qulonglong(ino)) + '\n' + QFile::encodeName(file) + '\n';
+    };
+    WriteFile(prefix + "one", oldRecord(recorded, Stat(recorded).st_ino));
+    WriteFile(prefix + "two", oldRecord(replaced, Stat(replaced).st_ino + 1));
+    WriteFile(prefix + "three", QByteArray());
+    clsSafeFile::Save(path, "new");
+    EXPECT_EQ(Listing(dir.path()), "Sales.qol|Sales.qol.b2");
+    EXPECT_EQ(Bytes(replaced), "mine");
     EXPECT_EQ(Listing(clsUnfinishedWrite::Folder()), "");
 }

@@ -11,12 +11,15 @@
 #include "dlgDataTypeTrans.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -175,6 +178,45 @@ TEST_F(DataTypeTrans, TranslationsAreSavedAndChangingFieldsAsksFirst) {
     box.answers = {vbNo};
     QTest::mouseClick(dlg.cmdAct[0], Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// A translation pasted past the box's 255 characters loses the emoji that does
+// not fit whole, never half of it: the smart-field database holds UTF-8.
+TEST_F(DataTypeTrans, APastedTranslationKeepsNoHalfOfACharacterAtTheLimit) {
+    dlgDataTypeTrans dlg;
+    dlg.show();
+    New(dlg, {"X"});
+    QLineEdit* box = dlg.txtDataTypeTrans[7];
+    ASSERT_EQ(dlg.lblDataTypeTrans[7]->text(), "int:");
+    const QString kept(254, u'Y');
+    QGuiApplication::clipboard()->setText(kept + QString::fromUtf8("\xF0\x9F\x91\x8D"));   // a thumbs-up
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), kept);
+    QTest::mouseClick(dlg.cmdAct[2], Qt::LeftButton);
+    EXPECT_FALSE(dlg.TransDirty());
+
+    // The bytes stored, as SQLite holds them.
+    QByteArray stored;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bytes");
+        db.setDatabaseName(clsSFDatabase::FilePath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT CAST(sf_trans AS BLOB) FROM tb_sf_data_trans "
+                           "WHERE sf_name = '%X%' AND sf_data_type = 'int:'"));
+        ASSERT_TRUE(q.next());
+        stored = q.value(0).toByteArray();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("bytes");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    EXPECT_EQ(QString(utf8(stored)), kept);
+    EXPECT_FALSE(utf8.hasError());
+    QFile file(clsSFDatabase::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("\xED\xA0\xBD"));   // the high half of the pair
 }
 
 TEST_F(DataTypeTrans, ARenamedTypeRowShowsUnderItsNewNameAndAFailedSaveKeepsTheField) {

@@ -7,6 +7,7 @@
 #include "clsPulse.h"
 #include "clsApp.h"
 #include "clsCommonDialog.h"
+#include "clsStore.h"
 #include "clsTmpl.h"
 #include "clsTmplLib.h"
 #include "clsVexa.h"
@@ -22,6 +23,7 @@
 #include "mdfMain.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
@@ -29,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -357,6 +360,45 @@ TEST_F(Items, NewTemplateIsCreatedTrimmedAtItsSortedPlaceAndOpened) {
     EXPECT_EQ(KeyOf(X().tvwTmpl->currentItem()), "Main|Charlie");
     ASSERT_EQ(Editors<mdcTmpl>().size(), 1);
     EXPECT_EQ(Editors<mdcTmpl>()[0]->ItemName(), "Charlie");
+}
+
+// A name pasted into the prompt past its 255 characters loses the emoji that
+// does not fit whole, never half of it: the editor's title and the template
+// file's NAME hold the name as kept, and the file holds UTF-8 only.
+TEST_F(Items, APastedNameKeepsNoHalfOfACharacterAtTheLimit) {
+    QTemporaryDir dir;
+    auto lib = TmplLib("Main", {});
+    Select(X().tvwTmpl, "Main");
+    const QString kept(254, u'M');
+    QGuiApplication::clipboard()->setText(kept + QString::fromUtf8("\xF0\x9F\x91\x8D"));   // a thumbs-up
+    PromptScript script({[](QDialog& d) {
+        QLineEdit& box = PromptScript::Box(d);
+        box.selectAll();
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(d.findChild<QPushButton*>("cmdAct0"), Qt::LeftButton);
+    }});
+    X().NewTmpl();
+    EXPECT_EQ(script.unexpected, 0);
+    ASSERT_EQ(lib->Tmpls()->Count(), 1);
+    EXPECT_EQ(lib->Tmpls()->Item(1)->Name(), kept);
+    ASSERT_EQ(Editors<mdcTmpl>().size(), 1);
+    EXPECT_EQ(Editors<mdcTmpl>()[0]->windowTitle(), kept + " - Library: Main");
+
+    X().setSelectedTab(3);
+    Select(X().tvwTmpl, "Main|" + kept);
+    files->Answers = {{dir.filePath("t.qmt")}};
+    X().SaveItemAs();
+    QFile file(dir.filePath("t.qmt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8(bytes);
+    EXPECT_FALSE(utf8.hasError());
+    EXPECT_FALSE(bytes.contains("\\u")) << bytes.left(400).constData();   // no half of a pair, escaped
+    clsStore st;
+    st.StoreFile(dir.filePath("t.qmt"));
+    st.LoadStore();
+    EXPECT_EQ(st.ReadValue("TEMPLATE", "NAME"), kept);
 }
 
 TEST_F(Items, AddingThreeTemplatesOpensNoEditorAndAddingOneOpensIt) {

@@ -9,6 +9,9 @@
 #include "TRDunmere.h"
 #include "TRTool.h"
 #include "clsStore.h"
+#include "clsTmpl.h"
+#include "clsTmplLib.h"
+#include "clsVexaLib.h"
 #include "clsWorkspaceFile.h"
 #include "mdcCodeGen.h"
 #include "colTmplLibs.h"
@@ -17,8 +20,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QStringEncoder>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +41,11 @@ protected:
         WriteStore(path, {{"VERSION", "TYPE", type}, {"VERSION", "NUMBER", "1.00"}, {"LIBRARY", "NAME", name}});
     }
     void Reopen(bool on) { env.Ini()->setValue("Options/Open", on ? "-1" : "0"); }
+    // A command of the Standard toolbar or the File menu, through the dispatcher.
+    void Click(const char* id) {
+        app.MainForm->tlbCodeGen_ToolClick(app.MainForm->tlbCodeGen->Tool(id));
+        Flush();
+    }
     // A fault put on a step: it runs the step (or skips the test).
     using Fault = std::function<void(const std::function<void()>&)>;
     // A template library opened with the smart-field database to be made in
@@ -295,9 +305,8 @@ TEST_F(Workspace, EntriesThatDidNotOpenAreSaidOnceAndSavedBack) {
     EXPECT_EQ(Prompts().last(), "These entries of workspace '" + P("Work.qmw") + "' did not open; they stay in it:" +
                                     "\r\nx.qol: its TYPE 3.0 names no kind of file." +
                                     "\r\ny.qol: its TYPE 1000000000 names no kind of file.\r\n" + P("Bad.qol") +
-                                    ": its opening was stopped at the question: '" +
-                                    P("Cut.qmd") +
-                                    "' is not a valid Data Object file. Do you want to continue loading library Bad?");
+                                    ": its opening was stopped at the question: The file " + P("Cut.qmd") +
+                                    " is incomplete. Do you want to continue loading library Bad?");
     EXPECT_FALSE(app.WorkspaceDirty);
 
     // A plain save writes them back.
@@ -379,7 +388,7 @@ TEST_F(Workspace, EveryFailedEntryIsSaidWithItsReasonAndASaveKeepsWhatWasRead) {
     EXPECT_EQ(lines[5], P("Twin.qol") + ": Data Object Library 'SALES' is already open.");
     EXPECT_EQ(lines[6], P("Kind.qol") + ": '" + P("Kind.qol") + "' is not a valid Data Object Library file.");
     EXPECT_TRUE(lines[7].startsWith(P("Cut.qol") + ": 321-")) << lines[7].toStdString();
-    EXPECT_EQ(lines[8], P("Folder.qol") + ": Template Library '" + P("Folder.qol") + "' cannot be found.");
+    EXPECT_EQ(lines[8], P("Folder.qol") + ": The file " + P("Folder.qol") + " is not a regular file.");
     EXPECT_TRUE(lines[9].startsWith(P("gone.mdb") + ": ")) << lines[9].toStdString();
     EXPECT_TRUE(lines[9].contains("gone.mdb' cannot be found.")) << lines[9].toStdString();
 
@@ -674,4 +683,138 @@ TEST_F(Workspace, SaveWorkspaceAsWritesTheNewFilesOwnName) {
     EXPECT_EQ(StoredName(P("ws2.qmw")), P("ws2.qmw"));
     EXPECT_EQ(StoredName(P("Shop.qmw")), "Fruit Shop.qmw");
     EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+}
+
+// What is there but leads to no regular file (a FIFO, a link to a device, a
+// folder, two links naming each other) is said to be so where a missing file
+// is "not found", and the open dialog comes again. A FIFO is never opened:
+// nothing waits for a writer.
+TEST_F(Workspace, WhatIsThereButIsNoFileIsSaidForWhatItIs) {
+    Start();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(P("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", P("zero")));
+    ASSERT_TRUE(QDir().mkdir(P("folder")));
+    ASSERT_TRUE(QFile::link(P("loop2"), P("loop1")));
+    ASSERT_TRUE(QFile::link(P("loop1"), P("loop2")));
+    const struct {
+        const char* command;
+        const char* dialogTitle;
+    } openers[] = {
+        {"ID_OpenWorkSpace", "Open Workspace"},
+        {"ID_OpenDataObjectLibrary", "Open Data Object Library"},
+        {"ID_OpenTemplateLibrary", "Open Template Library"},
+    };
+    for (const auto& opener : openers) {
+        for (const char* name : {"fifo", "zero", "folder", "loop1"}) {
+            SCOPED_TRACE(std::string(opener.command) + " " + name);
+            box.shown.clear();
+            dlg->Calls.clear();
+            dlg->Answers = {{P(name)}};   // then cancelled
+            Click(opener.command);
+            EXPECT_EQ(Prompts(), QStringList{"The file " + P(name) + " is not a regular file."});
+            ASSERT_EQ(dlg->Calls.size(), 2);
+            EXPECT_EQ(dlg->Calls[1].DialogTitle, opener.dialogTitle);
+        }
+    }
+    EXPECT_EQ(app.VexaLibs->Count() + app.TmplLibs->Count(), 0);
+}
+
+// A workspace, a library or an item file saved as UTF-16 (a text editor's
+// "Unicode") is refused with that reason, as text that is not UTF-8 is.
+TEST_F(Workspace, AFileSavedAsUtf16IsRefusedWithTheReason) {
+    Start();
+    const auto utf16 = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringEncoder encode(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        const QByteArray bytes = encode(QString::fromUtf8(f.readAll()));
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const QString why = QStringLiteral("The file %1 is UTF-16 text; save it as UTF-8.");
+    const struct {
+        const char* file;   // the one saved as UTF-16
+        const char* command;
+        const char* chosen;
+        QString prompt;     // %1 is the file
+    } cases[] = {
+        {"Work.qmw", "ID_OpenWorkSpace", "Work.qmw", "321-" + why + "\r\n"},
+        {"Sales.qol", "ID_OpenDataObjectLibrary", "Sales.qol", "321-" + why + "\r\n"},
+        {"Orders.qmd", "ID_OpenDataObjectLibrary", "Sales.qol",
+         why + " Do you want to continue loading library Sales?"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString folder = P(QString::number(n++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto at = [&](const QString& name) { return folder + u'/' + name; };
+        WriteStore(at("Orders.qmd"), {{"VERSION", "TYPE", "Data Object"}, {"DATAOBJECT", "NAME", "Orders"}});
+        WriteStore(at("Sales.qol"), {{"VERSION", "TYPE", "Data Object Library"},
+                                     {"LIBRARY", "NAME", "Sales"},
+                                     {"LIBRARY", "FILE1", "Orders.qmd"}});
+        WriteStore(at("Work.qmw"), {{"VERSION", "TYPE", "Workspace"},
+                                    {"FILES", "FILE1", "Sales.qol"},
+                                    {"Sales.qol", "TYPE", "1"}});
+        utf16(at(c.file));
+        box.shown.clear();
+        box.answers = {vbYes};   // an item's question: go on loading the library
+        dlg->Answers = {{at(c.chosen)}};
+        Click(c.command);
+        EXPECT_EQ(Prompts(), QStringList{c.prompt.arg(at(c.file))});
+        if (const auto sales = app.VexaLibs->Item("Sales")) {
+            EXPECT_EQ(sales->Vexas()->Count(), 0);
+        }
+        CallByNameFor<bool>(Explorer(), "CloseAll");
+    }
+}
+
+// The examples saved with lines ended by CR alone (as old Mac editors save)
+// or by CR LF open as they do as shipped.
+TEST_F(Workspace, TheExamplesWithOtherLineEndsOpenAsShipped) {
+    Start();
+    const QStringList stores = {"*.qmw", "*.qol", "*.qtl", "*.qmd", "*.qmt"};
+    // What the open workspace holds: its libraries, their items, and each template's text.
+    const auto opened = [&] {
+        QStringList out;
+        for (const auto& lib : *app.VexaLibs)
+            for (const auto& v : *lib->Vexas())
+                out << lib->Name() + u'|' + v->Name();
+        for (const auto& lib : *app.TmplLibs)
+            for (const auto& t : *lib->Tmpls())
+                out << lib->Name() + u'|' + t->Name() + u'|' + t->Text();
+        out << QString::number(app.DBs->Count());
+        return out;
+    };
+    const struct {
+        const char* form;
+        QByteArray lineEnd;
+    } forms[] = {{"LF", "\n"}, {"CR", "\r"}, {"CR LF", "\r\n"}};
+    QStringList shipped;
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        const QString folder = P(QString::fromLatin1(f.form));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QFileInfo& e : QDir(QStringLiteral(QM_EXAMPLES)).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(e.filePath(), folder + u'/' + e.fileName()));
+        for (const QFileInfo& e : QDir(folder).entryInfoList(stores, QDir::Files)) {
+            QFile file(e.filePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const QByteArray bytes = file.readAll().replace("\n", f.lineEnd);
+            ASSERT_TRUE(file.seek(0));
+            file.write(bytes);
+        }
+        box.shown.clear();
+        dlg->Answers = {{folder + "/Fruit Shop.qmw"}};
+        Click("ID_OpenWorkSpace");
+        EXPECT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+        EXPECT_EQ(app.WorkspaceFile, folder + "/Fruit Shop.qmw");
+        if (shipped.isEmpty()) {
+            shipped = opened();
+            EXPECT_EQ(shipped.size(), 3 + 3 + 1) << shipped.join('|').toStdString();
+        } else {
+            EXPECT_EQ(opened(), shipped);
+        }
+    }
 }

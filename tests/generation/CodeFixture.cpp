@@ -1,6 +1,8 @@
 #include "CodeFixture.h"
 
+#include "Err.h"
 #include "TRDunmere.h"
+#include "clsPulse.h"
 #include "TRTool.h"
 #include "clsWindowMenu.h"
 #include "frmHelp.h"
@@ -9,11 +11,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QWindow>
+
+#include <chrono>
+#include <thread>
 
 CodeFixture::CodeFixture() {
     app.WindowMenu = std::make_shared<clsWindowMenu>();
@@ -50,6 +57,21 @@ QList<mdcCode*> CodeFixture::CodeWindows() const {
 QByteArray CodeFixture::Bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool CodeFixture::EscStopsTheWriter(QWidget* window) {
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired();) {
+        try {
+            clsPulse::Beat();
+        } catch (const Err& e) {
+            if (e.Number() == ErrNo::UserInterrupt)
+                return true;
+            throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 void CodeFixture::WriteBytes(const QString& path, const QByteArray& bytes) {

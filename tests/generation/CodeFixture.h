@@ -24,6 +24,10 @@ protected:
     QString Path(const QString& name) const { return dir.path() + u'/' + name; }
     static QByteArray Bytes(const QString& path);
     static void WriteBytes(const QString& path, const QByteArray& bytes);
+    // Called from the writer's thread in the middle of its work: the user
+    // presses Esc in the window, and the writer beats until its beat is
+    // stopped by it (true) or ten seconds have gone by (false).
+    static bool EscStopsTheWriter(QWidget* window);
     // The help window on view stands over the dialog that asked for it (in
     // front of it, not behind the main window); it is closed after the check.
     static void ExpectHelpInFrontOf(QWidget* dialog);

@@ -729,16 +729,7 @@ TEST_F(GenCodeCommand, EscWhileTheWriterWritesStopsItThere) {
     std::atomic<bool> taken{false};
     app.CodeWriter->setClock([&] {
         if (dates++ == 0) {
-            QCoreApplication::postEvent(app.MainForm,
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-            for (QDeadlineTimer deadline(10000); !taken && !deadline.hasExpired();) {
-                try {
-                    clsPulse::Beat();
-                } catch (const Err& e) {
-                    taken = e.Number() == ErrNo::UserInterrupt;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            taken = EscStopsTheWriter(app.MainForm);
         }
         return QDate(2026, 12, 15);
     });

@@ -35,7 +35,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 using namespace CodeGen;
 
@@ -232,10 +234,11 @@ TEST_F(Wizard, TwoDataObjectsTwoTemplatesIntoAFolder) {
     EXPECT_EQ(msgs.shown[0].prompt, "Generated Code has been saved to '" + dir.path() + "'");
 }
 
-// One window allowed, the files only: into a folder that takes no file,
-// each piece is said to have failed and is kept in a window of its own, the
-// limit notwithstanding, so that no piece's code is lost.
-TEST_F(Wizard, IntoAReadOnlyFolderEveryPieceIsKeptInAWindow) {
+// One window allowed, the files only: pieces whose files cannot be written
+// (a folder stands in the place of each) are each said to have failed and
+// kept in a window of their own, the limit notwithstanding, so that no
+// piece's code is lost.
+TEST_F(Wizard, PiecesThatCannotBeSavedAreEachKeptInAWindow) {
     auto vlib = app.VexaLibs->Item("Sales");
     vlib->NewVexa("Customers");
     vlib->Vexas()->Item("Customers")->VexaFlds()->Add("Customers.ID");
@@ -243,13 +246,9 @@ TEST_F(Wizard, IntoAReadOnlyFolderEveryPieceIsKeptInAWindow) {
     const QString folder = Path("out");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QStringList files = {"Orders - Class.txt", "Items - Class.txt", "Customers - Class.txt"};
-    const ReadOnly readOnly(folder);
-    // Where nothing makes the folder read-only for root, a folder in the
-    // place of each file refuses it as well; its question is answered No.
-    if (!readOnly.Holds())
-        for (const QString& file : files)
-            ASSERT_TRUE(QDir(folder).mkdir(file));
-    msgs.answers = {vbYes, vbNo, vbNo, vbNo};   // three pieces for one window: go on
+    for (const QString& file : files)
+        ASSERT_TRUE(QDir(folder).mkdir(file));
+    msgs.answers = {vbYes, vbNo, vbNo, vbNo};   // three pieces for one window: go on; another name? No
     Run([&](frmWizard& w) {
         Find(w.tvwVexa, "Sales")->setCheckState(0, Qt::Checked);
         Find(w.tvwTmpl, "Forms|Class")->setCheckState(0, Qt::Checked);
@@ -274,6 +273,74 @@ TEST_F(Wizard, IntoAReadOnlyFolderEveryPieceIsKeptInAWindow) {
                   app.CodeWriter->GenCode(*forms->SFs(), *vlib->Vexas()->Item(name), *forms->Tmpls()->Item("Class")));
     }
     EXPECT_EQ(captions, (QStringList{"Code: Orders - Class", "Code: Items - Class", "Code: Customers - Class"}));
+}
+
+// 4 data objects and 18 templates, the files only, into a folder that takes
+// no file: Finish says once why (the system's reason) and the wizard stays
+// for another folder; no piece is made, so no box per piece and no window
+// in place of its file.
+TEST_F(Wizard, AFolderThatTakesNoFileIsRefusedAtFinish) {
+    auto vlib = app.VexaLibs->Item("Sales");
+    for (const char* n : {"Customers", "Suppliers"}) {
+        vlib->NewVexa(n);
+        vlib->Vexas()->Item(n)->VexaFlds()->Add(QString::fromUtf8(n) + ".ID");
+    }
+    auto tlib = app.TmplLibs->Item("Forms");
+    for (int i = 1; i <= 16; ++i) {
+        const QString name = QStringLiteral("T%1").arg(i);
+        tlib->NewTmpl(name);
+        tlib->Tmpls()->Item(name)->setText(name + " %TABLE_NAME%");
+    }
+    const QString file = Path("a file");
+    WriteBytes(file, "mine");
+    const struct Case {
+        const char* name;
+        QString folder;
+        ReadOnly::eWay way;   // how the folder is made read-only; none for the file
+        bool readOnly;
+    } cases[] = {
+        {"a read-only file system", Path("mounted"), ReadOnly::eWay::Mount, true},
+        {"no permission", Path("closed"), ReadOnly::eWay::Any, true},
+        {"not a folder", file, ReadOnly::eWay::Any, false},
+    };
+    QStringList notMade;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        std::unique_ptr<ReadOnly> readOnly;
+        if (c.readOnly) {
+            ASSERT_TRUE(QDir().mkpath(c.folder));
+            readOnly = std::make_unique<ReadOnly>(c.folder, c.way);
+            if (!readOnly->Holds()) {
+                notMade << QString::fromUtf8(c.name) + ": " + readOnly->Why();
+                continue;
+            }
+            reason = readOnly->Reason();
+        }
+        msgs.shown.clear();
+        msgs.answers = {vbYes, vbOK};   // 72 pieces for 50 windows: go on
+        Run([&](frmWizard& w) {
+            Find(w.tvwVexa, "Sales")->setCheckState(0, Qt::Checked);
+            Find(w.tvwTmpl, "Forms")->setCheckState(0, Qt::Checked);
+            w.txtName->setText(c.folder);
+            Press(w, 4);
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(w.DlgCancel());
+        });
+        const QStringList prompts = msgs.Prompts();
+        ASSERT_EQ(prompts.size(), 2) << prompts.mid(0, 4).join(" | ").toStdString();
+        EXPECT_TRUE(prompts[0].endsWith("Do you wish to continue?")) << prompts[0].toStdString();
+        EXPECT_EQ(prompts[1], "Unable to write to directory '" + c.folder + "': " + reason +
+                                  ". Please select another name.");
+        EXPECT_EQ(msgs.shown[1].buttons, vbInformation);
+        EXPECT_TRUE(CodeWindows().isEmpty());
+        if (c.readOnly) {
+            EXPECT_TRUE(QDir(c.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        }
+    }
+    EXPECT_EQ(Bytes(file), "mine");
+    if (!notMade.isEmpty())
+        GTEST_SKIP() << notMade.join("; ").toStdString();
 }
 
 // The trees show the explorer's pictures and sort libraries and items by

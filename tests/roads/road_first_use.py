@@ -195,9 +195,11 @@ def main(road):
     road.type("Shop")
     road.key("Return")
     road.wait_gone(r"^Save Workspace")
-    qols = glob.glob(os.path.join(road.data, "**", "*.qol"), recursive=True)
-    qtls = glob.glob(os.path.join(road.data, "**", "*.qtl"), recursive=True)
-    qmws = glob.glob(os.path.join(road.data, "**", "*.qmw"), recursive=True)
+    # Wherever they were offered in the data folder, but for the user's copy of the examples there.
+    def saved(pattern):
+        return [f for f in glob.glob(os.path.join(road.data, "**", pattern), recursive=True)
+                if not f.startswith(os.path.join(road.data, "examples") + os.sep)]
+    qols, qtls, qmws = saved("*.qol"), saved("*.qtl"), saved("*.qmw")
     road.require("workspace_and_libraries_saved", len(qols) == 1 and len(qtls) == 1 and len(qmws) == 1,
                  "%s %s %s" % (qols, qtls, qmws))
     expected = road.generate(qols[0], "Fruits", qtls[0], "Record")

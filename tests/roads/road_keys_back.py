@@ -7,7 +7,9 @@ control, Ctrl+P prints what it holds, and Ctrl+S (for the Data Objects tab's
 tree, File > Save chosen with a click) saves it; the files are compared byte
 for byte. The examples' workspace, with the template "Qt Record Class" and
 the data object "Fruit Salad" open side by side, and the explorer docked,
-then floating."""
+then floating. First, before those are open, a run of the Generate Code
+Wizard from the Data Objects tab's tree: after Return on its summary the
+tree takes the next key."""
 
 import os
 import shutil
@@ -237,6 +239,39 @@ def one_case(road, files, places, dialog, way, holder, case, n):
         files.typed_into(TEMPLATE, b"TEXT", typed_template)
 
 
+def after_a_wizard_run(road, files):
+    """Fruit Salad selected in the Data Objects tab's tree, which holds the
+    keys; Tools > Generate Code Wizard over Fruit with Create Table Script, into
+    a file only, in an empty folder, and Return on its summary. Then Up moves
+    the tree to Fruit, and Ctrl+S saves Fruit."""
+    out = os.path.join(road.home, "wizard output")
+    os.makedirs(out)
+    # Data Object Libraries > Fruit Shop > Dried, Fruit; Template Libraries >
+    # Starter Templates > Create Table Script: checked.
+    road.wizard_to_outputs((3, 2), activate=False)
+    road.wizard_files_into(out)
+    road.wait_window(r"^Quillmaker$")
+    road.key("Return")
+    road.wait_gone(r"^Quillmaker$")
+    road.require("the_wizard_wrote_the_one_piece", os.listdir(out) == ["Fruit - Create Table Script.txt"],
+                 "%s" % os.listdir(out))
+    fruit, salad = os.stat(files.path("Fruit.qmd")).st_ino, os.stat(files.path(DATA_OBJECT)).st_ino
+    road.key("Up")
+    road.settle()
+    road.key("ctrl+s")
+    road.wait_idle("the save to be handled")
+    road.check("after_a_wizard_run_the_tree_takes_the_keys: Up and Ctrl+S save Fruit",
+               os.stat(files.path("Fruit.qmd")).st_ino != fruit and
+               os.stat(files.path(DATA_OBJECT)).st_ino == salad,
+               "Fruit.qmd %s, Fruit Salad.qmd %s" % (
+                   "written" if os.stat(files.path("Fruit.qmd")).st_ino != fruit else "not written",
+                   "written" if os.stat(files.path(DATA_OBJECT)).st_ino != salad else "not written"))
+    files.check(road, "after a wizard run")
+    # Back to Fruit Salad.
+    road.key("Down")
+    road.settle()
+
+
 def run_cases(road, files, places, cases, label, start):
     n = start
     for dialog, way, holder in cases:
@@ -258,7 +293,10 @@ def main(road):
     road.key("alt+o")
     road.settle()
     click_selected(road)
-    road.key("Home", "Down", "Right", "Down", "Down", "Down", "Return")
+    road.key("Home", "Down", "Right", "Down", "Down", "Down")
+    road.settle()
+    after_a_wizard_run(road, files)
+    road.key("Return")
     road.wait_idle("the data object's editor to open")
     road.menu("alt+w", "v")
     road.settle()

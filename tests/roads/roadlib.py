@@ -740,26 +740,36 @@ class Road:
             raise RoadFailure("the code writer failed: %s" % r.stderr.decode(errors="replace"))
         return r.stdout
 
-    def wizard_into_folder(self, out):
-        """Tools > Generate Code Wizard over every data object and every
-        template, files only, into `out`, a folder not there yet, which the
-        program offers to make; returns once the run has begun."""
-        self.activate(self.main)
+    def wizard_to_outputs(self, downs=(1, 1), activate=True):
+        """Tools > Generate Code Wizard: in each tree the node `downs` steps
+        below the top is checked (1, the tree's root: every data object, or
+        every template); returns on the outputs' step. Without `activate` the
+        menu is asked of the window that has the keys as it is."""
+        if activate:
+            self.activate(self.main)
         self.menu("alt+t", "w")
         self.wait_window(r"^Generate Code Wizard$")
-        # Every data object: the tree's root, checked; then every template.
-        self.key("Down", "space", "alt+n")
-        self.settle()
-        # Next leaves the keys in the new step's tree.
-        self.key("Down", "space", "alt+n")
-        self.settle()
-        # Not the program's window, but files.
+        for down in downs:
+            # Next leaves the keys in the new step's tree.
+            self.key(*(["Down"] * down), "space", "alt+n")
+            self.settle()
+
+    def wizard_files_into(self, out):
+        """On the wizard's outputs' step: not the program's window, but files,
+        into `out`; Finish."""
         self.key("alt+m", "alt+d")
         self.settle()
         self.key("Tab", "ctrl+a")
         self.type(out)
         self.settle()
         self.key("alt+f")
+
+    def wizard_into_folder(self, out):
+        """Tools > Generate Code Wizard over every data object and every
+        template, files only, into `out`, a folder not there yet, which the
+        program offers to make; returns once the run has begun."""
+        self.wizard_to_outputs()
+        self.wizard_files_into(out)
         self.wait_window(r"^Quillmaker$")
         self.key("Return")
 

@@ -4,6 +4,7 @@
 // documents area, the floating explorer dragged by its caption, the splitter,
 // and the side and size the next start finds again.
 
+#include "DocumentWindow.h"
 #include "Err.h"
 #include "ExplorerFixture.h"
 #include "General.h"
@@ -29,6 +30,17 @@
 using namespace DockGeometry;
 
 namespace {
+
+// A window of the documents area as the frame sees it: its kind alone.
+class StandInDocument : public QWidget, public ToolStateWindow {
+public:
+    explicit StandInDocument(eFocusWindow kind) : m_kind(kind) {}
+    void ToolBarStatus() override {}
+    eFocusWindow DocumentKind() const override { return m_kind; }
+
+private:
+    eFocusWindow m_kind;
+};
 
 class Docking : public ExplorerFixture {
 protected:
@@ -198,8 +210,7 @@ TEST_F(Docking, TheCloseButtonNeverEndsTheProgramWhateverWasLoadedThird) {
     EXPECT_EQ(lastClosed.count(), 0);
 
     // A document window on view takes the focus instead.
-    auto* editor = new QWidget;
-    editor->setProperty("WindowKind", "mdcTmpl");
+    auto* editor = new StandInDocument(eFocusWindow::Tmpl);
     QMdiSubWindow* sub = Frame()->mdiArea->addSubWindow(editor);
     sub->show();
     Click("ID_WorkSpaceExplorer");
@@ -471,17 +482,16 @@ TEST_F(Docking, DockingPullsDocumentWindowsBackIntoTheNarrowedArea) {
     Start();
     Toggle("ID_Dockable");
     ASSERT_FALSE(app.WorkspaceDocked);
-    auto open = [this](const char* kind, QRect at) {
-        auto* w = new QWidget;
-        w->setProperty("WindowKind", kind);
+    auto open = [this](eFocusWindow kind, QRect at) {
+        auto* w = new StandInDocument(kind);
         QMdiSubWindow* sub = Frame()->mdiArea->addSubWindow(w);
         sub->setGeometry(at);
         sub->show();
         return sub;
     };
-    QMdiSubWindow* beyond = open("mdcVexa", {500, 30, 100, 80});
-    QMdiSubWindow* inside = open("mdcTmpl", {20, 30, 100, 80});
-    QMdiSubWindow* reaching = open("mdcCode", {300, 200, 300, 250});
+    QMdiSubWindow* beyond = open(eFocusWindow::Vexa, {500, 30, 100, 80});
+    QMdiSubWindow* inside = open(eFocusWindow::Tmpl, {20, 30, 100, 80});
+    QMdiSubWindow* reaching = open(eFocusWindow::Code, {300, 200, 300, 250});
     // A minimised explorer is brought back to the normal state and docked; the
     // drawing lock taken for it is given back.
     Window()->showMinimized();

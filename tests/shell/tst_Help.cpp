@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "BuiltInSmartFields.h"
 #include "General.h"
 #include "clsHelp.h"
@@ -178,15 +179,18 @@ TEST_F(Help, TheSmartFieldReferenceIsAPageOfTheHelp) {
     EXPECT_EQ(help->lstContents->currentItem()->text(), QStringLiteral("Smart Field Reference"));
 }
 
-// The reference is written for the program's user: it names the folder of
-// the examples on this machine, and no file of the program's sources.
-TEST_F(Help, TheReferenceNamesTheExamplesFolderOnThisMachine) {
+// The reference is written for the program's user: it names the user's own
+// copy of the examples where it is for this user (the data folder's), and no
+// file of the program's sources, the examples it is built with among them.
+TEST_F(Help, TheReferenceNamesTheUsersCopyOfTheExamples) {
     QTextDocument page;
     page.setHtml(clsHelp::PageHtml(20045));
     const QString shown = page.toPlainText();
-    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(QStringLiteral(QM_EXAMPLES)))) << shown.toStdString();
-    for (const char* developers : {"sf.qms.sql", "Ostrevin/", "tests", "../examples"})
-        EXPECT_FALSE(shown.contains(QLatin1String(developers))) << developers;
+    const QString copy = QDir::toNativeSeparators(AppPaths::DataFolder() + "/examples");
+    EXPECT_TRUE(shown.contains(copy)) << shown.toStdString();
+    for (const char* elsewhere : {"sf.qms.sql", "Ostrevin/", "tests", "../examples", "~/.local/share",
+                                  "QUILLMAKER_DATA_DIR", QM_EXAMPLES})
+        EXPECT_FALSE(shown.contains(QLatin1String(elsewhere))) << elsewhere;
 }
 
 TEST_F(Help, ControlsCarryTheirContextAsWhatsThis) {

@@ -1,3 +1,4 @@
+#include "DropText.h"
 #include "clsNameBox.h"
 
 #include <QAction>
@@ -34,17 +35,7 @@ void ContextMenuPaste(clsNameBox& box) {
     menu->close();
 }
 
-void Drop(clsNameBox& box) {
-    QMimeData data;
-    data.setText(QGuiApplication::clipboard()->text());
-    const QPoint at(box.width() - 2, 5);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &drop);
-}
+void Drop(clsNameBox& box) { DropText(box, QGuiApplication::clipboard()->text()); }
 
 const std::vector<PasteRoute> kRoutes{
     {"Ctrl+V", [](clsNameBox& b) { QTest::keyClick(&b, Qt::Key_V, Qt::ControlModifier); }},

@@ -120,9 +120,9 @@ class RecordingDocument : public QWidget, public DocumentWindow {
 public:
     RecordingDocument(const char* kind, QString lib, QString item, bool dirty)
         : m_lib(std::move(lib)), m_item(std::move(item)), m_dirty(dirty) {
-        setProperty("WindowKind", QString::fromLatin1(kind));
         tmpl = QString(kind) == "mdcTmpl";
         const bool code = QString(kind) == "mdcCode";
+        m_kind = tmpl ? eFocusWindow::Tmpl : code ? eFocusWindow::Code : eFocusWindow::Vexa;
         text = code ? static_cast<QWidget*>(new CodeView(this)) : new QTextEdit(this);
         text->setObjectName(code ? "txtCode" : "txtTmpl");
     }
@@ -140,11 +140,13 @@ public:
     void RemoveItem() override { calls << "RemoveItem"; }
     void ShowProperties() override { calls << "ShowProperties"; }
     void ToolBarStatus() override { calls << "ToolBarStatus"; }
+    eFocusWindow DocumentKind() const override { return m_kind; }
 
 private:
     QString m_lib, m_item;
     bool m_dirty;
     bool tmpl = false;
+    eFocusWindow m_kind;
 };
 
 // The printer's set-up dialog answered from the test.

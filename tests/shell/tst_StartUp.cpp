@@ -524,7 +524,9 @@ TEST_F(StartUp, TheStoredWorkspaceIsTakenOnlyWhileReopeningIsOn) {
 // recent files say it; start-up then goes on with a new workspace.
 TEST_F(StartUp, AMissingRememberedWorkspaceIsSaidByName) {
     QDir().mkpath(env.DataFolder() + "/Data/folder.qmw");
-    for (const QString& work : {env.DataFolder() + "/Data/gone.qmw", env.DataFolder() + "/Data/folder.qmw"}) {
+    const QString gone = env.DataFolder() + "/Data/gone.qmw", folder = env.DataFolder() + "/Data/folder.qmw";
+    for (const auto& [work, said] : {std::pair{gone, "Workspace '" + gone + "' was not found."},
+                                     std::pair{folder, "The file " + folder + " is not a regular file."}}) {
         SCOPED_TRACE(work.toStdString());
         box.shown.clear();
         Store("Options/Open", "-1");
@@ -542,7 +544,7 @@ TEST_F(StartUp, AMissingRememberedWorkspaceIsSaidByName) {
         ASSERT_EQ(Global::SubMain(), eStartUp::Running);
         cancel.stop();
         EXPECT_TRUE(offered);
-        EXPECT_EQ(Prompts(), QStringList{"Workspace '" + work + "' was not found."});
+        EXPECT_EQ(Prompts(), QStringList{said});
         EXPECT_TRUE(app.WorkspaceFile.isEmpty());
         EXPECT_EQ(app.ExplorerWindow()->Window()->windowTitle(), "Workspace - New");
         ASSERT_TRUE(Close());

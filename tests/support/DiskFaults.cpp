@@ -63,11 +63,16 @@ void SmallDisk::Fill(const QString& name) const {
     }
 }
 
-ReadOnly::ReadOnly(const QString& path) : m_path(path) {
+ReadOnly::ReadOnly(const QString& path, eWay way) : m_path(path) {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) {
-        m_why = QStringLiteral("%1 is not there (%2)").arg(path, Reason());
+        m_why = QStringLiteral("%1 is not there (%2)").arg(path, ::Reason());
+        return;
+    }
+    if (way == eWay::Mount) {
+        if (!BindMountReadOnly(native))
+            m_why = QStringLiteral("no read-only bind mount can be made here (%1)").arg(::Reason());
         return;
     }
     if (::geteuid() != 0) {
@@ -76,24 +81,37 @@ ReadOnly::ReadOnly(const QString& path) : m_path(path) {
         if (::chmod(native.constData(), m_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             m_how = How::Mode;
         else
-            m_why = QStringLiteral("the mode of %1 cannot be changed (%2)").arg(path, Reason());
+            m_why = QStringLiteral("the mode of %1 cannot be changed (%2)").arg(path, ::Reason());
         return;
     }
     if (SetImmutable(path, true)) {
         m_how = How::Immutable;
         return;
     }
-    const QString immutable = Reason();
-    if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) == 0) {
-        if (::mount(nullptr, native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
-            m_how = How::BindMount;
-            return;
-        }
-        ::umount2(native.constData(), MNT_DETACH);
-    }
+    const QString immutable = ::Reason();
+    if (BindMountReadOnly(native))
+        return;
     m_why = QStringLiteral("nothing here makes %1 read-only for root: no immutable attribute (%2), no read-only "
                            "bind mount (%3)")
-                .arg(path, immutable, Reason());
+                .arg(path, immutable, ::Reason());
+}
+
+bool ReadOnly::BindMountReadOnly(const QByteArray& native) {
+    if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    if (::mount(nullptr, native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        const int error = errno;
+        ::umount2(native.constData(), MNT_DETACH);
+        errno = error;
+        return false;
+    }
+    m_how = How::BindMount;
+    return true;
+}
+
+QString ReadOnly::Reason() const {
+    const int error = m_how == How::Mode ? EACCES : m_how == How::Immutable ? EPERM : EROFS;
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 ReadOnly::~ReadOnly() {

@@ -2,7 +2,8 @@
 // Disk faults that bind root as well as any other user, for the tests of
 // failed saves: a full disk (a small tmpfs mounted on a folder) and a
 // read-only file or folder (as root, the immutable attribute, or else a
-// read-only bind mount; as anyone else, the permission bits). The file-size
+// read-only bind mount; as anyone else, the permission bits; or a read-only
+// bind mount alone, where one can be made). The file-size
 // limit is in FileSizeLimit.h. Where this machine allows neither way, Why()
 // says so and the test skips (GTEST_SKIP: ctest reports it as not run).
 
@@ -38,17 +39,25 @@ private:
 
 class ReadOnly {
 public:
+    // Any of the ways above, or a read-only mount alone (a read-only file system).
+    enum class eWay { Any, Mount };
     // Makes the file or folder read-only until the object goes.
-    explicit ReadOnly(const QString& path);
+    explicit ReadOnly(const QString& path, eWay way = eWay::Any);
     ~ReadOnly();
     ReadOnly(const ReadOnly&) = delete;
     ReadOnly& operator=(const ReadOnly&) = delete;
 
     bool Holds() const { return m_how != How::None; }
     QString Why() const { return m_why; }
+    // What a write there meets, in the system's words: "Permission denied",
+    // "Operation not permitted" (the immutable attribute) or "Read-only file
+    // system".
+    QString Reason() const;
 
 private:
     enum class How { None, Mode, Immutable, BindMount };
+    // False with errno set when none can be made.
+    bool BindMountReadOnly(const QByteArray& native);
     QString m_path;
     How m_how = How::None;
     mode_t m_mode = 0;
