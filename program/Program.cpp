@@ -8,6 +8,7 @@
 #include "ShellCommands.h"
 #include "clsAccessKeyClick.h"
 #include "clsApp.h"
+#include "clsClickPastMenu.h"
 #include "clsDeadKeyCancel.h"
 #include "clsFind.h"
 #include "clsInstanceLock.h"
@@ -24,7 +25,7 @@ void RegisterAllCommands(clsCommandRegistry& registry) {
 
 clsApp::clsApp()
     : m_before(s_current), m_accessKeys(std::make_unique<clsAccessKeyClick>()),
-      m_deadKeys(std::make_unique<clsDeadKeyCancel>()),
+      m_deadKeys(std::make_unique<clsDeadKeyCancel>()), m_clicksPastMenus(std::make_unique<clsClickPastMenu>()),
       m_makeExplorer([this](mdfMain* frame) { Explorer = new mdcCodeGen(frame); }),
       m_makeFinder([this] { Finder = std::make_shared<clsFind>(RegSettings); }) {
     RegisterAllCommands(Commands);
@@ -34,5 +35,6 @@ clsApp::clsApp()
     if (QCoreApplication* application = QCoreApplication::instance()) {
         application->installEventFilter(m_accessKeys.get());
         application->installEventFilter(m_deadKeys.get());
+        application->installEventFilter(m_clicksPastMenus.get());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Err.h"
 #include "clsAccessKeyClick.h"
+#include "clsClickPastMenu.h"
 #include "clsDeadKeyCancel.h"
 #include "clsDrawRect.h"
 #include "clsInstanceLock.h"

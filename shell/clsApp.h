@@ -21,6 +21,7 @@
 #include <memory>
 
 class clsAccessKeyClick;
+class clsClickPastMenu;
 class clsDeadKeyCancel;
 class clsDrawRect;
 class clsGenCode;
@@ -132,6 +133,8 @@ private:
     std::unique_ptr<clsAccessKeyClick> m_accessKeys;
     // And Backspace after a dead key cancels the accent only.
     std::unique_ptr<clsDeadKeyCancel> m_deadKeys;
+    // And a click that closes a menu goes on to what it landed on.
+    std::unique_ptr<clsClickPastMenu> m_clicksPastMenus;
     // What MakeExplorer and MakeFinder make: set by the constructor.
     std::function<void(mdfMain*)> m_makeExplorer;
     std::function<void()> m_makeFinder;

@@ -162,6 +162,7 @@ class Road:
         self._xvfb = None
         self._wm = None
         self._started = []   # every process this driver started, to end them by id
+        self._cores = None   # the processors the program is kept on (busy_cores)
         self._log = None
         self._display = None
         self._program_log_path = os.path.join(self.out, "program.log")
@@ -239,8 +240,10 @@ class Road:
             raise RoadFailure("the program is already running")
         self._log.write(b"---- start ----\n")
         self._log.flush()
+        cores = self._cores
         self.proc = subprocess.Popen([self.program], env=self.program_env(), cwd=self.home,
-                                     stdout=self._log, stderr=subprocess.STDOUT)
+                                     stdout=self._log, stderr=subprocess.STDOUT,
+                                     preexec_fn=(lambda: os.sched_setaffinity(0, cores)) if cores else None)
         self._started.append(self.proc)
         if started:
             started(self.proc)
@@ -251,6 +254,30 @@ class Road:
         self._x(["xdotool", "windowsize", "--sync", self.main, str(MAIN_SIZE[0]), str(MAIN_SIZE[1])],
                 check=False, timeout=10)
         return self.main
+
+    def busy_cores(self, count, spinners_per_core=3):
+        """A busy machine, on a few processors only: the program, started
+        from now on, runs on the last `count` processors this driver may use
+        (all of them on a machine with no more), and each of those is kept
+        busy by spinners of the road's own, which run until the road ends,
+        however it ends. The cores; the rest of the machine is left alone."""
+        cores = sorted(os.sched_getaffinity(0))[-count:]
+        self._cores = set(cores)
+        libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+        pr_set_pdeathsig = 1
+
+        def pinned(core):
+            def prepare():
+                os.sched_setaffinity(0, {core})
+                # A driver killed outright (a test's time out) takes them along.
+                libc.prctl(pr_set_pdeathsig, signal.SIGKILL, 0, 0, 0)
+            return prepare
+        for core in cores:
+            for _ in range(spinners_per_core):
+                self._started.append(subprocess.Popen(
+                    [sys.executable, "-c", "while True: pass"], stdin=subprocess.DEVNULL,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=pinned(core)))
+        return cores
 
     def exit_without_saving(self, timeout=120):
         """File > Exit, answering No to every offer to save; the exit code."""
