@@ -23,7 +23,6 @@ typed, and the program goes on.
   view, and Alt+Y to it saves its edit."""
 
 import ctypes
-import ctypes.util
 import os
 import re
 import signal
@@ -109,16 +108,7 @@ def send_old_return(road, window):
     """A Return sent to the window through X with the time 1, as if pressed
     long before (the way a key held back and sent again arrives): it is for
     the window that has the keyboard whichever window it names."""
-    x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XDefaultRootWindow.restype = ctypes.c_ulong
-    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x.XKeysymToKeycode.restype = ctypes.c_ubyte
-    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x.XFlush.argtypes = [ctypes.c_void_p]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x = roadlib.xlib()
 
     class KeyEvent(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),

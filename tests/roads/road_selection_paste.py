@@ -30,11 +30,7 @@ class Pointer:
 
     def __init__(self, road):
         self._road = road
-        xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        xlib.XOpenDisplay.restype = ctypes.c_void_p
-        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        xlib.XFree.argtypes = [ctypes.c_void_p]
+        xlib = roadlib.xlib()
         fixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
         fixes.XFixesQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
                                                ctypes.POINTER(ctypes.c_int)]
