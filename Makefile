@@ -5,7 +5,8 @@
 # make pictures - remake the pictures of docs/ on a virtual display
 #
 # With CI=true the tests run in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and those that weigh the allocator's memory
+# again in a plain build.
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -18,7 +19,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps test-deps configure test-configure build test run bench fuzz pictures clean
+.PHONY: all deps test-deps configure test-configure build test allocator-test run bench fuzz pictures clean
 
 all: build
 
@@ -41,6 +42,17 @@ build: test-configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+ifeq ($(CI),true)
+	@$(MAKE) --no-print-directory allocator-test
+endif
+
+# The tests that weigh the memory the allocator gives back are skipped under
+# the sanitizers, which bring allocators of their own: with CI=true they run
+# again in a build without them.
+allocator-test: test-deps
+	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j $(JOBS) --target test_common
+	@cd build && ctest --output-on-failure --no-tests=error -R '^HeapRest[.]'
 
 # Only the program and what it loads (its reader plugins, the Access
 # catalogue reader), not the tests.
