@@ -17,28 +17,27 @@ QString DataFolder() {
 
 QString ErrorLogPath() { return DataFolder() + QStringLiteral("/error.log"); }
 
-QString PluginFolder() {
-    QString folder = qEnvironmentVariable("QUILLMAKER_PLUGIN_DIR");
+namespace {
+// A folder the program reads from: the one the environment names, else the
+// build tree's (a program run from its build tree knows it), else the one
+// beside the program's folder.
+QString Located(const char* variable, const QString& inBuildTree, const QString& besideProgram) {
+    const QString folder = qEnvironmentVariable(variable);
     if (!folder.isEmpty())
         return QDir::cleanPath(folder);
-#ifdef QM_PLUGIN_DIR
-    // A build tree knows where it put its plugins.
-    if (QDir(QStringLiteral(QM_PLUGIN_DIR)).exists())
-        return QStringLiteral(QM_PLUGIN_DIR);
-#endif
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../plugins");
+    if (QDir(inBuildTree).exists())
+        return inBuildTree;
+    return QCoreApplication::applicationDirPath() + besideProgram;
+}
+} // namespace
+
+QString PluginFolder() {
+    return Located("QUILLMAKER_PLUGIN_DIR", QStringLiteral(QM_PLUGIN_DIR), QStringLiteral("/../plugins"));
 }
 
 QString ExamplesFolder() {
-    QString folder = qEnvironmentVariable("QUILLMAKER_EXAMPLES_DIR");
-    if (!folder.isEmpty())
-        return QDir::cleanPath(folder);
-#ifdef QM_EXAMPLES_DIR
-    // A build tree knows the sources it was built from.
-    if (QDir(QStringLiteral(QM_EXAMPLES_DIR)).exists())
-        return QStringLiteral(QM_EXAMPLES_DIR);
-#endif
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../examples"));
+    return QDir::cleanPath(
+        Located("QUILLMAKER_EXAMPLES_DIR", QStringLiteral(QM_EXAMPLES_DIR), QStringLiteral("/../examples")));
 }
 
 QString UserExamplesFolder() { return DataFolder() + QStringLiteral("/examples"); }

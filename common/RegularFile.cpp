@@ -14,6 +14,19 @@
 
 namespace {
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// What stat finds at a path, through links.
+enum class Found { Nothing, Regular, Other, Unknown };
+
+Found At(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Found::Nothing;
+        return errno == ELOOP ? Found::Other : Found::Unknown;   // links in a loop lead to no file
+    }
+    return S_ISREG(st.st_mode) ? Found::Regular : Found::Other;
+}
 } // namespace
 
 namespace RegularFile {
@@ -23,18 +36,11 @@ QString NotRegularMessage(const QString& path) {
 }
 
 bool IsRegularOrAbsent(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR;
-    return S_ISREG(st.st_mode);
+    const Found found = At(path);
+    return found == Found::Nothing || found == Found::Regular;
 }
 
-bool IsNotRegular(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return errno == ELOOP;
-    return !S_ISREG(st.st_mode);
-}
+bool IsNotRegular(const QString& path) { return At(path) == Found::Other; }
 
 int Open(const QString& path, int flags, int mode) {
     UniqueFd fd(::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));

@@ -35,7 +35,7 @@ QString WizardFilePath(const QString& folder, const QString& vexaName, const QSt
 
 // Runs the generation; returns the summary shown (empty when none was). A
 // piece the code writer cannot make is logged and ends the run, with no
-// summary: what was output before it stays. So does a close asked for. So does a close asked for.
+// summary: what was output before it stays. So does a close asked for.
 QString RunWizard(const WizardChoice& choice);
 
 } // namespace CodeGen

@@ -1,7 +1,7 @@
 // A limited line box takes what the user types, pastes, drops or commits
 // through an input method as far as whole characters fit, by every route;
 // a cut paste is an undo step of its own.
-#include "DropText.h"
+#include "BoxRoutes.h"
 #include "clsBoxInput.h"
 
 #include <QAction>
@@ -31,14 +31,7 @@ void Drop(QLineEdit& box, const QString& text) { DropText(box, text); }
 
 void ContextMenuPaste(QLineEdit& box, const QString& text) {
     QGuiApplication::clipboard()->setText(text);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), box.mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(&box, &menuEvent);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction* paste = menu->findChild<QAction*>("edit-paste");
-    ASSERT_NE(paste, nullptr);
-    paste->trigger();
-    menu->close();
+    PasteByContextMenu(box);
 }
 
 const std::vector<Route> kRoutes{

@@ -60,6 +60,16 @@ def search(road, what):
     return found
 
 
+def replace_ready(road, find, replace):
+    """Edit > Replace from the top of the text, with both its boxes filled."""
+    road.key("ctrl+Home", "ctrl+h")
+    road.wait_window(r"^Replace$")
+    road.key("ctrl+a")
+    road.type(find)
+    road.key("alt+e", "ctrl+a")
+    road.type(replace)
+
+
 def main(road):
     road.start()
     dismiss_start(road)
@@ -111,12 +121,7 @@ def main(road):
     # Replace All over 3,000 lines: one Ctrl+Z takes all of it back.
     lines = "".join("line %d %%FLD_NAME%% = %%FLD_TYPE%%; // some text here\r\n" % i for i in range(3000))
     paste_new(road, "Lines", lines)
-    road.key("ctrl+Home", "ctrl+h")
-    road.wait_window(r"^Replace$")
-    road.key("ctrl+a")
-    road.type("some text")
-    road.key("alt+e", "ctrl+a")
-    road.type("any text")
+    replace_ready(road, "some text", "any text")
     road.key("alt+a")
     road.wait_window(r"^Quillmaker$", timeout=60)
     road.key("Return")

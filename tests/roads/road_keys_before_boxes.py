@@ -31,6 +31,7 @@ import time
 
 import roadlib
 from bigwork import open_generate_code, reopen_at_start, unescape, wait_quiet, write_workspace
+from road_find_replace import replace_ready
 
 FIELDS = 11
 LOOP_LINES = 40000   # the long template's loop body: 440,000 lines out (22 MB)
@@ -326,12 +327,7 @@ def editing(road):
 
     # Replace All: two Returns typed while it works out the text.
     open_template(road, 1)
-    road.key("ctrl+Home", "ctrl+h")
-    road.wait_window(r"^Replace$")
-    road.key("ctrl+a")
-    road.type("some text")
-    road.key("alt+e", "ctrl+a")
-    road.type("any text")
+    replace_ready(road, "some text", "any text")
     before = threads(road)
     road.key("alt+a")
     typed_during(road, ["Return", "Return"], run_aside(road, before), "Replace All")

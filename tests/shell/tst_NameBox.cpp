@@ -1,4 +1,4 @@
-#include "DropText.h"
+#include "BoxRoutes.h"
 #include "clsNameBox.h"
 
 #include <QAction>
@@ -23,17 +23,7 @@ struct PasteRoute {
     std::function<void(clsNameBox&)> paste;
 };
 
-void ContextMenuPaste(clsNameBox& box) {
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), box.mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(&box, &menuEvent);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction* paste = menu->findChild<QAction*>("edit-paste");
-    ASSERT_NE(paste, nullptr);
-    ASSERT_TRUE(paste->isEnabled());
-    paste->trigger();
-    menu->close();
-}
+void ContextMenuPaste(clsNameBox& box) { PasteByContextMenu(box); }
 
 void Drop(clsNameBox& box) { DropText(box, QGuiApplication::clipboard()->text()); }
 
