@@ -15,9 +15,12 @@
 // of the program out keeps neither out). A start makes the copy only while it
 // holds an advisory lock (flock) on a file beside the copy's place
 // (".examples.lock"), which the system drops when that start ends, however it
-// ends. A start that finds the lock held leaves the copy to the
-// start that holds it; only the holder removes what starts ended midway left,
-// so a copy another start is still making is never taken from under it.
+// ends, and which the holder removes as it lets go. A start that finds the
+// lock held leaves the copy to the start that holds it; only the holder
+// removes what starts ended midway left, so a copy another start is still
+// making is never taken from under it. Where nothing can be locked (a file
+// system without locks), the copy is still made, and what is left beside
+// stays.
 
 #include <QString>
 
