@@ -58,10 +58,12 @@ def main(argv):
         print(f"{os.path.basename(fuzzer)} failed on its seeds (exit {run.returncode})", file=sys.stderr)
         return 1
     seen = {}   # (file, function) -> covered
+    files = set()   # the files compiled with the fuzzer's instrumentation
     for line in run.stdout.splitlines():
         m = LINE.match(line)
         if not m:
             continue
+        files.add(os.path.basename(m.group(3)))
         name = qualified(m.group(2))
         if name is None:
             continue
@@ -71,9 +73,12 @@ def main(argv):
     for w in wanted:
         file, _, function = w.partition(":")
         key = (file, function)
-        if key not in seen:
-            print(f"{function} in {file} is not compiled with the fuzzer's instrumentation: "
-                  f"{os.path.basename(fuzzer)} does not see it", file=sys.stderr)
+        if file not in files:
+            print(f"{file} is not compiled with the fuzzer's instrumentation: "
+                  f"{os.path.basename(fuzzer)} does not see {function}", file=sys.stderr)
+            failed += 1
+        elif key not in seen:
+            print(f"{file} has no function {function} (renamed?)", file=sys.stderr)
             failed += 1
         elif not seen[key]:
             print(f"no seed of {seeds} reaches {function} in {file}", file=sys.stderr)
