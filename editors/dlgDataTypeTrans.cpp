@@ -334,7 +334,7 @@ void dlgDataTypeTrans::NewDataTrans() {
             }
             mp.RestoreMouse();
             MsgBox(QStringLiteral("Data Type Translation '") + name +
-                       QStringLiteral("' already exits. Please select another name."),
+                       QStringLiteral("' already exists. Please select another name."),
                    vbOKOnly | vbInformation);
         }
     } catch (...) {

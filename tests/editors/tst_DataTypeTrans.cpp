@@ -126,7 +126,7 @@ TEST_F(DataTypeTrans, NewFieldsAreNamedWithPercentSignsAndShowFortyEmptyTranslat
     New(dlg, {"abc%", std::nullopt});
     EXPECT_EQ(prompt.shown, 4);
     ASSERT_EQ(box.shown.size(), 1);
-    EXPECT_EQ(box.shown[0].prompt, "Data Type Translation '%abc%' already exits. Please select another name.");
+    EXPECT_EQ(box.shown[0].prompt, "Data Type Translation '%abc%' already exists. Please select another name.");
     EXPECT_EQ(box.shown[0].buttons, vbOKOnly | vbInformation);
     EXPECT_EQ(dlg.cboSF->count(), 2);
     EXPECT_EQ(Stored("%ABC%", "int:"), "");
