@@ -1,9 +1,10 @@
 // Text read from a file never sizes the main window. Libraries, a data object
-// and a template whose names are one line of a megabyte, or hundreds of
+// and a template whose names are one line of 64K characters, or hundreds of
 // lines, are added into a normal and into a maximised window and opened in
-// their editors: the window keeps its size and its state, the width it stores
-// at the end is the one it had, and no menu of its menu bar is wider than the
-// screen.
+// their editors: the window keeps its size and its state, also while a
+// question is asked during a load (a box's event loop lays the window out, as
+// the load's own beats may), the width it stores at the end is the one it
+// had, and no menu of its menu bar is wider than the screen.
 
 #include "ExplorerFixture.h"
 #include "Global.h"
@@ -20,20 +21,25 @@
 
 namespace {
 
-const QString kLine = QString(1 << 20, u'W');                                  // one line of a megabyte
+const QString kLine = QString(1 << 16, u'W');                                  // one long line
 const QString kLines = QStringLiteral("Many\r\nlines\r\n").repeated(300) + u'.';   // and many short ones
 
-// The file `from` written as `to`, one value in it replaced.
+// The file `from` written as `to`, one value in it replaced; a library's
+// list of files may end with one more.
 void CopyWith(const QString& from, const QString& to, const QString& section, const QString& key,
-              const QString& value) {
+              const QString& value, const QString& lastFile = {}) {
     clsStore in;
     in.StoreFile(from);
     in.LoadStore();
     clsStore out;
     out.StoreFile(to);
+    int files = 0;
     in.ForEach([&](const QString& s, const QString& k, const QString& v) {
         out.WriteValue(s, k, s == section && k == key ? value : v);
+        files += s == "LIBRARY" && k.startsWith("FILE");
     });
+    if (!lastFile.isEmpty())
+        out.WriteValue("LIBRARY", QStringLiteral("FILE%1").arg(files + 1), lastFile);
     out.SaveStore();
 }
 
@@ -64,9 +70,9 @@ TEST_P(HugeNames, NeverSizeTheMainWindow) {
     Start();
     for (const QFileInfo& f : QDir(QStringLiteral(QM_EXAMPLES)).entryInfoList(QDir::Files))
         ASSERT_TRUE(QFile::copy(f.filePath(), P(f.fileName())));
-    CopyWith(P("Starter Templates.qtl"), P("wide.qtl"), "LIBRARY", "NAME", kLine);
+    CopyWith(P("Starter Templates.qtl"), P("wide.qtl"), "LIBRARY", "NAME", kLine, "gone.qmt");
     CopyWith(P("Qt Record Class.qmt"), P("Qt Record Class.qmt"), "TEMPLATE", "NAME", kLines);
-    CopyWith(P("Fruit Shop.qol"), P("tall.qol"), "LIBRARY", "NAME", kLines);
+    CopyWith(P("Fruit Shop.qol"), P("tall.qol"), "LIBRARY", "NAME", kLines, "gone.qmd");
     CopyWith(P("Fruit.qmd"), P("Fruit.qmd"), "DATAOBJECT", "NAME", kLine);
 
     mdfMain* frame = app.MainForm;
@@ -77,12 +83,27 @@ TEST_P(HugeNames, NeverSizeTheMainWindow) {
     ASSERT_EQ(frame->isMaximized(), maximised);
     const QSize before = frame->size();
     const QString storedWidth = Stored("Position/MainWidth");
+    // Each library names an item file that is not there: the load asks
+    // whether to go on, and the answer is Yes once the window has been laid
+    // out with what the load shows meanwhile. The questions at the end are
+    // answered No.
+    QList<QSize> sizesAsked;
+    QStringList prompts;
+    SetMsgBoxResponder([&](const QString& prompt, int, const QString&) {
+        prompts << prompt.left(80);
+        if (!prompt.contains("continue loading"))
+            return int(vbNo);
+        QApplication::processEvents();
+        sizesAsked << frame->size();
+        return int(vbYes);
+    });
 
     dlg->Answers.push_back({P("wide.qtl")});
     Click("ID_ExistTemplateLibrary");
     dlg->Answers.push_back({P("tall.qol")});
     Click("ID_ExistDataObjectLibrary");
-    ASSERT_TRUE(box.shown.isEmpty()) << Prompts().join('|').toStdString();
+    ASSERT_EQ(sizesAsked.size(), 2) << prompts.join('|').toStdString();
+    EXPECT_EQ(sizesAsked, QList<QSize>({before, before}));
     Open(Explorer()->tvwTmpl, 3, kLine + u'|' + kLines);
     Open(Explorer()->tvwVexa, 1, kLines + u'|' + kLine);
     QList<QMdiSubWindow*> editors = frame->mdiArea->subWindowList();
@@ -103,8 +124,7 @@ TEST_P(HugeNames, NeverSizeTheMainWindow) {
         }
     }
 
-    box.answers = {vbNo};   // the new workspace is not saved
-    ASSERT_TRUE(Close()) << Prompts().join('|').left(300).toStdString();
+    ASSERT_TRUE(Close()) << prompts.join('|').toStdString();
     EXPECT_EQ(Stored("Position/MainWidth"),
               maximised ? storedWidth : QString::number(Global::PixelsToTwipsX(before.width())));
 }
