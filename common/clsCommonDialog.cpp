@@ -115,9 +115,7 @@ void Prepare(QFileDialog& dlg, const clsCommonDialog& cd) {
     if (!cd.DefaultExt.isEmpty())
         dlg.setDefaultSuffix(cd.DefaultExt);
 }
-} // namespace
 
-namespace {
 // The open dialog that takes every name typed. Qt's own takes the files
 // selected in its list where there are any, and a name typed selects its file
 // there only when the filter shows it: of "a.qmd" "b.qmt" typed under

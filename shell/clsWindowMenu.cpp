@@ -4,9 +4,9 @@
 #include "General.h"
 #include "LogError.h"
 #include "TRDunmere.h"
-#include "TextLimit.h"
 #include "TRMenu.h"
 #include "TRTool.h"
+#include "TextLimit.h"
 #include "clsMousePointer.h"
 #include "dlgMoreWindows.h"
 
