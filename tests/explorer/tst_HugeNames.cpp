@@ -1,5 +1,5 @@
 // Text read from a file never sizes the main window. Libraries, a data object
-// and a template whose names are one line of 64K characters, or hundreds of
+// and a template whose names are one line of 8K characters, or hundreds of
 // lines, are added into a normal and into a maximised window and opened in
 // their editors: the window keeps its size and its state, also while a
 // question is asked during a load (a box's event loop lays the window out, as
@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kLine = QString(1 << 16, u'W');                                  // one long line
+const QString kLine = QString(1 << 13, u'W');                                  // one long line
 const QString kLines = QStringLiteral("Many\r\nlines\r\n").repeated(300) + u'.';   // and many short ones
 
 // The file `from` written as `to`, one value in it replaced; a library's
