@@ -347,3 +347,21 @@ TEST_F(DataTypeTrans, AFailedDeleteKeepsTheFieldAndItsEdits) {
     QTest::mouseClick(dlg.cmdAct[2], Qt::LeftButton);
     EXPECT_EQ(Stored("%ABC%", "int:"), "Long");
 }
+
+// A smart field's name as long as the database may hold it is listed whole,
+// and the dialog keeps the size it has without it.
+TEST_F(DataTypeTrans, ALongNameFromTheDatabaseDoesNotWidenTheDialog) {
+    QSize plain;
+    {
+        dlgDataTypeTrans dlg;
+        dlg.show();
+        plain = dlg.size();
+    }
+    const QString name = "%" + QString(8192, u'W') + "%";
+    Sql("INSERT INTO tb_smart_flds VALUES ('" + name + "', '', 1)");
+    dlgDataTypeTrans dlg;
+    dlg.show();
+    ASSERT_EQ(dlg.cboSF->count(), 1);
+    EXPECT_EQ(dlg.cboSF->itemText(0), name);
+    EXPECT_EQ(dlg.size(), plain);
+}
