@@ -1,5 +1,6 @@
 #include "clsSFColouring.h"
 
+#include "Err.h"
 #include "LogError.h"
 #include "clsLockWindow.h"
 #include "clsMousePointer.h"
@@ -8,6 +9,7 @@
 #include "colSFs.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QScrollBar>
@@ -184,6 +186,35 @@ void clsSFColouring::ShowText(const QString& capitals) {
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_ColorCode"));
     }
+}
+
+clsRichTextBox::NewDocument clsSFColouring::PrepareText(const QString& text) {
+    if (!m_box)
+        Raise(ErrNo::InvalidArgument);
+    // The idle turns keep to the text on view meanwhile; they go on after a
+    // stop as before it.
+    const bool idle = m_idle->isActive();
+    m_idle->stop();
+    auto again = qScopeGuard([&] {
+        if (idle && Pending())
+            m_idle->start();
+    });
+    clsRichTextBox::NewDocument prepared = m_box->BuildDocument(
+        text, kOpenPart, [] { clsPulse::Beat(); },
+        [&](QTextCursor& at, const QString& part, const QTextCharFormat& format) {
+            General::InsertColoured(at, part, format, m_sfs.get(), m_styles);
+        });
+    again.dismiss();
+    return prepared;
+}
+
+void clsSFColouring::ShowPrepared(clsRichTextBox::NewDocument prepared, const std::vector<TextRanges::Change>& changes,
+                                  const std::vector<QString>& removed) {
+    m_pending.clear();
+    m_idle->stop();
+    m_lineChanged = false;
+    if (m_box)
+        m_box->TakeDocument(std::move(prepared), changes, removed);
 }
 
 void clsSFColouring::ColourShown() {
