@@ -27,11 +27,6 @@ constexpr qsizetype kOnePart = 256 * 1024;
 // LayOutTo lays out about this many characters between two calls of its `between`.
 constexpr int kLayOutPart = 64 * 1024;
 
-std::function<void()>& AfterPart() {
-    static std::function<void()> hook;
-    return hook;
-}
-
 // Text as the document holds it: every break (CR LF, lone CR or LF) one
 // paragraph separator. One pass.
 QString ToRaw(const QString& text) {
@@ -352,8 +347,6 @@ clsRichTextBox::NewDocument clsRichTextBox::BuildDocument(const QString& text, q
         else
             at.insertText(piece, format);
         from = to;
-        if (AfterPart())
-            AfterPart()();
         if (from < raw.size() && between)
             between();
     }
@@ -411,8 +404,6 @@ void clsRichTextBox::LayOutTo(qint32 pos, const std::function<void()>& between) 
     }
     layout->blockBoundingRect(target);
 }
-
-void clsRichTextBox::SetAfterPart(std::function<void()> hook) { AfterPart() = std::move(hook); }
 
 qint32 clsRichTextBox::SelStart() const { return BoxPos(Cursor().selectionStart()); }
 

@@ -93,8 +93,6 @@ public:
     // `between` after each part: the caret put there then costs no more. What
     // `between` throws is thrown on.
     void LayOutTo(qint32 pos, const std::function<void()>& between);
-    // For tests: runs after each part BuildDocument puts in.
-    static void SetAfterPart(std::function<void()> hook);
 
     qint32 SelStart() const override;
     void setSelStart(qint32 pos) override;
