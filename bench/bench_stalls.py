@@ -36,7 +36,8 @@ Then, in a start of its own, Replace All in a big template beside Generate
 Code: a template of 150,000 lines, each "line 000001 some text " and 140
 dots (25 MB), opened from the explorer; Ctrl+H, "some text" replaced by "any
 text", Replace All: the longest stall from the button until the count of
-replacements shows, and until the program has gone quiet after it. In the
+replacements shows, and until the program has gone quiet after it; then
+Ctrl+Z, which takes it all back, until the program is quiet. In the
 same start, Generate Code to a window with a template of 40 field loops over
 a data object of 41,250 fields (1.65 million lines), and its longest stall:
 the figure the window is held to while it works.
@@ -344,6 +345,10 @@ def run_replace_all(args, run):
         road.wait_window(r"^Replace$")
         road.key("Escape")
         road.wait_gone(r"^Replace$")
+        # One Ctrl+Z takes it all back: long work too.
+        begun = begin(road)
+        road.key("ctrl+z")
+        figures["Undo of that Replace All (Ctrl+Z)"] = timed(road, pings, begun, "Undo")
 
         # Generate Code with the forty loops, to a window.
         road.activate(road.main)

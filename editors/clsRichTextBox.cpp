@@ -153,13 +153,11 @@ int clsRichTextBox::DocPos(qint32 boxPos, bool asEnd) const {
     return block.position() + length + (asEnd ? 1 : 0);
 }
 
-QString clsRichTextBox::Text() const {
-    // The document's characters in one copy, each paragraph break a CR LF
-    // (the one that ends the document, when the copy holds it, left out).
-    const QTextDocument* doc = Doc();
-    const QString raw = doc->toRawText();
-    const qsizetype length = qMin<qsizetype>(raw.size(), doc->characterCount() - 1);
-    QString out(length + doc->blockCount() - 1, Qt::Uninitialized);
+namespace {
+// The first `length` characters of the document's text as the box gives
+// them: each paragraph separator a CR LF. One pass.
+QString BoxText(const QString& raw, qsizetype length, qsizetype breaks) {
+    QString out(length + breaks, Qt::Uninitialized);
     QChar* to = out.data();
     const QChar* from = raw.constData();
     for (qsizetype i = 0; i < length; ++i) {
@@ -171,6 +169,30 @@ QString clsRichTextBox::Text() const {
         }
     }
     out.truncate(to - out.constData());
+    return out;
+}
+} // namespace
+
+QString clsRichTextBox::Text() const {
+    // The document's characters in one copy, each paragraph break a CR LF
+    // (the one that ends the document, when the copy holds it, left out).
+    const QTextDocument* doc = Doc();
+    const QString raw = doc->toRawText();
+    return BoxText(raw, qMin<qsizetype>(raw.size(), doc->characterCount() - 1), doc->blockCount() - 1);
+}
+
+QString clsRichTextBox::TextAside() const {
+    if (!m_following)
+        return Text();
+    // The worker reads a copy of the pieces of its own, whose strings it
+    // shares: nothing the window does meanwhile reaches them.
+    const TextPieces copy = m_copy;
+    const qsizetype breaks = Doc()->blockCount() - 1;
+    QString out;
+    clsPulse::RunAside([&] {
+        const QString raw = copy.ToString();
+        out = BoxText(raw, raw.size(), breaks);
+    });
     return out;
 }
 
@@ -354,9 +376,13 @@ clsRichTextBox::NewDocument clsRichTextBox::BuildDocument(const QString& text, q
 }
 
 void clsRichTextBox::TakeDocument(NewDocument built, const std::vector<TextRanges::Change>& changes,
-                                  const std::vector<QString>& removed) {
+                                  const std::vector<QString>& removed, const std::function<void()>& between) {
     if (!m_edit || !built.Doc)
         Raise(ErrNo::InvalidArgument);
+    const auto step = [&] {
+        if (between)
+            between();
+    };
     const bool following = static_cast<bool>(m_following);
     if (following)
         disconnect(m_following);
@@ -372,11 +398,13 @@ void clsRichTextBox::TakeDocument(NewDocument built, const std::vector<TextRange
     QTextDocument* doc = built.Doc.release();
     doc->setParent(m_edit);
     m_edit->setDocument(doc);
-    old.reset();
     if (following) {
         m_copy.Assign(built.Raw);
         m_following = connect(doc, &QTextDocument::contentsChange, this, &clsRichTextBox::DocumentChanged);
     }
+    step();
+    old.reset();
+    step();
     emit DocumentTaken();
     if (!following)
         return;
@@ -386,6 +414,8 @@ void clsRichTextBox::TakeDocument(NewDocument built, const std::vector<TextRange
         const TextRanges::Change& c = changes[i];
         ReportChange(c.Start + moved, i < removed.size() ? QStringView(removed[i]) : QStringView(), c.Text);
         moved += static_cast<qint32>(c.Text.size()) - c.Length;
+        if (i % 4096 == 4095)
+            step();
     }
 }
 

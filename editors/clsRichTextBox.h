@@ -56,6 +56,10 @@ public:
     QWidget* Window() const override;
 
     QString Text() const override;
+    // The same for long work (a big text's Replace All and its Undo): read
+    // from the box's copy, where the box keeps one, on a thread of its own
+    // while the window is served (clsPulse::RunAside).
+    QString TextAside() const;
     void setText(const QString& text) override;
     // The same, a part of about `part` characters at a time, whole lines
     // only, each but the first added at the end: `between` runs after each
@@ -86,9 +90,11 @@ public:
     // the top, while the program idles. The box's listeners hear of
     // `changes` one by one, each with what `removed` says it took (in order,
     // none overlapping, at their places in the text before any of them): what
-    // changed, never the whole texts.
+    // changed, never the whole texts. `between` runs between the steps (long
+    // work beats there) and must not throw: once the new document is on
+    // view, the rest follows.
     void TakeDocument(NewDocument built, const std::vector<TextRanges::Change>& changes,
-                      const std::vector<QString>& removed);
+                      const std::vector<QString>& removed, const std::function<void()>& between);
     // Lays the text out down to the line of `pos`, a part at a time, with
     // `between` after each part: the caret put there then costs no more. What
     // `between` throws is thrown on.

@@ -209,12 +209,12 @@ clsRichTextBox::NewDocument clsSFColouring::PrepareText(const QString& text) {
 }
 
 void clsSFColouring::ShowPrepared(clsRichTextBox::NewDocument prepared, const std::vector<TextRanges::Change>& changes,
-                                  const std::vector<QString>& removed) {
+                                  const std::vector<QString>& removed, const std::function<void()>& between) {
     m_pending.clear();
     m_idle->stop();
     m_lineChanged = false;
     if (m_box)
-        m_box->TakeDocument(std::move(prepared), changes, removed);
+        m_box->TakeDocument(std::move(prepared), changes, removed, between);
 }
 
 void clsSFColouring::ColourShown() {
@@ -372,7 +372,7 @@ void clsSFColouring::ColourAsIs(qint32 nStart, qint32 nStop) {
     const Hold hold(m_hold);
     try {
         if (m_box)
-            General::ColourSF(*m_box, m_sfs.get(), nStart, nStop, m_styles);
+            General::RecolourSF(*m_box, m_sfs.get(), nStart, nStop, m_styles, false);
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_ColorCode"));
     }

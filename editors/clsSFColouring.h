@@ -86,10 +86,10 @@ public:
     // pending mark are as they were. ShowPrepared then shows it in the box's
     // place: nothing waits for its colouring, a pending mark is settled, and
     // the box's listeners hear of `changes` and what `removed` says each
-    // took (see clsRichTextBox::TakeDocument).
+    // took, with `between` between its steps (see clsRichTextBox::TakeDocument).
     clsRichTextBox::NewDocument PrepareText(const QString& text);
     void ShowPrepared(clsRichTextBox::NewDocument prepared, const std::vector<TextRanges::Change>& changes,
-                      const std::vector<QString>& removed);
+                      const std::vector<QString>& removed, const std::function<void()>& between);
     // Colours the lines on view, a page either side, where still to be done.
     void ColourShown();
     // Colours what is still to be done in [from, to) (document positions).

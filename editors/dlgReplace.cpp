@@ -234,9 +234,10 @@ void dlgReplace::ReplaceAllPress() {
         const qint32 caret = box->SelStart();
         const qint32 selected = box->SelLength();
         box->setSelStart(0);
-        // Find Next from the start of the text, which is read once for it and the run.
+        // Find Next from the start of the text, which is read once for it and
+        // the run, beside the window.
         TakeOptions();
-        const QString text = box->Text();
+        const QString text = window->Box()->TextAside();
         if (!finder->FindStr().isEmpty())
             finder->FindNextFrom(text, 1);
         if (box->SelLength() > 0) {

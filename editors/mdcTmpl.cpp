@@ -657,7 +657,7 @@ void mdcTmpl::ChangeText(const std::vector<TextRanges::Change>& changes, qint32 
     clsMousePointer pointer;
     pointer.SetMouse(vbHourglass);
     clsPulse::Restart();
-    const QString before = m_box->Text();
+    const QString before = m_box->TextAside();
     QString after;
     std::vector<QString> removed;
     clsPulse::RunAside([&] {
@@ -681,12 +681,26 @@ void mdcTmpl::ChangeInPlace(const std::vector<TextRanges::Change>& changes) {
 
 void mdcTmpl::ShowChanged(clsRichTextBox::NewDocument prepared, const std::vector<TextRanges::Change>& changes,
                           const std::vector<QString>& removed, qint32 caret) {
-    m_colouring->ShowPrepared(std::move(prepared), changes, removed);
+    // Once the new text is on view nothing stops what follows: a close asked
+    // for meanwhile ends the beats, and leaves the caret at the top.
+    bool closing = false;
+    m_colouring->ShowPrepared(std::move(prepared), changes, removed, [&closing] {
+        if (closing)
+            return;
+        try {
+            clsPulse::Beat();
+        } catch (const Err& e) {
+            if (e.Number() != ErrNo::UserInterrupt)
+                throw;
+            closing = true;
+        }
+    });
+    if (closing)
+        return;
     try {
         m_box->LayOutTo(caret, [] { clsPulse::Beat(); });
         m_box->setSelStart(caret);
     } catch (const Err& e) {
-        // A close asked for: the text is in, the caret stays at the top.
         if (e.Number() != ErrNo::UserInterrupt)
             throw;
     }

@@ -213,7 +213,9 @@ TEST_F(RichTextBox, ADocumentBuiltBesideTheBoxTakesItsPlace) {
     clsRichTextBox::NewDocument built = box->BuildDocument(after, 4, [&] { ++parts; }, {});
     EXPECT_EQ(parts, 2);
     EXPECT_EQ(box->Text(), before);
-    box->TakeDocument(std::move(built), changes, removed);
+    int steps = 0;
+    box->TakeDocument(std::move(built), changes, removed, [&] { ++steps; });
+    EXPECT_GE(steps, 1);
     EXPECT_TRUE(own.isNull());
     EXPECT_EQ(box->Text(), after);
     EXPECT_EQ(told, (std::vector<Told>{{0, "one", "ONE"}, {10, "three", "3"}}));
@@ -227,6 +229,7 @@ TEST_F(RichTextBox, ADocumentBuiltBesideTheBoxTakesItsPlace) {
     QTest::keyClick(edit.get(), Qt::Key_X);
     EXPECT_EQ(told, (std::vector<Told>{{5, "", "x"}}));
     EXPECT_EQ(box->TextRange(3, 5), "\r\nxtw");
+    EXPECT_EQ(box->TextAside(), box->Text());
     box->LayOutTo(box->TextLength(), [] {});
     box->setSelStart(box->TextLength());
     EXPECT_EQ(box->SelStart(), box->TextLength());
