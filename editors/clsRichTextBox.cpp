@@ -310,7 +310,8 @@ void clsRichTextBox::DocumentChanged(int position, int removed, int added) {
         return;
     // As the box gives its text: each paragraph separator a CR LF.
     const QString crlf = QStringLiteral("\r\n");
-    const QString out = QStringView(before).sliced(same.Head, took).toString().replace(QChar::ParagraphSeparator, crlf);
+    const QString out =
+        QStringView(before).sliced(same.Head, took).toString().replace(QChar::ParagraphSeparator, crlf);
     const QString in = QStringView(now).sliced(same.Head, put).toString().replace(QChar::ParagraphSeparator, crlf);
     if (position == 0 && before.size() >= m_copy.Size())
         m_copy.Assign(now);

@@ -191,8 +191,8 @@ void clsSFColouring::ShowText(const QString& capitals) {
 clsRichTextBox::NewDocument clsSFColouring::PrepareText(const QString& text) {
     if (!m_box)
         Raise(ErrNo::InvalidArgument);
-    // The idle turns keep to the text on view meanwhile; they go on after a
-    // stop as before it.
+    // The idle turns wait meanwhile: what they would colour is about to go.
+    // Stopped on the way, they go on as before.
     const bool idle = m_idle->isActive();
     m_idle->stop();
     auto again = qScopeGuard([&] {

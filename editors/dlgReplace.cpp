@@ -246,8 +246,8 @@ void dlgReplace::ReplaceAllPress() {
             const qint32 first = box->SelStart();
             const QString with = cboFind[1]->currentText();
             ReplaceAllRun::Plan plan;
-            stopped = !clsPulse::RunStoppable(
-                [&] { clsPulse::RunAside([&] { plan = ReplaceAllRun::Make(text, first, *finder, with, sfs.get()); }); });
+            const auto work = [&] { plan = ReplaceAllRun::Make(text, first, *finder, with, sfs.get()); };
+            stopped = !clsPulse::RunStoppable([&] { clsPulse::RunAside(work); });
             if (!stopped) {
                 const clsLockWindow lock(App().MainForm);
                 stopped = !window->ReplaceAllText(plan, caret);

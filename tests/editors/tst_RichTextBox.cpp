@@ -192,9 +192,10 @@ TEST_F(RichTextBox, ADocumentBuiltBesideTheBoxTakesItsPlace) {
         bool operator==(const Told&) const = default;
     };
     std::vector<Told> told;
-    QObject::connect(box, &clsTextBox::Changed, box, [&](qint32 start, const QString& removed, const QString& inserted) {
-        told.push_back({start, removed, inserted});
-    });
+    QObject::connect(box, &clsTextBox::Changed, box,
+                     [&](qint32 start, const QString& removed, const QString& inserted) {
+                         told.push_back({start, removed, inserted});
+                     });
     const QPointer<QTextDocument> own(edit->document());
     const std::vector<TextRanges::Change> changes = {{0, 3, "ONE"}, {10, 5, "3"}};
     const std::vector<QString> removed = {"one", "three"};

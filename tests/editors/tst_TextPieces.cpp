@@ -15,7 +15,8 @@ TEST(TextPieces, ReadsAsOneStringGivenTheSameChanges) {
             // Some places outside the text, to be clamped as QString::replace does not.
             const qsizetype from = qsizetype(rng.bounded(int(plain.size()) + 3)) - 1;
             const qsizetype length = qsizetype(rng.bounded(12));
-            const QString with = rng.bounded(4) == 0 ? QString() : QString("ab%1").arg(step).repeated(1 + int(rng.bounded(2000)) / 1000);
+            const QString with =
+                rng.bounded(4) == 0 ? QString() : QString("ab%1").arg(step).repeated(1 + int(rng.bounded(2)));
             const qsizetype f = qBound<qsizetype>(0, from, plain.size());
             plain.replace(f, qBound<qsizetype>(0, length, plain.size() - f), with);
             pieces.Replace(from, length, with);
