@@ -621,11 +621,13 @@ TEST_F(FindDialogsTest, EscWhileABigReplaceAllWorksLeavesEverythingAsItWas) {
 
 // A big Replace All tells the box's listeners each change it made, never the
 // whole text: made one after the other on the text it began with, they give
-// the text it left. So does its Undo, back again.
+// the text it left. So does its Undo, back again. The caret goes back where
+// it was, far down the text.
 TEST_F(FindDialogsTest, ABigReplaceAllTellsEachChangeNotTheWholeText) {
     mdcTmpl* w = Open(HitPerLineTemplate(3000));
-    Select(w, 0, 0);
     const QString before = w->Box()->Text();
+    const auto far = static_cast<qint32>(before.indexOf("line 2500 "));
+    Select(w, far, 0);
     struct Told {
         qint32 start;
         QString removed, inserted;
@@ -649,6 +651,7 @@ TEST_F(FindDialogsTest, ABigReplaceAllTellsEachChangeNotTheWholeText) {
     QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
     const QString after = w->Box()->Text();
     ASSERT_EQ(after, QString(before).replace("some text", "any text"));
+    EXPECT_EQ(w->Box()->SelStart(), far);
     qsizetype longest = 0;
     EXPECT_EQ(replay(before, longest), after);
     EXPECT_EQ(told.size(), 3000u);
