@@ -25,7 +25,7 @@ namespace {
 // at a time.
 constexpr qsizetype kOnePart = 256 * 1024;
 // LayOutTo lays out about this many characters between two calls of its `between`.
-constexpr int kLayOutPart = 64 * 1024;
+constexpr int kLayOutPart = 32 * 1024;
 
 // Text as the document holds it: every break (CR LF, lone CR or LF) one
 // paragraph separator. One pass.
