@@ -37,6 +37,7 @@
 #include "mdcTmpl.h"
 #include "mdfMain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include "ProcStatus.h"
 
@@ -316,6 +317,74 @@ void Typing(int mb) {
     std::fflush(stdout);
 }
 
+// ---- Edits of a big text: typing, Return, Undo and Redo ----
+
+QString BigTemplateText() {
+    QString text;
+    const QString dots(140, u'.');
+    text.reserve(150000 * 164);
+    for (int i = 1; i <= 150000; ++i)
+        text += QStringLiteral("line %1 some text ").arg(i, 6, 10, QChar(u'0')) + dots + QStringLiteral("\r\n");
+    return text;
+}
+
+// Both windows open with the 25 MB text (the editor's colouring done), the
+// caret at the start; in each round, in both windows in turn (each round
+// beginning with the other one): a key, Return, Ctrl+Z and Ctrl+Y, each timed
+// until painted.
+void Edits() {
+    const QString text = BigTemplateText();
+    Prog().tmpl->setText(text);
+    mdcTmpl* w = mdcTmpl::OpenNew(Prog().lib, Prog().tmpl);
+    Settle(w->txtTmpl);
+    Rounds::Longest longest;
+    ColourToEnd(w, longest);
+    const Peer p = OpenPeer(text);
+    Settle(p.edit);
+    // Until both texts are laid out to their ends, as a window a user works in is.
+    for (QTextEdit* edit : {w->txtTmpl, p.edit})
+        edit->document()->documentLayout()->documentSize();
+    const char* jobs[] = {"type a key at the start of 25 MB", "Return there", "Undo (Ctrl+Z) of both",
+                          "Redo (Ctrl+Y) of both"};
+    constexpr int kJobs = 4;
+    std::vector<double> wall[2][kJobs], cpu[2][kJobs];
+    int n = 0;
+    const auto edit = [&](QTextEdit* box, int side) {
+        QTextCursor c = box->textCursor();
+        c.setPosition(0);
+        box->setTextCursor(c);
+        QApplication::setActiveWindow(Prog().app.MainForm);
+        box->setFocus();
+        Settle(box);
+        const auto timed = [&](int job, auto&& keys) {
+            const Rounds::Times t = Rounds::Timed([&] {
+                keys();
+                Settle(box);
+            });
+            wall[side][job].push_back(t.wall);
+            cpu[side][job].push_back(t.cpu);
+        };
+        timed(0, [&] { QTest::keyClick(box, char('a' + n++ % 26)); });
+        timed(1, [&] { QTest::keyClick(box, Qt::Key_Return); });
+        timed(2, [&] { QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); });
+        timed(3, [&] { QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier); });
+    };
+    const std::string before = Rounds::LoadAverage();
+    for (int r = 0; r < g_rounds; ++r)
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (r + turn) % 2;
+            edit(side == 0 ? w->txtTmpl : p.edit, side);
+        }
+    const std::string load = before + "-" + Rounds::LoadAverage();
+    for (int job = 0; job < kJobs; ++job) {
+        const Rounds::Times editor{Rounds::Median(wall[0][job]), Rounds::Median(cpu[0][job])};
+        const Rounds::Times peer{Rounds::Median(wall[1][job]), Rounds::Median(cpu[1][job])};
+        PrintRow(jobs[job], 25, editor, peer, load);
+    }
+    ClosePeer(p);
+    CloseEditor(w);
+}
+
 // ---- One line of a million characters, the caret on it ----
 
 QString LongLineText() {
@@ -530,6 +599,8 @@ int main(int argc, char** argv) {
     if (wanted("memory"))
         for (const int mb : {1, 5})
             Memory(mb);
+    if (wanted("edits"))
+        Edits();
     g_program.reset();
     return 0;
 }

@@ -16,7 +16,11 @@
 // medians of the program's rounds, and the worst stall of them follows the
 // load.
 //
-//   bench_replace_all [--rounds N]
+// With "--big" it runs, instead, the template of the report that found Replace
+// All stopping the window: 150,000 lines of "line 000001 some text " and 140
+// dots (25 MB), every line a hit.
+//
+//   bench_replace_all [--rounds N] [--big]
 #include "FindDialogs.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
@@ -58,9 +62,16 @@ const QString kWhat = QStringLiteral("some text");
 const QString kWith = QStringLiteral("any text");
 
 // Every line a hit when every is 1; otherwise every such line among others
-// of a big template's kind, to the size asked for (in KB).
+// of a big template's kind, to the size asked for (in KB). With every 0, the
+// lines of dots.
 QString TemplateText(int lines, int every, int kb) {
     QString text;
+    if (every == 0) {
+        const QString dots(140, u'.');
+        for (int i = 1; i <= lines; ++i)
+            text += QStringLiteral("line %1 some text ").arg(i, 6, 10, QChar(u'0')) + dots + QStringLiteral("\r\n");
+        return text;
+    }
     for (int i = 0; i < lines || text.size() < qsizetype(kb) * 1024; ++i) {
         if (i % every == 0)
             text += QStringLiteral("line %1 %FLD_NAME% = %FLD_TYPE%; // some text here\r\n").arg(i);
@@ -271,9 +282,16 @@ int main(int argc, char** argv) {
     std::printf("Replace All beside QString::replace, medians of %d interleaved rounds\n", g_rounds);
     std::printf("%-28s %7s %15s %15s %13s %13s %13s %13s   %s\n", "template", "hits", "Replace All", "its cpu",
                 "peer", "per hit", "stall", "settled", "load");
-    Compare("3,000 lines, 156 KB", 3000, 1, 0);
-    Compare("40,000 lines, 2 MB", 40000, 1, 2048);
-    Compare("5 MB, a hit in five lines", 0, 5, 5120);
+    bool big = false;
+    for (int i = 1; i < argc; ++i)
+        big = big || qstrcmp(argv[i], "--big") == 0;
+    if (big) {
+        Compare("150,000 lines, 25 MB", 150000, 0, 0);
+    } else {
+        Compare("3,000 lines, 156 KB", 3000, 1, 0);
+        Compare("40,000 lines, 2 MB", 40000, 1, 2048);
+        Compare("5 MB, a hit in five lines", 0, 5, 5120);
+    }
     g_program.reset();
     return 0;
 }

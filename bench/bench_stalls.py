@@ -32,12 +32,22 @@ time, "longest stall" the longest ping the window left unanswered meanwhile,
 "Alt+H" the time the menu took after it. The figures are the medians of the
 runs, each run a fresh start.
 
+Then, in a start of its own, Replace All in a big template beside Generate
+Code: a template of 150,000 lines, each "line 000001 some text " and 140
+dots (25 MB), opened from the explorer; Ctrl+H, "some text" replaced by "any
+text", Replace All: the longest stall from the button until the count of
+replacements shows, and until the program has gone quiet after it; then
+Ctrl+Z, which takes it all back, until the program is quiet. In the
+same start, Generate Code to a window with a template of 40 field loops over
+a data object of 41,250 fields (1.65 million lines), and its longest stall:
+the figure the window is held to while it works.
+
 No peer runs beside it: what it gives is the program's own figure, the longest
 time its window leaves unanswered, for the goal that the window answers while
 long work runs; the load average at the start and at the end of each size is
 printed with it.
 
-    bench_stalls [--fields N ...] [--runs K] [--out DIR]
+    bench_stalls [--fields N ...] [--runs K] [--out DIR] [--choice-only | --replace-only]
 """
 
 import argparse
@@ -52,6 +62,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "roads"))
 import roadlib  # noqa: E402
+from road_first_use import click_selected  # noqa: E402
 from bigwork import FIELDS_PER_TABLE, cpu_seconds, open_generate_code, reopen_at_start, session, unescape, wait_quiet, write_workspace  # noqa: E402
 
 TEMPLATES = (
@@ -72,6 +83,15 @@ CHOICE_TEMPLATES = (
     ("A Short One", "class %TABLE_NAME% {}\r\n"),
     ("Big Template", BIG_LINE * (5 * 1024 * 1024 // len(BIG_LINE))),
     ("One Long Line", ("%FLD_NAME% = 1, " * (1024 * 1024 // 16))[:1024 * 1024]),
+)
+
+
+# Replace All's template: 150,000 lines of "line 000001 some text " and 140 dots.
+REPLACE_LINES = 150000
+REPLACE_FIELDS = 41250   # 40 loops over them: 1.65 million lines of code
+REPLACE_TEMPLATES = (
+    ("Forty Loops", FORTY_LOOPS[1]),
+    ("Replace Me", "".join("line %06d some text %s\r\n" % (i, "." * 140) for i in range(1, REPLACE_LINES + 1))),
 )
 
 
@@ -279,6 +299,79 @@ def run_choice(args, run):
     return figures
 
 
+def run_replace_all(args, run):
+    """Replace All in the 25 MB template, then Generate Code with the forty
+    loops, in one start: each one's longest stall."""
+    figures = {}
+    with road_session(args, "replace-all-run%d" % run) as road:
+        road.setup()
+        workspace = write_workspace(os.path.join(road.home, "work"), REPLACE_FIELDS, list(REPLACE_TEMPLATES))
+        reopen_at_start(road, workspace)
+        holder = {}
+        begun = time.monotonic()
+        road.start(started=lambda proc: holder.update(pings=Pings(road, args.ping, proc.pid)))
+        pings = holder["pings"]
+        wait_quiet(road, begun)
+
+        # Templates tab: Bench Templates > Replace Me, opened with Return.
+        road.activate(road.main)
+        road.key("alt+m")
+        road.settle()
+        click_selected(road)
+        road.key("Home", "Down", "Right", "Down", "Down")
+        road.settle()
+        begun = begin(road)
+        road.key("Return")
+        figures["open the 25 MB template"] = timed(road, pings, begun, "opening the template")
+
+        road.key("ctrl+Home", "ctrl+h")
+        road.wait_window(r"^Replace$")
+        road.key("ctrl+a")
+        road.type("some text")
+        road.key("alt+e", "ctrl+a")
+        road.type("any text")
+        road.settle()
+        since = time.monotonic()
+        road.key("alt+a")
+        road.wait_window(r"^Quillmaker$", timeout=600, activate=False)
+        shown = time.monotonic()
+        figures["Replace All over 150,000 hits, until the count shows"] = (shown - since,
+                                                                           pings.longest(since, shown))
+        road.wait_window(r"^Quillmaker$")
+        road.key("Return")
+        road.wait_gone(r"^Quillmaker$")
+        ended = wait_quiet(road, since)
+        figures["Replace All, until the program is quiet"] = (ended - since, pings.longest(since, ended))
+        road.wait_window(r"^Replace$")
+        road.key("Escape")
+        road.wait_gone(r"^Replace$")
+        # One Ctrl+Z takes it all back: long work too.
+        begun = begin(road)
+        road.key("ctrl+z")
+        figures["Undo of that Replace All (Ctrl+Z)"] = timed(road, pings, begun, "Undo")
+
+        # Generate Code with the forty loops, to a window.
+        road.activate(road.main)
+        road.key("alt+o")
+        road.settle()
+        road.key("Home", "Down", "Right", "Down")
+        road.settle()
+        begun = begin(road)
+        road.key("ctrl+g")
+        road.wait_window(r"^Generate Code$", timeout=120)
+        road.key("Home", "Down", "Right", "Down")
+        road.settle()
+        road.key("Return")
+        road.wait_gone(r"^Generate Code$", timeout=120)
+        figures["Generate Code to a window (1.65 million lines)"] = timed(road, pings, begun, "Generate Code")
+        if args.shots:
+            road.screenshot(os.path.join(args.out, "replace-all-run%d.png" % run))
+        road.proc.send_signal(signal.SIGTERM)
+        road.wait_exit(120)
+        pings.close()
+    return figures
+
+
 def report(title, runs):
     print("\n%s" % title)
     print("  %-52s %10s %15s %10s   %s" % ("action", "busy (s)", "longest stall", "Alt+H (s)",
@@ -302,13 +395,20 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--shots", action="store_true", help="keep a screenshot of each run's end")
     parser.add_argument("--choice-only", action="store_true", help="only the choice of a big template")
+    parser.add_argument("--replace-only", action="store_true", help="only Replace All beside Generate Code")
     args = parser.parse_args()
-    sizes = [] if args.choice_only else (args.fields or [50000, 100000])
+    sizes = [] if args.choice_only or args.replace_only else (args.fields or [50000, 100000])
     os.makedirs(args.out, exist_ok=True)
     print("bench_stalls: the longest time the window left a ping unanswered (medians of %d runs)" % args.runs)
-    load_before = load_average()
-    runs = [run_choice(args, r + 1) for r in range(args.runs)]
-    report("the choice of a big template (load average %s-%s)" % (load_before, load_average()), runs)
+    if not args.replace_only:
+        load_before = load_average()
+        runs = [run_choice(args, r + 1) for r in range(args.runs)]
+        report("the choice of a big template (load average %s-%s)" % (load_before, load_average()), runs)
+    if not args.choice_only:
+        load_before = load_average()
+        runs = [run_replace_all(args, r + 1) for r in range(args.runs)]
+        report("Replace All in a template of 25 MB beside Generate Code (load average %s-%s)" % (
+            load_before, load_average()), runs)
     for fields in sizes:
         load_before = load_average()
         runs = [run_once(args, fields, r + 1) for r in range(args.runs)]

@@ -1,6 +1,7 @@
 #include "ReplaceAllRun.h"
 
 #include "clsFind.h"
+#include "clsPulse.h"
 #include "clsSFNames.h"
 
 #include <QStringView>
@@ -66,6 +67,9 @@ Plan Make(const QString& text, qint32 first, const clsFind& finder, const QStrin
     };
 
     for (qsizetype hit = first; hit >= 0;) {
+        // Worked out aside, the pass ends here when its work is stopped.
+        if (hits.size() % 1024 == 1023)
+            clsPulse::Beat();
         hits.push_back(hit);
         const QStringView between = QStringView(in).mid(pos, hit - pos);
         bool sameLine = lineSeen;

@@ -39,7 +39,8 @@ struct Plan {
 
 // The run from the hit the find engine selected at `first` (from 0), with the
 // engine's search text and options, replacing by `with`; the names of `sfs`
-// (none: no names) go into capitals on the lines recoloured.
+// (none: no names) go into capitals on the lines recoloured. It beats now and
+// then (clsPulse), so that, run aside, it ends when its work is stopped.
 Plan Make(const QString& text, qint32 first, const clsFind& finder, const QString& with, const colSFs* sfs);
 
 } // namespace ReplaceAllRun

@@ -210,7 +210,8 @@ bool Holds(const QTextCharFormat& have, const QMap<int, QVariant>& want) {
 }
 } // namespace
 
-void RecolourSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end, const SFStyles& styles) {
+void RecolourSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end, const SFStyles& styles,
+                bool capitals) {
     if (start < 0 || end < start)
         Raise(ErrNo::InvalidArgument);
     // The occurrences as HighLightSF finds them.
@@ -296,6 +297,8 @@ void RecolourSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end
         c.setPosition(change.To, QTextCursor::KeepAnchor);
         c.mergeCharFormat(change.SF ? sf : normal);
     }
+    if (!capitals)
+        return;
     // The names in capitals, each in the format of its first character.
     for (const SFOccurrence& o : occurrences) {
         const QString name = lines.mid(o.Start, o.Length);

@@ -62,10 +62,13 @@ void HighLightSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 en
 // What HighLightSF gives [start, end), a stretch of one line, done only to
 // the characters whose style or letters it changes: the rest of the line
 // keeps its formats untouched, so that a line of a million characters
-// edited in one place is read once and changed where it was edited. The
-// selection and the view are untouched. Raises 5 for a range that ends
-// before it starts.
-void RecolourSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end, const SFStyles& styles);
+// edited in one place is read once and changed where it was edited. Without
+// `capitals` the letters stay as they are (ColourSF's colours, done where
+// they differ): text put back as it was, already in its colours, changes
+// nothing more. The selection and the view are untouched. Raises 5 for a
+// range that ends before it starts.
+void RecolourSF(clsRichTextBox& box, const colSFs* sfs, qint32 start, qint32 end, const SFStyles& styles,
+                bool capitals = true);
 // HighLightSF's formats alone: [start, end) normal, its occurrences in the
 // smart-field style, the letters, the selection and the view untouched.
 // Raises 5 for a range that ends before it starts.

@@ -18,7 +18,15 @@ clsLongLines::clsLongLines(QTextEdit* edit) : QObject(edit), m_edit(edit) {
     if (m_control)
         m_control->installEventFilter(this);
     edit->viewport()->installEventFilter(this);
-    connect(edit->document(), &QTextDocument::contentsChange, this, &clsLongLines::Changed);
+    Follow();
+}
+
+void clsLongLines::Follow() {
+    const QTextEdit* edit = Edit();
+    if (!edit)
+        return;
+    disconnect(m_following);
+    m_following = connect(edit->document(), &QTextDocument::contentsChange, this, &clsLongLines::Changed);
     Changed(0, 0, edit->document()->characterCount());
 }
 
@@ -32,9 +40,15 @@ void clsLongLines::Changed(int position, int /*removed*/, int added) {
     // what that layout shapes.
     const QTextDocument* doc = edit->document();
     const int end = position + added;
-    for (QTextBlock b = doc->findBlock(position); b.isValid() && b.position() <= end; b = b.next())
-        if (b.length() > kLongLine && b.layout())
+    // Each line's place counted on, not asked for: a whole document is walked
+    // when it comes.
+    QTextBlock b = doc->findBlock(position);
+    for (int at = b.position(); b.isValid() && at <= end; b = b.next()) {
+        const int length = b.length();
+        if (length > kLongLine && b.layout())
             b.layout()->setCacheEnabled(true);
+        at += length;
+    }
 }
 
 bool clsLongLines::CaretOnLongLine() const {

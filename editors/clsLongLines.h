@@ -29,6 +29,8 @@ public:
 
     // Whether the caret stands on a long line now (and so does not blink).
     bool CaretOnLongLine() const;
+    // Follows the edit's document from now on: another one is on view.
+    void Follow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,6 +42,7 @@ private:
     QTextEdit* Edit() const;
 
     QPointer<QWidget> m_edit;
+    QMetaObject::Connection m_following;   // the document's changes
     QObject* m_control = nullptr;   // the edit's text control, whose timer blinks the caret
     QElapsedTimer m_doubleClick;    // since the last double click, whose follow-up timer must pass
     bool m_passed = true;           // a timer event went through since the caret was last shown

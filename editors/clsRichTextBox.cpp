@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QMetaMethod>
+#include <QScopeGuard>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -23,6 +24,29 @@ namespace {
 // A text longer than this goes into the document a part of about this size
 // at a time.
 constexpr qsizetype kOnePart = 256 * 1024;
+// LayOutTo lays out about this many characters between two calls of its `between`.
+constexpr int kLayOutPart = 32 * 1024;
+
+// Text as the document holds it: every break (CR LF, lone CR or LF) one
+// paragraph separator. One pass.
+QString ToRaw(const QString& text) {
+    QString t(text.size(), Qt::Uninitialized);
+    QChar* out = t.data();
+    const QChar* in = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = in[i];
+        if (c == u'\r' || c == u'\n') {
+            *out++ = QChar::ParagraphSeparator;
+            if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n')
+                ++i;
+        } else {
+            *out++ = c;
+        }
+    }
+    t.truncate(out - t.constData());
+    return t;
+}
 
 // Text for the document: every break (CR LF, lone CR or LF, paragraph
 // separator) one "\n", which the cursor turns into a paragraph break. One
@@ -129,13 +153,11 @@ int clsRichTextBox::DocPos(qint32 boxPos, bool asEnd) const {
     return block.position() + length + (asEnd ? 1 : 0);
 }
 
-QString clsRichTextBox::Text() const {
-    // The document's characters in one copy, each paragraph break a CR LF
-    // (the one that ends the document, when the copy holds it, left out).
-    const QTextDocument* doc = Doc();
-    const QString raw = doc->toRawText();
-    const qsizetype length = qMin<qsizetype>(raw.size(), doc->characterCount() - 1);
-    QString out(length + doc->blockCount() - 1, Qt::Uninitialized);
+namespace {
+// The first `length` characters of the document's text as the box gives
+// them: each paragraph separator a CR LF. One pass.
+QString BoxText(const QString& raw, qsizetype length, qsizetype breaks) {
+    QString out(length + breaks, Qt::Uninitialized);
     QChar* to = out.data();
     const QChar* from = raw.constData();
     for (qsizetype i = 0; i < length; ++i) {
@@ -147,6 +169,30 @@ QString clsRichTextBox::Text() const {
         }
     }
     out.truncate(to - out.constData());
+    return out;
+}
+} // namespace
+
+QString clsRichTextBox::Text() const {
+    // The document's characters in one copy, each paragraph break a CR LF
+    // (the one that ends the document, when the copy holds it, left out).
+    const QTextDocument* doc = Doc();
+    const QString raw = doc->toRawText();
+    return BoxText(raw, qMin<qsizetype>(raw.size(), doc->characterCount() - 1), doc->blockCount() - 1);
+}
+
+QString clsRichTextBox::TextAside() const {
+    if (!m_following)
+        return Text();
+    // The worker reads a copy of the pieces of its own, whose strings it
+    // shares: nothing the window does meanwhile reaches them.
+    const TextPieces copy = m_copy;
+    const qsizetype breaks = Doc()->blockCount() - 1;
+    QString out;
+    clsPulse::RunAside([&] {
+        const QString raw = copy.ToString();
+        out = BoxText(raw, raw.size(), breaks);
+    });
     return out;
 }
 
@@ -243,7 +289,7 @@ void clsRichTextBox::connectNotify(const QMetaMethod& signal) {
     if (signal != QMetaMethod::fromSignal(&clsTextBox::Changed) || m_following)
         return;
     const QTextDocument* doc = Doc();
-    m_copy = DocumentText(doc, 0, doc->characterCount() - 1);
+    m_copy.Assign(DocumentText(doc, 0, doc->characterCount() - 1));
     m_following = connect(doc, &QTextDocument::contentsChange, this, &clsRichTextBox::DocumentChanged);
 }
 
@@ -256,7 +302,7 @@ void clsRichTextBox::DocumentChanged(int position, int removed, int added) {
     const QTextDocument* doc = Doc();
     const int end = qMin(position + added, doc->characterCount() - 1);
     const QString now = DocumentText(doc, qMin(position, end), end);
-    const QStringView before = QStringView(m_copy).mid(position, removed);
+    const QString before = m_copy.Mid(position, removed);
     const TextRanges::SharedEnds same = TextRanges::Shared(before, now);
     const qsizetype took = before.size() - same.Head - same.Tail;
     const qsizetype put = now.size() - same.Head - same.Tail;
@@ -264,25 +310,130 @@ void clsRichTextBox::DocumentChanged(int position, int removed, int added) {
         return;
     // As the box gives its text: each paragraph separator a CR LF.
     const QString crlf = QStringLiteral("\r\n");
-    const QString out = before.sliced(same.Head, took).toString().replace(QChar::ParagraphSeparator, crlf);
+    const QString out =
+        QStringView(before).sliced(same.Head, took).toString().replace(QChar::ParagraphSeparator, crlf);
     const QString in = QStringView(now).sliced(same.Head, put).toString().replace(QChar::ParagraphSeparator, crlf);
-    const qsizetype gone = before.size();
-    if (position == 0 && gone >= m_copy.size()) {
-        m_copy = now;
-    } else {
-        // Room for growth ahead, so that text typed or put in a part at a
-        // time is not each time copied whole into a string of the new size.
-        const qsizetype size = m_copy.size() - gone + now.size();
-        if (size > m_copy.capacity())
-            m_copy.reserve(qMax(size, m_copy.capacity() + m_copy.capacity() / 2));
-        m_copy.replace(position, gone, now);
-    }
+    if (position == 0 && before.size() >= m_copy.Size())
+        m_copy.Assign(now);
+    else
+        m_copy.Replace(position, before.size(), now);
     ReportChange(BoxPos(position + static_cast<int>(same.Head)), out, in);
 }
 
 qint32 clsRichTextBox::TextLength() const {
     const QTextDocument* doc = Doc();
     return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+QString clsRichTextBox::TextRange(qint32 start, qint32 length) const {
+    QString t = RangeCursor(qMax(0, start), qMax(0, length)).selectedText();
+    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return t;
+}
+
+clsRichTextBox::NewDocument clsRichTextBox::BuildDocument(const QString& text, qsizetype part,
+                                                          const std::function<void()>& between,
+                                                          const PartInsert& insert) const {
+    if (!m_edit)
+        Raise(ErrNo::InvalidArgument);
+    NewDocument built;
+    // One pass over the whole text: beside the window, which goes on answering.
+    clsPulse::RunAside([&] { built.Raw = ToRaw(text); });
+    const QString& raw = built.Raw;
+    const QTextDocument* own = Doc();
+    built.Doc = std::make_unique<QTextDocument>();
+    QTextDocument* doc = built.Doc.get();
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(own->defaultFont());
+    doc->setDefaultTextOption(own->defaultTextOption());
+    doc->setDocumentMargin(own->documentMargin());
+    doc->setIndentWidth(own->indentWidth());
+    doc->setUseDesignMetrics(own->useDesignMetrics());
+    doc->setDefaultCursorMoveStyle(own->defaultCursorMoveStyle());
+    const QTextCharFormat format = m_edit->currentCharFormat();
+    part = qMax<qsizetype>(part, 1);
+    // One edit of the document, in which no cursor asks for a layout (it has
+    // none yet): the parts cost what their text does.
+    QTextCursor at(doc);
+    at.beginEditBlock();
+    const auto endEdit = qScopeGuard([&] { at.endEditBlock(); });
+    for (qsizetype from = 0; from < raw.size();) {
+        qsizetype to = raw.size();
+        if (to - from > part) {
+            // To the end of a line, so that no part ends inside one.
+            const qsizetype lineEnd = raw.indexOf(QChar::ParagraphSeparator, from + part - 1);
+            to = lineEnd < 0 ? raw.size() : lineEnd + 1;
+        }
+        const QString piece = QStringView(raw).sliced(from, to - from).toString();
+        if (insert)
+            insert(at, piece, format);
+        else
+            at.insertText(piece, format);
+        from = to;
+        if (from < raw.size() && between)
+            between();
+    }
+    return built;
+}
+
+void clsRichTextBox::TakeDocument(NewDocument built, const std::vector<TextRanges::Change>& changes,
+                                  const std::vector<QString>& removed, const std::function<void()>& between) {
+    if (!m_edit || !built.Doc)
+        Raise(ErrNo::InvalidArgument);
+    const auto step = [&] {
+        if (between)
+            between();
+    };
+    const bool following = static_cast<bool>(m_following);
+    if (following)
+        disconnect(m_following);
+    m_following = {};
+    // The view at the top of the text on view, laid out there, before the
+    // new text comes: it shows its top, and nothing below it is laid out at
+    // once.
+    m_view->verticalScrollBar()->setValue(0);
+    // The old document is dropped here rather than with the text control that
+    // made it; the new one belongs to the edit.
+    std::unique_ptr<QTextDocument> old(Doc());
+    old->setParent(nullptr);
+    QTextDocument* doc = built.Doc.release();
+    doc->setParent(m_edit);
+    m_edit->setDocument(doc);
+    if (following) {
+        m_copy.Assign(built.Raw);
+        m_following = connect(doc, &QTextDocument::contentsChange, this, &clsRichTextBox::DocumentChanged);
+    }
+    step();
+    old.reset();
+    step();
+    emit DocumentTaken();
+    if (!following)
+        return;
+    // Each change as the text stood after the ones before it.
+    qint32 moved = 0;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const TextRanges::Change& c = changes[i];
+        ReportChange(c.Start + moved, i < removed.size() ? QStringView(removed[i]) : QStringView(), c.Text);
+        moved += static_cast<qint32>(c.Text.size()) - c.Length;
+        if (i % 4096 == 4095)
+            step();
+    }
+}
+
+void clsRichTextBox::LayOutTo(qint32 pos, const std::function<void()>& between) {
+    if (!m_edit)
+        return;
+    QTextDocument* doc = Doc();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const QTextBlock target = doc->findBlock(DocPos(pos, false));
+    // Asking for a line's place lays the text out down to it, from where the
+    // layout has got to: at once where it has got there already.
+    for (int at = kLayOutPart; at < target.position(); at += kLayOutPart) {
+        layout->blockBoundingRect(doc->findBlock(at));
+        if (between)
+            between();
+    }
+    layout->blockBoundingRect(target);
 }
 
 qint32 clsRichTextBox::SelStart() const { return BoxPos(Cursor().selectionStart()); }

@@ -16,8 +16,15 @@
 // the next line (the selection takes the whole break).
 //
 // Once something listens to Changed the box keeps a copy of the document's
-// text, so that it can tell what each change of the document took out.
+// text, so that it can tell what each change of the document took out; the
+// copy is kept in pieces, so that a change costs what it changed.
+//
+// A change of a big text at many places (Replace All, its Undo and Redo) goes
+// into a document of its own, built beside the one on view a part at a time,
+// which then takes the old one's place: until then the box is as it was, so
+// that the work can stop on the way and leave nothing of it behind.
 
+#include "TextPieces.h"
 #include "TextRanges.h"
 #include "clsTextBox.h"
 
@@ -27,6 +34,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAbstractScrollArea;
@@ -48,6 +56,10 @@ public:
     QWidget* Window() const override;
 
     QString Text() const override;
+    // The same for long work (a big text's Replace All and its Undo): read
+    // from the box's copy, where the box keeps one, on a thread of its own
+    // while the window is served (clsPulse::RunAside).
+    QString TextAside() const;
     void setText(const QString& text) override;
     // The same, a part of about `part` characters at a time, whole lines
     // only, each but the first added at the end: `between` runs after each
@@ -58,6 +70,35 @@ public:
     void setTextInParts(const QString& text, qsizetype part, const std::function<void()>& between,
                         const PartInsert& insert = {});
     qint32 TextLength() const override;
+    QString TextRange(qint32 start, qint32 length) const override;
+
+    // A document of the box's kind (its fonts, tab stops and margins), not on
+    // view, holding a text.
+    struct NewDocument {
+        std::unique_ptr<QTextDocument> Doc;
+        QString Raw;   // its text, a paragraph separator for each line break
+    };
+    // Builds such a document for `text`, a part of about `part` characters at
+    // a time, whole lines each, each put in through `insert` (its text in the
+    // document's form, with the format the box types in); `between` runs
+    // after each part but the last (long work beats there). What `between`
+    // throws is thrown on: the box has not been touched.
+    NewDocument BuildDocument(const QString& text, qsizetype part, const std::function<void()>& between,
+                              const PartInsert& insert) const;
+    // The document built takes the place of the box's own, which is dropped;
+    // the caret goes to 0 and the new one is laid out a part at a time from
+    // the top, while the program idles. The box's listeners hear of
+    // `changes` one by one, each with what `removed` says it took (in order,
+    // none overlapping, at their places in the text before any of them): what
+    // changed, never the whole texts. `between` runs between the steps (long
+    // work beats there) and must not throw: once the new document is on
+    // view, the rest follows.
+    void TakeDocument(NewDocument built, const std::vector<TextRanges::Change>& changes,
+                      const std::vector<QString>& removed, const std::function<void()>& between);
+    // Lays the text out down to the line of `pos`, a part at a time, with
+    // `between` after each part: the caret put there then costs no more. What
+    // `between` throws is thrown on.
+    void LayOutTo(qint32 pos, const std::function<void()>& between);
 
     qint32 SelStart() const override;
     void setSelStart(qint32 pos) override;
@@ -135,6 +176,11 @@ public:
     // The selection for the clipboard: plain text, HTML and RTF ("text/rtf").
     QMimeData* SelMimeData() const;
 
+signals:
+    // Another document is on view (TakeDocument): whoever follows the
+    // document follows the new one.
+    void DocumentTaken();
+
 protected:
     void connectNotify(const QMetaMethod& signal) override;
 
@@ -164,6 +210,6 @@ private:
     std::function<void(int, int)> m_formatsNeeded;
     // The document's text as of its last change (a paragraph separator for
     // each break), kept once Changed has listeners.
-    QString m_copy;
+    TextPieces m_copy;
     QMetaObject::Connection m_following;
 };

@@ -1,5 +1,6 @@
 #include "clsSFColouring.h"
 
+#include "Err.h"
 #include "LogError.h"
 #include "clsLockWindow.h"
 #include "clsMousePointer.h"
@@ -8,6 +9,7 @@
 #include "colSFs.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QScrollBar>
@@ -186,6 +188,35 @@ void clsSFColouring::ShowText(const QString& capitals) {
     }
 }
 
+clsRichTextBox::NewDocument clsSFColouring::PrepareText(const QString& text) {
+    if (!m_box)
+        Raise(ErrNo::InvalidArgument);
+    // The idle turns wait meanwhile: what they would colour is about to go.
+    // Stopped on the way, they go on as before.
+    const bool idle = m_idle->isActive();
+    m_idle->stop();
+    auto again = qScopeGuard([&] {
+        if (idle && Pending())
+            m_idle->start();
+    });
+    clsRichTextBox::NewDocument prepared = m_box->BuildDocument(
+        text, kOpenPart, [] { clsPulse::Beat(); },
+        [&](QTextCursor& at, const QString& part, const QTextCharFormat& format) {
+            General::InsertColoured(at, part, format, m_sfs.get(), m_styles);
+        });
+    again.dismiss();
+    return prepared;
+}
+
+void clsSFColouring::ShowPrepared(clsRichTextBox::NewDocument prepared, const std::vector<TextRanges::Change>& changes,
+                                  const std::vector<QString>& removed, const std::function<void()>& between) {
+    m_pending.clear();
+    m_idle->stop();
+    m_lineChanged = false;
+    if (m_box)
+        m_box->TakeDocument(std::move(prepared), changes, removed, between);
+}
+
 void clsSFColouring::ColourShown() {
     if (!Pending() || !m_box)
         return;
@@ -341,7 +372,7 @@ void clsSFColouring::ColourAsIs(qint32 nStart, qint32 nStop) {
     const Hold hold(m_hold);
     try {
         if (m_box)
-            General::ColourSF(*m_box, m_sfs.get(), nStart, nStop, m_styles);
+            General::RecolourSF(*m_box, m_sfs.get(), nStart, nStop, m_styles, false);
     } catch (...) {
         LogError(QStringLiteral("mdcTmpl_ColorCode"));
     }

@@ -11,6 +11,8 @@
 // makes do not refresh them each time.
 
 #include "SmartFieldColouring.h"
+#include "TextRanges.h"
+#include "clsRichTextBox.h"
 
 #include <QPointer>
 #include <QTextCursor>
@@ -19,7 +21,6 @@
 #include <memory>
 #include <vector>
 
-class clsRichTextBox;
 class colSFs;
 
 // What an event of the template box does to the pending recolouring.
@@ -77,6 +78,18 @@ public:
     // The same for a text whose names are in capitals as they should be: it
     // goes in as it is. A pending mark goes with the text it was for.
     void ShowText(const QString& capitals);
+    // A big text put in place of the box's at many places at once (Replace
+    // All, its Undo and Redo), in two steps. PrepareText builds it beside the
+    // box, a part at a time, coloured as it goes in (HighLightSF's colours,
+    // its letters as they are), and beats between the parts: what a beat
+    // throws (Esc, a close) is thrown on, and the box, its colours and a
+    // pending mark are as they were. ShowPrepared then shows it in the box's
+    // place: nothing waits for its colouring, a pending mark is settled, and
+    // the box's listeners hear of `changes` and what `removed` says each
+    // took, with `between` between its steps (see clsRichTextBox::TakeDocument).
+    clsRichTextBox::NewDocument PrepareText(const QString& text);
+    void ShowPrepared(clsRichTextBox::NewDocument prepared, const std::vector<TextRanges::Change>& changes,
+                      const std::vector<QString>& removed, const std::function<void()>& between);
     // Colours the lines on view, a page either side, where still to be done.
     void ColourShown();
     // Colours what is still to be done in [from, to) (document positions).

@@ -25,6 +25,8 @@ public:
     // Replaces the whole text; the caret goes to 0.
     virtual void setText(const QString& text) = 0;
     virtual qint32 TextLength() const { return static_cast<qint32>(Text().size()); }
+    // `length` characters of the text from `start` on (both clamped to it).
+    virtual QString TextRange(qint32 start, qint32 length) const { return Text().mid(start, length); }
 
     virtual qint32 SelStart() const = 0;
     // Places the caret (clamped to 0..length) and empties the selection.

@@ -178,13 +178,13 @@ void clsUndo::Join(qint32 start, QString removed, QString inserted) {
     // A change clear of the entry joins it through the text between them,
     // which neither changed.
     if (start > entryEnd) {
-        const QString between = m_txtCtl->Text().mid(entryEnd, start - entryEnd);
+        const QString between = m_txtCtl->TextRange(entryEnd, start - entryEnd);
         removed.prepend(between);
         inserted.prepend(between);
         start = entryEnd;
     } else if (start + removed.size() < e.StartPos) {
         const qint32 gap = e.StartPos - start - static_cast<qint32>(removed.size());
-        const QString between = m_txtCtl->Text().mid(start + inserted.size(), gap);
+        const QString between = m_txtCtl->TextRange(start + static_cast<qint32>(inserted.size()), gap);
         removed += between;
         inserted += between;
     }
@@ -279,16 +279,16 @@ void clsUndo::ChangeStretches(const UndoEntry& e, bool undo) {
         moved += static_cast<qint32>(changes[i].Text.size()) - changes[i].Length;
     const qint32 caret = changes.back().Start + moved + static_cast<qint32>(changes.back().Text.size());
     if (m_changeText) {
-        m_changeText(changes);
-    } else {
-        for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
-            m_txtCtl->setSelStart(c->Start);
-            m_txtCtl->setSelLength(c->Length);
-            m_txtCtl->setSelText(c->Text);
-        }
-        if (m_colorCode)
-            m_colorCode(changes.front().Start, caret);
+        m_changeText(changes, caret);
+        return;
     }
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+        m_txtCtl->setSelStart(c->Start);
+        m_txtCtl->setSelLength(c->Length);
+        m_txtCtl->setSelText(c->Text);
+    }
+    if (m_colorCode)
+        m_colorCode(changes.front().Start, caret);
     m_txtCtl->setSelStart(caret);
 }
 

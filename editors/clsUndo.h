@@ -82,10 +82,10 @@ public:
     };
 
     using ColorCodeFn = std::function<void(qint32 nStart, qint32 nStop)>;
-    // Makes several changes to the box's text at once and recolours them; the
-    // changes are in order, none overlapping, at their places in the text
-    // before any of them.
-    using ChangeTextFn = std::function<void(const std::vector<TextRanges::Change>& changes)>;
+    // Makes several changes to the box's text at once, recolours them and puts
+    // the caret at `caret`; the changes are in order, none overlapping, at
+    // their places in the text before any of them.
+    using ChangeTextFn = std::function<void(const std::vector<TextRanges::Change>& changes, qint32 caret)>;
 
     explicit clsUndo(ColorCodeFn colorCode = {});
     ~clsUndo();

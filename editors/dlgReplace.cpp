@@ -207,7 +207,9 @@ bool dlgReplace::ReplacePress() {
 // and made in one change of it: the same text, count and search region, one
 // entry of the undo buffer, with the text read and laid out once instead of
 // once a hit. The text is worked out on a thread of its own while the window
-// goes on answering.
+// goes on answering; in a big text the new one goes in beside the box a part
+// at a time. Esc stops the run until the new text is in: then the text, the
+// selection and the undo buffer are as they were, and nothing is said.
 void dlgReplace::ReplaceAllPress() {
     clsFind* finder = Finder();
     if (!finder)
@@ -224,15 +226,18 @@ void dlgReplace::ReplaceAllPress() {
     SaveLists();
     const HoldMRU hold;
     qint32 count = 0;
+    bool stopped = false;
     {
         const NoPrompt quiet(*finder);
         finder->setAnchorPos(0);
         finder->setFoundOne(false);
         const qint32 caret = box->SelStart();
+        const qint32 selected = box->SelLength();
         box->setSelStart(0);
-        // Find Next from the start of the text, which is read once for it and the run.
+        // Find Next from the start of the text, which is read once for it and
+        // the run, beside the window.
         TakeOptions();
-        const QString text = box->Text();
+        const QString text = window->Box()->TextAside();
         if (!finder->FindStr().isEmpty())
             finder->FindNextFrom(text, 1);
         if (box->SelLength() > 0) {
@@ -241,18 +246,29 @@ void dlgReplace::ReplaceAllPress() {
             const qint32 first = box->SelStart();
             const QString with = cboFind[1]->currentText();
             ReplaceAllRun::Plan plan;
-            clsPulse::RunAside([&] { plan = ReplaceAllRun::Make(text, first, *finder, with, sfs.get()); });
-            count = static_cast<qint32>(plan.Steps.size());
-            const clsLockWindow lock(App().MainForm);
-            window->ReplaceAllText(plan);
-            // The run's last search, behind the last new text: it finds nothing
-            // more there and comes round to the region's first hit.
-            finder->FindNextFrom(plan.Text, plan.Caret + 1);
+            const auto work = [&] { plan = ReplaceAllRun::Make(text, first, *finder, with, sfs.get()); };
+            stopped = !clsPulse::RunStoppable([&] { clsPulse::RunAside(work); });
+            if (!stopped) {
+                const clsLockWindow lock(App().MainForm);
+                stopped = !window->ReplaceAllText(plan, caret);
+                if (!stopped) {
+                    count = static_cast<qint32>(plan.Steps.size());
+                    // The run's last search, behind the last new text: it finds
+                    // nothing more there and comes round to the region's first hit.
+                    finder->FindNextFrom(plan.Text, plan.Caret + 1);
+                }
+            }
         }
         box->setSelStart(caret);
+        if (stopped) {
+            box->setSelLength(selected);
+            finder->setAnchorPos(0);
+            finder->setFoundOne(false);
+        }
     }
-    MsgBox(count == 1 ? QStringLiteral("1 replacement made.") : QStringLiteral("%1 replacements made.").arg(count),
-           vbInformation);
+    if (!stopped)
+        MsgBox(count == 1 ? QStringLiteral("1 replacement made.") : QStringLiteral("%1 replacements made.").arg(count),
+               vbInformation);
 }
 
 void dlgReplace::done(int r) {

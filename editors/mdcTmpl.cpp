@@ -2,6 +2,7 @@
 
 #include "CommandTargets.h"
 #include "EditorServices.h"
+#include "Err.h"
 #include "General.h"
 #include "Global.h"
 #include "LogError.h"
@@ -9,6 +10,7 @@
 #include "ReplaceAllRun.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
+#include "TextLimit.h"
 #include "TextRanges.h"
 #include "clsApp.h"
 #include "clsKeyedTree.h"
@@ -16,6 +18,7 @@
 #include "clsLongLines.h"
 #include "clsMenuCaptions.h"
 #include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsRichTextBox.h"
 #include "clsSFColouring.h"
 #include "clsTmpl.h"
@@ -138,7 +141,8 @@ mdcTmpl::mdcTmpl(QWidget* parent) : QWidget(parent) {
     txtTmpl->setContextMenuPolicy(Qt::NoContextMenu);
     txtTmpl->setTabChangesFocus(false);
     m_box = clsRichTextBox::Of(txtTmpl);
-    new clsLongLines(txtTmpl);
+    auto* longLines = new clsLongLines(txtTmpl);
+    connect(m_box, &clsRichTextBox::DocumentTaken, longLines, &clsLongLines::Follow);
     txtTmpl->installEventFilter(this);
     txtTmpl->viewport()->installEventFilter(this);
     txtTmpl->viewport()->setAcceptDrops(false);
@@ -258,7 +262,8 @@ void mdcTmpl::Form_Load() {
     if (!m_undo)
         m_undo = std::make_unique<clsUndo>(UndoColouring());
     m_undo->setTxtCtl(m_box);
-    m_undo->setChangeText([this](const std::vector<TextRanges::Change>& changes) { ChangeText(changes, nullptr); });
+    m_undo->setChangeText(
+        [this](const std::vector<TextRanges::Change>& changes, qint32 caret) { ChangeText(changes, caret); });
 }
 
 SFStyles mdcTmpl::Styles() const {
@@ -331,8 +336,10 @@ void mdcTmpl::DisplayCaption() {
     QString name = ItemName();
     if (name.trimmed().isEmpty())
         name = QStringLiteral("New Template");
-    const QString caption =
-        lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
+    // The names may come from files: one line of each, of a length a name typed may have.
+    const QString caption = lib.trimmed().isEmpty() ? TextLimit::OneLine(name)
+                                                    : TextLimit::OneLine(name) + QStringLiteral(" - Library: ") +
+                                                          TextLimit::OneLine(General::TrimDir(lib));
     setWindowTitle(caption);
     if (m_window)
         m_window->setWindowTitle(caption);
@@ -596,39 +603,109 @@ void mdcTmpl::ReplaceText(const QString& sNewText) {
     m_colouring->HighLightLine(false);
 }
 
-void mdcTmpl::ReplaceAllText(const ReplaceAllRun::Plan& plan) {
+namespace {
+// How many characters of the text the changes span.
+qint32 Spread(const std::vector<TextRanges::Change>& changes) {
+    const TextRanges::Change& last = changes.back();
+    return last.Start + last.Length - changes.front().Start;
+}
+} // namespace
+
+bool mdcTmpl::ReplaceAllText(const ReplaceAllRun::Plan& plan, qint32 caret) {
     HideSF();   // an edit elsewhere ends the typing of a smart field
     if (plan.Steps.empty())
-        return;
+        return true;
     {
         const HoldEdits hold(*this);
-        m_undo->Record(plan.Changes, plan.Removed);
-        const clsLockWindow lock(txtTmpl);
-        ChangeText(plan.Changes, &plan.Text);
+        if (Spread(plan.Changes) <= kLaidOutAtOnce) {
+            m_undo->Record(plan.Changes, plan.Removed);
+            const clsLockWindow lock(txtTmpl);
+            ChangeInPlace(plan.Changes);
+        } else {
+            // Long work for a big text: the busy pointer, and the window
+            // answers while the new text goes in beside the box. Esc stops it
+            // there, and nothing has changed.
+            clsMousePointer pointer;
+            pointer.SetMouse(vbHourglass);
+            clsPulse::Restart();
+            clsRichTextBox::NewDocument prepared;
+            if (!clsPulse::RunStoppable([&] { prepared = m_colouring->PrepareText(plan.Text); }))
+                return false;
+            m_undo->Record(plan.Changes, plan.Removed);
+            const clsLockWindow lock(txtTmpl);
+            const qint32 first = plan.Steps.front().Start + static_cast<qint32>(plan.Inserted.size());
+            ShowChanged(std::move(prepared), plan.Changes, plan.Removed, qMax(caret, first));
+        }
     }
     EditMenuStatus();
+    return true;
 }
 
-void mdcTmpl::ChangeText(const std::vector<TextRanges::Change>& changes, const QString* after) {
-    if (changes.empty())
+void mdcTmpl::ChangeText(const std::vector<TextRanges::Change>& changes, qint32 caret) {
+    if (changes.empty()) {
+        m_box->setSelStart(caret);
         return;
+    }
     // Changes made in place are laid out at once, every line from the first
-    // to the last; spread over much of the text, it goes in anew instead,
-    // laid out and coloured a part at a time as an opened one.
-    const TextRanges::Change& first = changes.front();
-    const TextRanges::Change& last = changes.back();
-    if (last.Start + last.Length - first.Start > kLaidOutAtOnce) {
-        // Long work for a big text: the busy pointer, and the window answers
-        // while the text goes in.
-        clsMousePointer pointer;
-        pointer.SetMouse(vbHourglass);
-        m_colouring->ShowText(after ? *after : TextRanges::Changed(m_box->Text(), changes));
-    } else {
-        qint32 moved = 0;
+    // to the last; spread over much of the text, they go into a text of
+    // their own instead, laid out a part at a time from the top.
+    if (Spread(changes) <= kLaidOutAtOnce) {
+        ChangeInPlace(changes);
+        m_box->setSelStart(caret);
+        return;
+    }
+    // Long work for a big text: the busy pointer, and the window answers
+    // while the text goes in. A close asked for while it is built leaves the
+    // text as it was.
+    clsMousePointer pointer;
+    pointer.SetMouse(vbHourglass);
+    clsPulse::Restart();
+    const QString before = m_box->TextAside();
+    QString after;
+    std::vector<QString> removed;
+    clsPulse::RunAside([&] {
+        after = TextRanges::Changed(before, changes);
+        removed.reserve(changes.size());
         for (const TextRanges::Change& c : changes)
-            moved += static_cast<qint32>(c.Text.size()) - c.Length;
-        m_box->ReplaceRanges(changes);
-        m_colouring->LinesReplaced(first.Start, last.Start + last.Length + moved);
+            removed.push_back(before.mid(c.Start, c.Length));
+    });
+    clsRichTextBox::NewDocument prepared = m_colouring->PrepareText(after);
+    ShowChanged(std::move(prepared), changes, removed, caret);
+}
+
+void mdcTmpl::ChangeInPlace(const std::vector<TextRanges::Change>& changes) {
+    qint32 moved = 0;
+    for (const TextRanges::Change& c : changes)
+        moved += static_cast<qint32>(c.Text.size()) - c.Length;
+    const TextRanges::Change& last = changes.back();
+    m_box->ReplaceRanges(changes);
+    m_colouring->LinesReplaced(changes.front().Start, last.Start + last.Length + moved);
+}
+
+void mdcTmpl::ShowChanged(clsRichTextBox::NewDocument prepared, const std::vector<TextRanges::Change>& changes,
+                          const std::vector<QString>& removed, qint32 caret) {
+    // Once the new text is on view nothing stops what follows: a close asked
+    // for meanwhile ends the beats, and leaves the caret at the top.
+    bool closing = false;
+    m_colouring->ShowPrepared(std::move(prepared), changes, removed, [&closing] {
+        if (closing)
+            return;
+        try {
+            clsPulse::Beat();
+        } catch (const Err& e) {
+            if (e.Number() != ErrNo::UserInterrupt)
+                throw;
+            closing = true;
+        }
+    });
+    if (closing)
+        return;
+    try {
+        m_box->LayOutTo(caret, [] { clsPulse::Beat(); });
+        m_box->setSelStart(caret);
+    } catch (const Err& e) {
+        if (e.Number() != ErrNo::UserInterrupt)
+            throw;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "DocumentWindow.h"
 #include "SmartFieldColouring.h"
 #include "TextRanges.h"
+#include "clsRichTextBox.h"
 
 #include <QString>
 #include <QWidget>
@@ -32,7 +33,6 @@ class QListWidget;
 class QMdiSubWindow;
 class QMouseEvent;
 class QTextEdit;
-class clsRichTextBox;
 class clsSFColouring;
 class clsTmpl;
 class clsTmplLib;
@@ -71,8 +71,12 @@ public:
     Q_INVOKABLE void InitSFList();
     Q_INVOKABLE void ReplaceText(const QString& sNewText);
     // Replace All's replacements, worked out beforehand, made at once: all
-    // recorded as one entry, the text changed in one go.
-    void ReplaceAllText(const ReplaceAllRun::Plan& plan);
+    // recorded as one entry, the text changed in one go. In a big text that
+    // is long work, which Esc stops while the new text goes in: false then,
+    // and the text, its colours, the undo buffer and the changed flag are as
+    // they were. The text is laid out down to `caret` (and the first
+    // replacement), where the caret goes back, before the work ends.
+    bool ReplaceAllText(const ReplaceAllRun::Plan& plan, qint32 caret);
     Q_INVOKABLE bool SaveTmpl();
     bool Save() override { return SaveTmpl(); }
     Q_INVOKABLE void Undo();
@@ -159,10 +163,18 @@ private:
     bool Minimised() const;
     bool BoxActsOn(QEvent* event);
     // Several changes to the text in one go (in order, none overlapping, at
-    // their places in the text before any of them), the names on their lines
-    // in capitals already, and their lines recoloured; `after`, when given,
-    // is the whole text they leave.
-    void ChangeText(const std::vector<TextRanges::Change>& changes, const QString* after);
+    // their places in the text before any of them), their lines recoloured,
+    // and the caret put at `caret`. Spread over much of a big text they are
+    // long work: the text they leave goes in beside the box a part at a time.
+    void ChangeText(const std::vector<TextRanges::Change>& changes, qint32 caret);
+    // The changes made where they are, their lines recoloured.
+    void ChangeInPlace(const std::vector<TextRanges::Change>& changes);
+    // The text built beside the box shown in its place, its listeners told
+    // of the changes, and the text laid out down to `caret`, where the caret
+    // goes. Nothing on the way stops it: a close asked for meanwhile ends
+    // only the laying out, and leaves the caret at the top.
+    void ShowChanged(clsRichTextBox::NewDocument prepared, const std::vector<TextRanges::Change>& changes,
+                     const std::vector<QString>& removed, qint32 caret);
 
     QMdiSubWindow* m_window = nullptr;
     QMetaObject::Connection m_activation;

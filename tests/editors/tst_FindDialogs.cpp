@@ -8,6 +8,8 @@
 #include "TRTool.h"
 #include "clsApp.h"
 #include "clsFind.h"
+#include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsRegSettings.h"
 #include "clsRichTextBox.h"
 #include "clsTmpl.h"
@@ -32,6 +34,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -532,6 +535,133 @@ TEST_F(FindDialogsTest, OneCtrlZTakesBackAWholeReplaceAllAndCtrlYMakesItAgain) {
     QTest::keyClick(w->txtTmpl, Qt::Key_Y, Qt::ControlModifier);
     QTest::keyClick(w->txtTmpl, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(w->Box()->Text(), after);
+    w->setDirty(false);
+}
+
+namespace {
+// What the undo buffer holds, entry by entry.
+QStringList UndoState(const clsUndo& undo) {
+    QStringList state{QString("at %1").arg(undo.UndoPtr())};
+    for (qint32 i = 0; i <= undo.UndoLevels(); ++i) {
+        const UndoEntry& e = undo.Entry(i);
+        state << QString("%1 [%2] [%3] %4 %5 %6")
+                     .arg(e.StartPos)
+                     .arg(e.RemovedText, e.InsertedText)
+                     .arg(e.Undone)
+                     .arg(e.IsNew)
+                     .arg(e.Stretches.size());
+    }
+    return state;
+}
+} // namespace
+
+// Esc while a big Replace All works (the work's own beats, with the busy
+// pointer up, take the key) stops it: the text, its colours, the selection,
+// the undo buffer and the changed flag are as they were, the document on
+// view is the one it was, nothing is said, and the dialog stays; the next
+// Replace All runs to its end, and one Undo takes all of it back.
+TEST_F(FindDialogsTest, EscWhileABigReplaceAllWorksLeavesEverythingAsItWas) {
+    app.SFTextColor = 0x800000;
+    mdcTmpl* w = Open(HitPerLineTemplate(3000));
+    Select(w, 0, 0);
+    QTest::keyClicks(w->txtTmpl, "// ");
+    w->setDirty(false);
+    const QString before = w->Box()->Text();
+    const QStringList undo = UndoState(w->UndoBuffer());
+    auto colourAt = [&](qint32 at) {
+        Select(w, at, 1);
+        return w->Box()->SelColor();
+    };
+    const auto far = static_cast<qint32>(before.indexOf("line 2500 "));
+    const QColor name = colourAt(far + 10), normal = colourAt(far);
+    ASSERT_NE(name, normal);
+    Select(w, far + 3, 4);
+    const QPointer<QTextDocument> shown(w->txtTmpl->document());
+    dlgReplace* d = ReplaceWith(w, "some text", "any text");
+
+    // Esc once the new text is going in: the key goes to the main window
+    // while a beat of the work serves the events.
+    int escs = 0;
+    QTimer esc;
+    esc.setInterval(0);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        clsPulse::Restart();
+        if (escs == 0 && clsPulse::DropsInput() && clsMousePointer::ActiveCount() >= 2) {
+            ++escs;
+            QTest::keyClick(app.MainForm, Qt::Key_Escape);
+        }
+    });
+    esc.start();
+    QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+    esc.stop();
+    EXPECT_EQ(escs, 1);
+    EXPECT_EQ(w->Box()->Text(), before);
+    EXPECT_EQ(Shown(), QStringList{});
+    EXPECT_EQ(w->txtTmpl->document(), shown.data());
+    EXPECT_EQ(UndoState(w->UndoBuffer()), undo);
+    EXPECT_FALSE(w->Dirty());
+    EXPECT_EQ(w->Box()->SelStart(), far + 3);
+    EXPECT_EQ(w->Box()->SelLength(), 4);
+    EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
+    EXPECT_EQ(Replace(), d);
+    EXPECT_EQ(colourAt(far + 10), name);
+    EXPECT_EQ(colourAt(far), normal);
+
+    Select(w, 0, 0);
+    QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+    EXPECT_EQ(w->Box()->Text(), QString(before).replace("some text", "any text"));
+    EXPECT_EQ(Shown(), QStringList{"3000 replacements made."});
+    EXPECT_TRUE(w->Dirty());
+    w->Undo();
+    EXPECT_EQ(w->Box()->Text(), before);
+    EXPECT_EQ(colourAt(far + 10), name);
+    EXPECT_EQ(colourAt(far + 40), normal);
+    w->setDirty(false);
+}
+
+// A big Replace All tells the box's listeners each change it made, never the
+// whole text: made one after the other on the text it began with, they give
+// the text it left. So does its Undo, back again. The caret goes back where
+// it was, far down the text.
+TEST_F(FindDialogsTest, ABigReplaceAllTellsEachChangeNotTheWholeText) {
+    mdcTmpl* w = Open(HitPerLineTemplate(3000));
+    const QString before = w->Box()->Text();
+    const auto far = static_cast<qint32>(before.indexOf("line 2500 "));
+    Select(w, far, 0);
+    struct Told {
+        qint32 start;
+        QString removed, inserted;
+    };
+    std::vector<Told> told;
+    QObject::connect(w->Box(), &clsTextBox::Changed, w,
+                     [&](qint32 start, const QString& removed, const QString& inserted) {
+                         told.push_back({start, removed, inserted});
+                     });
+    // Made one after the other on `text`, each where it says; and the longest of them.
+    auto replay = [&](QString text, qsizetype& longest) {
+        longest = 0;
+        for (const Told& t : told) {
+            EXPECT_EQ(text.mid(t.start, t.removed.size()), t.removed);
+            text.replace(t.start, t.removed.size(), t.inserted);
+            longest = qMax(longest, qMax(t.removed.size(), t.inserted.size()));
+        }
+        return text;
+    };
+    dlgReplace* d = ReplaceWith(w, "some text", "any text");
+    QTest::mouseClick(d->cmdAct[3], Qt::LeftButton);
+    const QString after = w->Box()->Text();
+    ASSERT_EQ(after, QString(before).replace("some text", "any text"));
+    EXPECT_EQ(w->Box()->SelStart(), far);
+    qsizetype longest = 0;
+    EXPECT_EQ(replay(before, longest), after);
+    EXPECT_EQ(told.size(), 3000u);
+    EXPECT_LE(longest, 4);   // "some" for "any"
+    told.clear();
+    w->Undo();
+    EXPECT_EQ(w->Box()->Text(), before);
+    EXPECT_EQ(replay(after, longest), before);
+    EXPECT_EQ(told.size(), 3000u);
+    EXPECT_LE(longest, 4);
     w->setDirty(false);
 }
 

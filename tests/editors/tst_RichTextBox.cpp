@@ -1,6 +1,7 @@
 // The rich text box: positions with CR LF counting two, the text round trip,
 // the line queries, fonts and colours of a range, the clipboard forms.
 #include "QtPrint.h"
+#include "TextRanges.h"
 #include "clsRichTextBox.h"
 
 #include <QMimeData>
@@ -8,8 +9,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -172,6 +175,65 @@ TEST_F(RichTextBox, EachChangeOfTheTextIsToldWithWhatWentAndWhatCame) {
         EXPECT_EQ(told, c.expected) << c.name;
     }
     EXPECT_EQ(box->Text(), "new");
+}
+
+// A text changed at many places goes into a document built beside the box,
+// which then takes the place of the box's own: until then the box is as it
+// was, also when the building stops on the way; then its listeners hear of
+// each change, not of the whole texts, and the box follows the new document.
+TEST_F(RichTextBox, ADocumentBuiltBesideTheBoxTakesItsPlace) {
+    const QString before = "one\r\ntwo\r\nthree\r\n";
+    box->setText(before);
+    edit->setFont(QFont("DejaVu Sans Mono", 11));
+    edit->setTabStopDistance(33);
+    struct Told {
+        qint32 start;
+        QString removed, inserted;
+        bool operator==(const Told&) const = default;
+    };
+    std::vector<Told> told;
+    QObject::connect(box, &clsTextBox::Changed, box,
+                     [&](qint32 start, const QString& removed, const QString& inserted) {
+                         told.push_back({start, removed, inserted});
+                     });
+    const QPointer<QTextDocument> own(edit->document());
+    const std::vector<TextRanges::Change> changes = {{0, 3, "ONE"}, {10, 5, "3"}};
+    const std::vector<QString> removed = {"one", "three"};
+    const QString after = TextRanges::Changed(before, changes);
+
+    // Stopped after its first part: nothing of it shows.
+    int parts = 0;
+    EXPECT_THROW(box->BuildDocument(after, 4, [&] { if (++parts == 1) throw std::runtime_error("stopped"); }, {}),
+                 std::runtime_error);
+    EXPECT_EQ(edit->document(), own);
+    EXPECT_EQ(box->Text(), before);
+    EXPECT_TRUE(told.empty());
+
+    // Built to its end, a part of a line or two at a time, it takes the place.
+    parts = 0;
+    clsRichTextBox::NewDocument built = box->BuildDocument(after, 4, [&] { ++parts; }, {});
+    EXPECT_EQ(parts, 2);
+    EXPECT_EQ(box->Text(), before);
+    int steps = 0;
+    box->TakeDocument(std::move(built), changes, removed, [&] { ++steps; });
+    EXPECT_GE(steps, 1);
+    EXPECT_TRUE(own.isNull());
+    EXPECT_EQ(box->Text(), after);
+    EXPECT_EQ(told, (std::vector<Told>{{0, "one", "ONE"}, {10, "three", "3"}}));
+    EXPECT_EQ(edit->document()->defaultFont(), edit->font());
+    EXPECT_EQ(edit->document()->defaultTextOption().tabStopDistance(), 33);
+    EXPECT_FALSE(edit->document()->isUndoRedoEnabled());
+
+    // A key typed in the new document is told as one was in the old.
+    told.clear();
+    box->setSelStart(5);
+    QTest::keyClick(edit.get(), Qt::Key_X);
+    EXPECT_EQ(told, (std::vector<Told>{{5, "", "x"}}));
+    EXPECT_EQ(box->TextRange(3, 5), "\r\nxtw");
+    EXPECT_EQ(box->TextAside(), box->Text());
+    box->LayOutTo(box->TextLength(), [] {});
+    box->setSelStart(box->TextLength());
+    EXPECT_EQ(box->SelStart(), box->TextLength());
 }
 
 TEST_F(RichTextBox, LineQueries) {

@@ -437,9 +437,10 @@ TEST_P(Undo, ChangesToManyStretchesAreOneEntry) {
 
     // The owner's way of changing several stretches at once, when it has one.
     std::vector<TextRanges::Change> seen;
-    ed->undo.setChangeText([&](const std::vector<TextRanges::Change>& c) {
+    ed->undo.setChangeText([&](const std::vector<TextRanges::Change>& c, qint32 caret) {
         seen = c;
         box->setText(TextRanges::Changed(box->Text(), c));
+        box->setSelStart(caret);
     });
     ed->undo.Redo();
     ed->undo.Redo();
