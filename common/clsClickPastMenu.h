@@ -1,14 +1,17 @@
 #pragma once
-// A click outside an open menu closes the menu and goes on to what it landed
-// on. Qt passes such a click on by itself on most window systems, but on X11
-// it keeps it for the menu: a click
-// in an editor's text while a menu was open (one that a letter opened, typed
-// while the menu bar held the keys) only closed the menu, and the keys went
-// back to the control the menu bar had taken them from, not to the editor
-// clicked. A click on the menu bar, or on the button that opened the menu,
-// still only closes it, as Qt decides; a click on a window that a modal
-// dialog blocks goes nowhere. The program's state installs one on the
-// application for its whole life.
+// A click outside an open menu closes the menu. On X11 Qt keeps such a click
+// for the menu, as the desktops do; this passes the left button's click on
+// where a click only places the caret, selects or activates: into a text, a
+// list or tree, or a tab strip its press and release go to the window under
+// the pointer, which activates that window and gives the control the keys; on
+// a document window's title it activates that window. Anywhere else (a
+// toolbar button, the menu bar, the buttons of a title, any other control)
+// and with any other button it only closes the menu, so that a click meant to
+// close a menu never runs a command. Qt itself hands a click on the menu bar
+// to the bar whose menu is open, and one on the button that opened the menu
+// to that button; a click on a window that a modal dialog blocks goes
+// nowhere. The program's state installs one on the application for its
+// whole life.
 
 #include <QEvent>
 #include <QObject>
@@ -28,6 +31,15 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // What a click that closed a menu does where it lands.
+    enum class eLanding {
+        Nothing, // it only closed the menu
+        Control, // it goes on to the control, which places the caret, selects or shows a tab
+        Title,   // it activates the document window whose title it is on
+    };
+    // For the widget under a point of the screen.
+    static eLanding LandingAt(QWidget* under, const QPoint& global);
+
 private:
     // Where a mouse event was, with the buttons down after it.
     struct Point {
@@ -37,8 +49,6 @@ private:
     };
     // Once Qt has handled the press that closed the menu.
     void PassOn();
-    // The window the press goes on to; none when it does not.
-    QWidget* Target() const;
     // A press or release of the click's button, as the window system gives it to the window.
     void Send(QWindow* to, QEvent::Type type, const Point& at);
 
@@ -46,6 +56,7 @@ private:
         None,
         Closing, // a press outside the menu is being handled
         Passed,  // its press has gone to the window under it, its release not yet
+        Dropped, // its press went nowhere, and its release, still to come, goes nowhere either
     };
     const bool m_passOn;
     eClick m_click = eClick::None;

@@ -22,6 +22,10 @@
 #include "clsHelp.h"
 #include "dlgNew.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include <QApplication>
 #include <QDockWidget>
 #include <QDrag>
 #include <QKeyEvent>
@@ -129,6 +133,8 @@ mdcCodeGen::mdcCodeGen(mdfMain* frame) : QWidget(nullptr), m_frame(frame) {
     tvwVexa = trees[0];
     tvwDB = trees[1];
     tvwTmpl = trees[2];
+    for (QFrame* page : fraTab)
+        page->installEventFilter(this);   // a page put away with the focus on it, below
     InitDBTree();
     outer->addWidget(picHolder);
     connect(tabMain, &QTabWidget::currentChanged, this, [this] { tabMain_Click(); });
@@ -262,6 +268,18 @@ void mdcCodeGen::Unload() {
 }
 
 bool mdcCodeGen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && std::find(std::begin(fraTab), std::end(fraTab), watched) != std::end(fraTab)) {
+        // A page put away by a tab switch with the focus on it leaves the
+        // focus with the tab strip, and the page shown next takes it from
+        // there. Left to itself the focus would go on to the next control in
+        // the frame's order, an editor's, bringing that editor to the front.
+        // (A page hidden with the whole explorer is not put away itself.)
+        const auto* page = static_cast<QWidget*>(watched);
+        const QWidget* focus = QApplication::focusWidget();
+        if (page->isHidden() && focus && page->isAncestorOf(focus))
+            tabMain->tabBar()->setFocus(Qt::OtherFocusReason);
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == tabMain->tabBar() && event->type() == QEvent::Shortcut) {
         // The tab bar shows the tab of the key first; then that tab's tree takes the focus.
         const bool handled = watched->event(event);

@@ -7,12 +7,14 @@
 #include "clsSafeFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,6 +84,7 @@ TRDunmere::TRDunmere(QMainWindow* host) : QObject(host), m_host(host) {
         auto* menu = new QMenu(host);
         menu->setObjectName(id);
         menu->setTitle(Tool(id)->Caption());
+        menu->installEventFilter(this);   // Escape, below
         m_menus[id] = std::make_unique<TRMenu>(id, menu, this);
         Tool(id)->setMenu(m_menus[id].get());
     }
@@ -230,6 +233,9 @@ void TRDunmere::setShowShortcuts(bool on) {
 bool TRDunmere::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && !m_showToolTips)
         return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && EscapeToBar(menu, static_cast<QKeyEvent*>(event)))
+            return true;
     if (TRTool* tool = m_buttonTools.value(watched)) {
         auto* button = static_cast<QToolButton*>(watched);
         switch (event->type()) {
@@ -251,6 +257,21 @@ bool TRDunmere::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool TRDunmere::EscapeToBar(QMenu* menu, const QKeyEvent* key) {
+    // Escape in a menu that the menu bar dropped down (not in one of its
+    // submenus, nor in a menu opened at the pointer) closes it and leaves the
+    // bar too, as a second Escape would: the keys go back to the control they
+    // came from, and the next letter typed is that control's. Left to itself
+    // the bar would keep the keys, with nothing on view to say so.
+    QMenuBar* bar = m_host->menuBar();
+    const QAction* open = bar->activeAction();
+    if (!open || open->menu() != menu || !menu->isVisible())
+        return false;
+    QKeyEvent escape(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+    QCoreApplication::sendEvent(bar, &escape);
+    return true;
 }
 
 void TRDunmere::Hover(TRTool* tool) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -79,6 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Escape in a menu of the menu bar; true when it was handled.
+    bool EscapeToBar(QMenu* menu, const QKeyEvent* key);
     void Hover(TRTool* tool);
     void EndHover();
     void SyncEntries(TRTool* tool);

@@ -21,8 +21,8 @@ enum class eExplorerNode { None, Root, Library, Item };
 class clsFocus {
 public:
     // The focus as the application has it now. A menu bar or menu that holds
-    // the keyboard (after a lone Alt, or a menu closed with Escape) is never
-    // the active control: the control that had the focus before it is.
+    // the keyboard (after a lone Alt, or while a menu is open) is never the
+    // active control: the control that had the focus before it is.
     static clsFocus Current();
     // Current's active control alone: what a dialog gives the keys back to
     // when it closes.

@@ -1,7 +1,11 @@
-// A click outside an open menu closes it and goes on to what it landed on: a
-// click in the text of a window that is not the active one activates that
-// window and takes the keys, the caret where the click was. A click on the
-// menu bar or on the menu's own button only closes the menu, one inside the
+// A click outside an open menu closes it and goes on only where a click
+// places the caret, selects or activates: a click in the text of a window
+// that is not the active one activates that window and takes the keys, the
+// caret where the click was; one on a tree's item selects it, one on a tab
+// shows it, one on a document window's caption activates that window. On a
+// toolbar button, the menu bar, a title's buttons, and with any button but
+// the left one, it only closes the menu. A click on the menu bar or on the
+// menu's own button where they opened the menu is theirs, one inside the
 // menu takes its entry, and one on a window a modal dialog blocks goes
 // nowhere. The window system is Qt's offscreen one, which, as X11 does,
 // keeps such a click for the menu by itself.
@@ -10,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +22,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,6 +32,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -47,18 +56,25 @@ protected:
 };
 
 // A main window: a File menu with one entry, a tool button with a menu of its
-// own, and two texts side by side in the documents area, the left one active.
+// own and a Delete button, a pane with a tab strip over a tree, and two texts
+// side by side in the documents area, the left one active, with a context
+// menu of their own.
 struct Frame {
     QMainWindow window;
     QMenu* file = nullptr;
     QAction* save = nullptr;
     QToolButton* button = nullptr;
     QMenu* buttonMenu = nullptr;
+    QAction* remove = nullptr;
+    QMenu* context = nullptr;
+    QTabBar* tabs = nullptr;
+    QTreeWidget* tree = nullptr;
     QMdiSubWindow* left = nullptr;
     QMdiSubWindow* right = nullptr;
     QTextEdit* leftText = nullptr;
     QTextEdit* rightText = nullptr;
     int saved = 0;
+    int removed = 0;
 
     Frame() {
         file = window.menuBar()->addMenu(QStringLiteral("&File"));
@@ -70,7 +86,27 @@ struct Frame {
         buttonMenu->addAction(QStringLiteral("&Template"));
         button->setMenu(buttonMenu);
         button->setPopupMode(QToolButton::InstantPopup);
-        window.addToolBar(QStringLiteral("Standard"))->addWidget(button);
+        QToolBar* bar = window.addToolBar(QStringLiteral("Standard"));
+        bar->addWidget(button);
+        remove = bar->addAction(QStringLiteral("Remove"));
+        QObject::connect(remove, &QAction::triggered, &window, [this] { ++removed; });
+        context = new QMenu(&window);
+        context->addAction(save);
+        auto* pane = new QDockWidget(QStringLiteral("Workspace"));
+        auto* holder = new QWidget;
+        auto* column = new QVBoxLayout(holder);
+        tree = new QTreeWidget;
+        tree->setHeaderHidden(true);
+        for (const char* name : {"Dried", "Fruit", "Fruit Salad"})
+            tree->addTopLevelItem(new QTreeWidgetItem(QStringList(QString::fromLatin1(name))));
+        tree->setCurrentItem(tree->topLevelItem(0));
+        tabs = new QTabBar;
+        tabs->addTab(QStringLiteral("Data Objects"));
+        tabs->addTab(QStringLiteral("Templates"));
+        column->addWidget(tree);
+        column->addWidget(tabs);
+        pane->setWidget(holder);
+        window.addDockWidget(Qt::LeftDockWidgetArea, pane);
         auto* area = new QMdiArea;
         window.setCentralWidget(area);
         leftText = new QTextEdit;
@@ -79,6 +115,7 @@ struct Frame {
             t->setPlainText(QStringLiteral("first line\nsecond line\nthird line"));
         left = area->addSubWindow(leftText);
         right = area->addSubWindow(rightText);
+        right->setAttribute(Qt::WA_DeleteOnClose, false);   // closed, it stays to be asked whether it shows
         window.resize(800, 500);
         window.show();
         area->tileSubWindows();
@@ -99,17 +136,33 @@ struct Frame {
         c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
         return rightText->cursorRect(c).center();
     }
+    // The left text's context menu, opened as the editors open theirs: at the
+    // pointer, in the text; true once it shows.
+    bool OpenContext() {
+        context->popup(leftText->viewport()->mapToGlobal(leftText->viewport()->rect().center()));
+        return QTest::qWaitFor([this] { return context->isVisible(); });
+    }
+    // A point of a title bar's part, in the document window's coordinates.
+    static QPoint OnTitle(QMdiSubWindow* w, QStyle::SubControl part) {
+        QStyleOptionTitleBar title;
+        title.initFrom(w);
+        title.subControls = QStyle::SC_All;
+        title.titleBarFlags = w->windowFlags();
+        title.titleBarState = w->windowState();
+        title.rect = QRect(4, 4, w->width() - 8, w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, w));
+        return w->style()->subControlRect(QStyle::CC_TitleBar, &title, part, w).center();
+    }
 };
 
 // A press, release or click at a point of a widget, as the window system
 // sends it: to the widget's window, which hands it on (to the menu on view,
 // wherever the point is).
-void Mouse(QTest::MouseAction action, QWidget* w, QPoint at) {
+void Mouse(QTest::MouseAction action, QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QWidget* window = w->window();
-    QTest::mouseEvent(action, window->windowHandle(), Qt::LeftButton, {}, w->mapTo(window, at));
+    QTest::mouseEvent(action, window->windowHandle(), button, {}, w->mapTo(window, at));
 }
-void Click(QWidget* w, QPoint at) {
-    Mouse(QTest::MouseClick, w, at);
+void Click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    Mouse(QTest::MouseClick, w, at, button);
 }
 void Click(QWidget* w) {
     Click(w, w->rect().center());
@@ -250,6 +303,97 @@ TEST(ClickPastMenu, AClickOnTheMenuBarTheMenusButtonOrInTheMenuIsTheMenus) {
         EXPECT_EQ(left.presses + right.presses, 0);
         EXPECT_EQ(f.left->mdiArea()->activeSubWindow(), f.left);
         EXPECT_EQ(main.releases, r.releases);
+    }
+}
+
+// A click that closes the left text's context menu, wherever it lands: only
+// where a click places the caret, selects, shows a tab or activates a window
+// does it do that, and nothing else anywhere.
+TEST(ClickPastMenu, AClickThatClosesAMenuOnlyPlacesSelectsOrActivates) {
+    struct Row {
+        const char* name;
+        std::function<void(Frame&)> click;
+        // What the frame shows afterwards, besides the menu closed.
+        std::function<void(Frame&)> expect;
+        bool menuFirst = true;   // without the menu: the same click does what the row says it would
+    };
+    const auto onToolbar = [](Frame& f) {
+        QWidget* w = f.window.findChild<QToolBar*>()->widgetForAction(f.remove);
+        Click(w, w->rect().center());
+    };
+    const auto onFileHeader = [](Frame& f) {
+        QMenuBar* bar = f.window.menuBar();
+        Click(bar, bar->actionGeometry(f.file->menuAction()).center());
+    };
+    // A title bar knows where the pointer is from the moves it is sent, as
+    // the pointer comes to the point (the first move after a click ends that
+    // click's own); a menu on view takes the moves itself.
+    const auto onTitle = [](QStyle::SubControl part) {
+        return [part](Frame& f) {
+            const QPoint at = Frame::OnTitle(f.right, part);
+            for (int i = 0; i < 2; ++i)
+                QTest::mouseMove(f.window.windowHandle(), f.right->mapTo(&f.window, at));
+            Click(f.right, at);
+        };
+    };
+    const auto onCloseButton = onTitle(QStyle::SC_TitleBarCloseButton);
+    const auto onCaption = onTitle(QStyle::SC_TitleBarLabel);
+    const auto onLastNode = [](Frame& f) {
+        QTreeWidget* t = f.tree;
+        Click(t->viewport(), t->visualItemRect(t->topLevelItem(2)).center());
+    };
+    const auto onSecondTab = [](Frame& f) { Click(f.tabs, f.tabs->tabRect(1).center()); };
+    const auto untouched = [](Frame& f) {
+        EXPECT_EQ(f.removed, 0);
+        EXPECT_EQ(f.saved, 0);
+        EXPECT_TRUE(f.right->isVisible());
+        EXPECT_EQ(f.left->mdiArea()->activeSubWindow(), f.left);
+        EXPECT_EQ(f.tree->currentItem(), f.tree->topLevelItem(0));
+        EXPECT_EQ(f.tabs->currentIndex(), 0);
+        EXPECT_FALSE(f.rightText->toPlainText().contains(QStringLiteral("Kiwi")));
+    };
+    const Row rows[] = {
+        {"a toolbar button", onToolbar, untouched},
+        {"a toolbar button, without a menu", onToolbar, [](Frame& f) { EXPECT_EQ(f.removed, 1); }, false},
+        {"the menu bar's header", onFileHeader, untouched},
+        {"a document window's close button", onCloseButton, untouched},
+        {"the other text, with the right button",
+         [](Frame& f) { Click(f.rightText->viewport(), f.InRightText(), Qt::RightButton); }, untouched},
+        {"a document window's caption", onCaption,
+         [](Frame& f) {
+             EXPECT_EQ(f.left->mdiArea()->activeSubWindow(), f.right);
+             const QWidget* keys = QApplication::focusWidget();
+             EXPECT_TRUE(keys == f.right || f.right->isAncestorOf(keys));
+             EXPECT_TRUE(f.right->isVisible());
+         }},
+        {"a tree's item", onLastNode,
+         [](Frame& f) {
+             EXPECT_EQ(f.tree->currentItem(), f.tree->topLevelItem(2));
+             EXPECT_TRUE(f.tree->hasFocus());
+         }},
+        {"a tab", onSecondTab, [](Frame& f) { EXPECT_EQ(f.tabs->currentIndex(), 1); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Filter filter(true);
+        Frame f;
+        Clicks right(f.rightText->viewport());
+        const QPoint before = f.right->pos();
+        if (r.menuFirst) {
+            ASSERT_TRUE(f.OpenContext());
+        }
+        r.click(f);
+        EXPECT_TRUE(NoMenu());
+        QApplication::processEvents(); // the click goes on, where it goes
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr); // and opens no menu
+        while (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        // A window manager gives the keys back to the main window once the
+        // menu has gone; the offscreen one leaves them with the menu's window.
+        QApplication::setActiveWindow(&f.window);
+        EXPECT_EQ(right.presses + right.releases, 0);
+        EXPECT_EQ(f.right->pos(), before);
+        r.expect(f);
     }
 }
 

@@ -1,8 +1,10 @@
 // The keyboard goes where the user looks: commands given while the menu bar
-// holds the keyboard act on the control that had it before, Close All leaves
-// it with the explorer, a window chosen from the Window menu takes it, and so
-// does the tree of a tab chosen by its access key. The examples' workspace,
-// driven with keys and through the dispatcher.
+// holds the keyboard act on the control that had it before, Escape in a menu
+// of the menu bar gives it back to that control, Close All leaves it with the
+// explorer, a window chosen from the Window menu takes it, and so does the
+// tree of a tab chosen by its access key, while a tab switch brings no other
+// window to the front. The examples' workspace, driven with keys and through
+// the dispatcher.
 
 #include "ExplorerFixture.h"
 #include "General.h"
@@ -22,7 +24,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -31,7 +36,9 @@ namespace {
 // How long a test waits for a state: long, as other builds may load the machine.
 constexpr int kWait = 30000;
 
-// The ways into the menu bar that leave it holding the keyboard with no menu open.
+// The ways into the menu bar and out of its menus: a lone Alt leaves it
+// holding the keyboard with no menu open; a menu it dropped down (by Alt+F or
+// a click on File) and closed with Escape gives the keyboard back.
 enum class eIntoMenus { LoneAlt, MenuClosedWithEscape, MenuClickedAndClosedWithEscape };
 
 // Each window that comes up over the frame is closed with Escape once it has
@@ -115,6 +122,8 @@ protected:
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
             ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(!QApplication::activePopupWidget()); },
                                         kWait));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, kWait));
+            return;
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(MenuBarWithTheKeys()); }, kWait));
     }
@@ -138,9 +147,10 @@ protected:
     }
 };
 
-// The menu bar, holding the keyboard after a lone Alt or a menu closed with
-// Escape, is no control of its own: Ctrl+S saves the template typed into, not
-// the explorer's selection, and the hidden explorer stays hidden.
+// The menu bar, holding the keyboard after a lone Alt, is no control of its
+// own, and after a menu closed with Escape it holds the keyboard no longer:
+// Ctrl+S saves the template typed into, not the explorer's selection, and the
+// hidden explorer stays hidden.
 TEST_F(KeysFollowView, CtrlSWithTheMenuBarHoldingTheKeysSavesTheEditorBefore) {
     for (const eIntoMenus way : {eIntoMenus::LoneAlt, eIntoMenus::MenuClosedWithEscape})
         for (const bool hidden : {false, true}) {
@@ -172,8 +182,9 @@ TEST_F(KeysFollowView, CtrlSWithTheMenuBarHoldingTheKeysSavesTheEditorBefore) {
         }
 }
 
-// A dialog opened while the menu bar holds the keys (a click on File, or
-// Alt+F, then Escape; a lone Alt), or with no menu in between, and closed
+// A dialog opened while the menu bar holds the keys (a lone Alt), after a menu
+// closed with Escape (a click on File, or Alt+F, then Escape), or with no menu
+// in between, and closed
 // with Escape: the control that had the keys has them again, the File menu
 // names its target, and Ctrl+P and Ctrl+S act on it; with the explorer docked
 // and floating.
@@ -331,7 +342,7 @@ TEST_F(KeysFollowView, RenameFromAnEditorShowsTheClosedExplorerWithTheLabelInEdi
 
             app.MainForm->tlbCodeGen->Menu(menu)->Item("ID_Rename")->Action()->trigger();
             Flush();
-            QTreeWidget* tree = Explorer()->tvwVexa;
+            clsKeyedTree* tree = Explorer()->tvwVexa;
             EXPECT_TRUE(tree->isVisible());
             ASSERT_TRUE(tree->currentItem());
             EXPECT_EQ(tree->currentItem()->text(0), name);
@@ -373,12 +384,72 @@ TEST_F(KeysFollowView, RemoveWithTheMenuBarHoldingTheKeysTakesNoLibraryOut) {
     QWidget* nowhere = app.MainForm->mdiArea;
     nowhere->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == nowhere; }, kWait));
-    IntoMenus(eIntoMenus::MenuClosedWithEscape);
+    IntoMenus(eIntoMenus::LoneAlt);
     Click("ID_DDRemove");
     EXPECT_FALSE(app.MainForm->picDock->isVisible());
     EXPECT_TRUE(app.TmplLibs->Item("Starter Templates"));
     EXPECT_TRUE(app.VexaLibs->Item("Fruit Shop"));
     EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join('|').toStdString();
+}
+
+// Escape in a menu that the menu bar dropped down, opened by its access key
+// or by a click on its header, gives the keys back to the control they came
+// from, and the next letter is typed there; in one of its submenus Escape
+// closes that submenu only, and in a menu opened at the pointer it closes
+// that menu, as ever.
+TEST_F(KeysFollowView, EscapeInAMenuOfTheMenuBarGivesTheKeysBack) {
+    mdcTmpl* editor = OpenTmpl("Qt Record Class");
+    ASSERT_NE(editor, nullptr);
+    QMenuBar* bar = app.MainForm->menuBar();
+    QMenu* fileMenu = qobject_cast<QMenu*>(app.MainForm->tlbCodeGen->Menu("ID_mnuFile")->Widget());
+    QMenu* addMenu = qobject_cast<QMenu*>(app.MainForm->tlbCodeGen->Menu("ID_mnuAdd")->Widget());
+    const auto menuShows = [&](QMenu* menu) {
+        return QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, kWait);
+    };
+    const auto escape = [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape); };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        int escapes;   // the Escapes that close what opened
+    } ways[] = {
+        {"Alt+F", [&] { Key(Qt::Key_F, Qt::AltModifier); }, 1},
+        {"a click on File",
+         [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().value(0)).center()); },
+         1},
+        {"Alt+F, then its submenu Add",
+         [&] {
+             Key(Qt::Key_F, Qt::AltModifier);
+             if (menuShows(fileMenu))
+                 QTest::keyClick(fileMenu, Qt::Key_D);
+         },
+         2},
+        {"the editor's context menu",
+         [&] {
+             app.MainForm->tlbCodeGen->ShowPopup("ID_mnuEdit", editor->txtTmpl->mapToGlobal(QPoint(20, 20)));
+         },
+         1},
+    };
+    int n = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        editor->txtTmpl->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == editor->txtTmpl; }, kWait));
+        QTest::keyClick(editor->txtTmpl, Qt::Key_End, Qt::ControlModifier);
+        way.open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, kWait));
+        if (way.escapes == 2) {
+            ASSERT_TRUE(menuShows(addMenu));
+            escape();
+            ASSERT_TRUE(menuShows(fileMenu));   // the submenu only has closed
+        }
+        escape();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, kWait));
+        EXPECT_EQ(QApplication::focusWidget(), editor->txtTmpl);
+        EXPECT_EQ(bar->activeAction(), nullptr);   // no header is left highlighted
+        const QString word = QStringLiteral("Papaya%1").arg(++n);
+        Type(word);
+        EXPECT_TRUE(editor->txtTmpl->toPlainText().endsWith(word)) << editor->txtTmpl->toPlainText().right(40).toStdString();
+    }
 }
 
 // Close All with the docked explorer on view: the explorer takes the keys,
@@ -457,6 +528,49 @@ TEST_F(KeysFollowView, ATabsAccessKeyGivesItsTreeTheKeys) {
             [&] { return QApplication::focusWidget() == static_cast<QWidget*>(Explorer()->Tree(c.tab)); },
             kWait));
     }
+}
+
+// A tab switch shows the page and changes no active window, by a click on
+// the tab or by its access key, with the focus on the tree of the page put
+// away: Fruit, opened after Dried, stays the active window (or the floating
+// explorer stays it), and the page shown takes the keys.
+TEST_F(KeysFollowView, ATabSwitchChangesNoActiveWindow) {
+    QMdiSubWindow* fruit = nullptr;
+    for (const char* name : {"Dried", "Fruit"}) {
+        Explorer()->setSelectedTab(1);
+        Explorer()->tvwVexa->setCurrentItem(Explorer()->tvwVexa->Find(QStringLiteral("Fruit Shop|") + name));
+        Click("ID_ViewDataObject");
+        fruit = app.MainForm->mdiArea->activeSubWindow();
+    }
+    ASSERT_TRUE(fruit && qobject_cast<mdcVexa*>(fruit->widget()) &&
+                qobject_cast<mdcVexa*>(fruit->widget())->ItemName() == "Fruit");
+    QTabBar* tabs = qobject_cast<QTabWidget*>(Explorer()->Tabs())->tabBar();
+    for (const bool docked : {true, false})
+        for (const bool byKey : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (docked ? "docked" : "floating") << (byKey ? ", Alt+M" : ", a click"));
+            if (!docked && app.WorkspaceDocked) {
+                General::UnDockWindow();
+                Flush();
+            }
+            app.MainForm->mdiArea->setActiveSubWindow(fruit);
+            Explorer()->setSelectedTab(1);
+            clsKeyedTree* tree = Explorer()->tvwVexa;
+            tree->setCurrentItem(tree->Find("Fruit Shop|Fruit Salad"));
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->currentItem()).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }, kWait));
+            QMdiSubWindow* active = app.MainForm->mdiArea->activeSubWindow();
+            ASSERT_EQ(active, docked ? fruit : Explorer()->Window());
+            if (byKey)
+                Key(Qt::Key_M, Qt::AltModifier);
+            else
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            Flush();
+            EXPECT_EQ(Explorer()->SelectedTab(), 3);
+            EXPECT_EQ(app.MainForm->mdiArea->activeSubWindow(), active);
+            const QWidget* keys = QApplication::focusWidget();
+            EXPECT_TRUE(keys == Explorer()->tvwTmpl || keys == tabs)
+                << (keys ? keys->metaObject()->className() : "none");
+        }
 }
 
 } // namespace

@@ -6,11 +6,11 @@ and a code window. Twenty times, as a user goes from window to window: a
 click in Insert Function's text, the Databases tab, the Window and File menus
 opened and closed with Escape, Ctrl+S, Ctrl+P and Escape, five letters and
 Ctrl+S; the Data Objects tab, its node Fruit Salad, the Databases tab, the
-File menu opened and closed, two letters and Ctrl+S; then one click in Qt
-Record Class's text. The menu bar holds the keys after Escape, so a letter
-that is a menu's access key opens that menu, and the click comes while it is
-open (in most repetitions: each menu of the bar in turn, and none now and
-then). After the click Qt Record Class's title shows it active, the letters
+File menu opened and closed, a letter, a menu of the menu bar opened by its
+access key and Ctrl+S; then one click in Qt Record Class's text, which comes
+while that menu is open (in most repetitions: each menu of the bar in turn,
+and none now and then). After the click Qt Record Class's title shows it
+active, the letters
 typed go into its text, Ctrl+S writes them to its file and the File menu
 names it. The program runs on two processors, each kept busy by three
 spinners besides."""
@@ -35,11 +35,11 @@ TABS = {"Data Objects": (60, -34), "Databases": (152, -34)}
 FRUIT_SALAD_ROW = (100, 147)   # on the Data Objects tab, the library open
 # The tiled windows, left to right: the oldest first.
 COLUMNS = ("Qt Record Class", "Fruit Salad", "Insert Function", "Code")
-# Letters that open no menu of the menu bar when it holds the keys; the
-# bar's access keys are f, e, l, v, t, w and h.
+# Letters that are no access key of the menu bar's, whose access keys are
+# f, e, l, v, t, w and h.
 NO_ACCESS_KEY = "abcdgijkmn"
-# The two letters of each repetition in turn: the second opens File, Edit,
-# Library, View, Tools, Window or Help, or no menu.
+# The two letters of each repetition in turn: the first is typed, the second
+# with Alt opens File, Edit, Library, View, Tools, Window or Help, or no menu.
 TWO_LETTERS = ("of", "ie", "ul", "mv", "at", "nw", "ph", "ok")
 
 
@@ -97,8 +97,8 @@ def setup(road):
 
 
 def menu_closed(road, key):
-    """A menu opened by its access key and closed with Escape: the menu bar
-    holds the keys."""
+    """A menu opened by its access key and closed with Escape, which gives the
+    keys back."""
     road.show_menu(key, "the menu after %s" % key)
     road.key("Escape")
     road.wait_for(lambda: not road.popups(), "the menu to close", 30)
@@ -145,7 +145,8 @@ def elsewhere(road, places, two):
     click(road, *places.tab["Databases"])
     road.settle()
     menu_closed(road, "alt+f")
-    letters(road, two)
+    letters(road, two[0])
+    keys(road, "alt+" + two[1])
     keys(road, "ctrl+s")
 
 

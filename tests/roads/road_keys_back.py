@@ -93,8 +93,8 @@ def header(road, name):
 
 
 def leave_menu_bar(road, way):
-    """The File menu opened by a click or Alt+F and closed with Escape: the
-    menu bar holds the keys. None: the menus are left alone."""
+    """The File menu opened by a click or Alt+F and closed with Escape, which
+    gives the keys back. None: the menus are left alone."""
     if way == "click":
         header(road, "File")
     elif way == "alt":

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Ctrl+S after the menu bar has taken the keyboard: a template is opened from
-the examples' workspace and typed into; a lone Alt, or Alt+F closed with
-Escape, leaves the menu bar holding the keys; Ctrl+S then saves the template
-typed into, with the explorer shown and with it hidden while another template
-is selected in it. Afterwards only the typed template's file has changed."""
+the examples' workspace and typed into; a lone Alt leaves the menu bar
+holding the keys, and Alt+F closed with Escape gives them back; Ctrl+S then
+saves the template typed into, with the explorer shown and with it hidden
+while another template is selected in it. Afterwards only the typed
+template's file has changed."""
 
 import os
 import shutil
@@ -33,7 +34,7 @@ def save_after_menus(road, examples, word, into_menus, check):
     road.wait_idle("Ctrl+S to be handled")
     saved = read_bytes(os.path.join(examples, TYPED))
     road.check(check, word.encode() in saved, saved.decode(errors="replace")[-200:])
-    # Out of the menu bar, whatever holds the keys, back to the editor.
+    # Out of the menu bar, where it holds the keys, back to the editor.
     road.key("Escape")
     road.settle()
 
