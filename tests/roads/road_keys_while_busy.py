@@ -61,7 +61,7 @@ def typed_while_busy(road, pointer, keys, under_way, what, timeout=300):
     while True:
         if road.proc.poll() is not None:
             raise roadlib.RoadFailure("the program ended while waiting for %s" % what)
-        if pointer.busy() and under_way():
+        if under_way() and pointer.busy():
             road.proc.send_signal(signal.SIGSTOP)
             try:
                 road.wait_for(lambda: stopped(road), "the program to stop", 10)
@@ -157,7 +157,7 @@ def never_saved(road, name, text):
 def library_save(road, folder):
     """Keys typed while a library save writes its first never-saved template
     do not reach the second's file dialog."""
-    text = "".join(HIT_LINE % i for i in range(HITS // 3))
+    text = "".join(HIT_LINE % i for i in range(HITS))
     road.activate(road.main)
     road.key("alt+m")
     road.settle()
