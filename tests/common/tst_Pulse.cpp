@@ -1,6 +1,7 @@
 // The pulse of long work: a beat serves the window only for work that holds
 // the busy pointer, a step that cannot beat itself runs aside while the
-// window is served, and work the user may stop ends at Esc.
+// window is served, work the user may stop ends at Esc, and what the user
+// types or clicks while the busy pointer shows is dropped.
 #include "Err.h"
 #include "HandClock.h"
 #include "WindowSystemInput.h"

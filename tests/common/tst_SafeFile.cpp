@@ -12,6 +12,7 @@
 #include "clsSafeFileDevice.h"
 #include "clsUnfinishedWrite.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -147,11 +148,22 @@ TEST(SafeFile, TheLastStepOfASaveRunsToItsEndWhileTheWindowIsServed) {
         bool servedAfter = false;
         bool stoppable = true;
         int step = 0;
+        // Whether the Esc has been handed out (this filter comes before the
+        // program's own).
+        struct EscSeen : QObject {
+            bool seen = false;
+            bool eventFilter(QObject*, QEvent* event) override {
+                seen = seen || (event->type() == QEvent::KeyPress &&
+                                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape);
+                return false;
+            }
+        } esc;
+        qApp->installEventFilter(&esc);
         // Once the sync is held: the close or the Esc, then a turn of the
         // window served after it, and the sync goes on.
         QTimer watch;
         watch.callOnTimeout([&] {
-            if (!s_syncHeld || step >= 2)
+            if (!s_syncHeld || step >= 2 || (step == 1 && c.esc && !esc.seen))
                 return;
             if (step++ == 0) {
                 stoppable = work.Stoppable();
@@ -175,6 +187,7 @@ TEST(SafeFile, TheLastStepOfASaveRunsToItsEndWhileTheWindowIsServed) {
             raised = Raised([&] { out.Commit(); });
         }
         clsInterrupt::Clear();
+        qApp->removeEventFilter(&esc);
         EXPECT_TRUE(s_syncHeld);
         EXPECT_TRUE(servedAfter);
         EXPECT_FALSE(stoppable);
