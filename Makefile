@@ -1,7 +1,8 @@
 # make run   - install what the program needs, build the program, start it
 # make test  - install what the program and its tests need, build all, run every test
 # make bench - build and run the benchmarks
-# make fuzz  - build the fuzz targets with clang and run each for FUZZ_SECONDS
+# make fuzz  - build the fuzz targets with clang, check that their seeds reach
+#              the readers they fuzz, and run each for FUZZ_SECONDS
 # make pictures - remake the pictures of docs/ on a virtual display
 #
 # With CI=true the tests run in a build with AddressSanitizer and
@@ -68,6 +69,7 @@ bench: test-deps
 fuzz: test-deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@cd build-fuzz && ctest -L fuzz --output-on-failure --no-tests=error
 	@scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 # The program shows the examples on a display of its own (Xvfb) and each

@@ -243,10 +243,56 @@ qsizetype FindUnescaped(QStringView s, QChar c, qsizetype from = 0) {
           QStringLiteral("The file %1 is damaged (line %2).").arg(QDir::toNativeSeparators(file)).arg(line));
 }
 
+// Whether c is a character that text holds: a code point of Unicode that is
+// no control character, but for the tab, the line ends and the page break.
+bool TextCharacter(char32_t c) {
+    if (c < 0x20)
+        return c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
+}
+
+// Whether the first bytes of a file read as text in UTF-16 (`width` 2) or
+// UTF-32 (`width` 4) of one byte order, without a byte order mark. The zero
+// bytes decide: in UTF-32 the top byte of every character is zero, and the
+// characters below U+0100 of UTF-16 text (Latin letters, digits, blanks, line
+// ends) have a zero byte on one side. So every unit must be a character text
+// holds, and in UTF-16 more than half of them such a one. A text in one byte
+// each never shows the pattern: there a unit is two or four bytes without a
+// zero. Nor does a file with a NUL here and there.
+bool ShowsWideText(QByteArrayView start, int width, bool bigEndian) {
+    const qsizetype look = std::min<qsizetype>(start.size(), 64) / width * width;
+    if (look < 2 * width)
+        return false;
+    const auto unitAt = [&](qsizetype i) {
+        char32_t u = 0;
+        for (int k = 0; k < width; ++k)
+            u |= char32_t(uchar(start[i + k])) << (8 * (bigEndian ? width - 1 - k : k));
+        return u;
+    };
+    qsizetype characters = 0, narrow = 0;
+    for (qsizetype i = 0; i < look; i += width) {
+        char32_t c = unitAt(i);
+        if (width == 2 && c >= 0xD800 && c <= 0xDBFF) {   // the first half of a pair
+            if (i + 2 >= look)
+                break;   // the other half is past the bytes looked at
+            const char32_t low = unitAt(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        if (!TextCharacter(c))
+            return false;
+        ++characters;
+        narrow += c < 0x100;
+    }
+    return width == 4 || narrow * 2 > characters;
+}
+
 // Why a file that does not begin with the signature holds no store, where
 // its start tells: it is text in another Unicode form (a text editor's
-// "Unicode"), or has a NUL in its first line, which no text has. "" for any
-// other file, which loads no values.
+// "Unicode"), with its byte order mark or without, or has a NUL in its first
+// line, which no text has. "" for any other file, which loads no values.
 QString ForeignReason(QByteArrayView start) {
     const auto begins = [&](const char* bom, qsizetype size) {
         return start.size() >= size && std::memcmp(start.data(), bom, size_t(size)) == 0;
@@ -256,17 +302,11 @@ QString ForeignReason(QByteArrayView start) {
         return saveAs.arg(u"UTF-32");
     if (begins("\xFF\xFE", 2) || begins("\xFE\xFF", 2))
         return saveAs.arg(u"UTF-16");
-    // Without a mark: text of Latin letters in UTF-16 has a NUL in every
-    // other byte, and in no byte between them.
-    const qsizetype look = std::min<qsizetype>(start.size(), 64) & ~qsizetype(1);
-    if (look >= 4) {
-        bool low = true, high = true;   // the NULs stand in the odd bytes (little-endian) or the even ones
-        for (qsizetype i = 0; i < look; i += 2) {
-            const bool evenNul = start[i] == 0, oddNul = start[i + 1] == 0;
-            low = low && oddNul && !evenNul;
-            high = high && evenNul && !oddNul;
-        }
-        if (low || high)
+    // A UTF-8 mark says the file is meant as UTF-8, whatever follows.
+    if (!begins("\xEF\xBB\xBF", 3)) {
+        if (ShowsWideText(start, 4, false) || ShowsWideText(start, 4, true))
+            return saveAs.arg(u"UTF-32");
+        if (ShowsWideText(start, 2, false) || ShowsWideText(start, 2, true))
             return saveAs.arg(u"UTF-16");
     }
     for (const char c : start) {

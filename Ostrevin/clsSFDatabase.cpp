@@ -22,6 +22,21 @@ QString Shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// Why SQLite refused, as one reason: its own words where it gave them ("file
+// is not a database"), else the driver's ("Driver not loaded"). QSqlError's
+// text() runs the two together, and the driver's next to SQLite's only says
+// what it was doing ("Unable to execute statement").
+QString Reason(const QSqlError& e) {
+    QString why = e.databaseText().trimmed();
+    if (why.isEmpty())
+        why = e.driverText().trimmed();
+    if (why.isEmpty())
+        why = QStringLiteral("unknown error");
+    while (why.endsWith(u'.'))
+        why.chop(1);
+    return why;
+}
+
 // A connection name of its own for every open database.
 QString NewConnectionName() {
     static QAtomicInt counter;
@@ -96,18 +111,18 @@ void clsSFDatabase::CreateDelivered(const QString& path) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(temp.fileName());
         if (!db.open()) {
-            failure = db.lastError().text();
+            failure = Reason(db.lastError());
         } else {
             db.transaction();
             for (const QString& sql : statements) {
                 QSqlQuery q(db);
                 if (!q.exec(sql)) {
-                    failure = q.lastError().text();
+                    failure = Reason(q.lastError());
                     break;
                 }
             }
             if (failure.isEmpty() && !db.commit())
-                failure = db.lastError().text();
+                failure = Reason(db.lastError());
             if (!failure.isEmpty())
                 db.rollback();
             db.close();
@@ -117,7 +132,7 @@ void clsSFDatabase::CreateDelivered(const QString& path) {
     if (!failure.isEmpty())
         Raise(
             ErrNo::SFFileNotFound,
-            QStringLiteral("The smart-field database '%1' cannot be created: %2").arg(Shown(path), failure));
+            QStringLiteral("The smart-field database '%1' cannot be created: %2.").arg(Shown(path), failure));
     // A file that appeared meanwhile wins; ours is then thrown away.
     if (!QFile::rename(temp.fileName(), path) && !QFileInfo::exists(path))
         Raise(ErrNo::SFFileNotFound,
@@ -142,12 +157,12 @@ clsSFDatabase::clsSFDatabase() : m_path(FilePath()), m_connection(NewConnectionN
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(m_path);
         if (!db.open()) {
-            failure = db.lastError().text();
+            failure = Reason(db.lastError());
         } else {
             for (const char* probe : kProbes) {
                 QSqlQuery q(db);
                 if (!q.exec(QString::fromLatin1(probe))) {
-                    failure = q.lastError().text();
+                    failure = Reason(q.lastError());
                     break;
                 }
             }
@@ -157,7 +172,7 @@ clsSFDatabase::clsSFDatabase() : m_path(FilePath()), m_connection(NewConnectionN
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
         Raise(ErrNo::SFNotADatabase,
-              QStringLiteral("The smart-field database '%1' cannot be read: %2").arg(Shown(m_path), failure));
+              QStringLiteral("The smart-field database '%1' cannot be read: %2.").arg(Shown(m_path), failure));
     }
 }
 
@@ -181,8 +196,8 @@ QSqlQuery clsSFDatabase::Run(const QString& sql, const QVariantList& values) con
         const bool duplicate =
             e.nativeErrorCode() == QLatin1String("2067") || e.nativeErrorCode() == QLatin1String("1555");
         Raise(duplicate ? ErrNo::SFDuplicateValue : ErrNo::SFStatementFailed,
-              QStringLiteral("The smart-field database '%1' refused a change: %2")
-                  .arg(Shown(m_path), e.text()));
+              QStringLiteral("The smart-field database '%1' refused a change: %2.")
+                  .arg(Shown(m_path), Reason(e)));
     }
     return q;
 }
@@ -191,8 +206,8 @@ clsSFDatabase::Transaction::Transaction(const clsSFDatabase& db) : m_db(db) {
     QSqlDatabase conn = QSqlDatabase::database(m_db.m_connection, false);
     if (!conn.transaction())
         Raise(ErrNo::SFStatementFailed,
-              QStringLiteral("The smart-field database '%1' cannot begin a transaction: %2")
-                  .arg(Shown(m_db.m_path), conn.lastError().text()));
+              QStringLiteral("The smart-field database '%1' cannot begin a transaction: %2.")
+                  .arg(Shown(m_db.m_path), Reason(conn.lastError())));
     m_open = true;
 }
 
@@ -204,8 +219,8 @@ clsSFDatabase::Transaction::~Transaction() {
 void clsSFDatabase::Transaction::Commit() {
     QSqlDatabase conn = QSqlDatabase::database(m_db.m_connection, false);
     if (!conn.commit())
-        Raise(ErrNo::SFStatementFailed, QStringLiteral("The smart-field database '%1' cannot commit: %2")
-                                            .arg(Shown(m_db.m_path), conn.lastError().text()));
+        Raise(ErrNo::SFStatementFailed, QStringLiteral("The smart-field database '%1' cannot commit: %2.")
+                                            .arg(Shown(m_db.m_path), Reason(conn.lastError())));
     m_open = false;
 }
 

@@ -12,8 +12,9 @@ QString PluginFolder();   // where the schema-reader plugins are loaded from
 // The examples that come with the program, which it never writes to (found
 // as the plugins are: QUILLMAKER_EXAMPLES_DIR, else the sources' examples for
 // a program run from its build tree, else "../examples" beside the program's
-// folder); and the user's own copy of them, DataFolder() + "/examples", which
-// the first start makes.
+// folder, else, neither being there, the sources' examples by the name they
+// had when the program was built); and the user's own copy of them,
+// DataFolder() + "/examples", which the first start makes.
 QString ExamplesFolder();
 QString UserExamplesFolder();
 } // namespace AppPaths

@@ -34,4 +34,27 @@ QString Tail(const QString& text, qsizetype n) {
     return next < 0 ? QString() : text.sliced(next);
 }
 
+qsizetype LineEnd(QStringView text, qsizetype look) {
+    for (qsizetype i = 0, n = std::min(text.size(), look); i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+            c == QChar(0x85) || c == u'\v' || c == u'\f')
+            return i;
+    }
+    return -1;
+}
+
+QString OneLine(const QString& text, qsizetype room) {
+    static const QString more = QStringLiteral("...");
+    // Only the first room's worth is looked at: the text may be megabytes.
+    const qsizetype lineEnd = LineEnd(text, room + 1);
+    const qsizetype end = lineEnd < 0 ? text.size() : lineEnd;
+    if (end == text.size() && end <= room)
+        return text;
+    const qsizetype within = std::max<qsizetype>(room - more.size(), 0);
+    // The graphemes around the cut tell where it may fall; a few units past it are enough.
+    const QStringView head = QStringView(text).first(std::min(end, within + 16));
+    return text.left(Fit(head, within)) + more;
+}
+
 } // namespace TextLimit

@@ -3,6 +3,7 @@
 #include "Err.h"
 #include "MsgBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -17,7 +18,9 @@
 #include <QTextLayout>
 #include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -112,10 +115,29 @@ void Prepare(QFileDialog& dlg, const clsCommonDialog& cd) {
     if (!cd.DefaultExt.isEmpty())
         dlg.setDefaultSuffix(cd.DefaultExt);
 }
+
+// The open dialog that takes every name typed. Qt's own takes the files
+// selected in its list where there are any, and a name typed selects its file
+// there only when the filter shows it: of "a.qmd" "b.qmt" typed under
+// "*.qmt" it would take b.qmt alone and drop a.qmd without a word, where a.qmd
+// typed alone is taken (and then refused with its reason). With a name in the
+// box the selection gives way, so that the names typed are what is opened,
+// each checked by the dialog as one name alone is.
+class TypedNamesFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        if (box && list && list->selectionModel() && !box->text().trimmed().isEmpty())
+            list->selectionModel()->clearSelection();
+        QFileDialog::accept();
+    }
+};
 } // namespace
 
 bool clsCommonDialog::AskOpen(QStringList& chosen) {
-    QFileDialog dlg(m_parent);
+    TypedNamesFileDialog dlg(m_parent);
     Prepare(dlg, *this);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode((Flags & cdlOFNAllowMultiselect) ? QFileDialog::ExistingFiles

@@ -11,8 +11,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,6 +34,10 @@ constexpr qsizetype kMaxRecord = 64 * 1024;
 // How far a file's time may move when its disk is mounted again: FAT keeps
 // times to the even second, some network file systems to the second.
 constexpr qint64 kTimeSlack = 2'000'000'000; // nanoseconds
+// The widths of the state's numbers: any qint64 takes 20 characters at most
+// (its least, with its '-'), and nanoseconds 9.
+constexpr qsizetype kNumberWidth = 20;
+constexpr qsizetype kNanosecondsWidth = 9;
 
 // After a target's prefix: a record, or a draft not yet linked in as one.
 constexpr char kRecord = '-';
@@ -67,8 +71,13 @@ bool Lock(int fd, int how) {
     return rc == 0;
 }
 
-qint64 Nanoseconds(qint64 seconds, qint64 nanoseconds) {
-    return seconds * 1'000'000'000 + nanoseconds;
+// A file's modification time in nanoseconds, wide enough for any time a
+// file system gives (a time_t past the year 2262 overflows 64 bits of
+// nanoseconds) and for the difference of any two.
+using Nanoseconds = __int128;
+
+Nanoseconds Time(qint64 seconds, qint64 nanoseconds) {
+    return Nanoseconds(seconds) * 1'000'000'000 + nanoseconds;
 }
 
 struct Recorded {
@@ -76,26 +85,47 @@ struct Recorded {
     dev_t dev = 0; // an earlier version's record
     ino_t ino = 0;
     qint64 size = 0;
-    qint64 time = 0; // nanoseconds
+    Nanoseconds time = 0;
     qint64 pending = 0;
     QByteArray temp;
 };
+
+// A number as a writer puts it into a record: digits alone, after a '-' for
+// a signed one, that fit the type; `width` characters where the writer pads
+// it to a width. False for anything else.
+template <class Number> bool Field(QByteArrayView text, Number& out, qsizetype width = 0) {
+    if (text.isEmpty() || (width > 0 && text.size() != width))
+        return false;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end;
+}
+
+// The temporary file's path: whole, as the writer gives it (a NUL within
+// would name another file to the system).
+bool TempPath(const QByteArray& path) {
+    return path.startsWith('/') && !path.contains('\0');
+}
 
 bool ParseOld(const QByteArray& body, Recorded& out) {
     const qsizetype first = body.indexOf('\n');
     const qsizetype second = first < 0 ? -1 : body.indexOf('\n', first + 1);
     if (second < 0)
         return false;
-    bool devOk = false, inoOk = false;
+    unsigned long long dev = 0, ino = 0;
+    if (!Field(QByteArrayView(body).first(first), dev) ||
+        !Field(QByteArrayView(body).sliced(first + 1, second - first - 1), ino))
+        return false;
     out.old = true;
-    out.dev = dev_t(body.left(first).toULongLong(&devOk));
-    out.ino = ino_t(body.mid(first + 1, second - first - 1).toULongLong(&inoOk));
+    out.dev = dev_t(dev);
+    out.ino = ino_t(ino);
     out.temp = body.mid(second + 1);
-    return devOk && inoOk && !out.temp.isEmpty();
+    return TempPath(out.temp);
 }
 
 // What a record names; false for one that is not whole (an earlier version's
-// writer killed while it wrote it, a crash of the system).
+// writer killed while it wrote it, a crash of the system) or that the writer
+// cannot have written: each field is checked as it is read.
 bool Parse(const QByteArray& bytes, Recorded& out) {
     if (bytes.size() > kMaxRecord || !bytes.endsWith('\n'))
         return false;
@@ -108,21 +138,22 @@ bool Parse(const QByteArray& bytes, Recorded& out) {
     const qsizetype end = body.indexOf('\n');
     if (end < 0)
         return false;
+    // As StateLine writes them: size, seconds, nanoseconds, bytes pending.
     const QList<QByteArray> fields = body.left(end).split(' ');
     if (fields.size() != 4)
         return false;
-    qint64 v[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        v[i] = fields[i].toLongLong(&ok);
-        if (!ok)
-            return false;
-    }
-    out.size = v[0];
-    out.time = Nanoseconds(v[1], v[2]);
-    out.pending = v[3];
+    qint64 seconds = 0, nanoseconds = 0;
+    if (!Field(fields[0], out.size, kNumberWidth) || out.size < 0)
+        return false;
+    if (!Field(fields[1], seconds, kNumberWidth))
+        return false;
+    if (!Field(fields[2], nanoseconds, kNanosecondsWidth) || nanoseconds < 0 || nanoseconds >= 1'000'000'000)
+        return false;
+    if (!Field(fields[3], out.pending, kNumberWidth) || out.pending < 0)
+        return false;
+    out.time = Time(seconds, nanoseconds);
     out.temp = body.mid(end + 1);
-    return out.size >= 0 && v[2] >= 0 && v[2] < 1'000'000'000 && out.pending >= 0 && !out.temp.isEmpty();
+    return TempPath(out.temp);
 }
 
 // The file there now is the one the record describes.
@@ -132,9 +163,9 @@ bool Describes(const Recorded& r, const struct stat& st) {
     if (r.old)
         return st.st_dev == r.dev && st.st_ino == r.ino;
     const qint64 size = qint64(st.st_size);
-    const qint64 time = Nanoseconds(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    const Nanoseconds time = Time(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     if (r.pending == 0)
-        return size == r.size && std::llabs(time - r.time) <= kTimeSlack;
+        return size == r.size && time - r.time <= kTimeSlack && r.time - time <= kTimeSlack;
     // Killed in the middle of a write: some of it landed, or none.
     return size >= r.size && size - r.size <= r.pending && time >= r.time - kTimeSlack;
 }
@@ -148,6 +179,7 @@ bool BelongsTo(const QByteArray& temp, const QString& target) {
 }
 
 QByteArray StateLine(qint64 size, qint64 seconds, qint64 nanoseconds, qint64 pending) {
+    static_assert(kNumberWidth == 20 && kNanosecondsWidth == 9);
     char line[96];
     const int n = std::snprintf(line, sizeof line, "%020lld %020lld %09lld %020lld\n", static_cast<long long>(size),
                                 static_cast<long long>(seconds), static_cast<long long>(nanoseconds),

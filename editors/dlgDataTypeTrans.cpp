@@ -50,6 +50,9 @@ dlgDataTypeTrans::dlgDataTypeTrans(QWidget* parent) : QDialog(parent) {
     cboSF = new QComboBox(this);
     cboSF->setObjectName(QStringLiteral("cboSF"));
     cboSF->setEditable(false);
+    // The names come from the smart-field database, a file of any content: the
+    // list takes the width the dialog gives it, and no name widens the dialog.
+    cboSF->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lblSFName->setBuddy(cboSF);
 
     tabDataTypeTrans = new QTabWidget(this);
@@ -334,7 +337,7 @@ void dlgDataTypeTrans::NewDataTrans() {
             }
             mp.RestoreMouse();
             MsgBox(QStringLiteral("Data Type Translation '") + name +
-                       QStringLiteral("' already exits. Please select another name."),
+                       QStringLiteral("' already exists. Please select another name."),
                    vbOKOnly | vbInformation);
         }
     } catch (...) {

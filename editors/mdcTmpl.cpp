@@ -9,6 +9,7 @@
 #include "ReplaceAllRun.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
+#include "TextLimit.h"
 #include "TextRanges.h"
 #include "clsApp.h"
 #include "clsKeyedTree.h"
@@ -331,8 +332,10 @@ void mdcTmpl::DisplayCaption() {
     QString name = ItemName();
     if (name.trimmed().isEmpty())
         name = QStringLiteral("New Template");
-    const QString caption =
-        lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
+    // The names may come from files: one line of each, of a length a name typed may have.
+    const QString caption = lib.trimmed().isEmpty() ? TextLimit::OneLine(name)
+                                                    : TextLimit::OneLine(name) + QStringLiteral(" - Library: ") +
+                                                          TextLimit::OneLine(General::TrimDir(lib));
     setWindowTitle(caption);
     if (m_window)
         m_window->setWindowTitle(caption);

@@ -11,6 +11,7 @@
 #include "SmartFieldColouring.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
+#include "TextLimit.h"
 #include "TreeImages.h"
 #include "clsApp.h"
 #include "clsDB.h"
@@ -229,8 +230,10 @@ void mdcVexa::DisplayCaption() {
     const QString lib = LibraryName();
     if (name.trimmed().isEmpty())
         name = QStringLiteral("New Data Object");
-    const QString caption =
-        lib.trimmed().isEmpty() ? name : name + QStringLiteral(" - Library: ") + General::TrimDir(lib);
+    // The names may come from files: one line of each, of a length a name typed may have.
+    const QString caption = lib.trimmed().isEmpty() ? TextLimit::OneLine(name)
+                                                    : TextLimit::OneLine(name) + QStringLiteral(" - Library: ") +
+                                                          TextLimit::OneLine(General::TrimDir(lib));
     setWindowTitle(caption);
     if (QMdiSubWindow* sub = SubWindow())
         sub->setWindowTitle(caption);

@@ -49,7 +49,7 @@ namespace {
 
 void Status(const QString& text) {
     if (App().MainForm && App().MainForm->staPanel1)
-        App().MainForm->staPanel1->setText(text);
+        App().MainForm->ShowStatus(text);
 }
 
 QWidget* Owner() { return App().MainForm ? static_cast<QWidget*>(App().MainForm) : nullptr; }

@@ -96,7 +96,7 @@ clsCommonDialog& Dialog() {
 
 void SetStatus(const QString& text) {
     if (mdfMain* frame = App().MainForm)
-        frame->staPanel1->setText(text);
+        frame->ShowStatus(text);
 }
 
 void EnableTool(const char* id, bool on) {

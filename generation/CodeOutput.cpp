@@ -5,6 +5,7 @@
 #include "General.h"
 #include "LogError.h"
 #include "MsgBox.h"
+#include "TextLimit.h"
 #include "UniqueFd.h"
 #include "clsApp.h"
 #include "clsCommonDialog.h"
@@ -60,7 +61,8 @@ QString WhyNoFile(const QString& sDir) {
 bool AskYesNo(const QString& prompt) { return MsgBox(prompt, vbYesNo | vbQuestion) == vbYes; }
 
 void OpenWindow(const clsVexa& oVexa, const clsTmpl& oTmpl, const QString& sCode, mdcCode*& opened) {
-    opened = mdcCode::OpenNew(sCode, QStringLiteral("Code: ") + oVexa.Name() + QStringLiteral(" - ") + oTmpl.Name());
+    opened = mdcCode::OpenNew(sCode, QStringLiteral("Code: ") + TextLimit::OneLine(oVexa.Name()) + QStringLiteral(" - ") +
+                                         TextLimit::OneLine(oTmpl.Name()));
 }
 
 } // namespace

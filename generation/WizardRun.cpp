@@ -56,7 +56,7 @@ public:
 
 void Status(const QString& text) {
     if (mdfMain* frame = App().MainForm; frame && frame->staPanel1)
-        frame->staPanel1->setText(text);
+        frame->ShowStatus(text);
 }
 
 bool HasFields(const clsVexa& vexa) { return vexa.VexaFlds() && vexa.VexaFlds()->Count() > 0; }

@@ -1,5 +1,7 @@
 #include "clsPrintProgress.h"
 
+#include "TextLimit.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -33,7 +35,8 @@ clsPrintProgress::clsPrintProgress(const QString& docName, clsPulse::ClosableWor
 clsPrintProgress::~clsPrintProgress() { delete m_panel.data(); }
 
 QString clsPrintProgress::Text(const QString& docName, int pagesDone) {
-    const QString doc = docName.isEmpty() ? QStringLiteral("Printing") : QStringLiteral("Printing ") + docName;
+    const QString doc =
+        docName.isEmpty() ? QStringLiteral("Printing") : QStringLiteral("Printing ") + TextLimit::OneLine(docName);
     const QString pages = pagesDone == 1 ? QStringLiteral("1 page done") : QStringLiteral("%L1 pages done").arg(pagesDone);
     return doc + u'\n' + pages;
 }

@@ -145,13 +145,9 @@ void MakeDefaultFolders() {
 }
 
 // The user's own copy of the examples, made at the first start that finds
-// none. One that cannot be made is said, and the program runs on without it.
+// none. Why none can be made is said once, and the program runs on without it.
 void CopyExamples() {
-    try {
-        clsExamplesCopy::MakeOnce(AppPaths::ExamplesFolder(), AppPaths::UserExamplesFolder());
-    } catch (...) {
-        LogError(QStringLiteral("SubMain"));
-    }
+    clsExamplesCopy::AtStart(AppPaths::ExamplesFolder(), AppPaths::UserExamplesFolder(), App().RegSettings);
 }
 
 // Any drag in progress, found by its object under the windows.

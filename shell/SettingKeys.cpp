@@ -38,7 +38,7 @@ const std::vector<const SettingKey*>& All() {
                            &Toolbar::Animations, &Toolbar::Icons, &Toolbar::Shortcuts, &Toolbar::ToolTips,
                            &Workspace::Group,
                            &Tips::Welcome, &Tips::NewWorkspace, &Tips::NewDataObjectLibrary, &Tips::NewTemplateLibrary,
-                           &Tips::NewDataObject, &Tips::NewTemplate,
+                           &Tips::NewDataObject, &Tips::NewTemplate, &Examples::NotCopied,
                            &MRU::File, &MRU::Type, &MRU::Connect, &Find::Item, &Replace::Item});
         return r;
     }();

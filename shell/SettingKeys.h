@@ -115,6 +115,12 @@ inline constexpr SettingKey NewDataObject{"TIPS", "New Data Object", "-1", eSett
 inline constexpr SettingKey NewTemplate{"TIPS", "New Template", "-1", eSettingKind::Flag};
 } // namespace Tips
 
+// Why the examples are not copied into the data folder, as it was last said:
+// the same reason is not said again. Removed once a copy is there.
+namespace Examples {
+inline constexpr SettingKey NotCopied{"Examples", "NotCopied", "", eSettingKind::Text};
+} // namespace Examples
+
 namespace MRU {
 inline constexpr SettingKey File{"MRU", "File", "", eSettingKind::Text, eSettingDefault::Fixed, 4};
 inline constexpr SettingKey Type{"MRU", "Type", "0", eSettingKind::Number, eSettingDefault::Fixed, 4};

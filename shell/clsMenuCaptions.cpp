@@ -8,6 +8,7 @@
 #include "TRTool.h"
 #include "TextLimit.h"
 
+#include <algorithm>
 #include <iterator>
 
 // One menu entry: the caption with a name is named + name + after; without
@@ -32,6 +33,9 @@ constexpr qsizetype kDBLimit = 45;
     {menu, "ID_SaveAs", "Save ", " &As...", "Save &As..."}
 
 QString clsMenuCaptions::ShortName(const QString& name) {
+    // A name read from a file may be of several lines: its first stands for it, as a cut name does.
+    if (const qsizetype end = TextLimit::LineEnd(name, kNameLimit + 1); end >= 0)
+        return TextLimit::Head(name, std::min<qsizetype>(end, 32)) + QStringLiteral(" ...");
     return name.size() > kNameLimit ? TextLimit::Head(name, 32) + QStringLiteral(" ...") : name;
 }
 

@@ -39,7 +39,8 @@ public:
     // what they do for the target they act on now.
     void DescribeRemove(eRemoveTarget target);
 
-    // Above 35 characters: the first 32 and " ...".
+    // Above 35 characters: the first 32 and " ...". A name of several lines
+    // (read from a file) shows its first line, within the 32, and " ...".
     static QString ShortName(const QString& name);
     // Above 45 characters: the first 7, "..." and the last 35.
     static QString ShortDBName(const QString& name);

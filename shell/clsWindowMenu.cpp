@@ -6,12 +6,15 @@
 #include "TRDunmere.h"
 #include "TRMenu.h"
 #include "TRTool.h"
+#include "TextLimit.h"
 #include "clsMousePointer.h"
 #include "dlgMoreWindows.h"
 
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -25,6 +28,18 @@ TRTool* ToolOf(TRDunmere* bars, const QString& id) {
     if (!tool)
         Raise(ErrNo::InvalidArgument, QStringLiteral("There is no tool \"%1\".").arg(id));
     return tool;
+}
+
+// An entry's text: a caption may hold a name read from a file, of any
+// length and with line breaks, so the entry shows one line of it, cut in its
+// middle where it would take more than half the screen: the menu stays on it.
+QString EntryName(const QString& caption, const QWidget* menu) {
+    QString name = TextLimit::OneLine(caption);
+    if (menu)
+        if (const QScreen* screen = menu->screen())
+            name = QFontMetrics(menu->font())
+                       .elidedText(name, Qt::ElideMiddle, screen->availableGeometry().width() / 2);
+    return name;
 }
 
 QMdiSubWindow* SubWindowOf(QWidget* w) {
@@ -107,7 +122,7 @@ void clsWindowMenu::ShowList() {
             TREntry* entry = menu->Item(WinId(i));
             if (!entry)
                 Raise(ErrNo::InvalidArgument, QStringLiteral("The Window menu has no entry \"%1\".").arg(WinId(i)));
-            QString name = m_entries[static_cast<size_t>(i - 1)].name;
+            QString name = EntryName(m_entries[static_cast<size_t>(i - 1)].name, menu->Widget());
             name.replace(u'&', QStringLiteral("&&"));   // a caption's "&" is no access key
             entry->setCaption(u'&' + QString::number(i) + u' ' + name);
         }

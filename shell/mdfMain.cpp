@@ -6,6 +6,7 @@
 #include "clsSettings.h"
 #include "LogError.h"
 #include "RuntimeText.h"
+#include "TextLimit.h"
 #include "Err.h"
 #include "TRDunmere.h"
 #include "TRTool.h"
@@ -107,6 +108,8 @@ mdfMain::mdfMain() : cdlgMain(std::make_unique<clsCommonDialog>(this)) {
     staMain = new QStatusBar(this);
     staMain->setObjectName(QStringLiteral("staMain"));
     staPanel1 = new QLabel(staMain);
+    // The panel takes the width the bar has: its text, however long, never widens the frame.
+    staPanel1->setSizePolicy(QSizePolicy::Ignored, staPanel1->sizePolicy().verticalPolicy());
     staMain->addWidget(staPanel1, 1);
     setStatusBar(staMain);
 
@@ -242,6 +245,8 @@ void mdfMain::ClearHeaderDescription() {
     if (descriptions.contains(staPanel1->text()))
         staPanel1->clear();
 }
+
+void mdfMain::ShowStatus(const QString& text) { staPanel1->setText(TextLimit::OneLine(text)); }
 
 void mdfMain::tlbCodeGen_ToolEnter(TRTool* tool) { staPanel1->setText(tool->Description()); }
 

@@ -45,6 +45,10 @@ public:
     std::unique_ptr<clsCommonDialog> cdlgMain;
 
     void Form_Load();
+    // Shows a text in the status bar's first panel as one line: a name in it
+    // read from a file (a library's, a path) makes neither the bar tall nor
+    // the frame wide.
+    void ShowStatus(const QString& text);
     // Places the frame from the settings; a failing step is skipped.
     void SetSize();
     // The close request; true when the frame may close.

@@ -551,12 +551,19 @@ TEST(Store, ForeignTextIsRefusedWithItsReason) {
     clsStore out;
     out.WriteValue("VERSION", "TYPE", "Workspace");
     const QString text = QString::fromUtf8(out.Serialize());
-    const auto utf16 = [&](QStringEncoder::Encoding e, bool bom) {
+    const auto encoded = [](const QString& t, QStringEncoder::Encoding e, bool bom) {
         QStringEncoder encode(e, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
-        return QByteArray(encode(text));
+        return QByteArray(encode(t));
     };
+    const auto utf16 = [&](QStringEncoder::Encoding e, bool bom) { return encoded(text, e, bom); };
+    // Greek, an emoji and Latin letters in the first line: not every character is below U+0100.
+    const QString greek = QStringLiteral("\u0393\u03B5\u03B9\u03AC \U0001F600 sou, [Kalimera]\n");
     const QString utf16Why = QStringLiteral("The file FILE is UTF-16 text; save it as UTF-8.");
+    const QString utf32Why = QStringLiteral("The file FILE is UTF-32 text; save it as UTF-8.");
     const QString nulWhy = QStringLiteral("The file FILE is not text (it holds a NUL byte).");
+    QByteArray numbers;   // 32-bit numbers, as a program stores them
+    for (char n = 1; n <= 16; ++n)
+        numbers += QByteArray(1, n) + QByteArray(3, '\0');
     struct {
         const char* what;
         QByteArray bytes;
@@ -567,8 +574,21 @@ TEST(Store, ForeignTextIsRefusedWithItsReason) {
         {"UTF-16 LE without", utf16(QStringEncoder::Utf16LE, false), utf16Why},
         {"UTF-16 BE without", utf16(QStringEncoder::Utf16BE, false), utf16Why},
         {"UTF-16 of anything", QByteArray("\xFF\xFEh\0i\0", 6), utf16Why},
-        {"UTF-32 LE", QByteArray("\xFF\xFE\0\0#\0\0\0", 8),
-         QStringLiteral("The file FILE is UTF-32 text; save it as UTF-8.")},
+        {"UTF-16 LE of Greek and an emoji", encoded(greek, QStringEncoder::Utf16LE, false), utf16Why},
+        {"UTF-16 BE of Greek and an emoji", encoded(greek, QStringEncoder::Utf16BE, false), utf16Why},
+        {"UTF-32 LE", QByteArray("\xFF\xFE\0\0#\0\0\0", 8), utf32Why},
+        {"UTF-32 LE with its byte order mark", encoded(text, QStringEncoder::Utf32LE, true), utf32Why},
+        {"UTF-32 BE with its byte order mark", encoded(text, QStringEncoder::Utf32BE, true), utf32Why},
+        {"UTF-32 LE without", encoded(text, QStringEncoder::Utf32LE, false), utf32Why},
+        {"UTF-32 BE without", encoded(text, QStringEncoder::Utf32BE, false), utf32Why},
+        {"UTF-32 LE of Greek and an emoji", encoded(greek, QStringEncoder::Utf32LE, false), utf32Why},
+        {"UTF-32 BE of Greek and an emoji", encoded(greek, QStringEncoder::Utf32BE, false), utf32Why},
+        {"UTF-32 of two letters", QByteArray("a\0\0\0\n\0\0\0", 8), utf32Why},
+        {"32-bit numbers", numbers, nulWhy},
+        {"text with a NUL in an odd place", QByteArray("hello\0world, and more of it\n", 28), nulWhy},
+        {"text with a NUL in an even place", QByteArray("hell\0 world, and more of it\n", 28), nulWhy},
+        {"UTF-8 text after a NUL", QByteArray(1, '\0') + QStringLiteral("\u00C4pfel und Birnen\n").toUtf8(),
+         nulWhy},
         {"a NUL before the signature", QByteArray(1, '\0') + out.Serialize(), nulWhy},
         {"a NUL inside it", QByteArray("#Quill\0maker store 1\n#end\n", 26), nulWhy},
         {"a NUL after a byte order mark", QByteArray("\xEF\xBB\xBF\0\n", 5), nulWhy},

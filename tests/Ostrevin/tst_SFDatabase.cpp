@@ -275,6 +275,7 @@ TEST_F(SFDatabase, UnreadableDatabaseGivesOneErrorNamingTheFile) {
         const char* what;
         std::function<void()> damage;
         qint32 error;
+        const char* why;   // SQLite's reason, in one sentence
     };
     const Case cases[] = {
         {"not a database",
@@ -283,13 +284,13 @@ TEST_F(SFDatabase, UnreadableDatabaseGivesOneErrorNamingTheFile) {
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(4096, 'x'));
          },
-         ErrNo::SFNotADatabase},
+         ErrNo::SFNotADatabase, "file is not a database"},
         {"a table missing",
          [&] {
              clsSFDatabase::CreateDelivered(DbPath());
              Sql("DROP TABLE tb_data_types");
          },
-         ErrNo::SFNotADatabase},
+         ErrNo::SFNotADatabase, "no such table: tb_data_types"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,11 +298,14 @@ TEST_F(SFDatabase, UnreadableDatabaseGivesOneErrorNamingTheFile) {
         c.damage();
         clsTmplLib lib;
         QString description;
+        const QString message =
+            QStringLiteral("The smart-field database '%1' cannot be read: %2.").arg(DbPath(), c.why);
         EXPECT_EQ(ErrorOf([&] { lib.InitLib(); }, &description), c.error);
-        EXPECT_TRUE(description.contains(DbPath())) << qPrintable(description);
+        EXPECT_EQ(description, message);
         EXPECT_EQ(lib.SFs()->Count(), 0);
         clsSFDataTranEdit edit;
-        EXPECT_EQ(ErrorOf([&] { edit.LoadDataTrans(); }), c.error);
+        EXPECT_EQ(ErrorOf([&] { edit.LoadDataTrans(); }, &description), c.error);
+        EXPECT_EQ(description, message);
     }
 }
 

@@ -9,9 +9,17 @@
 #include "clsStore.h"
 #include "clsTmplLib.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -231,6 +239,59 @@ TEST_F(TmplLib, AddTmplTakesTheTemplatesAmongTheChosenFiles) {
     EXPECT_EQ(lib.Tmpls()->Item("Good")->FileName(), P("good.qmt"));
     EXPECT_TRUE(lib.Dirty());
     EXPECT_EQ(lib.InitDir(), Dir());
+}
+
+// Names typed into the open dialog are each read as one name alone is, also
+// a file that the dialog's filter does not show: none is dropped without its
+// message.
+TEST_F(TmplLib, AddTmplGivesEveryNameTypedItsMessage) {
+    WriteTmpl(P("good2.qmt"), "Good2");
+    WriteTmpl(P("dupe.qmt"), "Existing");
+    WriteFile(P("notmpl.qmd"), {{{"VERSION", "TYPE", "Data Object"}}});
+    const QString notValid = "'" + P("notmpl.qmd") + "' is not a valid Template file.";
+    const QString already = "Template 'Existing' is already in this library.";
+    struct {
+        const char* typed;
+        QStringList prompts;
+        QStringList names;
+    } cases[] = {
+        {"notmpl.qmd", {notValid}, {""}},
+        {"good2.qmt", {}, {"", "Good2"}},
+        {R"("notmpl.qmd" "good2.qmt" "dupe.qmt")", {notValid, already}, {"", "Good2"}},
+        {R"("good2.qmt" "notmpl.qmd")", {notValid}, {"", "Good2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        msgs.shown.clear();
+        clsTmplLib lib;
+        lib.setInitDir(Dir());
+        lib.Tmpls()->Add("Existing");
+        clsCommonDialog C;
+        bool typed = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            auto* box = dlg->findChild<QLineEdit*>("fileNameEdit");
+            auto* list = dlg->findChild<QAbstractItemView*>("listView");
+            if (!box || !list) {
+                ADD_FAILURE() << "the dialog has no box for the name or no list";
+                dlg->reject();
+                return;
+            }
+            // The names are typed once the dialog lists the folder's templates, as the user sees it.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 2; },
+                                        std::numeric_limits<int>::max()));
+            box->setFocus();
+            QTest::keyClicks(box, QString::fromUtf8(c.typed));
+            QTest::keyClick(box, Qt::Key_Return);
+            typed = true;
+        });
+        QStringList names;
+        EXPECT_EQ(lib.AddTmpl(C, names), c.names.size() > 1);
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(Prompts(), c.prompts);
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 TEST_F(TmplLib, AddTmplOfRefusedFilesOrACancelAddsNothing) {

@@ -7,12 +7,14 @@
 set -uo pipefail
 build=${1:?usage: common-state-once.sh <build folder>}
 
-if ! command -v nm >/dev/null 2>&1; then
-  echo "SKIP: nm (binutils) is not installed, so the definitions cannot be listed"
-  exit 77
-fi
+for tool in nm c++filt; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool (binutils) is not installed, so the definitions cannot be listed"
+    exit 77
+  fi
+done
 
-# As nm -C names them.
+# As c++filt names them.
 state=(
   "clsLockWindow::s_depth"
   "clsLockWindow::s_locked"
@@ -33,21 +35,29 @@ if [ ! -f "$build/lib/libcommon.so" ]; then
   exit 1
 fi
 
-declare -A where
-for f in "${files[@]}"; do
-  defined=$(nm -C --defined-only "$f" 2>/dev/null | sed -E 's/^[0-9a-fA-F]+ +[A-Za-z] +//')
-  for s in "${state[@]}"; do
-    if grep -Fxq -- "$s" <<<"$defined"; then
-      where[$s]+=" ${f#"$build"/}"
-    fi
-  done
+# One nm over every file, in the order the files hold their symbols. Only
+# the symbols whose mangled name holds the last part of a name above are
+# demangled: the test programs define hundreds of thousands of symbols, and
+# demangling them all and matching each line in the shell is what once took
+# minutes on a busy machine. What is left is "<file><tab><demangled name>".
+fragments=()
+for s in "${state[@]}"; do
+  fragments+=(-e "${s##*::}")
 done
+found=$(nm -A -p --defined-only "${files[@]}" 2>/dev/null |
+  grep -F "${fragments[@]}" |
+  sed -E 's/^(.*): *[0-9a-fA-F]* +[A-Za-z] +/\1\t/' |
+  c++filt)
 
 status=0
 for s in "${state[@]}"; do
-  found=${where[$s]:-}
-  if [ "$found" != " lib/libcommon.so" ]; then
-    echo "FAIL: $s is defined in:${found:- nothing}; it belongs in lib/libcommon.so alone"
+  where=$(awk -F '\t' -v name="$s" -v build="$build/" '
+      $2 == name && !seen[$1]++ {
+        file = index($1, build) == 1 ? substr($1, length(build) + 1) : $1
+        printf "%s%s", (n++ ? " " : ""), file
+      }' <<<"$found")
+  if [ "$where" != "lib/libcommon.so" ]; then
+    echo "FAIL: $s is defined in: ${where:-nothing}; it belongs in lib/libcommon.so alone"
     status=1
   else
     echo "ok: $s only in lib/libcommon.so"

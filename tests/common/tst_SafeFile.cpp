@@ -32,9 +32,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
+#include <limits>
 #include <sys/stat.h>
 #include <thread>
 
@@ -443,6 +446,12 @@ struct stat Stat(const QString& path) {
     return st;
 }
 
+// The start of the names of a target's records: a hash of its path.
+QString RecordPrefix(const QString& target) {
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(target), QCryptographicHash::Sha256);
+    return clsUnfinishedWrite::Folder() + u'/' + QString::fromLatin1(hash.toHex().left(24)) + u'-';
+}
+
 } // namespace
 
 // A disk without unnamed files (a FAT stick through FUSE) numbers its files
@@ -540,11 +549,7 @@ TEST_F(NamedTemporaryFiles, RecordsOfEarlierVersionsAreReadStill) {
     WriteFile(replaced, "mine");
     ASSERT_TRUE(QDir().mkpath(clsUnfinishedWrite::Folder()));
     // Named as they named them: after a hash of the file's path.
-    const QString prefix =
-        clsUnfinishedWrite::Folder() + u'/' +
-        QString::fromLatin1(
-            QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex().left(24)) +
-        u'-';
+    const QString prefix = RecordPrefix(path);
     const auto oldRecord = [](const QString& file, ino_t ino) {
         const struct stat st = Stat(file);
         return "Quillmaker unfinished write\n" + QByteArray::number(qulonglong(st.st_dev)) + '\n' +
@@ -557,4 +562,85 @@ TEST_F(NamedTemporaryFiles, RecordsOfEarlierVersionsAreReadStill) {
     EXPECT_EQ(Listing(dir.path()), "Sales.qol|Sales.qol.b2");
     EXPECT_EQ(Bytes(replaced), "mine");
     EXPECT_EQ(Listing(clsUnfinishedWrite::Folder()), "");
+}
+
+// A record that the writer cannot have written (a field out of its range,
+// not a number of the writer's form, cut short, a path that is not whole) or
+// that names a time no file here has is dropped, and the file it names
+// stays; no field, however large, overflows on its way (the sanitizer build
+// stops at the first). A leftover whose time lies past the year 2262, past
+// what 64 bits of nanoseconds hold, is known still.
+TEST_F(NamedTemporaryFiles, ADamagedRecordIsDroppedAndItsFileKept) {
+    const auto number = [](long long v, int width) {
+        char text[32];
+        return QByteArray(text, std::snprintf(text, sizeof text, "%0*lld", width, v));
+    };
+    // 2^55 seconds later is the same count of nanoseconds modulo 2^64.
+    constexpr long long kWrapsAround = 1LL << 55;
+    constexpr long long kYear2300 = 10'413'792'000;
+    const long long kMost = std::numeric_limits<long long>::max(),
+                    kLeast = std::numeric_limits<long long>::min();
+    // The fields of the file's record as its writer writes them, and the
+    // damage each case does to them.
+    struct Fields {
+        QByteArray size, seconds, nanoseconds, pending, path;
+    };
+    using Damage = std::function<void(Fields&, const struct stat&)>;
+    const struct Case {
+        const char* name;
+        Damage damage;
+        long long fileSeconds = 0; // the file's time, where it is not now
+        bool removed = false;
+    } cases[] = {
+        {"the record as written", [](Fields&, const struct stat&) {}, 0, true},
+        {"seconds 2^55 on: the same nanoseconds modulo 2^64",
+         [&](Fields& f, const struct stat& st) { f.seconds = number(st.st_mtim.tv_sec + kWrapsAround, 20); }},
+        {"seconds the most there are", [&](Fields& f, const struct stat&) { f.seconds = number(kMost, 20); }},
+        {"seconds the least there are",
+         [&](Fields& f, const struct stat&) { f.seconds = number(kLeast, 20); }},
+        {"seconds negative", [&](Fields& f, const struct stat&) { f.seconds = number(-1, 20); }},
+        {"seconds past 2262", [&](Fields& f, const struct stat&) { f.seconds = number(kYear2300, 20); }},
+        {"seconds not a number", [](Fields& f, const struct stat&) { f.seconds = "0000000000000000001x"; }},
+        {"seconds with a plus",
+         [&](Fields& f, const struct stat& st) { f.seconds = '+' + number(st.st_mtim.tv_sec, 19); }},
+        {"seconds unpadded",
+         [](Fields& f, const struct stat& st) { f.seconds = QByteArray::number(qint64(st.st_mtim.tv_sec)); }},
+        {"nanoseconds a whole second", [](Fields& f, const struct stat&) { f.nanoseconds = "1000000000"; }},
+        {"nanoseconds negative", [](Fields& f, const struct stat&) { f.nanoseconds = "-00000001"; }},
+        {"size the most there is", [&](Fields& f, const struct stat&) { f.size = number(kMost, 20); }},
+        {"size negative", [&](Fields& f, const struct stat&) { f.size = number(-1, 20); }},
+        {"size empty", [](Fields& f, const struct stat&) { f.size = ""; }},
+        {"pending negative", [&](Fields& f, const struct stat&) { f.pending = number(-1, 20); }},
+        {"pending cut short", [](Fields& f, const struct stat&) { f.pending = "0000"; }},
+        {"no path", [](Fields& f, const struct stat&) { f.path = ""; }},
+        {"a path cut at a NUL", [](Fields& f, const struct stat&) { f.path += QByteArray("\0.x", 3); }},
+        {"a relative path",
+         [](Fields& f, const struct stat&) { f.path = f.path.mid(f.path.lastIndexOf('/') + 1); }},
+        {"a file dated past 2262, recorded so", [](Fields&, const struct stat&) {}, kYear2300, true},
+    };
+    const QString path = dir.filePath("Sales.qol");
+    const QString left = dir.filePath("Sales.qol.c3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, "old");
+        WriteFile(left, "left");
+        if (c.fileSeconds != 0) {
+            const timespec times[2] = {{time_t(c.fileSeconds), 5}, {time_t(c.fileSeconds), 5}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(left).constData(), times, 0), 0);
+        }
+        const struct stat st = Stat(left);
+        Fields f{number(st.st_size, 20), number(st.st_mtim.tv_sec, 20), number(st.st_mtim.tv_nsec, 9),
+                 number(0, 20), QFile::encodeName(left)};
+        c.damage(f, st);
+        ASSERT_TRUE(QDir().mkpath(clsUnfinishedWrite::Folder()));
+        WriteFile(RecordPrefix(path) + "one", "Quillmaker unfinished write 2\n" + f.size + ' ' + f.seconds +
+                                                  ' ' + f.nanoseconds + ' ' + f.pending + '\n' + f.path +
+                                                  '\n');
+
+        clsSafeFile::Save(path, "new");
+        EXPECT_EQ(Bytes(path), "new");
+        EXPECT_EQ(Bytes(left).toStdString(), c.removed ? "(missing)" : "left");
+        EXPECT_EQ(Listing(clsUnfinishedWrite::Folder()), "");
+        QFile::remove(left);
+    }
 }

@@ -71,3 +71,35 @@ TEST(TextLimit, ATailBeginsBetweenTwoGraphemes) {
         EXPECT_EQ(TextLimit::Tail(c.text, c.n), c.tail);
     }
 }
+
+// A name read from a file shows as one line of at most so many units, never
+// more: the first line, cut between two graphemes, and "..." where anything
+// was left out.
+TEST(TextLimit, ANameFromAFileShowsAsOneLine) {
+    struct {
+        const char* what;
+        QString text;
+        qsizetype room;
+        QString shown;
+    } cases[] = {
+        {"a short name", "Fruit Shop", 255, "Fruit Shop"},
+        {"a name that fills the room", QString(255, u'a'), 255, QString(255, u'a')},
+        {"one unit too many", QString(256, u'a'), 255, QString(252, u'a') + "..."},
+        {"a megabyte", QString(1 << 20, u'W'), 20, QString(17, u'W') + "..."},
+        {"two lines", "Fruit\r\nShop", 255, "Fruit..."},
+        {"a line feed alone", "Fruit\nShop", 255, "Fruit..."},
+        {"a carriage return alone", "Fruit\rShop", 255, "Fruit..."},
+        {"a line separator", QStringLiteral("Fruit\u2028Shop"), 255, "Fruit..."},
+        {"a line break first", "\r\nFruit", 255, "..."},
+        {"a line break past the room", QString(30, u'a') + "\nb", 10, QString(7, u'a') + "..."},
+        {"an emoji the cut would halve", QString(6, u'a') + kThumb + "bcd", 10, QString(6, u'a') + "..."},
+        {"a family the cut would split", "ab" + kFamily + "cdef", 10, "ab..."},
+        {"the room of the dots alone", "abcdef", 3, "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TextLimit::OneLine(c.text, c.room), c.shown);
+        EXPECT_LE(TextLimit::OneLine(c.text, c.room).size(), std::max<qsizetype>(c.room, 3));
+    }
+    EXPECT_EQ(TextLimit::OneLine(QString(300, u'b')).size(), TextLimit::kShownName);
+}

@@ -126,7 +126,7 @@ TEST_F(DataTypeTrans, NewFieldsAreNamedWithPercentSignsAndShowFortyEmptyTranslat
     New(dlg, {"abc%", std::nullopt});
     EXPECT_EQ(prompt.shown, 4);
     ASSERT_EQ(box.shown.size(), 1);
-    EXPECT_EQ(box.shown[0].prompt, "Data Type Translation '%abc%' already exits. Please select another name.");
+    EXPECT_EQ(box.shown[0].prompt, "Data Type Translation '%abc%' already exists. Please select another name.");
     EXPECT_EQ(box.shown[0].buttons, vbOKOnly | vbInformation);
     EXPECT_EQ(dlg.cboSF->count(), 2);
     EXPECT_EQ(Stored("%ABC%", "int:"), "");
@@ -346,4 +346,22 @@ TEST_F(DataTypeTrans, AFailedDeleteKeepsTheFieldAndItsEdits) {
     // The edits can still be saved.
     QTest::mouseClick(dlg.cmdAct[2], Qt::LeftButton);
     EXPECT_EQ(Stored("%ABC%", "int:"), "Long");
+}
+
+// A smart field's name as long as the database may hold it is listed whole,
+// and the dialog keeps the size it has without it.
+TEST_F(DataTypeTrans, ALongNameFromTheDatabaseDoesNotWidenTheDialog) {
+    QSize plain;
+    {
+        dlgDataTypeTrans dlg;
+        dlg.show();
+        plain = dlg.size();
+    }
+    const QString name = "%" + QString(8192, u'W') + "%";
+    Sql("INSERT INTO tb_smart_flds VALUES ('" + name + "', '', 1)");
+    dlgDataTypeTrans dlg;
+    dlg.show();
+    ASSERT_EQ(dlg.cboSF->count(), 1);
+    EXPECT_EQ(dlg.cboSF->itemText(0), name);
+    EXPECT_EQ(dlg.size(), plain);
 }

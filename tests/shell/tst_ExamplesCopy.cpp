@@ -1,6 +1,7 @@
 // The user's own copy of the examples: made once, whole, by the first start
-// that finds none; never over what is at its place; a copy that fails leaves
-// nothing behind and says why.
+// that finds none; never over what is at its place, nor over a copy another
+// start is making; a copy that fails leaves nothing behind, and why there is
+// no copy is said once for each reason.
 #include "AppPaths.h"
 #include "DiskFaults.h"
 #include "Err.h"
@@ -8,6 +9,7 @@
 #include "ScriptedModal.h"
 #include "ScriptedMsgBox.h"
 #include "ShellFixture.h"
+#include "UniqueFd.h"
 #include "clsApp.h"
 #include "clsExamplesCopy.h"
 #include "mdfMain.h"
@@ -18,10 +20,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,28 +114,35 @@ TEST_F(ExamplesCopy, TheFirstCopyIsWholeByteForByteAndTheUsersToChange) {
 }
 
 // Whatever is at the copy's place is the user's: a copy changed, emptied,
-// half-looking, or something else there, is left exactly as it is.
+// half-looking, or something else there, is left exactly as it is. What is no
+// folder is told apart: no copy is there for the user to open.
 TEST_F(ExamplesCopy, WhatIsAtTheCopysPlaceIsLeftAsItIs) {
+    using R = clsExamplesCopy::eResult;
     const struct Case {
         const char* name;
         std::function<void(const QString&)> make;
+        R result;
     } cases[] = {
         {"a copy the user changed",
          [this](const QString& at) {
-             ASSERT_EQ(clsExamplesCopy::MakeOnce(from, at), clsExamplesCopy::eResult::Made);
+             ASSERT_EQ(clsExamplesCopy::MakeOnce(from, at), R::Made);
              Write(at + "/Fruit Shop.qmw", "changed");
              Write(at + "/Keys Example.qmt", "new");
              QFile::remove(at + "/fruit.mdb");
-         }},
-        {"an empty folder", [](const QString& at) { QDir().mkpath(at); }},
-        {"a copy that looks half made", [](const QString& at) { Write(at + "/Fruit Shop.qmw", "x"); }},
-        {"a file", [](const QString& at) { Write(at, "not a folder"); }},
+         },
+         R::Kept},
+        {"an empty folder", [](const QString& at) { QDir().mkpath(at); }, R::Kept},
+        {"a copy that looks half made", [](const QString& at) { Write(at + "/Fruit Shop.qmw", "x"); }, R::Kept},
         {"a link to a folder of the user's",
          [this](const QString& at) {
              QDir().mkpath(dir.path() + "/elsewhere");
              QFile::link(dir.path() + "/elsewhere", at);
-         }},
-        {"a link that leads nowhere", [this](const QString& at) { QFile::link(dir.path() + "/nowhere", at); }},
+         },
+         R::Kept},
+        {"a file", [](const QString& at) { Write(at, "not a folder"); }, R::NotAFolder},
+        {"a link to a file", [this](const QString& at) { QFile::link(from + "/fruit.mdb", at); }, R::NotAFolder},
+        {"a link that leads nowhere", [this](const QString& at) { QFile::link(dir.path() + "/nowhere", at); },
+         R::NotAFolder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,27 +150,83 @@ TEST_F(ExamplesCopy, WhatIsAtTheCopysPlaceIsLeftAsItIs) {
         const QString at = data.path() + "/examples";
         c.make(at);
         const QMap<QString, QByteArray> before = Tree(data.path());
-        EXPECT_EQ(clsExamplesCopy::MakeOnce(from, at), clsExamplesCopy::eResult::Kept);
+        EXPECT_EQ(clsExamplesCopy::MakeOnce(from, at), c.result);
         EXPECT_EQ(Tree(data.path()), before);
     }
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/elsewhere/fruit.mdb"));
 }
 
-// A start ended in the middle of a copy left its folder beside the place,
-// never at it: the next start removes it and copies again. A link of that
-// name is no folder of the program's, and stays.
+// A start ended in the middle of a copy (killed outright) left its folder
+// beside the place, never at it, and the file it held locked: the next start
+// removes the folder and copies again, and lets the lock's file go. A link of
+// the folder's name is no folder of the program's, and stays.
 TEST_F(ExamplesCopy, WhatAStartEndedMidwayLeftIsRemovedAndTheCopyMade) {
     const QString leftover = clsExamplesCopy::UnfinishedPrefix(to) + "a1b2c3";
     Write(leftover + "/fruit.mdb", "half");
+    Write(clsExamplesCopy::LockPath(to), "4242\n");
     QDir().mkpath(dir.path() + "/users");
     Write(dir.path() + "/users/keep", "mine");
     const QString link = clsExamplesCopy::UnfinishedPrefix(to) + "link";
     ASSERT_TRUE(QFile::link(dir.path() + "/users", link));
     ASSERT_EQ(clsExamplesCopy::MakeOnce(from, to), clsExamplesCopy::eResult::Made);
-    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(Unfinished(to), QStringList{QFileInfo(link).fileName()});
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(Bytes(dir.path() + "/users/keep"), "mine");
+    EXPECT_FALSE(QFileInfo::exists(clsExamplesCopy::LockPath(to)));
     EXPECT_EQ(Bytes(to + "/fruit.mdb"), Bytes(from + "/fruit.mdb"));
+}
+
+// Another start (another session, another user) holds the lock while it makes
+// its copy beside the place: this one leaves that copy alone and makes none.
+// Once that start is gone, however it ended, the next one removes what it
+// left and makes the copy whole.
+TEST_F(ExamplesCopy, ACopyAnotherStartIsMakingIsLeftToIt) {
+    QDir().mkpath(dir.path() + "/data");
+    const QString making = clsExamplesCopy::UnfinishedPrefix(to) + "other";
+    Write(making + "/fruit.mdb", "half");
+    {
+        UniqueFd held(::open(QFile::encodeName(clsExamplesCopy::LockPath(to)).constData(),
+                             O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_TRUE(held);
+        ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+        EXPECT_EQ(clsExamplesCopy::MakeOnce(from, to), clsExamplesCopy::eResult::Busy);
+        EXPECT_EQ(Unfinished(to), QStringList{QFileInfo(making).fileName()});
+        EXPECT_EQ(Bytes(making + "/fruit.mdb"), "half");
+        EXPECT_FALSE(QFileInfo::exists(to));
+    }
+    ASSERT_EQ(clsExamplesCopy::MakeOnce(from, to), clsExamplesCopy::eResult::Made);
+    EXPECT_TRUE(Unfinished(to).isEmpty()) << Unfinished(to).join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(clsExamplesCopy::LockPath(to)));
+    EXPECT_EQ(Bytes(to + "/fruit.mdb"), Bytes(from + "/fruit.mdb"));
+}
+
+// What is at the lock's place that is no file of the program's (a link, a
+// folder) is left as it is, and the copy is still made; with nothing locked,
+// no folder beside the place is taken for one that an ended start left.
+TEST_F(ExamplesCopy, AnythingButAFileAtTheLocksPlaceIsLeftAndTheCopyMade) {
+    const struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"a link to a file of the user's", [this](const QString& at) { QFile::link(from + "/Fruit Shop.qmw", at); }},
+        {"a folder", [](const QString& at) { Write(at + "/mine", "mine"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        const QString at = data.path() + "/examples", lock = clsExamplesCopy::LockPath(at);
+        const QString other = clsExamplesCopy::UnfinishedPrefix(at) + "other";
+        Write(other + "/fruit.mdb", "half");
+        c.make(lock);
+        const QMap<QString, QByteArray> before = Tree(data.path());
+        ASSERT_EQ(clsExamplesCopy::MakeOnce(from, at), clsExamplesCopy::eResult::Made);
+        QMap<QString, QByteArray> after = Tree(data.path());
+        for (auto it = after.begin(); it != after.end();)
+            it = it.key().startsWith("examples") ? after.erase(it) : std::next(it);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(Bytes(at + "/fruit.mdb"), Bytes(from + "/fruit.mdb"));
+    }
+    EXPECT_EQ(Bytes(from + "/Fruit Shop.qmw"), "[WORKSPACE]\r\nNAME=x\r\n");
 }
 
 TEST_F(ExamplesCopy, AMissingFolderOfExamplesIsNamedAndNothingIsMade) {
@@ -190,7 +258,9 @@ TEST_P(ExamplesCopyOnAFullDisk, FailsSayingWhyAndLeavesNothing) {
         << said.toStdString();
     EXPECT_TRUE(said.contains("The file " + to + "/")) << said.toStdString();
     EXPECT_TRUE(said.contains(disk.Reason())) << said.toStdString();
-    EXPECT_TRUE(said.endsWith("Nothing is left there, and the next start tries again.")) << said.toStdString();
+    EXPECT_TRUE(said.endsWith("Nothing is left there; each start tries again, and says this again only for another "
+                              "reason."))
+        << said.toStdString();
     EXPECT_TRUE(disk.Entries().isEmpty()) << disk.Entries().join('|').toStdString();
     // Room again: the next try makes the copy.
     EXPECT_EQ(clsExamplesCopy::MakeOnce(from, to), clsExamplesCopy::eResult::Made);
@@ -247,22 +317,102 @@ TEST_F(ExamplesCopyAtStart, TheFirstStartCopiesAndTheNextKeepsTheUsersCopy) {
     EXPECT_TRUE(Close());
 }
 
-// A copy that cannot be made is said, as a start-up failure, and logged; the
-// program runs on.
-TEST_F(ExamplesCopyAtStart, ACopyThatCannotBeMadeIsSaidAndTheProgramRuns) {
-    const QString missing = env.DataFolder() + "-no-examples";
-    qputenv("QUILLMAKER_EXAMPLES_DIR", missing.toUtf8());
-    ASSERT_EQ(Global::SubMain(), Global::eStartUp::Running);
-    ASSERT_EQ(box.shown.size(), 1) << box.Prompts().join('|').toStdString();
-    const QString said = box.shown[0].prompt;
-    EXPECT_TRUE(said.startsWith("75-The examples that come with Quillmaker cannot be copied to \"" + Copy() + "\""))
-        << said.toStdString();
-    EXPECT_TRUE(said.contains(missing)) << said.toStdString();
-    EXPECT_TRUE(box.shown[0].buttons & vbCritical);
-    EXPECT_TRUE(Bytes(env.DataFolder() + "/error.log").contains(" SubMain - 75-The examples"));
-    EXPECT_FALSE(QFileInfo::exists(Copy()));
-    EXPECT_TRUE(app.MainForm->isVisible());
-    EXPECT_TRUE(Close());
+// Where no copy can be made, a start says why, naming where the copy would be,
+// and the program runs on. Later starts that meet the same reason leave the
+// user in peace; another reason is said, and so is the same one again once a
+// copy has been there in between.
+struct NoCopy {
+    const char* name;
+    std::function<void(const QString& copy)> cause, otherCause, mend;
+    const char* reason;        // in the message, after the copy's place
+    const char* otherReason;
+    int icon;
+};
+
+class ExamplesCopySaidOnce : public ExamplesCopyAtStart, public ::testing::WithParamInterface<NoCopy> {
+protected:
+    // One start and its close: the messages it showed.
+    QList<ScriptedMsgBox::Shown> Start() {
+        const qsizetype before = box.shown.size();
+        EXPECT_EQ(Global::SubMain(), Global::eStartUp::Running);
+        EXPECT_TRUE(app.MainForm && app.MainForm->isVisible());
+        EXPECT_TRUE(Close());
+        return box.shown.mid(before);
+    }
+    void SaidOnce(const char* reason) {
+        const QList<ScriptedMsgBox::Shown> said = Start();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].prompt.contains("\"" + Copy() + "\": ")) << said[0].prompt.toStdString();
+        EXPECT_TRUE(said[0].prompt.contains(QString::fromUtf8(reason).replace("<data>", env.DataFolder())))
+            << said[0].prompt.toStdString();
+        EXPECT_EQ(said[0].buttons & (vbCritical | vbInformation), GetParam().icon);
+        const QList<ScriptedMsgBox::Shown> again = Start();
+        EXPECT_TRUE(again.isEmpty()) << again.value(0).prompt.toStdString();
+    }
+};
+
+TEST_P(ExamplesCopySaidOnce, WhyNoCopyIsMadeIsSaidOnceForEachReason) {
+    const NoCopy& c = GetParam();
+    const QMap<QString, QByteArray> examples = Tree(AppPaths::ExamplesFolder());
+    c.cause(Copy());
+    SaidOnce(c.reason);
+    c.otherCause(Copy());
+    SaidOnce(c.otherReason);
+    c.mend(Copy());
+    EXPECT_TRUE(Start().isEmpty());
+    EXPECT_EQ(Tree(Copy()), examples);
+    QDir(Copy()).removeRecursively();
+    c.cause(Copy());
+    SaidOnce(c.reason);
+    const int logged = int(Bytes(env.DataFolder() + "/error.log").count(" SubMain - 75-The examples"));
+    EXPECT_EQ(logged, c.icon == vbCritical ? 3 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ExamplesCopySaidOnce,
+    testing::Values(
+        NoCopy{"TheExamplesThatComeWithTheProgramAreGone",
+               [](const QString& copy) { qputenv("QUILLMAKER_EXAMPLES_DIR", (copy + "-shipped").toUtf8()); },
+               [](const QString& copy) { qputenv("QUILLMAKER_EXAMPLES_DIR", (copy + "-moved").toUtf8()); },
+               [](const QString&) { qunsetenv("QUILLMAKER_EXAMPLES_DIR"); },
+               "The folder <data>/examples-shipped is not there", "The folder <data>/examples-moved is not there",
+               vbCritical},
+        NoCopy{"AFileHasTheCopysName", [](const QString& copy) { Write(copy, "mine"); },
+               [](const QString& copy) {
+                   EXPECT_EQ(Bytes(copy), "mine");
+                   QFile::remove(copy);
+                   QFile::link(copy + "-nowhere", copy);
+               },
+               [](const QString& copy) { QFile::remove(copy); }, "a file has that name",
+               "a link that leads nowhere has that name", vbInformation}),
+    [](const testing::TestParamInfo<NoCopy>& info) { return std::string(info.param.name); });
+
+// The examples' README, in the copy and where the program's examples are:
+// every link in it leads to a file there (or is a web address); the rest of
+// the program's sources are not in the copy.
+TEST(ExamplesReadme, EveryLinkLeadsToAFileInTheCopyAndInTheShippedExamples) {
+    const QString shipped = AppPaths::ExamplesFolder();
+    QTemporaryDir dir;
+    const QString copy = dir.path() + "/examples";
+    ASSERT_EQ(clsExamplesCopy::MakeOnce(shipped, copy), clsExamplesCopy::eResult::Made);
+    const QString readme = QString::fromUtf8(Bytes(copy + "/README.md"));
+    ASSERT_TRUE(readme.startsWith("# Examples")) << readme.left(200).toStdString();
+    // Inline links and images, and link definitions.
+    static const QRegularExpression link(R"(\]\(\s*<?([^)\s>]+)>?(?:\s+"[^"]*")?\s*\))"
+                                         R"(|^\s*\[[^\]]+\]:\s*<?(\S+?)>?(?:\s|$))",
+                                         QRegularExpression::MultilineOption);
+    for (auto it = link.globalMatch(readme); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString target = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        if (target.contains("://") || target.startsWith("mailto:"))
+            continue;
+        target = target.section('#', 0, 0);
+        if (target.isEmpty())
+            continue;
+        for (const QString& folder : {copy, shipped})
+            EXPECT_TRUE(QFileInfo(QDir(folder).filePath(target)).isFile())
+                << folder.toStdString() << ": " << target.toStdString();
+    }
 }
 
 } // namespace

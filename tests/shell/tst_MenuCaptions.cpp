@@ -34,6 +34,10 @@ TEST(MenuCaptionNames, ShorteningEdges) {
     EXPECT_EQ(clsMenuCaptions::ShortName(k35), k35);
     EXPECT_EQ(clsMenuCaptions::ShortName(k36), k36.left(32) + " ...");
     EXPECT_EQ(clsMenuCaptions::ShortName(k36).size(), 36);
+    // A name of several lines, as a file may give it, shows one.
+    EXPECT_EQ(clsMenuCaptions::ShortName("Fruit\r\nShop"), "Fruit ...");
+    EXPECT_EQ(clsMenuCaptions::ShortName(k40 + "\n" + k40), k40.left(32) + " ...");
+    EXPECT_EQ(clsMenuCaptions::ShortName("\nShop"), " ...");
     EXPECT_EQ(clsMenuCaptions::ShortDBName(k45), k45);
     EXPECT_EQ(clsMenuCaptions::ShortDBName(k46), "SalesSe... - AccountsReceivableHistory20XXABC");
     EXPECT_EQ(clsMenuCaptions::ShortDBName(k46), k46.left(7) + "..." + k46.right(35));
