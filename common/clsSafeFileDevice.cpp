@@ -54,6 +54,10 @@ void clsSafeFileDevice::Commit() {
     if (!Drain())
         Raise(ErrNo::PathFileAccess, ErrorText());
     QIODevice::close();
-    // Syncing a big file to disk takes its time: the window is served meanwhile.
+    // Syncing a big file to disk takes its time: the window is served
+    // meanwhile. The sync and the rename cannot stop half way, so no stop is
+    // offered while they run; a close asked for meanwhile waits for them,
+    // and a file that took its name is saved.
+    const clsPulse::Unstoppable lastStep;
     clsPulse::RunAside([this] { m_file.Commit(); });
 }

@@ -31,7 +31,9 @@ public:
     // takes the name.
     void Abandon();
     // The file takes its name; raises 75 when a write failed, or when the
-    // sync, the close or the rename does.
+    // sync, the close or the rename does, and nothing else: the sync and the
+    // rename run to their end while the window is served (clsPulse), a close
+    // or a stop asked for meanwhile waiting for them.
     void Commit();
 
     bool isSequential() const override { return true; }

@@ -170,15 +170,12 @@ void clsPrintJob::End() {
     if (!ended)
         RaisePrinterError(m_printer);
     if (m_file) {
+        // A close asked for while the file is synced and renamed waits for
+        // them: the document whole under its name is a print done, and the
+        // close goes on once it has returned.
         try {
             m_file->Commit();
         } catch (const Err& e) {
-            // A close asked for while the file was synced: the sync and the
-            // rename ran to their end, and a failure of theirs would be the
-            // error here; so the document is whole under its name, the print
-            // is done, and the close goes on once it has returned.
-            if (e.Number() == ErrNo::UserInterrupt)
-                return;
             RaisePrinterError(m_printer, e.Description());
         }
     }

@@ -14,7 +14,8 @@
 // a job cut short leaves no file under the name, or the one that was there.
 // While a job lives, a close of the program's window ends it as a close
 // signal does (clsPulse::ClosableWork); a job that runs for over a second
-// shows its progress, and its Cancel (or Esc) ends it the same way. The
+// shows its progress, and its Cancel (or Esc) ends it the same way, but for
+// the file's last step (its sync and its rename), which offers no stop. The
 // document bears the printer's document name as its title.
 
 #include "clsPrintProgress.h"
@@ -67,7 +68,8 @@ public:
     // a file printed to then takes its name. Raises 482 when the printer
     // does not finish the document or the file cannot be written whole. A
     // close asked for while the file is synced raises nothing when the file
-    // is whole: the print is done, and the close goes on after it.
+    // is whole: the print is done, and the close goes on after it; Esc then
+    // stops nothing.
     void End();
 
 private:

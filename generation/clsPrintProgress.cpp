@@ -52,13 +52,13 @@ void clsPrintProgress::Show() {
     m_bar = new QProgressBar(m_panel);
     m_bar->setRange(0, 0);   // moving, until how far is known
     m_bar->setTextVisible(false);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_panel);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), m_panel);
     // A click leaves the keys where they were: the panel goes with the print.
-    cancel->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(cancel, &QPushButton::clicked, m_panel, [this] { m_work.Cancel(); });
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(m_cancel, &QPushButton::clicked, m_panel, [this] { m_work.Cancel(); });
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
-    layout->addWidget(cancel, 0, Qt::AlignRight);
+    layout->addWidget(m_cancel, 0, Qt::AlignRight);
     if (!m_host)
         m_panel->setWindowTitle(QStringLiteral("Printing"));
     // Its clicks go through while the print drops the others; Esc, here as
@@ -74,6 +74,8 @@ void clsPrintProgress::Refresh() {
     }
     // The page in hand is not done yet.
     m_label->setText(Text(m_docName, std::max(0, m_pages - 1)));
+    // The file's last step (its sync and its name) cannot stop.
+    m_cancel->setEnabled(m_work.Stoppable());
     if (m_total > 0) {
         m_bar->setRange(0, kSteps);
         m_bar->setValue(int(std::clamp<qint64>(m_done * kSteps / m_total, 0, kSteps)));

@@ -4,13 +4,14 @@
 // naming the document and the pages done, with a bar where the printout
 // knows how far it has come, and a Cancel that stops the print at its next
 // beat (as Esc does anywhere in the program meanwhile: the panel is the own
-// widget of the print's closable work). It is a part of the window, not a
-// window of its own: on X11 a window shown while the program works stays
-// undrawn (black) until the work is over, even a progress dialog of Qt's own
-// fed as its documentation says, while a part of a window that is on view
-// already is drawn at every beat. It is refreshed from a timer, so it
-// changes only as the print's beats serve the window and costs the pages
-// nothing.
+// widget of the print's closable work); while the file printed to takes its
+// name, which cannot stop half way, the Cancel is not offered. It is a part
+// of the window, not a window of its own: on X11 a window shown while the
+// program works stays undrawn (black) until the work is over, even a
+// progress dialog of Qt's own fed as its documentation says, while a part of
+// a window that is on view already is drawn at every beat. It is refreshed
+// from a timer, so it changes only as the print's beats serve the window and
+// costs the pages nothing.
 
 #include "clsPulse.h"
 
@@ -22,6 +23,7 @@
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QWidget;
 
 class clsPrintProgress {
@@ -57,6 +59,7 @@ private:
     QPointer<QFrame> m_panel;
     QLabel* m_label = nullptr;
     QProgressBar* m_bar = nullptr;
+    QPushButton* m_cancel = nullptr;
     QElapsedTimer m_since;
     QTimer m_refresh;
     int m_pages = 0;

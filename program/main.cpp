@@ -5,6 +5,7 @@
 #include "clsHeapRest.h"
 #include "clsApp.h"
 #include "clsMsgBoxKeys.h"
+#include "clsServerTime.h"
 #include "clsTypeAhead.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Trevonic"));
     const clsTypeAhead typeAhead;
     const clsMsgBoxKeys boxKeys;
+    // What is typed while the busy pointer shows is known by the server's time.
+    const clsServerTime serverTime;
     // The program's state lives as long as the event loop, and goes before the application object.
     clsApp state;
     switch (Global::SubMain()) {

@@ -1,10 +1,12 @@
 #pragma once
 // A message box (a question, a notice; any QMessageBox, Qt's own among them)
 // is answered only by keys pressed once it is on view. Keys typed while the
-// program worked wait, in X or in Qt, until the next loop takes them; that
-// is the loop of the box the work ends with, and a Return or a Y typed for
-// the work would answer a question nobody has read. Dialogs keep the keys
-// typed ahead of them (clsTypeAhead); a message box does not.
+// busy pointer showed are dropped (clsPulse), but a key typed after work,
+// or during work that ended within a quarter second, waits in X or in Qt
+// until the next loop takes it; that may be the loop of the box the work
+// ends with, and a Return or a Y typed for the window would answer a question
+// nobody has read. Dialogs keep the keys typed ahead of them (clsTypeAhead);
+// a message box does not.
 //
 // When a box's window is first exposed, the X server is asked for the time:
 // a property of a window of this class's own is changed, and the server

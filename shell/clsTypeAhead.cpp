@@ -95,9 +95,9 @@ bool clsTypeAhead::nativeEventFilter(const QByteArray& eventType, void* message,
             --m_inFlight;
         return false;   // back from the server: Qt takes it now
     }
-    // Long work drops it in this beat: it is gone for good, not kept for
-    // the window that comes next.
-    if (clsPulse::DropsInput())
+    // Typed while the busy pointer showed: it is dropped when it comes, and
+    // is gone for good, not kept for the window that comes next.
+    if (clsPulse::DropsInput(key->time))
         return false;
     KeyEvent copy;
     std::memcpy(copy.data(), key, copy.size());

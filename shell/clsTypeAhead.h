@@ -7,8 +7,9 @@
 // hands it on; once the dialog has the focus, the keys that were not handed
 // on are sent to it again through X, in the order typed, and keys typed
 // meanwhile follow them. A message box gets none of them: it takes only keys
-// pressed once it is on view (clsMsgBoxKeys). Keys that long work drops as it
-// beats are gone for good. Only on X; elsewhere it does nothing.
+// pressed once it is on view (clsMsgBoxKeys). Keys typed while the busy
+// pointer showed are dropped (clsPulse), and gone for good: none of them is
+// sent again. Only on X; elsewhere it does nothing.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>

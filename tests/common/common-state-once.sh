@@ -18,7 +18,7 @@ done
 state=(
   "clsLockWindow::s_depth"
   "clsLockWindow::s_locked"
-  "clsPulse::s_workInHand"
+  "(anonymous namespace)::s_workInHand"
   "(anonymous namespace)::Responder()::responder"
   "TreeImages::Icon(int)::cache"
   "(anonymous namespace)::Lookup()::lookup"

@@ -1,7 +1,9 @@
 // The pulse of long work: a beat serves the window only for work that holds
 // the busy pointer, a step that cannot beat itself runs aside while the
-// window is served, and work the user may stop ends at Esc.
+// window is served, work the user may stop ends at Esc, and what the user
+// types or clicks while the busy pointer shows is dropped.
 #include "Err.h"
+#include "HandClock.h"
 #include "WindowSystemInput.h"
 #include "clsInterrupt.h"
 #include "clsMousePointer.h"
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -258,96 +262,229 @@ TEST(Pulse, WorkTheUserMayStopSaysWhetherItWasStopped) {
     }
 }
 
-// Whether a beat drops the user's input (what is dropped is not typed
-// ahead for later): only closable work's beats do, and not while a message
-// that came up meanwhile takes it.
-TEST(Pulse, OnlyClosableWorksBeatsDropInput) {
-    std::optional<bool> dropping;
+// While the busy pointer shows, the user's input is dropped as it comes,
+// closable work or not; a modal window that comes up in the work's middle (a
+// question) takes what is typed while it shows.
+TEST(Pulse, InputThatComesWhileTheBusyPointerShowsIsDropped) {
+    const HandClock clock;
+    EXPECT_FALSE(clsPulse::DropsInput(clock.Stamp()));
+    std::optional<bool> inBeat, inMessage;
     QTimer watch;
-    watch.callOnTimeout([&] { dropping = clsPulse::DropsInput(); });
+    watch.callOnTimeout([&] { inBeat = clsPulse::DropsInput(clock.Stamp()); });
     watch.start(0);
-    clsMousePointer busy;
-    busy.SetMouse();
-    clsPulse::Restart();
-    clsPulse::Beat();
-    EXPECT_EQ(dropping, std::optional<bool>(false));
-    dropping.reset();
-    {
-        const clsPulse::ClosableWork closable;
+    for (const bool closable : {false, true}) {
+        SCOPED_TRACE(closable ? "closable work" : "other work");
+        clsMousePointer busy;
+        busy.SetMouse();
+        std::optional<clsPulse::ClosableWork> work;
+        if (closable)
+            work.emplace();
+        EXPECT_TRUE(clsPulse::DropsInput(clock.Stamp()));
+        inBeat.reset();
         clsPulse::Restart();
         clsPulse::Beat();
-    }
-    EXPECT_EQ(dropping, std::optional<bool>(true));
-    EXPECT_FALSE(clsPulse::DropsInput());
-    watch.stop();
+        EXPECT_EQ(inBeat, std::optional<bool>(true));
 
-    // A message that comes up in the middle of such work takes its keys as ever.
-    std::optional<bool> inMessage;
-    {
-        const clsPulse::ClosableWork closable;
+        inMessage.reset();
         QTimer::singleShot(0, [&] {
             QDialog message;
             QTimer::singleShot(0, &message, [&] {
-                inMessage = clsPulse::DropsInput();
+                inMessage = clsPulse::DropsInput(clock.Stamp());
                 message.accept();
             });
             message.exec();
         });
         clsPulse::Restart();
         clsPulse::Beat();
+        EXPECT_EQ(inMessage, std::optional<bool>(false));
+        EXPECT_TRUE(clsPulse::DropsInput(clock.Stamp()));
     }
-    EXPECT_EQ(inMessage, std::optional<bool>(false));
+    watch.stop();
+    EXPECT_FALSE(clsPulse::DropsInput(clock.Stamp()));
 }
 
-// Other work holds the user's input until it ends: a key the window system
-// sends meanwhile waits through the beats, and comes once the work is done.
-TEST(Pulse, OtherWorkHoldsTheUsersInputUntilItEnds) {
-    QLineEdit edit;
-    edit.show();
-    QApplication::setActiveWindow(&edit);
-    edit.setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
-    {
-        clsMousePointer busy;
-        busy.SetMouse();
-        ASSERT_TRUE(PressKey(edit.windowHandle(), Qt::Key_B, QStringLiteral("b")));
-        clsPulse::Restart();
-        clsPulse::Beat();
-        EXPECT_EQ(edit.text(), QString());
+namespace {
+
+// A window of a text box and a button that takes no focus, active, the keys
+// in the box.
+struct Form : QWidget {
+    Form() {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        button->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicked; });
+        show();
+        QApplication::setActiveWindow(this);
+        edit->setFocus();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edit.text() == QLatin1String("b"); }, 10000)) << edit.text().toStdString();
+    QPoint OnButton() const { return button->mapTo(this, button->rect().center()); }
+    QLineEdit* edit = new QLineEdit(this);
+    QPushButton* button = new QPushButton(QStringLiteral("Button"), this);
+    int clicked = 0;
+};
+
+} // namespace
+
+// Input the window system stamped while the busy pointer showed is dropped
+// wherever it comes later: held by the beats of work that is not closable
+// (the opening of a big template), it comes once the work is done, and is
+// dropped then, neither typed into the window nor typed ahead for another.
+// What was typed before the work began comes, as typed ahead; so does what
+// was typed while work ran that ended within a quarter second (the window
+// answered as long work's beats do), and a click's release whose press came
+// before the work.
+TEST(Pulse, InputStampedWhileTheBusyPointerShowedIsDroppedWhereverItComes) {
+    Form form;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    HandClock clock;
+    QWindow* window = form.windowHandle();
+    enum class eWhen { Before, During, After, PressedBefore };
+    const struct {
+        const char* name;
+        bool click;
+        eWhen when;
+        qint64 workMs;
+        bool arrives;
+    } cases[] = {
+        {"a key typed before the work", false, eWhen::Before, 300, true},
+        {"a key typed while it ran", false, eWhen::During, 300, false},
+        {"a key typed while short work ran", false, eWhen::During, 200, true},
+        {"a key typed after it", false, eWhen::After, 300, true},
+        {"a click before the work", true, eWhen::Before, 300, true},
+        {"a click while it ran", true, eWhen::During, 300, false},
+        {"a click pressed before it and let go while it ran", true, eWhen::PressedBefore, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.edit->clear();
+        form.clicked = 0;
+        quint32 typedAt = 0;
+        const auto type = [&](bool press = true, bool release = true) {
+            typedAt = clock.Stamp();
+            bool queued = true;
+            if (!c.click)
+                queued = PressKeyAt(window, typedAt, Qt::Key_A, QStringLiteral("a"));
+            if (c.click && press)
+                queued = ClickAt(window, typedAt, form.OnButton(), true);
+            if (c.click && release)
+                queued = queued && ClickAt(window, typedAt, form.OnButton(), false);
+            EXPECT_TRUE(queued);
+        };
+        if (c.when == eWhen::Before)
+            type();
+        if (c.when == eWhen::PressedBefore) {
+            type(true, false);
+            QTRY_VERIFY(form.button->isDown());
+        }
+        clock.Pass(10);
+        {
+            clsMousePointer busy;
+            busy.SetMouse();
+            clock.Pass(c.workMs / 2);
+            if (c.when == eWhen::During)
+                type();
+            if (c.when == eWhen::PressedBefore)
+                type(false, true);
+            clsPulse::Restart();
+            clsPulse::Beat();   // the work beats: the input waits
+            clock.Pass(c.workMs / 2);
+        }
+        clock.Pass(10);
+        if (c.when == eWhen::After)
+            type();
+        // A key typed now comes after everything before it.
+        ASSERT_TRUE(PressKeyAt(window, clock.Stamp(), Qt::Key_Z, QStringLiteral("z")));
+        QTRY_VERIFY(form.edit->text().endsWith(u'z'));
+        EXPECT_EQ(form.edit->text(), QLatin1String(!c.click && c.arrives ? "az" : "z"));
+        EXPECT_EQ(form.clicked, c.click && c.arrives ? 1 : 0);
+        EXPECT_FALSE(form.button->isDown());
+        if (c.when != eWhen::PressedBefore) {
+            EXPECT_EQ(clsPulse::DropsInput(typedAt), !c.arrives);
+        }
+    }
 }
 
-// A close asked for while a step runs aside ends the beats, not the step
-// (the sync of a file, say): the step runs to its end, and its own failure is
-// what is thrown; without one, what ended the beats.
-TEST(Pulse, AStepRunAsideThatACloseMeetsEndsAndItsFailureComesFirst) {
+// A modal window that comes up in the work's middle (the file dialog of the
+// next item a library save writes) takes what is typed while it shows, not
+// what was typed while the work before it ran; once it has gone, the work's
+// input is dropped again.
+TEST(Pulse, WhatWasTypedWhileTheWorkRanDoesNotReachTheDialogThatFollowsIt) {
+    HandClock clock;
+    clsMousePointer busy;
+    busy.SetMouse();
+    clock.Pass(300);
+    const quint32 whileWriting = clock.Stamp();
+    clock.Pass(10);
+    QDialog dialog;
+    auto* name = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(name);
+    name->setFocus();
+    quint32 typed = 0;
+    QTimer::singleShot(0, &dialog, [&] {
+        // Sent again to the dialog, the key held while the work ran keeps its time.
+        PressKeyAt(dialog.windowHandle(), whileWriting, Qt::Key_A, QStringLiteral("a"));
+        clock.Pass(50);   // the user types at it
+        typed = clock.Stamp();
+        PressKeyAt(dialog.windowHandle(), typed, Qt::Key_B, QStringLiteral("b"));
+    });
+    QTimer done;
+    done.callOnTimeout([&] {
+        if (name->text().endsWith(u'b'))
+            dialog.accept();
+    });
+    done.start(0);
+    QTimer::singleShot(60000, &dialog, [&] { dialog.reject(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(name->text(), QLatin1String("b"));
+    EXPECT_TRUE(clsPulse::DropsInput(whileWriting));
+    EXPECT_TRUE(clsPulse::DropsInput(typed));   // the work goes on
+}
+
+// A close asked for, or a stop, while a step runs aside reaches the step
+// through its own beats; a step that does not beat (the sync and the rename
+// of a file) runs to its end while the window is served, and what it did is
+// done: only its own failure is thrown, and a close is left for the caller's
+// next beat.
+TEST(Pulse, AStepThatCannotStopRunsToItsEndWhileTheWindowIsServed) {
     const struct {
         const char* name;
         bool fails;
         qint32 thrown;
     } cases[] = {
         {"the step fails", true, ErrNo::PathFileAccess},
-        {"the step ends well", false, ErrNo::UserInterrupt},
+        {"the step ends well", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Served served;
         clsMousePointer busy;
         busy.SetMouse();
-        std::atomic<bool> ended{false};
-        clsInterrupt::Ask();
+        std::atomic<bool> servedAfterTheClose{false};
         qint32 thrown = 0;
         try {
             clsPulse::RunAside([&] {
-                ended = true;
+                clsInterrupt::Ask();   // a close, as the step begins
+                const int before = served.count;
+                for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && served.count <= before + 1;)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                servedAfterTheClose = served.count > before + 1;
                 if (c.fails)
                     Raise(ErrNo::PathFileAccess, QStringLiteral("The file x cannot be written: Is a directory"));
             });
         } catch (const Err& e) {
             thrown = e.Number();
         }
-        clsInterrupt::Clear();
-        EXPECT_TRUE(ended);
+        EXPECT_TRUE(servedAfterTheClose);
         EXPECT_EQ(thrown, c.thrown);
+        // The close is seen at the next beat.
+        qint32 atTheNextBeat = 0;
+        try {
+            clsPulse::Beat();
+        } catch (const Err& e) {
+            atTheNextBeat = e.Number();
+        }
+        EXPECT_EQ(atTheNextBeat, ErrNo::UserInterrupt);
+        clsInterrupt::Clear();
     }
 }

@@ -5,28 +5,41 @@
 #include "FileSizeLimit.h"
 #include "OpenFiles.h"
 #include "RegularFile.h"
+#include "clsInterrupt.h"
+#include "clsMousePointer.h"
+#include "clsPulse.h"
 #include "clsSafeFile.h"
 #include "clsSafeFileDevice.h"
 #include "clsUnfinishedWrite.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -96,6 +109,98 @@ TEST(SafeFile, ADevicesFailedWriteIsKeptAndTheOldFileStays) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
+}
+
+namespace {
+// The sync of the next file written is held up until the test lets it go
+// (or long enough for a fault to show): the save's last step takes its time.
+std::atomic<bool> s_holdSync{false};
+std::atomic<bool> s_syncHeld{false};
+std::atomic<bool> s_letSyncGo{false};
+} // namespace
+
+// Stands in for the system's call, which it makes in the end.
+extern "C" int fdatasync(int fd) {
+    if (s_holdSync.exchange(false)) {
+        s_syncHeld = true;
+        for (QDeadlineTimer deadline(10000); !s_letSyncGo && !deadline.hasExpired();)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    static const auto system = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    return system(fd);
+}
+
+// A close asked for, or Esc pressed, while the file's last step runs (its
+// sync and its rename, which cannot stop half way): the window is served
+// meanwhile, no stop is offered (Esc stops nothing), and the file takes its
+// name and is said to be saved.
+TEST(SafeFile, TheLastStepOfASaveRunsToItsEndWhileTheWindowIsServed) {
+    QTemporaryDir dir;
+    QWidget window;
+    window.show();
+    const struct {
+        const char* name;
+        bool esc;   // else a close
+    } cases[] = {{"a close asked for", false}, {"Esc pressed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("%1.pdf").arg(c.esc));
+        clsMousePointer busy;
+        busy.SetMouse();
+        clsPulse::ClosableWork work;   // a print
+        bool servedAfter = false;
+        bool stoppable = true;
+        int step = 0;
+        // Whether the Esc has been handed out (this filter comes before the
+        // program's own).
+        struct EscSeen : QObject {
+            bool seen = false;
+            bool eventFilter(QObject*, QEvent* event) override {
+                seen = seen || (event->type() == QEvent::KeyPress &&
+                                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape);
+                return false;
+            }
+        } esc;
+        qApp->installEventFilter(&esc);
+        // Once the sync is held: the close or the Esc, then a turn of the
+        // window served after it, and the sync goes on.
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            if (!s_syncHeld || step >= 2 || (step == 1 && c.esc && !esc.seen))
+                return;
+            if (step++ == 0) {
+                stoppable = work.Stoppable();
+                if (c.esc)
+                    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                else
+                    clsInterrupt::Ask();
+                return;
+            }
+            servedAfter = true;
+            s_letSyncGo = true;
+        });
+        watch.start(0);
+        s_syncHeld = false;
+        s_letSyncGo = false;
+        s_holdSync = true;
+        QString raised;
+        {
+            clsSafeFileDevice out(path);
+            ASSERT_EQ(out.write("whole"), 5);
+            raised = Raised([&] { out.Commit(); });
+        }
+        clsInterrupt::Clear();
+        qApp->removeEventFilter(&esc);
+        EXPECT_TRUE(s_syncHeld);
+        EXPECT_TRUE(servedAfter);
+        EXPECT_FALSE(stoppable);
+        EXPECT_EQ(raised, QString());
+        EXPECT_FALSE(work.Cancelled());
+        EXPECT_TRUE(work.Stoppable());
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), "whole");
+    }
 }
 
 namespace {

@@ -1,10 +1,11 @@
 // Long work on the GUI thread, the open of a workspace of many libraries and
 // the wizard's run: the window is served as it goes (timers run, the window
-// system is answered) under the busy pointer, the user's input waits until the
-// work is done, and a signal ends the work after the step in hand and then
+// system is answered) under the busy pointer, the user's input typed meanwhile
+// is dropped, and a signal ends the work after the step in hand and then
 // closes the program, never in the middle of a step.
 
 #include "ExplorerFixture.h"
+#include "HandClock.h"
 #include "WindowSystemInput.h"
 #include "WizardRun.h"
 #include "clsInterrupt.h"
@@ -34,7 +35,7 @@ constexpr int kLibraries = 200;
 // whenever events are served) and from an application event filter.
 class Watcher : public QObject {
 public:
-    Watcher() {
+    explicit Watcher(HandClock* clock = nullptr) : m_clock(clock) {
         connect(&m_timer, &QTimer::timeout, this, [this] { Served(); });
         m_timer.start(0);
         qApp->installEventFilter(this);
@@ -51,6 +52,7 @@ public:
     int libsAtFirstBeat = -1;
     bool keySent = false;
     bool keyDuringWork = false, keyAfterWork = false;
+    bool markAfterWork = false;   // a key pressed once the work was done
     bool closeDuringWork = false;
     bool workEnded = false;
 
@@ -58,8 +60,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close && watched == App().MainForm && !workEnded)
             closeDuringWork = true;
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F24) {
+        // A key that reaches a widget: the window system's window hands it on
+        // unless it is dropped there.
+        const bool key = event->type() == QEvent::KeyPress && watched->isWidgetType();
+        if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F24) {
             (workEnded ? keyAfterWork : keyDuringWork) = true;
+            return true;
+        }
+        if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F23) {
+            markAfterWork = true;
             return true;
         }
         return false;
@@ -74,11 +83,14 @@ private:
         if (keySent || !App().MainForm || !App().MainForm->windowHandle())
             return;
         libsAtFirstBeat = App().VexaLibs ? App().VexaLibs->Count() : 0;
-        // The user presses a key in the middle of the work.
-        keySent = QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            App().MainForm->windowHandle(), QEvent::KeyPress, Qt::Key_F24, Qt::NoModifier, QString(), false, 1);
+        // The user presses a key in the middle of the work, which goes on
+        // for a while after it.
+        keySent = PressKeyAt(App().MainForm->windowHandle(), m_clock ? m_clock->Stamp() : 0, Qt::Key_F24);
+        if (m_clock)
+            m_clock->Pass(1000);
     }
 
+    HandClock* m_clock;
     QTimer m_timer;
 };
 
@@ -107,8 +119,9 @@ protected:
 
 } // namespace
 
-TEST_F(LongWork, TheWindowIsServedUnderTheBusyPointerAndTheUsersInputWaits) {
+TEST_F(LongWork, TheWindowIsServedUnderTheBusyPointerAndTheUsersInputIsDropped) {
     const QString workspace = WriteWorkspace();
+    HandClock clock;
     struct Road {
         const char* name;
         bool atStartUp;
@@ -120,11 +133,11 @@ TEST_F(LongWork, TheWindowIsServedUnderTheBusyPointerAndTheUsersInputWaits) {
             env.Ini()->setValue("Options/Open", "-1");
             env.Ini()->setValue("Workspace/Group", workspace);
             env.Ini()->setValue("TIPS/Welcome", "0");   // nothing shown after the open
-            watch = std::make_unique<Watcher>();
+            watch = std::make_unique<Watcher>(&clock);
             Start();
         } else {
             Start();
-            watch = std::make_unique<Watcher>();
+            watch = std::make_unique<Watcher>(&clock);
             Explorer()->OpenWorkSpace(workspace);
         }
         watch->WorkEnded();
@@ -135,7 +148,12 @@ TEST_F(LongWork, TheWindowIsServedUnderTheBusyPointerAndTheUsersInputWaits) {
         EXPECT_GE(watch->libsAtFirstBeat, 0);
         EXPECT_LT(watch->libsAtFirstBeat, kLibraries);
         EXPECT_FALSE(watch->keyDuringWork);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return watch->keyAfterWork; }, 60000));
+        // Gone for good: a key pressed a moment later comes, and the one
+        // before it did not.
+        clock.Pass(10);
+        ASSERT_TRUE(PressKeyAt(App().MainForm->windowHandle(), clock.Stamp(), Qt::Key_F23));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watch->markAfterWork; }, 60000));
+        EXPECT_FALSE(watch->keyAfterWork);
         EXPECT_EQ(clsMousePointer::ActiveCount(), 0);
         ASSERT_TRUE(Close());
     }

@@ -149,6 +149,28 @@ class _Display:
                 return False
             select.select([fd], [], [], min(left, 0.1))
 
+    class _CursorImage(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                    ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                    ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+
+    def pointer(self):
+        """What the mouse pointer shows now (the XFixes extension's image of
+        it): its size, its hot spot and its pixels."""
+        if not hasattr(self, "_xfixes"):
+            self._xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+            self._xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(self._CursorImage)
+            self._xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        image = self._xfixes.XFixesGetCursorImage(self._d)
+        if not image:
+            raise RoadFailure("the display tells no pointer image")
+        try:
+            i = image.contents
+            pixels = tuple(i.pixels[n] & 0xffffffff for n in range(i.width * i.height))
+            return (i.width, i.height, i.xhot, i.yhot, zlib.crc32(struct.pack("%dI" % len(pixels), *pixels)))
+        finally:
+            self._x.XFree(image)
+
     def close(self):
         if self._d:
             self._x.XCloseDisplay(self._d)
@@ -406,6 +428,11 @@ class Road:
             self.wait_for(lambda: self.focus_in(w), "the keyboard's focus in the window titled /%s/" % title, 60)
             self.wait_idle("the window titled /%s/ to be ready for keys" % title)
         return w
+
+    def pointer(self):
+        """What the mouse pointer shows now: compare it with what it showed
+        when the program was idle to know the busy pointer."""
+        return self._display.pointer()
 
     def focus_in(self, wid):
         """Whether X gives the keyboard to that window (or one inside it)."""
