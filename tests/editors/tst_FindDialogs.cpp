@@ -586,7 +586,7 @@ TEST_F(FindDialogsTest, EscWhileABigReplaceAllWorksLeavesEverythingAsItWas) {
     esc.setInterval(0);
     QObject::connect(&esc, &QTimer::timeout, [&] {
         clsPulse::Restart();
-        if (escs == 0 && clsPulse::DropsInput() && clsMousePointer::ActiveCount() >= 2) {
+        if (escs == 0 && clsPulse::Beating() && clsMousePointer::ActiveCount() >= 2) {
             ++escs;
             QTest::keyClick(app.MainForm, Qt::Key_Escape);
         }
