@@ -62,6 +62,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "roads"))
 import roadlib  # noqa: E402
+from road_big_replace import replace_ready  # noqa: E402
 from road_first_use import click_selected  # noqa: E402
 from bigwork import FIELDS_PER_TABLE, cpu_seconds, open_generate_code, reopen_at_start, session, unescape, wait_quiet, write_workspace  # noqa: E402
 
@@ -93,6 +94,15 @@ REPLACE_TEMPLATES = (
     ("Forty Loops", FORTY_LOOPS[1]),
     ("Replace Me", "".join("line %06d some text %s\r\n" % (i, "." * 140) for i in range(1, REPLACE_LINES + 1))),
 )
+
+
+def select_data_object(road):
+    """The data object, under its library on the explorer's Data Objects tab, selected."""
+    road.activate(road.main)
+    road.key("alt+o")
+    road.settle()
+    road.key("Home", "Down", "Right", "Down")
+    road.settle()
 
 
 def templates(fields):
@@ -222,11 +232,7 @@ def run_once(args, fields, run):
         figures["reopen the workspace at start-up"] = (ended - begun, pings.longest(begun, ended))
 
         # The data object, under its library on the Data Objects tab.
-        road.activate(road.main)
-        road.key("alt+o")
-        road.settle()
-        road.key("Home", "Down", "Right", "Down")
-        road.settle()
+        select_data_object(road)
         begun = begin(road)
         road.key("Return")
         figures["open the data object's editor"] = timed(road, pings, begun, "opening the editor")
@@ -324,13 +330,7 @@ def run_replace_all(args, run):
         road.key("Return")
         figures["open the 25 MB template"] = timed(road, pings, begun, "opening the template")
 
-        road.key("ctrl+Home", "ctrl+h")
-        road.wait_window(r"^Replace$")
-        road.key("ctrl+a")
-        road.type("some text")
-        road.key("alt+e", "ctrl+a")
-        road.type("any text")
-        road.settle()
+        replace_ready(road)
         since = time.monotonic()
         road.key("alt+a")
         road.wait_window(r"^Quillmaker$", timeout=600, activate=False)
@@ -351,11 +351,7 @@ def run_replace_all(args, run):
         figures["Undo of that Replace All (Ctrl+Z)"] = timed(road, pings, begun, "Undo")
 
         # Generate Code with the forty loops, to a window.
-        road.activate(road.main)
-        road.key("alt+o")
-        road.settle()
-        road.key("Home", "Down", "Right", "Down")
-        road.settle()
+        select_data_object(road)
         begun = begin(road)
         road.key("ctrl+g")
         road.wait_window(r"^Generate Code$", timeout=120)

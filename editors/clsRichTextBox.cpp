@@ -27,17 +27,17 @@ constexpr qsizetype kOnePart = 256 * 1024;
 // LayOutTo lays out about this many characters between two calls of its `between`.
 constexpr int kLayOutPart = 32 * 1024;
 
-// Text as the document holds it: every break (CR LF, lone CR or LF) one
-// paragraph separator. One pass.
-QString ToRaw(const QString& text) {
+// The text with every break (CR LF, lone CR or LF, paragraph separator) one
+// `mark`. One pass, as a whole template goes through here.
+QString OneMarkABreak(const QString& text, QChar mark) {
     QString t(text.size(), Qt::Uninitialized);
     QChar* out = t.data();
     const QChar* in = text.constData();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = in[i];
-        if (c == u'\r' || c == u'\n') {
-            *out++ = QChar::ParagraphSeparator;
+        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
+            *out++ = mark;
             if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n')
                 ++i;
         } else {
@@ -48,27 +48,12 @@ QString ToRaw(const QString& text) {
     return t;
 }
 
-// Text for the document: every break (CR LF, lone CR or LF, paragraph
-// separator) one "\n", which the cursor turns into a paragraph break. One
-// pass, as a whole template goes through here.
-QString ToDocument(const QString& text) {
-    QString t(text.size(), Qt::Uninitialized);
-    QChar* out = t.data();
-    const QChar* in = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = in[i];
-        if (c == u'\r') {
-            *out++ = u'\n';
-            if (i + 1 < n && in[i + 1] == u'\n')
-                ++i;
-        } else {
-            *out++ = c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
-        }
-    }
-    t.truncate(out - t.constData());
-    return t;
-}
+// Text as the document holds it: every break a paragraph separator.
+QString ToRaw(const QString& text) { return OneMarkABreak(text, QChar::ParagraphSeparator); }
+
+// Text for the document's cursor: every break one "\n", which the cursor
+// turns into a paragraph break.
+QString ToDocument(const QString& text) { return OneMarkABreak(text, u'\n'); }
 
 // The document's characters from `from` to `to`, a paragraph separator for
 // each break; the whole text in one copy.

@@ -11,6 +11,7 @@ import os
 import re
 import time
 
+import road_find_replace as find_replace
 import roadlib
 from bigwork import reopen_at_start, wait_quiet, write_workspace
 from road_first_use import click_selected
@@ -38,12 +39,7 @@ def saved_text(road, path):
 
 def replace_ready(road):
     """Edit > Replace over the editor, both boxes filled."""
-    road.key("ctrl+Home", "ctrl+h")
-    road.wait_window(r"^Replace$")
-    road.key("ctrl+a")
-    road.type("some text")
-    road.key("alt+e", "ctrl+a")
-    road.type("any text")
+    find_replace.replace_ready(road, "some text", "any text")
     road.settle()
 
 

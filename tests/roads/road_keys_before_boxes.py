@@ -25,7 +25,6 @@ typed, and the program goes on.
 import ctypes
 import os
 import re
-import signal
 import subprocess
 import time
 
@@ -71,11 +70,6 @@ def run_aside(road, before):
     return test
 
 
-def stopped(road):
-    with open("/proc/%d/stat" % road.proc.pid) as f:
-        return f.read().rsplit(")", 1)[1].split()[0] in ("T", "t")
-
-
 def focus_in_program(road):
     focus = road._x(["xdotool", "getwindowfocus"], check=False).strip()
     return any(w == focus for w, _ in road.windows())
@@ -86,23 +80,8 @@ def typed_during(road, keys, under_way, what, timeout=120):
     so the program is stopped, asked again while it stands (and whether one
     of its windows has the keyboard), and only then are the keys typed; it
     goes on at once."""
-    deadline = time.monotonic() + timeout * road.slow
-    while True:
-        if road.proc.poll() is not None:
-            raise roadlib.RoadFailure("the program ended while waiting for %s" % what)
-        if under_way():
-            road.proc.send_signal(signal.SIGSTOP)
-            try:
-                road.wait_for(lambda: stopped(road), "the program to stop", 10)
-                if under_way() and focus_in_program(road):
-                    road._x(["xdotool", "key", "--delay", "60"] + list(keys))
-                    print("      %s typed during %s" % (" ".join(keys), what))
-                    return
-            finally:
-                road.proc.send_signal(signal.SIGCONT)
-        if time.monotonic() > deadline:
-            raise roadlib.RoadFailure("%s was never caught under way" % what)
-        time.sleep(0.005)
+    road.type_while_stopped(keys, under_way, lambda: under_way() and focus_in_program(road), what,
+                            timeout=timeout)
 
 
 def send_old_return(road, window):

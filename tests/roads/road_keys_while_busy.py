@@ -16,13 +16,12 @@ goes on.
   then, it saves there."""
 
 import os
-import signal
 import time
 
 import roadlib
 from bigwork import open_generate_code, reopen_at_start, wait_quiet, write_workspace
 from road_first_use import new_named, tree_rows
-from road_keys_before_boxes import stopped, thread_cpu, threads
+from road_keys_before_boxes import thread_cpu, threads
 
 HITS = 150000
 HIT_LINE = "line %06d some text " + "." * 140 + "\r\n"   # 25 MB in all
@@ -57,25 +56,14 @@ def typed_while_busy(road, pointer, keys, under_way, what, timeout=300):
     the part of the work meant is in hand: the program is stopped, the
     pointer seen to show busy still while it stands, and the keys are typed
     HELD seconds apart; it goes on once they are all typed."""
-    deadline = time.monotonic() + timeout * road.slow
-    while True:
-        if road.proc.poll() is not None:
-            raise roadlib.RoadFailure("the program ended while waiting for %s" % what)
-        if under_way() and pointer.busy():
-            road.proc.send_signal(signal.SIGSTOP)
-            try:
-                road.wait_for(lambda: stopped(road), "the program to stop", 10)
-                # What the program asked of the display before it stopped is done by now.
-                time.sleep(0.1)
-                if pointer.busy():
-                    road._x(["xdotool", "key", "--delay", str(int(HELD * 1000))] + list(keys))
-                    print("      %s typed during %s" % (" ".join(keys), what))
-                    return
-            finally:
-                road.proc.send_signal(signal.SIGCONT)
-        if time.monotonic() > deadline:
-            raise roadlib.RoadFailure("%s was never caught under way" % what)
-        time.sleep(0.005)
+
+    def still():
+        # What the program asked of the display before it stopped is done by now.
+        time.sleep(0.1)
+        return pointer.busy()
+
+    road.type_while_stopped(keys, lambda: under_way() and pointer.busy(), still, what,
+                            delay_ms=int(HELD * 1000), timeout=timeout)
 
 
 def at_rest(road, pointer, what):

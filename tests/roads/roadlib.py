@@ -470,6 +470,34 @@ class Road:
             todo += children(pid)
         return total
 
+    def stopped(self):
+        """Whether the program stands stopped (SIGSTOP) now."""
+        with open("/proc/%d/stat" % self.proc.pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] in ("T", "t")
+
+    def type_while_stopped(self, keys, ready, still, what, delay_ms=60, timeout=120):
+        """Types the keys while the program is caught at the work meant: once
+        `ready()` says it is, the program is stopped, `still()` asked while it
+        stands, and only then are the keys typed, `delay_ms` apart; it goes on
+        once they are all typed."""
+        deadline = time.monotonic() + timeout * self.slow
+        while True:
+            if self.proc.poll() is not None:
+                raise RoadFailure("the program ended while waiting for %s" % what)
+            if ready():
+                self.proc.send_signal(signal.SIGSTOP)
+                try:
+                    self.wait_for(self.stopped, "the program to stop", 10)
+                    if still():
+                        self._x(["xdotool", "key", "--delay", str(delay_ms)] + list(keys))
+                        print("      %s typed during %s" % (" ".join(keys), what))
+                        return
+                finally:
+                    self.proc.send_signal(signal.SIGCONT)
+            if time.monotonic() > deadline:
+                raise RoadFailure("%s was never caught under way" % what)
+            time.sleep(0.005)
+
     def wait_idle(self, what="the program to handle what it was sent", timeout=120):
         """Waits until the program has handled every key and mouse event sent
         so far and has nothing left to do: it answers a ping through its event
