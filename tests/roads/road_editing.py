@@ -23,6 +23,9 @@ def saved_bytes(road, name, first_check="save_of_a_new_template"):
         data = save_at_offered_place(road, "Save Template - " + name, path, first_check)
     else:
         mark = os.stat(path).st_mtime_ns
+        # Keys typed while the busy pointer shows (a long Undo) are dropped:
+        # Ctrl+S once the work before it is done, as a user waits for it.
+        road.wait_idle("the work before the save to end")
         road.key("ctrl+s")
         road.wait_for(lambda: os.stat(path).st_mtime_ns != mark, "%s to be saved again" % name, 120)
         data = roadlib.read_bytes(path)

@@ -137,7 +137,11 @@ def main(road):
                "%d lines still replaced" % undone.count("any text"))
     road.key("ctrl+y")
     road.check("one_ctrl_y_makes_replace_all_again", saved_text(road, "Lines") == replaced, "")
-    road.key("ctrl+z", "ctrl+z")
+    # The Undo of a Replace All over 3,000 lines may be long work, which drops
+    # what is typed meanwhile: the second Ctrl+Z once it is done.
+    road.key("ctrl+z")
+    road.wait_idle("the Undo of Replace All to end")
+    road.key("ctrl+z")
     road.check("the_paste_before_it_is_an_entry_of_its_own", saved_text(road, "Lines") == "", "")
 
     code = road.exit_without_saving()
