@@ -217,17 +217,24 @@ def road_session(args, name):
     return session(args.program, args.source, os.path.join(args.out, name), "bench_stalls")
 
 
+def start_pinged(args, road, fields, names):
+    """A workspace of `fields` fields and the templates `names`, reopened at
+    start; the program started with the pings running from its first moment.
+    Returns the pings and when the start began."""
+    road.setup()
+    workspace = write_workspace(os.path.join(road.home, "work"), fields, names)
+    reopen_at_start(road, workspace)
+    holder = {}
+    begun = time.monotonic()
+    road.start(started=lambda proc: holder.update(pings=Pings(road, args.ping, proc.pid)))
+    return holder["pings"], begun
+
+
 def run_once(args, fields, run):
     figures = {}
     with road_session(args, "%d-fields-run%d" % (fields, run)) as road:
-        road.setup()
         chosen = templates(fields)
-        workspace = write_workspace(os.path.join(road.home, "work"), fields, chosen)
-        reopen_at_start(road, workspace)
-        holder = {}
-        begun = time.monotonic()
-        road.start(started=lambda proc: holder.update(pings=Pings(road, args.ping, proc.pid)))
-        pings = holder["pings"]
+        pings, begun = start_pinged(args, road, fields, chosen)
         ended = wait_quiet(road, begun)
         figures["reopen the workspace at start-up"] = (ended - begun, pings.longest(begun, ended))
 
@@ -276,13 +283,7 @@ def run_choice(args, run):
     Down key that selects it, and the longest stall meanwhile."""
     figures = {}
     with road_session(args, "choice-run%d" % run) as road:
-        road.setup()
-        workspace = write_workspace(os.path.join(road.home, "work"), 10, list(CHOICE_TEMPLATES))
-        reopen_at_start(road, workspace)
-        holder = {}
-        begun = time.monotonic()
-        road.start(started=lambda proc: holder.update(pings=Pings(road, args.ping, proc.pid)))
-        pings = holder["pings"]
+        pings, begun = start_pinged(args, road, 10, list(CHOICE_TEMPLATES))
         wait_quiet(road, begun)
         open_generate_code(road)   # the short template
         wait_quiet(road, time.monotonic())
@@ -310,13 +311,7 @@ def run_replace_all(args, run):
     loops, in one start: each one's longest stall."""
     figures = {}
     with road_session(args, "replace-all-run%d" % run) as road:
-        road.setup()
-        workspace = write_workspace(os.path.join(road.home, "work"), REPLACE_FIELDS, list(REPLACE_TEMPLATES))
-        reopen_at_start(road, workspace)
-        holder = {}
-        begun = time.monotonic()
-        road.start(started=lambda proc: holder.update(pings=Pings(road, args.ping, proc.pid)))
-        pings = holder["pings"]
+        pings, begun = start_pinged(args, road, REPLACE_FIELDS, list(REPLACE_TEMPLATES))
         wait_quiet(road, begun)
 
         # Templates tab: Bench Templates > Replace Me, opened with Return.
