@@ -439,19 +439,8 @@ class Road:
         focus = self._x(["xdotool", "getwindowfocus"], check=False).strip()
         return focus == wid
 
-    def cpu_ticks(self):
-        """The processor time the program and the processes it runs (a
-        database's reader) have used so far, in clock ticks; None once the
-        program has ended."""
-        def ticks(pid):
-            try:
-                with open("/proc/%d/stat" % pid) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
-                return 0
-            # Its own time and that of the children it has waited for.
-            return sum(int(v) for v in fields[11:15])
-
+    def _processes(self):
+        """The program and the processes it runs (a database's reader)."""
         def children(pid):
             found = []
             try:
@@ -461,14 +450,67 @@ class Road:
             except OSError:
                 pass
             return found
-        if self.proc.poll() is not None:
-            return None
-        total, todo = 0, [self.proc.pid]
+        found, todo = [], [self.proc.pid]
         while todo:
             pid = todo.pop()
-            total += ticks(pid)
+            found.append(pid)
             todo += children(pid)
-        return total
+        return found
+
+    def activity(self):
+        """What the program and the processes it runs are at now, per thread:
+        {(pid, tid): (processor ticks used, nanoseconds run or waited to run,
+        state)}, with the ticks of the processes each has waited for under
+        (pid, "ended"); None once the program has ended. The time waited to
+        run (/proc's schedstat) tells work that a busy machine keeps from the
+        processor from a program at rest."""
+        if self.proc.poll() is not None:
+            return None
+        threads = {}
+        for pid in self._processes():
+            try:
+                with open("/proc/%d/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                threads[(pid, "ended")] = (int(fields[13]) + int(fields[14]), 0, "")
+                tids = os.listdir("/proc/%d/task" % pid)
+            except OSError:
+                continue
+            for tid in tids:
+                base = "/proc/%d/task/%s/" % (pid, tid)
+                try:
+                    with open(base + "stat") as f:
+                        fields = f.read().rsplit(")", 1)[1].split()
+                except OSError:
+                    continue
+                try:
+                    with open(base + "schedstat") as f:
+                        ran, waited = (int(v) for v in f.read().split()[:2])
+                    sched = ran + waited
+                except (OSError, ValueError):
+                    sched = None
+                threads[(pid, tid)] = (int(fields[11]) + int(fields[12]), sched, fields[0])
+        return threads
+
+    @staticmethod
+    def at_rest(before, after, ticks=1, sched_ns=20_000_000):
+        """Whether the program rested between two looks (activity()): at
+        most `ticks` of processor time used and, where the system tells it
+        and `sched_ns` is given, at most that long run or waited to run, and
+        no thread waiting on a disk at either look. A thread that came
+        meanwhile counts whole; one that ended counts nothing more."""
+        if before is None or after is None:
+            return False
+        used, sched, known = 0, 0, True
+        for key, (t, s, state) in after.items():
+            t0, s0, state0 = before.get(key, (0, 0, ""))
+            if "D" in (state, state0):
+                return False
+            used += t - t0
+            if s is None or s0 is None:
+                known = False
+            else:
+                sched += s - s0
+        return used <= ticks and (sched_ns is None or not known or sched <= sched_ns)
 
     def stopped(self):
         """Whether the program stands stopped (SIGSTOP) now."""
@@ -501,9 +543,12 @@ class Road:
     def wait_idle(self, what="the program to handle what it was sent", timeout=120):
         """Waits until the program has handled every key and mouse event sent
         so far and has nothing left to do: it answers a ping through its event
-        queue, and uses no processor time (at most a tick) while a second ping
-        goes round. Work with a busy pointer answers pings but holds back the
-        keys and uses the processor, so it is waited out too."""
+        queue, then rests for a tenth of a second (at_rest: no processor time
+        to speak of, and none waited for on a busy machine), and answers a
+        second ping with no more than a tick of processor time spent from
+        the rest's start. Work with a busy pointer answers pings but holds
+        back the keys and uses the processor, or waits for it, so it is
+        waited out too."""
         if self.proc is None or self.proc.poll() is not None or self._display is None:
             return
         target = getattr(self, "main", None)
@@ -521,11 +566,12 @@ class Road:
             answered = self._display.ping(target, min(left, 5))
             if not answered:
                 continue
-            before = self.cpu_ticks()
+            before = self.activity()
             time.sleep(0.1)
+            rested = self.at_rest(before, self.activity())
             answered = self._display.ping(target, min(max(deadline - _now(), 0.1), 5))
-            after = self.cpu_ticks()
-            if answered and before is not None and after is not None and after - before <= 1:
+            # Nor did the second ping find it at work.
+            if answered and rested and self.at_rest(before, self.activity(), sched_ns=None):
                 return
 
     def wait_gone(self, title, timeout=60):
