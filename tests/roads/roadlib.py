@@ -458,12 +458,13 @@ class Road:
         return found
 
     def activity(self):
-        """What the program and the processes it runs are at now, per thread:
-        {(pid, tid): (processor ticks used, nanoseconds run or waited to run,
-        state)}, with the ticks of the processes each has waited for under
-        (pid, "ended"); None once the program has ended. The time waited to
-        run (/proc's schedstat) tells work that a busy machine keeps from the
-        processor from a program at rest."""
+        """What the program and the processes it runs are at now: for each
+        process, (pid, "all"): (the processor ticks it has used, its ended
+        threads and the processes it has waited for included, 0, ""); for
+        each thread, (pid, tid): (0, nanoseconds run or waited to run, state).
+        None once the program has ended. The time waited to run (/proc's
+        schedstat) tells work that a busy machine keeps from the processor
+        from a program at rest."""
         if self.proc.poll() is not None:
             return None
         threads = {}
@@ -471,7 +472,7 @@ class Road:
             try:
                 with open("/proc/%d/stat" % pid) as f:
                     fields = f.read().rsplit(")", 1)[1].split()
-                threads[(pid, "ended")] = (int(fields[13]) + int(fields[14]), 0, "")
+                threads[(pid, "all")] = (sum(int(v) for v in fields[11:15]), 0, "")
                 tids = os.listdir("/proc/%d/task" % pid)
             except OSError:
                 continue
@@ -488,7 +489,7 @@ class Road:
                     sched = ran + waited
                 except (OSError, ValueError):
                     sched = None
-                threads[(pid, tid)] = (int(fields[11]) + int(fields[12]), sched, fields[0])
+                threads[(pid, tid)] = (0, sched, fields[0])
         return threads
 
     @staticmethod
@@ -497,7 +498,7 @@ class Road:
         most `ticks` of processor time used and, where the system tells it
         and `sched_ns` is given, at most that long run or waited to run, and
         no thread waiting on a disk at either look. A thread that came
-        meanwhile counts whole; one that ended counts nothing more."""
+        meanwhile counts whole; one that ended counts only in the ticks."""
         if before is None or after is None:
             return False
         used, sched, known = 0, 0, True
