@@ -160,17 +160,38 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def waits_to_run(pid):
+    """For each of the process's threads, the seconds it has waited to run
+    (/proc's schedstat); empty where the system does not tell."""
+    waits = {}
+    try:
+        tids = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return waits
+    for tid in tids:
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                waits[tid] = int(f.read().split()[1]) / 1e9
+        except (OSError, ValueError, IndexError):
+            pass
+    return waits
+
+
 def wait_quiet(road, since, timeout=600):
-    """Waits until the program has used less than QUIET_SHARE of a core for
-    QUIET_SECONDS; the moment its work ended."""
-    samples = []   # (time, cpu seconds)
+    """Waits until the program has used, or waited to use, less than
+    QUIET_SHARE of a core for QUIET_SECONDS; the moment its work ended. The
+    time waited counts, so that a machine too busy to run the program is
+    not taken for a program that has done its work."""
+    samples = []   # (time, cpu seconds, {thread: seconds waited to run})
     deadline = time.monotonic() + timeout * road.slow
     while True:
         now = time.monotonic()
-        samples.append((now, cpu_seconds(road.proc.pid)))
+        samples.append((now, cpu_seconds(road.proc.pid), waits_to_run(road.proc.pid)))
         first = next(s for s in samples if s[0] >= now - QUIET_SECONDS)
         span = now - first[0]
-        if span >= 0.9 * QUIET_SECONDS and samples[-1][1] - first[1] < QUIET_SHARE * span:
+        last = samples[-1]
+        waited = sum(w - first[2].get(tid, 0) for tid, w in last[2].items())
+        if span >= 0.9 * QUIET_SECONDS and last[1] - first[1] + waited < QUIET_SHARE * span:
             return max(first[0], since)
         if now > deadline:
             raise roadlib.RoadFailure("the program stayed busy for %d s" % timeout)
