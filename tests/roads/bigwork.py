@@ -160,23 +160,6 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def waits_to_run(pid):
-    """For each of the process's threads, the seconds it has waited to run
-    (/proc's schedstat); empty where the system does not tell."""
-    waits = {}
-    try:
-        tids = os.listdir("/proc/%d/task" % pid)
-    except OSError:
-        return waits
-    for tid in tids:
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
-                waits[tid] = int(f.read().split()[1]) / 1e9
-        except (OSError, ValueError, IndexError):
-            pass
-    return waits
-
-
 def wait_quiet(road, since, timeout=600):
     """Waits until the program has used, or waited to use, less than
     QUIET_SHARE of a core for QUIET_SECONDS; the moment its work ended. The
@@ -186,7 +169,8 @@ def wait_quiet(road, since, timeout=600):
     deadline = time.monotonic() + timeout * road.slow
     while True:
         now = time.monotonic()
-        samples.append((now, cpu_seconds(road.proc.pid), waits_to_run(road.proc.pid)))
+        waits = {tid: waited / 1e9 for tid, (_, waited) in roadlib.schedstat(road.proc.pid).items()}
+        samples.append((now, cpu_seconds(road.proc.pid), waits))
         first = next(s for s in samples if s[0] >= now - QUIET_SECONDS)
         span = now - first[0]
         last = samples[-1]

@@ -177,6 +177,25 @@ class _Display:
             self._d = None
 
 
+def schedstat(pid):
+    """For each thread of the process, (nanoseconds run, nanoseconds waited
+    to run), from /proc's schedstat; a thread the system tells nothing of is
+    left out."""
+    times = {}
+    try:
+        tids = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return times
+    for tid in tids:
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                ran, waited = (int(v) for v in f.read().split()[:2])
+        except (OSError, ValueError):
+            continue
+        times[tid] = (ran, waited)
+    return times
+
+
 class Road:
     def __init__(self, program, source, out, code_writer=None):
         self.program = os.path.abspath(program)
@@ -458,39 +477,31 @@ class Road:
         return found
 
     def activity(self):
-        """What the program and the processes it runs are at now: for each
-        process, (pid, "all"): (the processor ticks it has used, its ended
-        threads and the processes it has waited for included, 0, ""); for
-        each thread, (pid, tid): (0, nanoseconds run or waited to run, state).
-        None once the program has ended. The time waited to run (/proc's
-        schedstat) tells work that a busy machine keeps from the processor
-        from a program at rest."""
+        """What the program and the processes it runs are at now: (the
+        processor ticks they have used, their ended threads and the processes
+        they have waited for included, {(pid, tid): (nanoseconds run or
+        waited to run, or None where the system does not tell; state)}).
+        None once the program has ended. The time waited to run tells work
+        that a busy machine keeps from the processor from a program at rest."""
         if self.proc.poll() is not None:
             return None
-        threads = {}
+        ticks, threads = 0, {}
         for pid in self._processes():
             try:
                 with open("/proc/%d/stat" % pid) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-                threads[(pid, "all")] = (sum(int(v) for v in fields[11:15]), 0, "")
+                    ticks += sum(int(v) for v in f.read().rsplit(")", 1)[1].split()[11:15])
                 tids = os.listdir("/proc/%d/task" % pid)
             except OSError:
                 continue
+            times = schedstat(pid)
             for tid in tids:
-                base = "/proc/%d/task/%s/" % (pid, tid)
                 try:
-                    with open(base + "stat") as f:
-                        fields = f.read().rsplit(")", 1)[1].split()
+                    with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                        state = f.read().rsplit(")", 1)[1].split()[0]
                 except OSError:
                     continue
-                try:
-                    with open(base + "schedstat") as f:
-                        ran, waited = (int(v) for v in f.read().split()[:2])
-                    sched = ran + waited
-                except (OSError, ValueError):
-                    sched = None
-                threads[(pid, tid)] = (0, sched, fields[0])
-        return threads
+                threads[(pid, tid)] = (sum(times[tid]) if tid in times else None, state)
+        return ticks, threads
 
     @staticmethod
     def at_rest(before, after, ticks=1, sched_ns=20_000_000):
@@ -501,17 +512,20 @@ class Road:
         meanwhile counts whole; one that ended counts only in the ticks."""
         if before is None or after is None:
             return False
-        used, sched, known = 0, 0, True
-        for key, (t, s, state) in after.items():
-            t0, s0, state0 = before.get(key, (0, 0, ""))
-            if "D" in (state, state0):
-                return False
-            used += t - t0
-            if s is None or s0 is None:
-                known = False
-            else:
-                sched += s - s0
-        return used <= ticks and (sched_ns is None or not known or sched <= sched_ns)
+        (ticks0, threads0), (ticks1, threads1) = before, after
+        if any(state == "D" for _, state in list(threads0.values()) + list(threads1.values())):
+            return False
+        if ticks1 - ticks0 > ticks:
+            return False
+        if sched_ns is None:
+            return True
+        ran = 0
+        for key, (sched, _) in threads1.items():
+            sched0 = threads0.get(key, (0, ""))[0]
+            if sched is None or sched0 is None:
+                return True   # the system does not tell: the ticks decide
+            ran += sched - sched0
+        return ran <= sched_ns
 
     def stopped(self):
         """Whether the program stands stopped (SIGSTOP) now."""
